@@ -1,0 +1,34 @@
+# nolvar_module(name DEPS ...): the static library nolvar_<name> from <name>/*.cpp (an entry
+# point named main.cpp stays out), and, when <name>/tests/*.cpp exist, the test program
+# <name>_tests registered with CTest. New files are picked up without editing this file.
+set(NOLVAR_WARNINGS -Wall -Wextra)
+
+function(nolvar_module name)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(srcs)
+    add_library(nolvar_${name} STATIC ${srcs})
+    target_include_directories(nolvar_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(nolvar_${name} PUBLIC ${M_DEPS})
+    target_compile_options(nolvar_${name} PRIVATE ${NOLVAR_WARNINGS})
+  else()
+    add_library(nolvar_${name} INTERFACE)
+    target_include_directories(nolvar_${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(nolvar_${name} INTERFACE ${M_DEPS})
+  endif()
+
+  if(NOT NOLVAR_TESTS)
+    return()
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/tests/*.cpp)
+  if(NOT tests)
+    return()
+  endif()
+  add_executable(${name}_tests ${tests})
+  target_link_libraries(${name}_tests PRIVATE nolvar_${name} GTest::gtest GTest::gtest_main)
+  target_compile_options(${name}_tests PRIVATE ${NOLVAR_WARNINGS})
+  target_compile_definitions(${name}_tests PRIVATE
+    NOLVAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NOLVAR_TEST_DATA="${PROJECT_SOURCE_DIR}/${name}/tests/data")
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()
