@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Result.h"
+
 namespace nolvar::core {
 
 class Json {
@@ -64,6 +66,8 @@ public:
     const Json& operator[](std::string_view key) const noexcept;
     const Json& at(std::size_t index) const noexcept;
 
+    // Strict JSON text to a value, with line and column in the error (JsonText.cpp).
+    static Result<Json> parse(std::string_view text);
     // Text form; indent < 0 is compact. Defined with the writer.
     std::string dump(int indent = -1) const;
     void dumpTo(std::string& out, int indent = -1) const;
