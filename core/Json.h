@@ -1,7 +1,7 @@
 // Json: the one JSON value type of the program. Objects keep their members in insertion
 // order and are searched linearly (keys compared by length, then bytes). Readers never fail:
 // a value of the wrong type answers with the fallback or a shared empty value.
-// The text form (parse, dump) lives in JsonText.h.
+// The text form (parse, dump) lives in JsonText.cpp.
 #pragma once
 
 #include <cstddef>
@@ -68,9 +68,10 @@ public:
 
     // Strict JSON text to a value, with line and column in the error (JsonText.cpp).
     static Result<Json> parse(std::string_view text);
-    // Text form; indent < 0 is compact. Defined with the writer.
+    // Text form; indent < 0 is compact, else that many spaces per level. No final newline.
     std::string dump(int indent = -1) const;
-    void dumpTo(std::string& out, int indent = -1) const;
+    // Appends the text of this value, which sits at nesting level `depth`, to `out`.
+    void dumpTo(std::string& out, int indent = -1, int depth = 0) const;
 
     // Mutators convert the value to the needed kind first, releasing what it held.
     Array& arrayMut();

@@ -1,0 +1,204 @@
+// End-to-end timings of nolvar-cli on a generated 2 MB Spanish text (about 6,000 paragraphs),
+// each beside a peer program doing the same job on the same text in the same run:
+//   convert to .nolvar  vs  python3 json + zipfile writing the same kind of package
+//   convert to .json    vs  python3 json writing the document
+//   convert to .html    vs  pandoc (text to a standalone HTML page)
+//   stats --no-layout   vs  python3 counting words, characters and paragraphs
+// Run: bench_cli [runs]   (default 5; the median of the runs is printed)
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    double ms = 0;
+    int code = -1;
+    std::string err;
+};
+
+// Runs a program with its output streams sent to files; returns the wall time.
+Outcome runProgram(const std::vector<std::string>& argv, const fs::path& dir)
+{
+    const fs::path errFile = dir / "stderr.txt";
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open("/dev/null", O_WRONLY);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Outcome o;
+    o.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    std::ifstream in(errFile);
+    std::getline(in, o.err);
+    return o;
+}
+
+Outcome medianRun(const std::vector<std::string>& argv, const fs::path& dir, int runs)
+{
+    std::vector<Outcome> all;
+    for (int i = 0; i < runs; ++i) {
+        all.push_back(runProgram(argv, dir));
+        if (all.back().code != 0) return all.back();
+    }
+    std::sort(all.begin(), all.end(), [](const Outcome& a, const Outcome& b) { return a.ms < b.ms; });
+    return all[all.size() / 2];
+}
+
+// A deterministic Spanish text: ~6,000 paragraphs of 40 to 80 words, about 2 MB.
+std::string spanishText(int paragraphs)
+{
+    static const char* words[] = {
+        "el", "la", "de", "que", "y", "en", "un", "una", "los", "las", "por", "con", "para", "como",
+        "más", "pero", "sus", "también", "fue", "había", "era", "muy", "años", "hasta", "desde",
+        "está", "mientras", "todo", "según", "dónde", "corazón", "canción", "niño", "año", "mañana",
+        "pequeño", "árbol", "lápiz", "jardín", "camión", "ciudad", "montaña", "río", "océano",
+        "música", "película", "teléfono", "ordenador", "biblioteca", "universidad", "información",
+        "educación", "pingüino", "cigüeña", "acción", "búsqueda", "útil", "fácil", "difícil",
+        "rápido", "después", "además", "aquí", "allí", "quizás", "aún", "sólo", "él", "tú", "mí",
+        "historia", "gobierno", "economía", "política", "sociedad", "desarrollo", "proyecto"};
+    const std::size_t count = sizeof words / sizeof words[0];
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    std::string text;
+    text.reserve(2200000);
+    for (int p = 0; p < paragraphs; ++p) {
+        const int n = 40 + static_cast<int>(next() % 41);
+        for (int w = 0; w < n; ++w) {
+            std::string word = words[next() % count];
+            if (w == 0) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+            text += word;
+            text += w + 1 == n ? "." : (next() % 9 == 0 ? ", " : " ");
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+void writeText(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+const char* pythonPackage = R"py(
+import json, sys, zipfile
+text = open(sys.argv[1], encoding='utf-8').read()
+lines = text.split('\n')
+if lines and lines[-1] == '':
+    lines.pop()
+blocks = [{"id": "b%d" % (i + 1), "t": "p", "sec": "sec1", "style": "Normal",
+           "runs": [{"t": "text", "text": line}] if line else []} for i, line in enumerate(lines)]
+doc = {"version": 1, "name": sys.argv[1], "sections": [{"id": "sec1"}], "blocks": blocks}
+data = json.dumps(doc, ensure_ascii=False, indent=2)
+if sys.argv[2].endswith('.json'):
+    open(sys.argv[2], 'w', encoding='utf-8').write(data)
+else:
+    with zipfile.ZipFile(sys.argv[2], 'w') as z:
+        z.writestr(zipfile.ZipInfo('mimetype'), 'application/x-nolvar', compress_type=zipfile.ZIP_STORED)
+        z.writestr('document.json', data, compress_type=zipfile.ZIP_DEFLATED)
+)py";
+
+const char* pythonStats = R"py(
+import sys
+text = open(sys.argv[1], encoding='utf-8').read()
+lines = text.split('\n')
+if lines and lines[-1] == '':
+    lines.pop()
+words = sum(len(l.split()) for l in lines)
+chars = sum(len(l.encode('utf-16-le')) // 2 for l in lines)
+nospace = sum(len(''.join(l.split()).encode('utf-16-le')) // 2 for l in lines)
+print(len(lines), words, nospace, chars)
+)py";
+
+struct Job {
+    std::string label;
+    std::vector<std::string> tool;
+    std::string peerLabel;
+    std::vector<std::string> peer;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const fs::path dir = fs::temp_directory_path() / ("nolvar-bench-cli-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+
+    const std::string text = spanishText(6000);
+    writeText(dir / "es.txt", text);
+    // pandoc reads paragraphs as blocks separated by blank lines: the same paragraphs.
+    std::string blankSeparated;
+    blankSeparated.reserve(text.size() + 6000);
+    for (char c : text) {
+        blankSeparated += c;
+        if (c == '\n') blankSeparated += '\n';
+    }
+    writeText(dir / "es-pandoc.txt", blankSeparated);
+    writeText(dir / "package.py", pythonPackage);
+    writeText(dir / "stats.py", pythonStats);
+
+    const std::string cli = NOLVAR_CLI_PATH;
+    const std::vector<Job> jobs = {
+        {"convert -> .nolvar", {cli, "convert", "es.txt", "out.nolvar"}, "python3 json+zipfile",
+         {"python3", "package.py", "es.txt", "peer.nolvar"}},
+        {"convert -> .json", {cli, "convert", "es.txt", "out.json"}, "python3 json",
+         {"python3", "package.py", "es.txt", "peer.json"}},
+        {"convert -> .html", {cli, "convert", "es.txt", "out.html"}, "pandoc",
+         {"pandoc", "-f", "markdown", "-t", "html5", "-s", "--metadata", "title=es", "es-pandoc.txt", "-o",
+          "peer.html"}},
+        {"stats --no-layout", {cli, "stats", "es.txt", "--no-layout"}, "python3 counting",
+         {"python3", "stats.py", "es.txt"}},
+    };
+
+    std::printf("input: %.2f MB of Spanish text, 6000 paragraphs; median of %d runs\n\n",
+                static_cast<double>(text.size()) / 1e6, runs);
+    std::printf("%-20s %12s   %-22s %12s %9s\n", "job", "nolvar-cli", "peer", "peer", "speed-up");
+    for (const Job& job : jobs) {
+        const Outcome tool = medianRun(job.tool, dir, runs);
+        if (tool.code != 0) {
+            std::printf("%-20s %12s   (skipped: %s)\n", job.label.c_str(), "-", tool.err.c_str());
+            continue;
+        }
+        const Outcome peer = medianRun(job.peer, dir, runs);
+        if (peer.code != 0) {
+            std::printf("%-20s %9.1f ms   %-22s (failed: %s)\n", job.label.c_str(), tool.ms, job.peerLabel.c_str(),
+                        peer.err.c_str());
+            continue;
+        }
+        std::printf("%-20s %9.1f ms   %-22s %9.1f ms %8.1fx\n", job.label.c_str(), tool.ms, job.peerLabel.c_str(),
+                    peer.ms, peer.ms / tool.ms);
+    }
+
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return 0;
+}

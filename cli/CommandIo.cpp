@@ -1,0 +1,39 @@
+#include "cli/CommandIo.h"
+
+#include "cli/PageExport.h"
+#include "cli/Reports.h"
+#include "io/SaveDocument.h"
+
+namespace nolvar::cli {
+
+std::optional<io::FileFormat> toFileFormat(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::Native: return io::FileFormat::Native;
+    case OutputFormat::Json: return io::FileFormat::Json;
+    case OutputFormat::Docx: return io::FileFormat::Docx;
+    case OutputFormat::Text: return io::FileFormat::Text;
+    case OutputFormat::Html: return io::FileFormat::Html;
+    default: return std::nullopt;
+    }
+}
+
+core::Result<io::LoadedDocument> loadForCli(std::string_view typedPath)
+{
+    auto loaded = io::openDocument(std::filesystem::path(std::string(typedPath)));
+    if (!loaded.ok()) return core::fail(validUtf8(typedPath) + ": " + loaded.error());
+    return loaded.take();
+}
+
+core::Result<std::string> writeOutput(const model::Document& document, const std::filesystem::path& path,
+                                      OutputFormat format, std::optional<int> page,
+                                      std::optional<double> scale)
+{
+    const std::optional<io::FileFormat> fileFormat = toFileFormat(format);
+    if (!fileFormat) return exportPages(document, path, format, page, scale);
+    auto saved = io::saveDocument(document, path, *fileFormat);
+    if (!saved.ok()) return core::fail(withPathPrefix(path, saved.error()));
+    return std::string(outputFormatName(format));
+}
+
+} // namespace nolvar::cli

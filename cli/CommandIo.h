@@ -1,0 +1,31 @@
+// Loading and writing documents for the commands: the one place where an input path becomes a
+// LoadedDocument and where an output format decides which writer runs.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cli/OutputFormat.h"
+#include "core/Result.h"
+#include "io/FileFormat.h"
+#include "io/OpenDocument.h"
+#include "model/Document.h"
+
+namespace nolvar::cli {
+
+// The document formats (Native to Html) map onto the file layer's formats; PDF, PNG and
+// Unknown do not.
+std::optional<io::FileFormat> toFileFormat(OutputFormat format);
+
+// Opens the input by the bytes typed. Errors read "<path as typed>: <reason>".
+core::Result<io::LoadedDocument> loadForCli(std::string_view typedPath);
+
+// Writes the document; success holds the description for the "wrote" line ("plain text",
+// "PDF, 3 pages", …). Document formats are written atomically.
+core::Result<std::string> writeOutput(const model::Document& document, const std::filesystem::path& path,
+                                      OutputFormat format, std::optional<int> page,
+                                      std::optional<double> scale);
+
+} // namespace nolvar::cli

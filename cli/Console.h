@@ -1,0 +1,31 @@
+// The tool's streams: reports, warnings and the usage text go to standard output, error lines
+// to standard error. Every text printed here is made valid UTF-8 first, so file names with
+// stray bytes cannot break a console or a --json reader.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+#include "core/Json.h"
+
+namespace nolvar::cli {
+
+// The header line, an empty line and the usage text.
+void printUsage(std::FILE* out);
+
+// Prints the usage on standard output; returns the usage exit code 2.
+int usageError();
+
+// "error: <message>\n" on standard error; returns the error exit code 1.
+int printError(std::string_view message);
+
+// "warning: <message>\n" on standard output.
+void printWarning(std::string_view message);
+
+// Text as it is on standard output (the caller supplies the line ends).
+void printText(std::string_view text);
+
+// The value with an indent of 2 and a newline on standard output.
+void printJson(const core::Json& value);
+
+} // namespace nolvar::cli

@@ -1,0 +1,45 @@
+// convert <in> <out>: reads any readable document and writes it in the output's format.
+#include "cli/CommandIo.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/OptionRules.h"
+#include "cli/OutputTarget.h"
+
+namespace nolvar::cli {
+
+int cmdConvert(const CliArgs& args)
+{
+    if (args.positionals.size() != 2) return usageError();
+    const std::string& input = args.positionals[0];
+
+    // Everything about the output is settled before the input is touched, so a bad output
+    // or option value fails without reading a possibly large file.
+    auto resolved = resolveOutputTarget(args.positionals[1], args.format);
+    if (!resolved.ok()) return printError(resolved.error());
+    const OutputTarget target = resolved.take();
+
+    std::optional<int> page;
+    std::optional<double> scale;
+    if (const std::string problem = checkPageAndScale(args, target.format, page, scale); !problem.empty())
+        return printError(problem);
+    if (const std::string problem = unavailableOutput(target.format); !problem.empty())
+        return printError(problem);
+
+    if (const std::string problem = checkReadable(input); !problem.empty()) return printError(problem);
+
+    auto loaded = loadForCli(input);
+    if (!loaded.ok()) return printError(loaded.error());
+    const io::LoadedDocument document = loaded.take();
+
+    for (const std::string& warning : document.warnings) printWarning(warning);
+
+    // The input was read completely above, so writing onto the input itself is safe: the
+    // writers replace the file in one rename.
+    auto written = writeOutput(document.document, target.path, target.format, page, scale);
+    if (!written.ok()) return printError(written.error());
+
+    printText("wrote " + target.utf8Path + ": " + written.value() + "\n");
+    return 0;
+}
+
+} // namespace nolvar::cli

@@ -1,0 +1,113 @@
+#include "cli/Dispatch.h"
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+#include <juce_core/juce_core.h>
+
+#include "cli/Args.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/OptionRules.h"
+#include "cli/Product.h"
+#include "cli/Reports.h"
+#include "core/Dates.h"
+
+namespace nolvar::cli {
+namespace {
+
+using Handler = int (*)(const CliArgs&);
+
+struct CommandRow {
+    std::string_view name;
+    Handler handler;
+};
+
+constexpr CommandRow commandRows[] = {
+    {"info", cmdInfo},   {"convert", cmdConvert}, {"new", cmdNew},
+    {"templates", cmdTemplates}, {"stats", cmdStats}, {"spell", cmdSpell},
+    {"find", cmdFind},   {"pages", cmdPages},     {"fonts", cmdFonts},
+};
+
+// Lets tests reach the top-level handlers of a real run without breaking anything real.
+void injectFaultIfAsked()
+{
+    const juce::String fault = juce::SystemStats::getEnvironmentVariable("NOLVAR_CLI_FAULT", {});
+    if (fault == "bad_alloc") throw std::bad_alloc();
+    if (fault == "exception") throw std::runtime_error("injected failure");
+}
+
+int writeStderr(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    return 1;
+}
+
+} // namespace
+
+int dispatchCommand(const std::vector<std::string>& args)
+{
+    if (args.empty()) return usageError();
+
+    const CliArgs parsed = parseArgs(args);
+    if (!parsed.error.empty()) return printError(parsed.error);
+
+    if (parsed.command == "--version" || parsed.command == "-v") {
+        std::string line(productName);
+        line += ' ';
+        line += core::appVersion();
+        line += '\n';
+        printText(line);
+        return 0;
+    }
+    if (parsed.command == "--help" || parsed.command == "-h" || parsed.command == "help") {
+        printUsage(stdout);
+        return 0;
+    }
+
+    const std::string misplaced = checkOptionsApply(parsed);
+    if (!misplaced.empty()) return printError(misplaced);
+
+    // After the option check and before any command, so even an unknown command can be used.
+    injectFaultIfAsked();
+
+    for (const CommandRow& row : commandRows)
+        if (parsed.command == row.name) return row.handler(parsed);
+
+    printError("unknown command '" + parsed.command + "'");
+    return usageError();
+}
+
+int runWithArgs(int argc, char** argv)
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    return dispatchCommand(args);
+}
+
+int runGuarded(int argc, char** argv)
+{
+    int code = 1;
+    try {
+        code = runWithArgs(argc, argv);
+    } catch (const std::bad_alloc&) {
+        return writeStderr("error: out of memory\n");
+    } catch (const std::exception& e) {
+        return printError(std::string("internal error: ") + e.what());
+    } catch (...) {
+        return writeStderr("error: internal error\n");
+    }
+    // A report that never reached its reader is not a success: standard output is flushed
+    // here so that a full disk or a closed stream shows in the exit code.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        if (code == 0) {
+            writeStderr("error: could not write to standard output\n");
+            code = 1;
+        }
+    }
+    return code;
+}
+
+} // namespace nolvar::cli

@@ -1,0 +1,56 @@
+// new <out>: a blank document (or a template), optionally with --text as paragraphs, written
+// in the output's format.
+#include "cli/CommandIo.h"
+#include "cli/Commands.h"
+#include "cli/Console.h"
+#include "cli/OptionRules.h"
+#include "cli/OutputTarget.h"
+#include "cli/Reports.h"
+#include "cli/TemplateBridge.h"
+#include "cli/TextParagraphs.h"
+#include "model/TextStats.h"
+
+namespace nolvar::cli {
+
+int cmdNew(const CliArgs& args)
+{
+    if (args.positionals.size() != 1) return usageError();
+
+    if (args.templateId) {
+        if (const std::string problem = checkTemplateId(*args.templateId); !problem.empty())
+            return printError(problem);
+    }
+
+    auto resolved = resolveOutputTarget(args.positionals[0], args.format);
+    if (!resolved.ok()) return printError(resolved.error());
+    const OutputTarget target = resolved.take();
+
+    std::optional<int> page;
+    std::optional<double> scale;
+    if (const std::string problem = checkPageAndScale(args, target.format, page, scale); !problem.empty())
+        return printError(problem);
+    if (const std::string problem = unavailableOutput(target.format); !problem.empty())
+        return printError(problem);
+
+    // Named after the file as written, extension included.
+    model::Document document = model::Document::createBlank(validUtf8(pathFileName(target.path.native())));
+
+    if (args.templateId) {
+        auto built = documentFromTemplate(*args.templateId, std::move(document));
+        if (!built.ok()) return printError(built.error());
+        document = built.take();
+    }
+
+    if (args.text) addTextParagraphs(document, *args.text, args.templateId.has_value());
+
+    auto written = writeOutput(document, target.path, target.format, page, scale);
+    if (!written.ok()) return printError(written.error());
+
+    const model::TextStats stats = model::computeTextStats(document, false);
+    const std::string kind = args.templateId ? "template " + validUtf8(*args.templateId) : "blank document";
+    printText("wrote " + target.utf8Path + ": " + written.value() + ", " + kind + ", " +
+              pluralCount(stats.words, "word", "words") + "\n");
+    return 0;
+}
+
+} // namespace nolvar::cli

@@ -1,0 +1,151 @@
+// convert end to end: the files it writes and every line it prints.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "RunCli.h"
+#include "core/Json.h"
+
+using namespace nolvar::cli::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string sampleText = "Hola mundo\nSegunda l\xc3\xadnea\tcon tab\n";
+const std::string sampleTextCrLf = "Hola mundo\r\nSegunda l\xc3\xadnea\tcon tab\r\n";
+
+class ConvertRun : public ::testing::Test {
+protected:
+    void SetUp() override { writeFile(dir.file("in.txt"), sampleText); }
+    RunResult run(const std::vector<std::string>& args) { return runCli(args, {}, dir.path()); }
+    TempDir dir;
+};
+
+TEST_F(ConvertRun, RoundTripThroughEveryWritableDocumentFormat)
+{
+    struct Step {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Step> steps = {
+        {{"convert", "in.txt", "a.nolvar"}, "wrote a.nolvar: Nolvar document\n"},
+        {{"convert", "a.nolvar", "b.JSON"}, "wrote b.JSON: Nolvar web JSON\n"},
+        {{"convert", "b.JSON", "c", "--format", "txt"}, "wrote c.txt: plain text\n"},
+        {{"convert", "c.txt", "d", "--format", "NOLVAR"}, "wrote d.nolvar: Nolvar document\n"},
+        {{"convert", "d.nolvar", "e.txt"}, "wrote e.txt: plain text\n"},
+    };
+    for (const Step& s : steps) {
+        const RunResult r = run(s.args);
+        EXPECT_EQ(r.out, s.out) << s.args[1];
+        EXPECT_EQ(r.err, "") << s.args[1];
+        EXPECT_EQ(r.code, 0) << s.args[1];
+    }
+    EXPECT_EQ(readFile(dir.file("c.txt")), sampleTextCrLf);
+    EXPECT_EQ(readFile(dir.file("e.txt")), sampleTextCrLf);
+    // Package and JSON really are what their names say.
+    EXPECT_EQ(readFile(dir.file("a.nolvar")).substr(0, 2), "PK");
+    const auto json = nolvar::core::Json::parse(readFile(dir.file("b.JSON")));
+    ASSERT_TRUE(json.ok());
+    EXPECT_EQ(json.value()["blocks"].size(), 2u);
+}
+
+TEST_F(ConvertRun, ErrorsBeforeAndAfterLoading)
+{
+    writeFile(dir.file("out.txt"), "keep");
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"convert", "missing.txt", "out"}, "error: cannot tell the format of 'out' from its extension; use --format\n"},
+        {{"convert", "in.txt", "out.json", "--format", "txt"}, "error: the extension of 'out.json' does not match --format txt\n"},
+        {{"convert", "in.txt", "out", "--format", "word"},
+         "error: --format must be one of nolvar, json, docx, txt, html, pdf, png (got 'word')\n"},
+        {{"convert", "slides.pdf", "out.txt"}, "error: cannot read PDF files: 'slides.pdf'\n"},
+        {{"convert", "page.HTM", "out.txt"}, "error: cannot read HTML files: 'page.HTM'\n"},
+        {{"convert", "shot.png", "out.txt"}, "error: cannot read PNG files: 'shot.png'\n"},
+        {{"convert", "missing.txt", "out.txt"}, "error: missing.txt: Archivo no encontrado: missing.txt\n"},
+        {{"convert", "sub/../missing.txt", "out.txt"}, "error: sub/../missing.txt: Archivo no encontrado: missing.txt\n"},
+        {{"convert", "in.txt", "out.docx"}, "error: docx output is not available yet\n"},
+        {{"convert", "in.txt", "out.pdf"}, "error: pdf output is not available yet\n"},
+        {{"convert", "in.txt", "out.png", "--page", "2", "--scale", "2"}, "error: png output is not available yet\n"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run(c.args);
+        EXPECT_EQ(r.out, "") << c.args[1] << " " << c.args[2];
+        EXPECT_EQ(r.err, c.err) << c.args[1] << " " << c.args[2];
+        EXPECT_EQ(r.code, 1) << c.args[1] << " " << c.args[2];
+    }
+    // No failed run touched the existing output or left a stray file behind.
+    EXPECT_EQ(readFile(dir.file("out.txt")), "keep");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"in.txt", "out.txt"}));
+}
+
+TEST_F(ConvertRun, WriteErrorNamesTheFinalPath)
+{
+    const RunResult r = run({"convert", "in.txt", "no-such-dir/out", "--format", "txt"});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("error: no-such-dir/out.txt: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.code, 1);
+}
+
+TEST_F(ConvertRun, ImportWarningsComeFirstOnStandardOutput)
+{
+    // A web JSON document that lists an image but has no "media" folder beside it.
+    ASSERT_EQ(run({"convert", "in.txt", "doc.json"}).code, 0);
+    auto parsed = nolvar::core::Json::parse(readFile(dir.file("doc.json")));
+    ASSERT_TRUE(parsed.ok());
+    nolvar::core::Json doc = parsed.take();
+    doc.set("media", nolvar::core::Json::object({{"img1", nolvar::core::Json::object({{"file", "media/img1.png"},
+                                                                                     {"mime", "image/png"}})}}));
+    writeFile(dir.file("doc.json"), doc.dump(2));
+
+    const RunResult r = run({"convert", "doc.json", "out.txt"});
+    EXPECT_EQ(r.out,
+              "warning: No se encontr\xc3\xb3 la carpeta \xc2\xabmedia\xc2\xbb junto al documento: las im\xc3\xa1genes "
+              "se muestran vac\xc3\xad" "as\n"
+              "wrote out.txt: plain text\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.code, 0);
+}
+
+TEST_F(ConvertRun, ReplacingAFileWithItselfKeepsItWhole)
+{
+    for (const char* name : {"self.nolvar", "self.json", "self.txt"}) {
+        ASSERT_EQ(run({"convert", "in.txt", name}).code, 0) << name;
+        const std::string before = readFile(dir.file(name));
+        const RunResult r = run({"convert", name, name});
+        EXPECT_EQ(r.out, std::string("wrote ") + name + ": " +
+                             (name[5] == 'n' ? "Nolvar document" : name[5] == 'j' ? "Nolvar web JSON" : "plain text") +
+                             "\n");
+        EXPECT_EQ(r.code, 0) << name;
+        const std::string after = readFile(dir.file(name));
+        if (std::string(name) == "self.nolvar") {
+            // A package holds times in its entries; compare what it says instead.
+            ASSERT_EQ(run({"convert", name, "check.txt"}).code, 0);
+            EXPECT_EQ(readFile(dir.file("check.txt")), sampleTextCrLf);
+        } else {
+            EXPECT_EQ(after, before) << name;
+        }
+    }
+}
+
+TEST_F(ConvertRun, FileNamesAreBytesAndMessagesAreUtf8)
+{
+    const std::string rawName = "caf\xe9";
+    const RunResult r = run({"convert", "in.txt", rawName, "--format", "txt"});
+    EXPECT_EQ(r.out, "wrote caf\xEF\xBF\xBD.txt: plain text\n");
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(readFile(dir.file(rawName + ".txt")), sampleTextCrLf);
+
+    const RunResult missing = run({"convert", "n\xe9.txt", "x.txt"});
+    EXPECT_EQ(missing.err.rfind("error: n\xEF\xBF\xBD.txt: ", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.code, 1);
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+#include "core/Json.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace nolvar::core {
+
+namespace {
+
+const std::string& sharedEmptyString() noexcept {
+    static const std::string value;
+    return value;
+}
+const Json::Array& sharedEmptyArray() noexcept {
+    static const Json::Array value;
+    return value;
+}
+const Json::Object& sharedEmptyObject() noexcept {
+    static const Json::Object value;
+    return value;
+}
+
+inline bool sameKey(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() && (a.empty() || std::char_traits<char>::compare(a.data(), b.data(), a.size()) == 0);
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+const Json& sharedNullJson() noexcept {
+    static const Json value;
+    return value;
+}
+
+Json Json::emptyObject() {
+    Json value;
+    value.type = Type::Object;
+    return value;
+}
+
+Json Json::object(const std::vector<Member>& list) {
+    Json value = emptyObject();
+    for (const Member& m : list) value.set(m.key, m.value);
+    return value;
+}
+
+Json::Json(const Json&) = default;
+
+Json::Json(Json&& other) noexcept
+    : type(other.type), boolValue(other.boolValue), number(other.number), string(std::move(other.string)),
+      elements(std::move(other.elements)), members(std::move(other.members)) {
+    // A moved-from value keeps its type with empty payloads, whatever the library leaves behind.
+    other.string.clear();
+    other.elements.clear();
+    other.members.clear();
+}
+
+Json& Json::operator=(const Json&) = default;
+
+Json& Json::operator=(Json&& other) noexcept {
+    if (this == &other) return *this;
+    type = other.type;
+    boolValue = other.boolValue;
+    number = other.number;
+    string = std::move(other.string);
+    elements = std::move(other.elements);
+    members = std::move(other.members);
+    other.string.clear();
+    other.elements.clear();
+    other.members.clear();
+    return *this;
+}
+
+Json::~Json() = default;
+
+bool Json::asBool(bool fallback) const noexcept { return type == Type::Bool ? boolValue : fallback; }
+
+double Json::asNumber(double fallback) const noexcept { return type == Type::Number ? number : fallback; }
+
+int Json::asInt(int fallback) const noexcept {
+    if (type != Type::Number || std::isnan(number)) return fallback;
+    const double rounded = std::round(number); // halves away from zero
+    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(rounded);
+}
+
+std::string Json::asString(std::string_view fallback) const {
+    return type == Type::String ? string : std::string(fallback);
+}
+
+const std::string& Json::stringRef() const noexcept { return type == Type::String ? string : sharedEmptyString(); }
+
+const Json::Array& Json::arrayRef() const noexcept { return type == Type::Array ? elements : sharedEmptyArray(); }
+
+const Json::Object& Json::objectRef() const noexcept {
+    return type == Type::Object ? members : sharedEmptyObject();
+}
+
+std::size_t Json::size() const noexcept {
+    if (type == Type::Array) return elements.size();
+    if (type == Type::Object) return members.size();
+    return 0;
+}
+
+const Json* Json::find(std::string_view key) const noexcept {
+    if (type != Type::Object) return nullptr;
+    for (const Member& m : members) {
+        if (sameKey(m.key, key)) return &m.value;
+    }
+    return nullptr;
+}
+
+Json* Json::find(std::string_view key) noexcept {
+    return const_cast<Json*>(static_cast<const Json*>(this)->find(key));
+}
+
+const Json& Json::operator[](std::string_view key) const noexcept {
+    const Json* value = find(key);
+    return value ? *value : sharedNullJson();
+}
+
+const Json& Json::at(std::size_t index) const noexcept {
+    if (type == Type::Array && index < elements.size()) return elements[index];
+    return sharedNullJson();
+}
+
+Json::Array& Json::arrayMut() {
+    if (type != Type::Array) *this = Json::array();
+    return elements;
+}
+
+Json::Object& Json::objectMut() {
+    if (type != Type::Object) *this = Json::emptyObject();
+    return members;
+}
+
+Json& Json::push(Json value) {
+    Array& list = arrayMut();
+    list.push_back(std::move(value));
+    return list.back();
+}
+
+Json& Json::set(std::string_view key, Json value) {
+    Object& list = objectMut();
+    for (Member& m : list) {
+        if (sameKey(m.key, key)) {
+            m.value = std::move(value);
+            return m.value;
+        }
+    }
+    list.emplace_back(std::string(key), std::move(value));
+    return list.back().value;
+}
+
+bool Json::erase(std::string_view key) {
+    if (type != Type::Object) return false;
+    for (auto it = members.begin(); it != members.end(); ++it) {
+        if (sameKey(it->key, key)) {
+            members.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool operator==(const Json& a, const Json& b) noexcept {
+    if (a.type != b.type) return false;
+    switch (a.type) {
+    case Json::Type::Null: return true;
+    case Json::Type::Bool: return a.boolValue == b.boolValue;
+    case Json::Type::Number: return a.number == b.number;
+    case Json::Type::String: return sameKey(a.string, b.string);
+    case Json::Type::Array:
+        if (a.elements.size() != b.elements.size()) return false;
+        for (std::size_t i = 0; i < a.elements.size(); ++i) {
+            if (a.elements[i] != b.elements[i]) return false;
+        }
+        return true;
+    case Json::Type::Object:
+        if (a.members.size() != b.members.size()) return false;
+        for (const Json::Member& m : a.members) {
+            const Json* other = b.find(m.key);
+            if (!other || *other != m.value) return false;
+        }
+        return true;
+    }
+    return false;
+}
+
+double jsonToNumber(const Json& value) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    switch (value.type) {
+    case Json::Type::Null: return 0.0;
+    case Json::Type::Bool: return value.boolValue ? 1.0 : 0.0;
+    case Json::Type::Number: return value.number;
+    case Json::Type::Array:
+    case Json::Type::Object: return nan;
+    case Json::Type::String: break;
+    }
+
+    std::string_view text = value.string;
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    if (text.empty()) return 0.0;
+    if (text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return nan;
+
+    // from_chars in general notation takes an optional '-', decimal digits with an optional
+    // fraction and exponent, and the words inf, infinity and nan; it never reads hexadecimal,
+    // and it reports both overflow and underflow to zero as out of range.
+    double result = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, result, std::chars_format::general);
+    if (ec != std::errc() || ptr != end) return nan;
+    return result;
+}
+
+std::string jsonToString(const Json& value) {
+    switch (value.type) {
+    case Json::Type::Null: return "null";
+    case Json::Type::Bool: return value.boolValue ? "true" : "false";
+    case Json::Type::Number:
+        if (std::isnan(value.number)) return "NaN";
+        return value.dump(-1);
+    case Json::Type::String: return value.string;
+    case Json::Type::Object: return "[object Object]";
+    case Json::Type::Array: return value.dump(-1);
+    }
+    return {};
+}
+
+} // namespace nolvar::core

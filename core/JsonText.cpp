@@ -1,0 +1,667 @@
+// The JSON text form: a strict single-pass parser over UTF-8 bytes and the writer.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "core/Json.h"
+#include "core/Unicode.h"
+
+namespace nolvar::core {
+
+namespace {
+
+// The top value is at depth 0; a value at a deeper level than this is refused.
+constexpr int kMaxDepth = 512;
+
+// Objects with more members than this find repeated keys through a hash index rather than by
+// scanning, so that a hostile object with millions of keys still parses in linear time.
+constexpr std::size_t kLinearKeyScanLimit = 16;
+
+inline bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+inline bool isJsonSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+inline int hexValue(unsigned char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Bytes that end a plain run inside a string: the quote, the backslash and control bytes.
+struct StringStopTable {
+    bool stop[256] = {};
+    constexpr StringStopTable() {
+        for (int c = 0; c < 0x20; ++c) stop[c] = true;
+        stop[static_cast<unsigned char>('"')] = true;
+        stop[static_cast<unsigned char>('\\')] = true;
+    }
+};
+constexpr StringStopTable kStringStop;
+
+inline bool sameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// Open-addressing index of the keys of an object being read, used once the object outgrows a
+// linear scan. It covers the members given so far and catches up lazily.
+class KeyIndex {
+public:
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    // The position among members[0, count) of the member with this key, or npos.
+    std::size_t find(const Json::Member* members, std::size_t count, std::string_view key) {
+        if (slots_.size() < 2 * (count + 1)) {
+            std::size_t size = 64;
+            while (size < 4 * (count + 1)) size *= 2;
+            slots_.assign(size, npos);
+            indexed_ = 0;
+        }
+        for (; indexed_ < count; ++indexed_) {
+            std::size_t slot = hash(members[indexed_].key);
+            while (slots_[slot] != npos) slot = (slot + 1) & (slots_.size() - 1);
+            slots_[slot] = indexed_;
+        }
+        for (std::size_t slot = hash(key);; slot = (slot + 1) & (slots_.size() - 1)) {
+            if (slots_[slot] == npos) return npos;
+            if (sameKey(members[slots_[slot]].key, key)) return slots_[slot];
+        }
+    }
+
+private:
+    std::size_t hash(std::string_view key) const { return std::hash<std::string_view>{}(key) & (slots_.size() - 1); }
+
+    std::vector<std::size_t> slots_;
+    std::size_t indexed_ = 0;
+};
+
+class JsonParser {
+public:
+    explicit JsonParser(std::string_view input) : text(input) {}
+
+    bool parseDocument(Json& out) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        if (text.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) pos = 3;
+        skipWhitespace();
+        if (!parseValue(out, 0)) return false;
+        skipWhitespace();
+        if (pos != text.size()) return fail("unexpected characters after the JSON value");
+        return true;
+    }
+
+    std::string_view text;
+    std::size_t pos = 0;
+    std::string error;
+
+private:
+    std::vector<Json> elementStack;
+    std::vector<Json::Member> memberStack;
+
+    unsigned char byteAt(std::size_t i) const { return static_cast<unsigned char>(text[i]); }
+    bool atEnd() const { return pos >= text.size(); }
+
+    void skipWhitespace() {
+        while (pos < text.size() && isJsonSpace(byteAt(pos))) ++pos;
+    }
+
+    bool fail(std::string_view message) {
+        error = errorText(message);
+        return false;
+    }
+
+    std::string errorText(std::string_view message) const {
+        const char* begin = text.data();
+        const char* end = begin + std::min(pos, text.size());
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(begin, end, '\n'));
+        std::size_t column = 1 + static_cast<std::size_t>(end - begin);
+        for (const char* p = end; p != begin; --p) {
+            if (p[-1] == '\n') {
+                column = 1 + static_cast<std::size_t>(end - p);
+                break;
+            }
+        }
+        std::string result = "Invalid JSON at line ";
+        result += std::to_string(line);
+        result += ", column ";
+        result += std::to_string(column);
+        result += ": ";
+        result += message;
+        return result;
+    }
+
+    bool parseValue(Json& out, int depth) {
+        if (depth > kMaxDepth) return fail("nesting too deep");
+        if (atEnd()) return fail("unexpected end of input");
+        switch (byteAt(pos)) {
+        case '"':
+            out.type = Json::Type::String;
+            return parseString(out.string);
+        case '[': return parseArray(out, depth);
+        case '{': return parseObject(out, depth);
+        case 't':
+            if (!parseLiteral("true")) return false;
+            out.type = Json::Type::Bool;
+            out.boolValue = true;
+            return true;
+        case 'f':
+            if (!parseLiteral("false")) return false;
+            out.type = Json::Type::Bool;
+            out.boolValue = false;
+            return true;
+        case 'n':
+            if (!parseLiteral("null")) return false;
+            out.type = Json::Type::Null;
+            return true;
+        default: return parseNumber(out);
+        }
+    }
+
+    bool parseLiteral(std::string_view literal) {
+        if (text.size() - pos < literal.size() || text.compare(pos, literal.size(), literal) != 0) {
+            return fail("invalid literal");
+        }
+        pos += literal.size();
+        return true;
+    }
+
+    // Elements and members gather on stacks shared by the whole parse and move into a list of
+    // the exact size once their container is complete: one allocation per container. Values are
+    // parsed into locals first because a nested container may grow the stacks.
+    bool parseArray(Json& out, int depth) {
+        out.type = Json::Type::Array;
+        ++pos;
+        skipWhitespace();
+        if (!atEnd() && byteAt(pos) == ']') {
+            ++pos;
+            return true;
+        }
+        const std::size_t base = elementStack.size();
+        for (;;) {
+            Json element;
+            if (!parseValue(element, depth + 1)) return false;
+            elementStack.push_back(std::move(element));
+            skipWhitespace();
+            if (atEnd()) return fail("unterminated array");
+            const unsigned char c = byteAt(pos);
+            if (c == ',') {
+                ++pos;
+                skipWhitespace();
+            } else if (c == ']') {
+                ++pos;
+                out.elements.reserve(elementStack.size() - base);
+                for (std::size_t i = base; i < elementStack.size(); ++i) out.elements.push_back(std::move(elementStack[i]));
+                elementStack.resize(base);
+                return true;
+            } else {
+                return fail("expected ',' or ']'");
+            }
+        }
+    }
+
+    bool parseObject(Json& out, int depth) {
+        out.type = Json::Type::Object;
+        ++pos;
+        skipWhitespace();
+        if (!atEnd() && byteAt(pos) == '}') {
+            ++pos;
+            return true;
+        }
+        const std::size_t base = memberStack.size();
+        KeyIndex index;
+        for (;;) {
+            skipWhitespace();
+            if (atEnd() || byteAt(pos) != '"') return fail("expected a string key");
+            std::string key;
+            if (!parseString(key)) return false;
+            skipWhitespace();
+            if (atEnd() || byteAt(pos) != ':') return fail("expected ':'");
+            ++pos;
+            skipWhitespace();
+            Json value;
+            if (!parseValue(value, depth + 1)) return false;
+
+            // A repeated key keeps the place of its first occurrence and takes the later value.
+            const Json::Member* members = memberStack.data() + base;
+            const std::size_t count = memberStack.size() - base;
+            std::size_t earlier = KeyIndex::npos;
+            if (count < kLinearKeyScanLimit) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    if (sameKey(members[i].key, key)) {
+                        earlier = i;
+                        break;
+                    }
+                }
+            } else {
+                earlier = index.find(members, count, key);
+            }
+            if (earlier == KeyIndex::npos) {
+                memberStack.emplace_back(std::move(key), std::move(value));
+            } else {
+                memberStack[base + earlier].value = std::move(value);
+            }
+
+            skipWhitespace();
+            if (atEnd()) return fail("unterminated object");
+            const unsigned char c = byteAt(pos);
+            if (c == ',') {
+                ++pos;
+            } else if (c == '}') {
+                ++pos;
+                out.members.reserve(memberStack.size() - base);
+                for (std::size_t i = base; i < memberStack.size(); ++i) out.members.push_back(std::move(memberStack[i]));
+                memberStack.resize(base);
+                return true;
+            } else {
+                return fail("expected ',' or '}'");
+            }
+        }
+    }
+
+    // Reads four hexadecimal digits at pos (the caller made sure they exist).
+    bool readHex4(std::uint32_t& unit) {
+        unit = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int digit = hexValue(byteAt(pos++));
+            if (digit < 0) return fail("invalid \\u escape");
+            unit = (unit << 4) | static_cast<std::uint32_t>(digit);
+        }
+        return true;
+    }
+
+    // pos is just after the 'u'. Broken surrogates read as U+FFFD instead of failing.
+    bool parseUnicodeEscape(std::string& out) {
+        if (text.size() - pos < 4) return fail("truncated \\u escape");
+        std::uint32_t unit;
+        if (!readHex4(unit)) return false;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            appendUtf8(out, kReplacementCharacter);
+            return true;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            if (text.size() - pos >= 6 && text[pos] == '\\' && text[pos + 1] == 'u') {
+                const std::size_t afterFirst = pos;
+                pos += 2;
+                std::uint32_t low;
+                if (!readHex4(low)) return false;
+                if (low >= 0xDC00 && low <= 0xDFFF) {
+                    appendUtf8(out, 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00));
+                    return true;
+                }
+                // Not a low surrogate: the second escape is read again on its own.
+                pos = afterFirst;
+            }
+            appendUtf8(out, kReplacementCharacter);
+            return true;
+        }
+        appendUtf8(out, unit);
+        return true;
+    }
+
+    bool parseString(std::string& out) {
+        ++pos;
+        const std::size_t contentStart = pos;
+        const char* data = text.data();
+        const std::size_t size = text.size();
+        unsigned seenBytes = 0; // the OR of every raw byte, to skip the UTF-8 check on ASCII
+        for (;;) {
+            std::size_t run = pos;
+            while (run < size && !kStringStop.stop[static_cast<unsigned char>(data[run])]) {
+                seenBytes |= static_cast<unsigned char>(data[run]);
+                ++run;
+            }
+            if (run > pos) out.append(data + pos, run - pos);
+            pos = run;
+            if (pos >= size) {
+                pos = contentStart;
+                return fail("unterminated string");
+            }
+            const unsigned char c = byteAt(pos);
+            if (c == '"') {
+                ++pos;
+                // Escapes always append whole, well-formed sequences, so only raw bytes can
+                // break the text.
+                if ((seenBytes & 0x80) && !isValidUtf8(out)) return fail("string is not valid UTF-8");
+                return true;
+            }
+            if (c < 0x20) return fail("control character in string");
+
+            ++pos; // the backslash
+            if (pos >= size) {
+                pos = contentStart;
+                return fail("unterminated string");
+            }
+            const unsigned char escaped = byteAt(pos++);
+            switch (escaped) {
+            case '"':
+            case '\\':
+            case '/': out.push_back(static_cast<char>(escaped)); break;
+            case 'b': out.push_back('\b'); break;
+            case 'f': out.push_back('\f'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case 't': out.push_back('\t'); break;
+            case 'u':
+                if (!parseUnicodeEscape(out)) return false;
+                break;
+            default: return fail("invalid escape");
+            }
+        }
+    }
+
+    bool parseNumber(Json& out) {
+        const std::size_t start = pos;
+        const std::size_t size = text.size();
+        const bool negative = byteAt(pos) == '-';
+        if (negative) ++pos;
+        if (pos >= size || !isDigit(byteAt(pos))) return fail("invalid value");
+
+        // Digits are gathered for the exact fast path while the grammar is checked.
+        std::uint64_t mantissa = 0;
+        int digitCount = 0;
+        int fractionDigits = 0;
+        if (byteAt(pos) == '0') {
+            ++pos;
+            digitCount = 1;
+        } else {
+            while (pos < size && isDigit(byteAt(pos))) {
+                mantissa = mantissa * 10 + (byteAt(pos) - '0');
+                ++digitCount;
+                ++pos;
+            }
+        }
+        if (pos < size && byteAt(pos) == '.') {
+            ++pos;
+            if (pos >= size || !isDigit(byteAt(pos))) return fail("invalid number");
+            while (pos < size && isDigit(byteAt(pos))) {
+                mantissa = mantissa * 10 + (byteAt(pos) - '0');
+                ++digitCount;
+                ++fractionDigits;
+                ++pos;
+            }
+        }
+        int exponent = 0;
+        if (pos < size && (byteAt(pos) == 'e' || byteAt(pos) == 'E')) {
+            ++pos;
+            bool exponentNegative = false;
+            if (pos < size && (byteAt(pos) == '+' || byteAt(pos) == '-')) exponentNegative = byteAt(pos++) == '-';
+            if (pos >= size || !isDigit(byteAt(pos))) return fail("invalid number");
+            while (pos < size && isDigit(byteAt(pos))) {
+                if (exponent < 100000) exponent = exponent * 10 + (byteAt(pos) - '0');
+                ++pos;
+            }
+            if (exponentNegative) exponent = -exponent;
+        }
+
+        out.type = Json::Type::Number;
+        // Both the mantissa and the power of ten are exact doubles here, so one multiplication
+        // or division rounds correctly.
+        static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                  1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const int scale = exponent - fractionDigits;
+        if (digitCount <= 19 && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 && scale <= 22) {
+            double value = static_cast<double>(mantissa);
+            value = scale >= 0 ? value * kPowersOfTen[scale] : value / kPowersOfTen[-scale];
+            out.number = negative ? -value : value;
+            return true;
+        }
+
+        const char* first = text.data() + start;
+        const char* last = text.data() + pos;
+        double value = 0.0;
+        const auto [ptr, ec] = std::from_chars(first, last, value);
+        if (ec == std::errc::result_out_of_range) {
+            // Too large reads as the infinity of its sign; too small to tell from zero reads as
+            // a zero of its sign, not as an infinity that the writer would turn into null.
+            value = decimalExponent(first, last) > 0 ? HUGE_VAL : 0.0;
+            out.number = negative ? -value : value;
+            return true;
+        }
+        if (ec != std::errc() || ptr != last) {
+            pos = start;
+            return fail("invalid number");
+        }
+        out.number = value;
+        return true;
+    }
+
+    // The exponent of a number text written as d.ddd × 10^e (the text is not all zeros); only
+    // its sign matters, so very large exponents are clamped.
+    static long long decimalExponent(const char* first, const char* last) {
+        const char* p = first;
+        if (*p == '-') ++p;
+        long long integerDigits = 0;
+        long long leadingZeros = 0; // zeros before the first non-zero digit
+        bool seenNonZero = false;
+        for (; p != last && isDigit(static_cast<unsigned char>(*p)); ++p, ++integerDigits) {
+            if (*p != '0') seenNonZero = true;
+            if (!seenNonZero) ++leadingZeros;
+        }
+        if (p != last && *p == '.') {
+            for (++p; p != last && isDigit(static_cast<unsigned char>(*p)); ++p) {
+                if (*p != '0') seenNonZero = true;
+                if (!seenNonZero) ++leadingZeros;
+            }
+        }
+        long long exponent = 0;
+        if (p != last && (*p == 'e' || *p == 'E')) {
+            ++p;
+            bool negativeExponent = false;
+            if (p != last && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+            for (; p != last; ++p) {
+                if (exponent < 1000000000LL) exponent = exponent * 10 + (*p - '0');
+            }
+            if (negativeExponent) exponent = -exponent;
+        }
+        return exponent + integerDigits - 1 - leadingZeros;
+    }
+};
+
+// Bytes the writer escapes: 0 copies the byte, any other value is its escape letter, with 'u'
+// for the \u00XX form.
+struct EscapeTable {
+    char escape[256] = {};
+    constexpr EscapeTable() {
+        for (int c = 0; c < 0x20; ++c) escape[c] = 'u';
+        escape[0x08] = 'b';
+        escape[0x0C] = 'f';
+        escape[0x0A] = 'n';
+        escape[0x0D] = 'r';
+        escape[0x09] = 't';
+        escape[static_cast<unsigned char>('"')] = '"';
+        escape[static_cast<unsigned char>('\\')] = '\\';
+    }
+};
+constexpr EscapeTable kEscapes;
+
+// The writer appends into the caller's string through a raw cursor: the string is grown ahead
+// (by an estimate of the whole text, then by doubling) and cut to the written length at the end,
+// so that appending many small pieces costs neither a capacity check per byte nor a reallocation
+// per doubling of a large document.
+class TextWriter {
+public:
+    TextWriter(std::string& out, int indent) : out_(out), indent_(indent), used_(out.size()) {}
+
+    ~TextWriter() { out_.resize(used_); }
+
+    void reserveFor(const Json& value) { ensure(estimate(value, 0)); }
+
+    void value(const Json& v, int depth) {
+        switch (v.type) {
+        case Json::Type::Null: literal("null", 4); return;
+        case Json::Type::Bool:
+            if (v.boolValue) {
+                literal("true", 4);
+            } else {
+                literal("false", 5);
+            }
+            return;
+        case Json::Type::Number: number(v.number); return;
+        case Json::Type::String: string(v.string); return;
+        case Json::Type::Array:
+            if (v.elements.empty()) {
+                literal("[]", 2);
+                return;
+            }
+            literal("[", 1);
+            for (std::size_t i = 0; i < v.elements.size(); ++i) {
+                if (i > 0) literal(",", 1);
+                newlineIndent(depth + 1);
+                value(v.elements[i], depth + 1);
+            }
+            newlineIndent(depth);
+            literal("]", 1);
+            return;
+        case Json::Type::Object:
+            if (v.members.empty()) {
+                literal("{}", 2);
+                return;
+            }
+            literal("{", 1);
+            for (std::size_t i = 0; i < v.members.size(); ++i) {
+                if (i > 0) literal(",", 1);
+                newlineIndent(depth + 1);
+                string(v.members[i].key);
+                if (indent_ >= 0) {
+                    literal(": ", 2);
+                } else {
+                    literal(":", 1);
+                }
+                value(v.members[i].value, depth + 1);
+            }
+            newlineIndent(depth);
+            literal("}", 1);
+            return;
+        }
+    }
+
+private:
+    // Room for `n` more bytes after the cursor.
+    void ensure(std::size_t n) {
+        if (out_.size() - used_ >= n) return;
+        out_.resize(std::max(out_.size() * 2, used_ + n));
+    }
+
+    char* cursor() { return out_.data() + used_; }
+
+    void literal(const char* text, std::size_t n) {
+        ensure(n);
+        std::memcpy(cursor(), text, n);
+        used_ += n;
+    }
+
+    // Nothing in the compact form; otherwise a line feed and indent × level spaces.
+    void newlineIndent(int level) {
+        if (indent_ < 0) return;
+        const std::size_t spaces = static_cast<std::size_t>(indent_) * static_cast<std::size_t>(level);
+        ensure(1 + spaces);
+        char* p = cursor();
+        *p = '\n';
+        std::memset(p + 1, ' ', spaces);
+        used_ += 1 + spaces;
+    }
+
+    void number(double x) {
+        if (!std::isfinite(x)) {
+            literal("null", 4);
+            return;
+        }
+        ensure(32);
+        char* p = cursor();
+        if (x == std::floor(x) && std::fabs(x) < 9007199254740992.0) {
+            // Negative zero converts to the integer 0 and is written as 0.
+            used_ += static_cast<std::size_t>(std::to_chars(p, p + 32, static_cast<long long>(x)).ptr - p);
+            return;
+        }
+        // The shortest text that reads back as x, fixed or scientific (at least two exponent
+        // digits), whichever is shorter, fixed on a tie.
+        used_ += static_cast<std::size_t>(std::to_chars(p, p + 32, x).ptr - p);
+    }
+
+    // The bytes go out as they are (non-ASCII text stays UTF-8, invalid bytes pass through)
+    // except the quote, the backslash and control bytes.
+    void string(std::string_view bytes) {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char* data = bytes.data();
+        const std::size_t size = bytes.size();
+        ensure(size + 2);
+        *cursor() = '"';
+        ++used_;
+        std::size_t runStart = 0;
+        for (std::size_t i = 0; i < size; ++i) {
+            const unsigned char c = static_cast<unsigned char>(data[i]);
+            const char letter = kEscapes.escape[c];
+            if (letter == 0) continue;
+            std::memcpy(cursor(), data + runStart, i - runStart);
+            used_ += i - runStart;
+            runStart = i + 1;
+            // Room for this escape, the rest of the text and the closing quote.
+            ensure(6 + (size - runStart) + 1);
+            char* p = cursor();
+            p[0] = '\\';
+            if (letter == 'u') {
+                p[1] = 'u';
+                p[2] = '0';
+                p[3] = '0';
+                p[4] = kHex[c >> 4];
+                p[5] = kHex[c & 0xF];
+                used_ += 6;
+            } else {
+                p[1] = letter;
+                used_ += 2;
+            }
+        }
+        char* p = cursor();
+        std::memcpy(p, data + runStart, size - runStart);
+        p[size - runStart] = '"';
+        used_ += size - runStart + 1;
+    }
+
+    // The length of the text, exact for most documents (escapes and non-integral numbers are
+    // guessed); a low guess only costs a later doubling.
+    std::size_t estimate(const Json& v, int depth) const {
+        switch (v.type) {
+        case Json::Type::Null:
+        case Json::Type::Bool: return 5;
+        case Json::Type::Number: return v.number == std::floor(v.number) && std::fabs(v.number) < 1e15 ? 16 : 24;
+        case Json::Type::String: return v.string.size() + 2;
+        case Json::Type::Array:
+        case Json::Type::Object: break;
+        }
+        const std::size_t lineCost =
+            indent_ < 0 ? 1 : 2 + static_cast<std::size_t>(indent_) * static_cast<std::size_t>(depth + 1);
+        std::size_t total = 2 + lineCost;
+        for (const Json& e : v.elements) total += lineCost + estimate(e, depth + 1);
+        for (const Json::Member& m : v.members) total += lineCost + m.key.size() + 4 + estimate(m.value, depth + 1);
+        return total;
+    }
+
+    std::string& out_;
+    const int indent_;
+    std::size_t used_;
+};
+
+} // namespace
+
+Result<Json> Json::parse(std::string_view text) {
+    JsonParser parser(text);
+    Json value;
+    if (!parser.parseDocument(value)) return Result<Json>::failure(std::move(parser.error));
+    return Result<Json>(std::move(value));
+}
+
+std::string Json::dump(int indent) const {
+    std::string out;
+    dumpTo(out, indent, 0);
+    return out;
+}
+
+void Json::dumpTo(std::string& out, int indent, int depth) const {
+    TextWriter writer(out, indent);
+    if (type == Type::Array || type == Type::Object) writer.reserveFor(*this);
+    writer.value(*this, depth);
+}
+
+} // namespace nolvar::core

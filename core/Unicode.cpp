@@ -1,0 +1,274 @@
+#include "core/Unicode.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace nolvar::core {
+
+namespace {
+
+constexpr bool isSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+constexpr bool isHighSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool isLowSurrogate(std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+constexpr std::uint32_t joinSurrogates(std::uint32_t high, std::uint32_t low) {
+    return 0x10000 + (high - 0xD800) * 0x400 + (low - 0xDC00);
+}
+
+// Decodes one UTF-8 sequence at `i`. A malformed sequence yields U+FFFD and a length of 1 with
+// `valid` false, so that the bytes after its lead are read again on their own.
+struct Decoded {
+    std::uint32_t codePoint;
+    std::size_t length;
+    bool valid;
+};
+
+inline Decoded decodeUtf8(const unsigned char* p, std::size_t remaining) {
+    const unsigned lead = p[0];
+    if (lead < 0x80) return {lead, 1, true};
+
+    std::size_t need;
+    std::uint32_t value;
+    std::uint32_t smallest;
+    if (lead >= 0xC0 && lead <= 0xDF) {
+        need = 2, value = lead & 0x1F, smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        need = 3, value = lead & 0x0F, smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+        need = 4, value = lead & 0x07, smallest = 0x10000;
+    } else {
+        return {kReplacementCharacter, 1, false};
+    }
+    if (remaining < need) return {kReplacementCharacter, 1, false};
+    for (std::size_t k = 1; k < need; ++k) {
+        const unsigned b = p[k];
+        if ((b & 0xC0) != 0x80) return {kReplacementCharacter, 1, false};
+        value = (value << 6) | (b & 0x3F);
+    }
+    if (value < smallest || isSurrogate(value) || value > 0x10FFFF) {
+        return {kReplacementCharacter, 1, false};
+    }
+    return {value, need, true};
+}
+
+bool inRanges(std::span<const CodePointRange> ranges, std::uint32_t c) {
+    // The first range that starts after c; c can only lie in the one before it.
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), c,
+                               [](std::uint32_t v, const CodePointRange& r) { return v < r.first; });
+    if (it == ranges.begin()) return false;
+    return std::prev(it)->last >= c;
+}
+
+struct CaseRow {
+    std::uint32_t first;
+    std::uint32_t last;
+    std::uint32_t lowerFirst;
+};
+
+constexpr CaseRow kCaseTable[] = {
+    {0x0041, 0x005A, 0x0061}, {0x00C0, 0x00D6, 0x00E0}, {0x00D8, 0x00DE, 0x00F8},
+    {0x0391, 0x03A1, 0x03B1}, {0x03A3, 0x03AB, 0x03C3}, {0x0410, 0x042F, 0x0430},
+    {0x0400, 0x040F, 0x0450},
+};
+
+// Latin Extended-A runs that alternate upper and lower case.
+constexpr bool inEvenUpperRuns(std::uint32_t c) {
+    return (c >= 0x0100 && c <= 0x012F) || (c >= 0x0132 && c <= 0x0137) || (c >= 0x014A && c <= 0x0177);
+}
+constexpr bool inOddUpperRuns(std::uint32_t c) {
+    return (c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E);
+}
+
+// U+00C0-U+00FF without their accents.
+constexpr char32_t kAccentFold[64] = {
+    U'A', U'A', U'A', U'A', U'A', U'A', U'Æ', U'C', U'E', U'E', U'E', U'E', U'I', U'I', U'I', U'I',
+    U'Ð', U'N', U'O', U'O', U'O', U'O', U'O', U'×', U'Ø', U'U', U'U', U'U', U'U', U'Y', U'Þ', U'ß',
+    U'a', U'a', U'a', U'a', U'a', U'a', U'æ', U'c', U'e', U'e', U'e', U'e', U'i', U'i', U'i', U'i',
+    U'ð', U'n', U'o', U'o', U'o', U'o', U'o', U'÷', U'ø', U'u', U'u', U'u', U'u', U'y', U'þ', U'y',
+};
+
+} // namespace
+
+void appendUtf8(std::string& out, std::uint32_t c) {
+    if (c > 0x10FFFF || isSurrogate(c)) c = kReplacementCharacter;
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        const char bytes[2] = {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+        out.append(bytes, 2);
+    } else if (c < 0x10000) {
+        const char bytes[3] = {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                               static_cast<char>(0x80 | (c & 0x3F))};
+        out.append(bytes, 3);
+    } else {
+        const char bytes[4] = {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                               static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+        out.append(bytes, 4);
+    }
+}
+
+std::u32string utf8ToUtf32(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        const Decoded d = decodeUtf8(p + i, n - i);
+        out.push_back(d.codePoint);
+        i += d.length;
+    }
+    return out;
+}
+
+std::u16string utf8ToUtf16(std::string_view text) { return utf32ToUtf16(utf8ToUtf32(text)); }
+
+std::string utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t c = text[i];
+        if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(text[i + 1])) {
+            c = joinSurrogates(c, text[++i]);
+        }
+        appendUtf8(out, c); // a lone surrogate becomes U+FFFD here
+    }
+    return out;
+}
+
+std::u32string utf16ToUtf32(std::u16string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t c = text[i];
+        if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(text[i + 1])) {
+            c = joinSurrogates(c, text[++i]);
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+std::string utf32ToUtf8(std::u32string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char32_t c : text) appendUtf8(out, c);
+    return out;
+}
+
+std::u16string utf32ToUtf16(std::u32string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (char32_t c : text) {
+        if (c > 0x10FFFF || isSurrogate(c)) {
+            out.push_back(static_cast<char16_t>(kReplacementCharacter));
+        } else if (c > 0xFFFF) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+std::size_t utf16Length(std::u32string_view text) {
+    std::size_t units = 0;
+    for (char32_t c : text) units += c > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+bool isValidUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII are the common case; skip them eight bytes at a time.
+        while (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, p + i, 8);
+            if (word & 0x8080808080808080ull) break;
+            i += 8;
+        }
+        if (i >= n) break;
+        const Decoded d = decodeUtf8(p + i, n - i);
+        if (!d.valid) return false;
+        i += d.length;
+    }
+    return true;
+}
+
+std::uint32_t codePointAt(std::u16string_view text, std::size_t index, std::size_t* count) {
+    if (index >= text.size()) {
+        if (count) *count = 0;
+        return 0;
+    }
+    const std::uint32_t unit = text[index];
+    if (isHighSurrogate(unit) && index + 1 < text.size() && isLowSurrogate(text[index + 1])) {
+        if (count) *count = 2;
+        return joinSurrogates(unit, text[index + 1]);
+    }
+    if (count) *count = 1;
+    return unit;
+}
+
+bool inLetterRanges(std::uint32_t c) { return inRanges(letterRanges(), c); }
+bool inNumberRanges(std::uint32_t c) { return inRanges(numberRanges(), c); }
+
+bool isUnicodeLetter(std::uint32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    return inLetterRanges(c);
+}
+
+bool isUnicodeLetterOrDigit(std::uint32_t c) {
+    if (c < 0x80) return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    return inLetterRanges(c) || inNumberRanges(c);
+}
+
+std::uint32_t toLowerUnit(std::uint32_t c) {
+    for (const CaseRow& row : kCaseTable) {
+        if (c >= row.first && c <= row.last) return c - row.first + row.lowerFirst;
+    }
+    if (inEvenUpperRuns(c)) return (c % 2 == 0) ? c + 1 : c;
+    if (inOddUpperRuns(c)) return (c % 2 == 1) ? c + 1 : c;
+    if (c == 0x0178) return 0x00FF;
+    if (c == 0x0130) return 0x0069;
+    return c;
+}
+
+std::uint32_t toUpperUnit(std::uint32_t c) {
+    for (const CaseRow& row : kCaseTable) {
+        const std::uint32_t lowerLast = row.lowerFirst + (row.last - row.first);
+        if (c >= row.lowerFirst && c <= lowerLast) return c - row.lowerFirst + row.first;
+    }
+    if (c == 0x03C2) return 0x03A3;
+    if (inEvenUpperRuns(c)) return (c % 2 == 1) ? c - 1 : c;
+    if (inOddUpperRuns(c)) return (c % 2 == 0) ? c - 1 : c;
+    if (c == 0x00FF) return 0x0178;
+    if (c == 0x0131) return 0x0049;
+    return c;
+}
+
+std::u16string toLowerText(std::u16string_view text) {
+    std::u16string out(text);
+    for (char16_t& unit : out) {
+        if (!isSurrogate(unit)) unit = static_cast<char16_t>(toLowerUnit(unit));
+    }
+    return out;
+}
+
+std::u16string toUpperText(std::u16string_view text) {
+    std::u16string out(text);
+    for (char16_t& unit : out) {
+        if (!isSurrogate(unit)) unit = static_cast<char16_t>(toUpperUnit(unit));
+    }
+    return out;
+}
+
+std::uint32_t foldAccent(std::uint32_t c) {
+    if (c >= 0x00C0 && c <= 0x00FF) return kAccentFold[c - 0x00C0];
+    return c;
+}
+
+} // namespace nolvar::core

@@ -1,0 +1,170 @@
+#include "fonts/JuceMeasurer.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/Unicode.h"
+#include "fonts/FontCatalogue.h"
+#include "fonts/InstalledFamilies.h"
+#include "fonts/ShapingTypeface.h"
+#include "fonts/TypefaceCache.h"
+#include "layout/DisplayText.h"
+
+namespace nolvar::render {
+
+namespace {
+
+template <typename Map, typename Key, typename Value>
+void insertCapped(Map& map, std::size_t cap, Key&& key, Value&& value)
+{
+    if (map.size() >= cap) map.clear();
+    map.insert_or_assign(std::forward<Key>(key), std::forward<Value>(value));
+}
+
+FontSpec normalised(const FontSpec& spec)
+{
+    FontSpec n = spec;
+    n.smallCaps = false;
+    n.letterSpacing = 0;
+    n.requestedFamily.clear();
+    return n;
+}
+
+} // namespace
+
+std::string fontKey(const FontSpec& spec)
+{
+    char middle[96];
+    std::snprintf(middle, sizeof middle, "|%.4f|%d%d%d|%.4f", spec.sizePx, spec.bold ? 1 : 0, spec.italic ? 1 : 0,
+                  spec.smallCaps ? 1 : 0, spec.letterSpacing);
+    return spec.family + middle + "|" + spec.requestedFamily;
+}
+
+JuceMeasurer::JuceMeasurer() : caches(std::make_unique<MeasureCaches>()) {}
+
+JuceMeasurer::~JuceMeasurer() = default;
+
+double JuceMeasurer::textWidth(std::u16string_view text, const model::CharFormat& format)
+{
+    if (text.empty()) return 0.0;
+    const FontSpec spec = fontSpecFor(format);
+    const std::u16string shown = layout::displayText(text, format);
+    std::u16string key = core::utf8ToUtf16(fontKey(spec));
+    key.push_back(u'\0');
+    key += shown;
+    if (auto it = caches->widths.find(key); it != caches->widths.end()) return it->second;
+    const double width = shapeUncached(shown, spec)->width;
+    insertCapped(caches->widths, MeasureCaches::kCap, std::move(key), width);
+    return width;
+}
+
+layout::FontMetrics JuceMeasurer::fontMetrics(const model::CharFormat& format)
+{
+    return specMetrics(fontSpecFor(format));
+}
+
+void JuceMeasurer::clearCaches()
+{
+    caches->chains.clear();
+    caches->fonts.clear();
+    caches->metrics.clear();
+    caches->widths.clear();
+    caches->shapes.clear();
+    fonts::InstalledFamilyTable::get().reset();
+}
+
+std::string JuceMeasurer::resolveFamily(std::string_view family) { return installedFamilies(family).front(); }
+
+FontSpec JuceMeasurer::fontSpecFor(const model::CharFormat& format)
+{
+    FontSpec spec;
+    spec.family = installedFamilies(format.font).front();
+    spec.requestedFamily = format.font;
+    spec.sizePx = layout::fontPixelSize(format);
+    spec.bold = format.bold;
+    spec.italic = format.italic;
+    spec.smallCaps = format.smallCaps;
+    if (format.effect.isObject()) {
+        const double x = format.effect["spacing"].asNumber(0.0);
+        spec.letterSpacing = std::isfinite(x) ? x : 0.0;
+    }
+    return spec;
+}
+
+juce::Font JuceMeasurer::fontFor(const FontSpec& spec)
+{
+    std::string key = fontKey(normalised(spec));
+    if (auto it = caches->fonts.find(key); it != caches->fonts.end()) return it->second;
+
+    const float em = static_cast<float>(std::max(spec.sizePx, 0.01));
+    juce::Font font;
+    if (auto typeface = fonts::TypefaceCache::get(spec.family, spec.bold, spec.italic)) {
+        font = typeface->fontForSize(em);
+    } else {
+        // Nothing usable is installed: JUCE's own default typeface is all there is.
+        int flags = juce::Font::plain;
+        if (spec.bold) flags |= juce::Font::bold;
+        if (spec.italic) flags |= juce::Font::italic;
+        font = juce::Font(juce::Font::getDefaultSansSerifFontName(), em, flags);
+    }
+    insertCapped(caches->fonts, MeasureCaches::kCap, std::move(key), font);
+    return font;
+}
+
+layout::FontMetrics JuceMeasurer::specMetrics(const FontSpec& spec)
+{
+    std::string key = fontKey(normalised(spec));
+    if (auto it = caches->metrics.find(key); it != caches->metrics.end()) return it->second;
+
+    const juce::Font font = fontFor(spec);
+    double a = 0;
+    double d = 0;
+    if (auto* typeface = dynamic_cast<fonts::ShapingTypeface*>(font.getTypefacePtr().get())) {
+        a = font.getHeight() * typeface->ascentPerEm();
+        d = font.getHeight() * typeface->descentPerEm();
+    } else {
+        a = font.getAscent();
+        d = font.getDescent();
+    }
+    const auto usable = [&] { return a > 0 && std::isfinite(a) && std::isfinite(d) && d >= 0; };
+    if (usable()) {
+        a = std::round(a);
+        d = std::round(d);
+    }
+    layout::FontMetrics metrics;
+    if (usable()) {
+        metrics.ascent = a;
+        metrics.descent = d;
+    } else {
+        metrics.ascent = 0.9 * spec.sizePx;
+        metrics.descent = 0.3 * spec.sizePx;
+    }
+    metrics.height = metrics.ascent + metrics.descent;
+    insertCapped(caches->metrics, MeasureCaches::kCap, std::move(key), metrics);
+    return metrics;
+}
+
+std::vector<std::string> JuceMeasurer::installedFamilies(std::string_view family)
+{
+    const std::string requested(family);
+    if (auto it = caches->chains.find(requested); it != caches->chains.end()) return it->second;
+
+    std::vector<std::string> chain;
+    bool metGeneric = false;
+    for (const auto& candidate : fonts::fallbackFamilies(family, "Aptos")) {
+        if (fonts::isGenericFamily(candidate)) {
+            fonts::appendUnique(chain, fonts::genericToInstalled(candidate));
+            metGeneric = true;
+            break;
+        }
+        if (auto installed = fonts::lookupInstalledFamily(candidate)) fonts::appendUnique(chain, *installed);
+    }
+    if (!metGeneric) fonts::appendUnique(chain, fonts::genericToInstalled("sans-serif"));
+
+    insertCapped(caches->chains, MeasureCaches::kCap, requested, chain);
+    return chain;
+}
+
+void warmUpFonts() { (void)fonts::isFamilyInstalled("sans-serif"); }
+
+} // namespace nolvar::render

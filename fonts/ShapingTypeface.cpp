@@ -1,0 +1,274 @@
+#include "fonts/ShapingTypeface.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <hb.h>
+
+#include <cmath>
+
+namespace nolvar::fonts {
+
+namespace {
+
+// One FreeType library for the process; FreeType requires face creation and destruction to be
+// serialised on a library.
+struct FreeTypeLibrary {
+    std::mutex mutex;
+    FT_Library library = nullptr;
+
+    FreeTypeLibrary() { FT_Init_FreeType(&library); }
+    ~FreeTypeLibrary()
+    {
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+FreeTypeLibrary& freeType()
+{
+    static FreeTypeLibrary lib;
+    return lib;
+}
+
+const char* styleName(bool bold, bool italic)
+{
+    if (bold && italic) return "Bold Italic";
+    if (bold) return "Bold";
+    if (italic) return "Italic";
+    return "Regular";
+}
+
+struct OutlineSink {
+    juce::Path* path;
+    double scale;
+    double shear;
+    bool open = false;
+
+    float x(const FT_Vector* v) const { return static_cast<float>((v->x + shear * v->y) * scale); }
+    float y(const FT_Vector* v) const { return static_cast<float>(-v->y * scale); }
+};
+
+int moveTo(const FT_Vector* to, void* user)
+{
+    auto* s = static_cast<OutlineSink*>(user);
+    if (s->open) s->path->closeSubPath();
+    s->path->startNewSubPath(s->x(to), s->y(to));
+    s->open = true;
+    return 0;
+}
+
+int lineTo(const FT_Vector* to, void* user)
+{
+    auto* s = static_cast<OutlineSink*>(user);
+    s->path->lineTo(s->x(to), s->y(to));
+    return 0;
+}
+
+int conicTo(const FT_Vector* control, const FT_Vector* to, void* user)
+{
+    auto* s = static_cast<OutlineSink*>(user);
+    s->path->quadraticTo(s->x(control), s->y(control), s->x(to), s->y(to));
+    return 0;
+}
+
+int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user)
+{
+    auto* s = static_cast<OutlineSink*>(user);
+    s->path->cubicTo(s->x(c1), s->y(c1), s->x(c2), s->y(c2), s->x(to), s->y(to));
+    return 0;
+}
+
+} // namespace
+
+struct ShapingTypeface::Impl {
+    FT_Face ftFace = nullptr;
+    hb_font_t* hbFont = nullptr;
+    double unitsPerEm = 1000;
+    bool emboldenOutlines = false;
+    double shear = 0; // synthetic slant, x per unit of y
+    std::mutex outlineMutex; // an FT_Face serves one call at a time
+
+    ~Impl()
+    {
+        if (hbFont) hb_font_destroy(hbFont);
+        if (ftFace) {
+            std::lock_guard lock(freeType().mutex);
+            FT_Done_Face(ftFace);
+        }
+    }
+};
+
+ShapingTypeface::ShapingTypeface(const std::string& name, const std::string& style)
+    : juce::Typeface(juce::String::fromUTF8(name.c_str()), juce::String::fromUTF8(style.c_str())),
+      impl_(std::make_unique<Impl>())
+{
+}
+
+ShapingTypeface::~ShapingTypeface() = default;
+
+ShapingTypeface::Ptr ShapingTypeface::open(const InstalledFace& face, const std::string& name, bool bold, bool italic)
+{
+    Ptr typeface(new ShapingTypeface(name, styleName(bold, italic)));
+    Impl& impl = *typeface->impl_;
+    typeface->face_ = face;
+    {
+        FreeTypeLibrary& lib = freeType();
+        std::lock_guard lock(lib.mutex);
+        if (!lib.library || FT_New_Face(lib.library, face.file.c_str(), face.index, &impl.ftFace) != 0) {
+            impl.ftFace = nullptr;
+            return nullptr;
+        }
+    }
+    FT_Face ft = impl.ftFace;
+    if (ft->units_per_EM == 0 || !FT_IS_SCALABLE(ft)) return nullptr;
+    impl.unitsPerEm = ft->units_per_EM;
+
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(face.file.c_str());
+    if (!blob) return nullptr;
+    hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(face.index));
+    hb_blob_destroy(blob);
+    impl.hbFont = hb_font_create(hbFace);
+    hb_face_destroy(hbFace);
+    const int upem = static_cast<int>(ft->units_per_EM);
+    hb_font_set_scale(impl.hbFont, upem, upem);
+
+    // Ascent and descent: the rule nearest to the platform's legacy metrics.
+    double ascent = ft->ascender;
+    double descent = -ft->descender;
+    if (auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF) {
+        const bool useTypo = (os2->fsSelection & (1u << 7)) != 0;
+        if (useTypo) {
+            ascent = os2->sTypoAscender;
+            descent = -os2->sTypoDescender;
+        } else if (os2->usWinAscent + os2->usWinDescent > 0) {
+            ascent = os2->usWinAscent;
+            descent = os2->usWinDescent;
+        }
+    } else if (auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA))) {
+        ascent = hhea->Ascender;
+        descent = -hhea->Descender;
+    }
+    typeface->ascent_ = ascent / impl.unitsPerEm;
+    typeface->descent_ = descent / impl.unitsPerEm;
+
+    impl.emboldenOutlines = bold && face.weight < 150;
+    impl.shear = (italic && face.slant == 0) ? 0.2 : 0.0;
+    return typeface;
+}
+
+juce::Font ShapingTypeface::fontForSize(float emPx)
+{
+    return juce::Font(juce::Typeface::Ptr(this)).withHeight(emPx);
+}
+
+bool ShapingTypeface::hasGlyph(std::uint32_t codePoint) const
+{
+    hb_codepoint_t glyph = 0;
+    return hb_font_get_nominal_glyph(impl_->hbFont, codePoint, &glyph) && glyph != 0;
+}
+
+void ShapingTypeface::shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const
+{
+    const std::size_t n = text.size();
+    glyphs.assign(n, kNoGlyph);
+    offsets.assign(n + 1, 0.0);
+    if (n == 0) return;
+
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+    hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()),
+                             static_cast<int>(n), 0, static_cast<int>(n));
+    hb_buffer_guess_segment_properties(buffer);
+    // JUCE lays glyphs out left to right in text order; there is no bidi reordering here.
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    static const hb_feature_t features[] = {
+        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+        {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    };
+    hb_shape(impl_->hbFont, buffer, features, 3);
+
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    std::vector<double> advance(n, 0.0);
+    for (unsigned i = 0; i < count; ++i) {
+        const std::size_t c = std::min<std::size_t>(info[i].cluster, n - 1);
+        if (glyphs[c] == kNoGlyph) glyphs[c] = static_cast<int>(info[i].codepoint);
+        advance[c] += pos[i].x_advance;
+    }
+    hb_buffer_destroy(buffer);
+
+    double x = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        x += advance[i] / impl_->unitsPerEm;
+        offsets[i + 1] = x;
+    }
+}
+
+float ShapingTypeface::getStringWidth(const juce::String& text)
+{
+    std::vector<int> glyphs;
+    std::vector<double> offsets;
+    shape(codePointsOf(text), glyphs, offsets);
+    return static_cast<float>(offsets.back());
+}
+
+void ShapingTypeface::getGlyphPositions(const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets)
+{
+    std::vector<int> ids;
+    std::vector<double> offsets;
+    shape(codePointsOf(text), ids, offsets);
+    glyphs.clearQuick();
+    xOffsets.clearQuick();
+    for (int id : ids) glyphs.add(id);
+    for (double x : offsets) xOffsets.add(static_cast<float>(x));
+}
+
+bool ShapingTypeface::getOutlineForGlyph(int glyphNumber, juce::Path& path)
+{
+    path.clear();
+    if (glyphNumber < 0) return false;
+    std::lock_guard lock(impl_->outlineMutex);
+    FT_Face ft = impl_->ftFace;
+    if (FT_Load_Glyph(ft, static_cast<FT_UInt>(glyphNumber), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)
+        return false;
+    if (ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
+    FT_Outline* outline = &ft->glyph->outline;
+    if (impl_->emboldenOutlines) {
+        const auto strength = static_cast<FT_Pos>(impl_->unitsPerEm / 24);
+        FT_Outline_EmboldenXY(outline, strength, 0);
+    }
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = moveTo;
+    funcs.line_to = lineTo;
+    funcs.conic_to = conicTo;
+    funcs.cubic_to = cubicTo;
+    OutlineSink sink{&path, 1.0 / impl_->unitsPerEm, impl_->shear};
+    if (FT_Outline_Decompose(outline, &funcs, &sink) != 0) {
+        path.clear();
+        return false;
+    }
+    if (sink.open) path.closeSubPath();
+    return !path.isEmpty();
+}
+
+juce::EdgeTable* ShapingTypeface::getEdgeTableForGlyph(int glyphNumber, const juce::AffineTransform& transform, float)
+{
+    // No vertical hinting: glyphs are drawn at the positions and shapes they were measured with.
+    juce::Path path;
+    if (!getOutlineForGlyph(glyphNumber, path) || path.isEmpty()) return nullptr;
+    return new juce::EdgeTable(path.getBoundsTransformed(transform).getSmallestIntegerContainer().expanded(1, 0),
+                               path, transform);
+}
+
+std::u32string codePointsOf(const juce::String& text)
+{
+    std::u32string out;
+    for (auto t = text.getCharPointer(); !t.isEmpty();) out.push_back(static_cast<char32_t>(t.getAndAdvance()));
+    return out;
+}
+
+} // namespace nolvar::fonts

@@ -1,0 +1,78 @@
+// ShapingTypeface: a juce::Typeface over one installed face file, shaped by HarfBuzz (standard
+// and contextual ligatures off, kerning on) and outlined by FreeType, so that JUCE's
+// GlyphArrangement lays out and draws exactly the glyphs that were measured.
+//
+// Units: a font made from it (fontForSize) has its JUCE height equal to the em size in px, so
+// outlines and positions are normalised to 1 em. JUCE's Font::getDescent would answer
+// height - ascent, which is not this face's descent: read ascentPerEm/descentPerEm instead.
+//
+// Glyph numbers are the face's glyph ids. Each code point of a text gets exactly one entry, as
+// JUCE pairs glyphs with characters; a code point that the shaper merged into the glyph of the
+// character before it (a composed accent) gets kNoGlyph, which draws nothing, and no width.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "fonts/FontSystem.h"
+
+namespace nolvar::fonts {
+
+class ShapingTypeface : public juce::Typeface {
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<ShapingTypeface>;
+    static constexpr int kNoGlyph = -1;
+
+    // Opens the face; null when the file cannot be read as a font. `name` becomes the JUCE
+    // typeface name; bold and italic are the style asked for: when the face lacks them they are
+    // simulated in the outlines (advances stay the face's own).
+    static Ptr open(const InstalledFace& face, const std::string& name, bool bold, bool italic);
+
+    ~ShapingTypeface() override;
+
+    // A JUCE font of this typeface whose em size is `emPx` (JUCE's floor of 0.1 applies).
+    juce::Font fontForSize(float emPx);
+
+    bool hasGlyph(std::uint32_t codePoint) const;
+
+    // Line metrics as fractions of the em: OS/2 typo metrics when the face asks for them
+    // (USE_TYPO_METRICS), else OS/2 win metrics, else hhea.
+    double ascentPerEm() const { return ascent_; }
+    double descentPerEm() const { return descent_; }
+
+    const InstalledFace& face() const { return face_; }
+
+    // One shaped glyph per code point: glyph ids and the pen positions before each code point
+    // and after the last, in ems.
+    void shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
+
+    // juce::Typeface
+    float getAscent() const override { return static_cast<float>(ascent_); }
+    float getDescent() const override { return static_cast<float>(descent_); }
+    float getHeightToPointsFactor() const override { return 1.0f; }
+    float getStringWidth(const juce::String& text) override;
+    void getGlyphPositions(const juce::String& text, juce::Array<int>& glyphs, juce::Array<float>& xOffsets) override;
+    bool getOutlineForGlyph(int glyphNumber, juce::Path& path) override;
+    juce::EdgeTable* getEdgeTableForGlyph(int glyphNumber, const juce::AffineTransform& transform, float fontHeight) override;
+    bool isSuitableForFont(const juce::Font&) const override { return true; }
+
+private:
+    struct Impl;
+    ShapingTypeface(const std::string& name, const std::string& style);
+
+    std::unique_ptr<Impl> impl_;
+    InstalledFace face_;
+    double ascent_ = 0.8;
+    double descent_ = 0.2;
+};
+
+// The text of a juce::String as code points, exactly as JUCE walks it when it pairs glyphs with
+// characters.
+std::u32string codePointsOf(const juce::String& text);
+
+} // namespace nolvar::fonts

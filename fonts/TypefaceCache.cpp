@@ -1,0 +1,107 @@
+#include "fonts/TypefaceCache.h"
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+#include "fonts/FontSystem.h"
+
+namespace nolvar::fonts {
+
+namespace {
+
+std::string asciiLower(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+struct Cache {
+    std::recursive_mutex mutex;
+    std::map<std::tuple<std::string, bool, bool>, ShapingTypeface::Ptr> typefaces;
+    std::unordered_map<std::uint32_t, std::optional<std::string>> covering;
+};
+
+Cache& cache()
+{
+    static Cache c;
+    return c;
+}
+
+std::string genericForPlaceholder(std::string_view family)
+{
+    if (family == "<Serif>") return "serif";
+    if (family == "<Monospaced>") return "monospace";
+    return "sans-serif";
+}
+
+bool isPlaceholder(std::string_view family)
+{
+    return family.size() > 2 && family.front() == '<' && family.back() == '>';
+}
+
+ShapingTypeface::Ptr openFamily(const std::string& family, bool bold, bool italic)
+{
+    const auto face = FontSystem::bestFace(family, bold, italic);
+    if (!face) return nullptr;
+    return ShapingTypeface::open(*face, family, bold, italic);
+}
+
+} // namespace
+
+ShapingTypeface::Ptr TypefaceCache::get(std::string_view family, bool bold, bool italic)
+{
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    auto key = std::make_tuple(asciiLower(family), bold, italic);
+    if (auto it = c.typefaces.find(key); it != c.typefaces.end()) return it->second;
+
+    ShapingTypeface::Ptr typeface;
+    if (!isPlaceholder(family)) typeface = openFamily(std::string(family), bold, italic);
+    if (!typeface) {
+        const std::string generic = isPlaceholder(family) ? genericForPlaceholder(family) : "sans-serif";
+        if (auto fallback = FontSystem::defaultFamilyFor(generic))
+            typeface = openFamily(*fallback, bold, italic);
+    }
+    if (!typeface) {
+        // The configuration names nothing usable: any installed face is better than none.
+        for (const auto& name : FontSystem::familyNames())
+            if ((typeface = openFamily(name, bold, italic))) break;
+    }
+    c.typefaces.emplace(std::move(key), typeface);
+    return typeface;
+}
+
+ShapingTypeface::Ptr TypefaceCache::substituteFor(std::uint32_t codePoint, bool bold, bool italic)
+{
+    Cache& c = cache();
+    std::optional<std::string> family;
+    {
+        std::lock_guard lock(c.mutex);
+        auto it = c.covering.find(codePoint);
+        if (it == c.covering.end()) it = c.covering.emplace(codePoint, FontSystem::familyCovering(codePoint)).first;
+        family = it->second;
+    }
+    if (!family) return nullptr;
+    ShapingTypeface::Ptr typeface = get(*family, bold, italic);
+    if (typeface && !typeface->hasGlyph(codePoint)) {
+        // The face chosen for the style may lack what another face of the family has.
+        typeface = get(*family, false, false);
+        if (typeface && !typeface->hasGlyph(codePoint)) return nullptr;
+    }
+    return typeface;
+}
+
+void TypefaceCache::forgetAll()
+{
+    Cache& c = cache();
+    std::lock_guard lock(c.mutex);
+    c.typefaces.clear();
+    c.covering.clear();
+}
+
+} // namespace nolvar::fonts

@@ -1,0 +1,349 @@
+#include "fonts/JuceMeasurer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "core/Json.h"
+#include "core/Unicode.h"
+#include "fonts/ShapingTypeface.h"
+#include "fonts/tests/FontEnvironment.h"
+
+using namespace nolvar::render;
+using nolvar::core::Json;
+using nolvar::fonts::ShapingTypeface;
+using nolvar::fonts::testing::HermeticFonts;
+using nolvar::fonts::testing::SystemFonts;
+using nolvar::model::CharFormat;
+
+namespace {
+
+CharFormat format(const char* family, double size = 11)
+{
+    CharFormat f;
+    f.font = family;
+    f.size = size;
+    return f;
+}
+
+FontSpec spec(const char* family, double sizePx = 20.48)
+{
+    FontSpec s;
+    s.family = family;
+    s.sizePx = sizePx;
+    return s;
+}
+
+std::string drawnBy(const ShapedGlyph& glyph) { return glyph.typeface ? glyph.typeface->getName().toStdString() : ""; }
+std::string askedFont(const ShapedGlyph& glyph) { return glyph.font.getTypefacePtr()->getName().toStdString(); }
+
+double advanceSum(const ShapedText& text)
+{
+    double sum = 0;
+    for (const auto& g : text.glyphs) sum += g.advance;
+    return sum;
+}
+
+// A 20.48 px em makes one font unit of these 2048-unit fonts 0.01 px.
+constexpr double kUnit = 0.01;
+
+} // namespace
+
+TEST_F(HermeticFonts, WidthIsTheSumOfShapedAdvances)
+{
+    JuceMeasurer measurer;
+    const auto shaped = measurer.shapeWithSpec(u"abc", spec("Nolvar Test Sans"));
+    ASSERT_EQ(shaped->glyphs.size(), 3u);
+    EXPECT_NEAR(shaped->glyphs[0].advance, 1255 * kUnit, 1e-3); // DejaVu Sans "a"
+    EXPECT_NEAR(shaped->width, advanceSum(*shaped), 1e-9);
+    double x = 0;
+    for (std::size_t i = 0; i < shaped->glyphs.size(); ++i) {
+        const auto& g = shaped->glyphs[i];
+        EXPECT_EQ(g.index, static_cast<int>(i));
+        EXPECT_NEAR(g.glyph.getLeft(), x, 1e-3);
+        EXPECT_EQ(drawnBy(g), "Nolvar Test Sans");
+        EXPECT_GT(g.glyphNumber, 0);
+        EXPECT_NEAR(g.emSize, 20.48f, 1e-4);
+        x += g.advance;
+    }
+    // The glyph numbers are the face's own: JUCE draws the measured outlines.
+    juce::Path path;
+    shaped->glyphs[0].glyph.createPath(path);
+    EXPECT_FALSE(path.isEmpty());
+    EXPECT_GT(path.getBounds().getWidth(), 5.0f);
+}
+
+TEST_F(HermeticFonts, KerningIsApplied)
+{
+    JuceMeasurer measurer;
+    const auto pair = measurer.shapeWithSpec(u"AV", spec("Nolvar Test Sans"));
+    const auto a = measurer.shapeWithSpec(u"A", spec("Nolvar Test Sans"));
+    const auto v = measurer.shapeWithSpec(u"V", spec("Nolvar Test Sans"));
+    EXPECT_LT(pair->width, a->width + v->width - 0.5);
+}
+
+TEST_F(HermeticFonts, PerCharacterFallbackAlongTheChain)
+{
+    JuceMeasurer measurer;
+    // ñ is missing from Nolvar Test Sans; DejaVu Sans, the chain's second entry, has it.
+    const auto shaped = measurer.shapeWithSpec(u"añb", spec("Nolvar Test Sans"));
+    ASSERT_EQ(shaped->glyphs.size(), 3u);
+    EXPECT_EQ(drawnBy(shaped->glyphs[0]), "Nolvar Test Sans");
+    EXPECT_EQ(drawnBy(shaped->glyphs[1]), "DejaVu Sans");
+    EXPECT_EQ(askedFont(shaped->glyphs[1]), "DejaVu Sans");
+    EXPECT_EQ(drawnBy(shaped->glyphs[2]), "Nolvar Test Sans");
+    EXPECT_NEAR(shaped->glyphs[1].glyph.getLeft(), shaped->glyphs[0].advance, 1e-3);
+    EXPECT_NEAR(shaped->width, advanceSum(*shaped), 1e-9);
+    for (const auto& g : shaped->glyphs) EXPECT_GT(g.glyphNumber, 0);
+}
+
+TEST_F(HermeticFonts, CombiningMarkStaysWithItsLetter)
+{
+    JuceMeasurer measurer;
+    // DejaVu Sans has U+0301 and Nolvar Test Sans has not; the mark still goes with its letter.
+    const auto shaped = measurer.shapeWithSpec(u"e\u0301", spec("Nolvar Test Sans"));
+    ASSERT_EQ(shaped->glyphs.size(), 2u);
+    EXPECT_EQ(askedFont(shaped->glyphs[0]), "Nolvar Test Sans");
+    EXPECT_EQ(askedFont(shaped->glyphs[1]), "Nolvar Test Sans");
+    EXPECT_EQ(drawnBy(shaped->glyphs[1]), "Nolvar Test Sans");
+    // Alone, the mark goes to the entry that has it.
+    const auto mark = measurer.shapeWithSpec(u"\u0301", spec("Nolvar Test Sans"));
+    ASSERT_EQ(mark->glyphs.size(), 1u);
+    EXPECT_EQ(askedFont(mark->glyphs[0]), "DejaVu Sans");
+}
+
+TEST_F(HermeticFonts, PlatformSubstitutesWhenNoChainEntryHasTheGlyph)
+{
+    JuceMeasurer measurer;
+    // No chain entry has α; the platform finds the one installed face that does.
+    const auto shaped = measurer.shapeWithSpec(u"aα", spec("Nolvar Test Sans"));
+    ASSERT_EQ(shaped->glyphs.size(), 2u);
+    EXPECT_EQ(askedFont(shaped->glyphs[1]), "Nolvar Test Sans"); // the chain's first entry was asked
+    EXPECT_EQ(drawnBy(shaped->glyphs[1]), "Nolvar Test Greek");
+    EXPECT_GT(shaped->glyphs[1].glyphNumber, 0); // not the missing-glyph box
+    EXPECT_GT(shaped->glyphs[1].advance, 5.0f);
+    juce::Path path;
+    shaped->glyphs[1].glyph.createPath(path);
+    EXPECT_FALSE(path.isEmpty());
+
+    // A character that nothing installed has is drawn by the first entry.
+    const auto missing = measurer.shapeWithSpec(u"\u4E2D", spec("Nolvar Test Sans"));
+    ASSERT_EQ(missing->glyphs.size(), 1u);
+    EXPECT_EQ(drawnBy(missing->glyphs[0]), "Nolvar Test Sans");
+    EXPECT_EQ(missing->glyphs[0].glyphNumber, 0);
+}
+
+TEST_F(HermeticFonts, SymbolFontGlyphsInThePrivateUseBlock)
+{
+    JuceMeasurer measurer;
+    const auto shaped = measurer.shapeWithSpec(u"AB", spec("Nolvar Test Symbol"));
+    ASSERT_EQ(shaped->glyphs.size(), 2u);
+    for (const auto& g : shaped->glyphs) {
+        EXPECT_EQ(askedFont(g), "Nolvar Test Symbol");
+        EXPECT_EQ(drawnBy(g), "Nolvar Test Symbol");
+        EXPECT_GT(g.glyphNumber, 0);
+    }
+}
+
+TEST_F(HermeticFonts, SmallCapitals)
+{
+    JuceMeasurer measurer;
+    FontSpec caps = spec("Nolvar Test Sans");
+    caps.smallCaps = true;
+    const auto shaped = measurer.shapeWithSpec(u"Año 2024", caps);
+    ASSERT_EQ(shaped->glyphs.size(), 8u);
+    const float full = 20.48f;
+    const float reduced = static_cast<float>(20.48 * 0.7);
+    const float expectedSizes[] = {full, reduced, reduced, full, full, full, full, full};
+    const juce::juce_wchar expectedChars[] = {'A', 0xD1, 'O', ' ', '2', '0', '2', '4'};
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_NEAR(shaped->glyphs[i].font.getHeight(), expectedSizes[i], 1e-3) << i;
+        EXPECT_EQ(shaped->glyphs[i].glyph.getCharacter(), expectedChars[i]) << i;
+    }
+    EXPECT_EQ(askedFont(shaped->glyphs[1]), "DejaVu Sans"); // Ñ falls back like ñ would
+
+    FontSpec reducedSpec = spec("Nolvar Test Sans", 20.48 * 0.7);
+    const double expected = measurer.shapeWithSpec(u"A", spec("Nolvar Test Sans"))->width
+        + measurer.shapeWithSpec(u"ÑO", reducedSpec)->width
+        + measurer.shapeWithSpec(u" 2024", spec("Nolvar Test Sans"))->width;
+    EXPECT_NEAR(shaped->width, expected, 1e-6);
+    EXPECT_NEAR(shaped->glyphs[3].glyph.getLeft(),
+                shaped->glyphs[0].advance + shaped->glyphs[1].advance + shaped->glyphs[2].advance, 1e-3);
+}
+
+TEST_F(HermeticFonts, LetterSpacing)
+{
+    JuceMeasurer measurer;
+    const auto plain = measurer.shapeWithSpec(u"abc", spec("Nolvar Test Sans"));
+    FontSpec spaced = spec("Nolvar Test Sans");
+    spaced.letterSpacing = 2;
+    const auto shaped = measurer.shapeWithSpec(u"abc", spaced);
+    ASSERT_EQ(shaped->glyphs.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(shaped->glyphs[i].glyph.getLeft(), plain->glyphs[i].glyph.getLeft() + 2.0 * i, 1e-4);
+        EXPECT_FLOAT_EQ(shaped->glyphs[i].advance, plain->glyphs[i].advance);
+    }
+    EXPECT_NEAR(shaped->width, plain->width + 6, 1e-4);
+}
+
+TEST_F(HermeticFonts, ShapedTextsAreCachedAndShared)
+{
+    JuceMeasurer measurer;
+    const auto first = measurer.shapeWithSpec(u"hola", spec("Nolvar Test Sans"));
+    const auto second = measurer.shapeWithSpec(u"hola", spec("Nolvar Test Sans"));
+    EXPECT_EQ(first.get(), second.get());
+    FontSpec other = spec("Nolvar Test Sans");
+    other.requestedFamily = "Something";
+    EXPECT_NE(measurer.shapeWithSpec(u"hola", other).get(), first.get());
+
+    // shapeText applies the display text; textWidth never stores shaped texts.
+    CharFormat caps = format("Nolvar Test Sans");
+    caps.allCaps = true;
+    EXPECT_EQ(measurer.shapeText(u"hola", caps)->glyphs[0].glyph.getCharacter(), 'H');
+    const std::size_t shapes = measurer.caches->shapes.size();
+    EXPECT_GT(measurer.textWidth(u"adiós", format("Nolvar Test Sans")), 0.0);
+    EXPECT_EQ(measurer.caches->shapes.size(), shapes);
+
+    // Held results outlive the cache.
+    measurer.clearCaches();
+    EXPECT_EQ(first->glyphs.size(), 4u);
+}
+
+TEST_F(HermeticFonts, TextWidthAndItsCaches)
+{
+    JuceMeasurer measurer;
+    EXPECT_EQ(measurer.textWidth(u"", format("Nolvar Test Sans")), 0.0);
+    for (std::size_t size : {measurer.caches->chains.size(), measurer.caches->fonts.size(),
+                             measurer.caches->metrics.size(), measurer.caches->widths.size()})
+        EXPECT_EQ(size, 0u);
+
+    CharFormat plain = format("Nolvar Test Sans");
+    const double width = measurer.textWidth(u"hola", plain);
+    EXPECT_NEAR(width, measurer.shapeWithSpec(u"hola", measurer.fontSpecFor(plain))->width, 1e-9);
+    const std::size_t widths = measurer.caches->widths.size();
+    const std::size_t fonts = measurer.caches->fonts.size();
+
+    // Colour, underline and highlight are not part of the font.
+    CharFormat coloured = plain;
+    coloured.color = "#FF0000";
+    coloured.underline = "single";
+    coloured.highlight = "yellow";
+    EXPECT_EQ(measurer.textWidth(u"hola", coloured), width);
+    EXPECT_EQ(measurer.caches->widths.size(), widths);
+    EXPECT_EQ(measurer.caches->fonts.size(), fonts);
+
+    // Small capitals and letter spacing change widths, not metrics.
+    CharFormat small = plain;
+    small.smallCaps = true;
+    CharFormat spaced = plain;
+    spaced.effect = Json::object({{"spacing", 1.5}});
+    EXPECT_LT(measurer.textWidth(u"hola", small), width);
+    EXPECT_NEAR(measurer.textWidth(u"hola", spaced), width + 6, 1e-4);
+    const auto metrics = measurer.fontMetrics(plain);
+    for (const CharFormat& f : {small, spaced}) {
+        EXPECT_EQ(measurer.fontMetrics(f).ascent, metrics.ascent);
+        EXPECT_EQ(measurer.fontMetrics(f).descent, metrics.descent);
+    }
+    EXPECT_EQ(measurer.caches->metrics.size(), 1u);
+    EXPECT_EQ(measurer.caches->fonts.size(), fonts);
+
+    // All capitals are measured as displayed.
+    CharFormat caps = plain;
+    caps.allCaps = true;
+    EXPECT_EQ(measurer.textWidth(u"hola", caps), measurer.textWidth(u"HOLA", plain));
+}
+
+TEST_F(HermeticFonts, WidthCacheIsEmptiedWholeAtItsCap)
+{
+    JuceMeasurer measurer;
+    for (std::size_t i = 0; i < MeasureCaches::kCap; ++i)
+        measurer.caches->widths.emplace(u"filler" + nolvar::core::utf8ToUtf16(std::to_string(i)), 1.0);
+    measurer.textWidth(u"nuevo", format("Nolvar Test Sans"));
+    EXPECT_EQ(measurer.caches->widths.size(), 1u);
+}
+
+TEST_F(HermeticFonts, FontSpecFromFormat)
+{
+    JuceMeasurer measurer;
+    CharFormat f = format("  nolvar test sans", 12);
+    f.bold = true;
+    f.italic = true;
+    f.sup = true;
+    f.smallCaps = true;
+    f.effect = Json::object({{"spacing", 2.5}});
+    const FontSpec s = measurer.fontSpecFor(f);
+    EXPECT_EQ(s.family, "Nolvar Test Sans");
+    EXPECT_EQ(s.requestedFamily, "  nolvar test sans");
+    EXPECT_DOUBLE_EQ(s.sizePx, 10.4);
+    EXPECT_TRUE(s.bold && s.italic && s.smallCaps);
+    EXPECT_DOUBLE_EQ(s.letterSpacing, 2.5);
+    EXPECT_EQ(fontKey(s), "Nolvar Test Sans|10.4000|111|2.5000|  nolvar test sans");
+
+    const std::pair<Json, double> spacings[] = {
+        {Json::object({{"spacing", std::numeric_limits<double>::infinity()}}), 0.0},
+        {Json::object({{"spacing", "3"}}), 0.0},
+        {Json::object({}), 0.0},
+        {Json(Json::Array{Json(4)}), 0.0},
+        {Json(5), 0.0},
+        {Json::object({{"spacing", -1}}), -1.0},
+    };
+    for (const auto& [effect, expected] : spacings) {
+        CharFormat g = format("Nolvar Test Sans");
+        g.effect = effect;
+        EXPECT_EQ(measurer.fontSpecFor(g).letterSpacing, expected) << effect.dump();
+    }
+
+    // Bold picks the bold face; its advances differ from the regular face's.
+    FontSpec bold = spec("Nolvar Test Sans");
+    bold.bold = true;
+    EXPECT_EQ(measurer.fontFor(bold).getTypefacePtr()->getStyle(), "Bold");
+    EXPECT_NE(measurer.shapeWithSpec(u"a", bold)->width, measurer.shapeWithSpec(u"a", spec("Nolvar Test Sans"))->width);
+}
+
+TEST_F(HermeticFonts, Metrics)
+{
+    JuceMeasurer measurer;
+    // Win metrics of DejaVu (1901/483 of 2048) at 11 pt = 14.67 px: 13.62 and 3.46, rounded.
+    const auto m = measurer.fontMetrics(format("Nolvar Test Sans"));
+    EXPECT_EQ(m.ascent, 14);
+    EXPECT_EQ(m.descent, 3);
+    EXPECT_EQ(m.height, 17);
+
+    // A face that sets USE_TYPO_METRICS is measured by its typo ascender and descender.
+    auto* greek = dynamic_cast<ShapingTypeface*>(measurer.fontFor(spec("Nolvar Test Greek")).getTypefacePtr().get());
+    ASSERT_NE(greek, nullptr);
+    EXPECT_DOUBLE_EQ(greek->ascentPerEm(), 1600.0 / 2048);
+    EXPECT_DOUBLE_EQ(greek->descentPerEm(), 448.0 / 2048);
+    const auto g = measurer.specMetrics(spec("Nolvar Test Greek"));
+    EXPECT_EQ(g.ascent, 16);
+    EXPECT_EQ(g.descent, 4);
+
+    // An ascent that rounds to 0 px falls back to 0.9 and 0.3 of the size, unrounded.
+    const auto tiny = measurer.specMetrics(spec("Nolvar Test Sans", 0.5));
+    EXPECT_DOUBLE_EQ(tiny.ascent, 0.45);
+    EXPECT_DOUBLE_EQ(tiny.descent, 0.15);
+    EXPECT_DOUBLE_EQ(tiny.height, 0.6);
+}
+
+TEST_F(SystemFonts, CarlitoMetricsAtElevenPoints)
+{
+    JuceMeasurer measurer;
+    const auto m = measurer.fontMetrics(format("Calibri"));
+    EXPECT_EQ(measurer.fontSpecFor(format("Calibri")).family, "Carlito");
+    EXPECT_DOUBLE_EQ(measurer.fontSpecFor(format("Calibri")).sizePx, 14.67);
+    EXPECT_EQ(m.ascent, 14);
+    EXPECT_EQ(m.descent, 4);
+    EXPECT_EQ(m.height, 18);
+}
+
+TEST_F(SystemFonts, TypefacesAreSharedProcessWide)
+{
+    JuceMeasurer a;
+    JuceMeasurer b;
+    const auto fa = a.fontFor(spec("Liberation Serif", 16));
+    const auto fb = b.fontFor(spec("liberation serif", 30));
+    EXPECT_EQ(fa.getTypefacePtr().get(), fb.getTypefacePtr().get());
+    FontSpec italic = spec("Liberation Serif", 16);
+    italic.italic = true;
+    EXPECT_NE(a.fontFor(italic).getTypefacePtr().get(), fa.getTypefacePtr().get());
+    EXPECT_NEAR(a.shapeWithSpec(u"Hola, mundo", spec("Liberation Serif", 16))->width, 83.5469, 0.01);
+}

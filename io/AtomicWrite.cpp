@@ -1,0 +1,100 @@
+#include "io/AtomicWrite.h"
+
+#include "core/Clock.h"
+#include "core/Dates.h"
+#include "io/FileFormat.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace nolvar::io {
+namespace {
+
+std::atomic<std::uint32_t> temporaryCounter{0};
+
+// Writes everything, carrying on after short writes and interruptions.
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::uint32_t threadNameHash(std::uint32_t threadId) noexcept {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (int i = 0; i < 4; ++i) {
+        hash ^= (threadId >> (8 * i)) & 0xFFu;
+        hash *= 0x100000001b3ULL;
+    }
+    return static_cast<std::uint32_t>(hash & 0xFFFFFFu);
+}
+
+std::filesystem::path temporaryPathFor(const std::filesystem::path& target, std::int64_t millis,
+                                       std::uint32_t threadHash, std::uint32_t counter) {
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, ".tmp-%llx-%llx-%x",
+                  static_cast<unsigned long long>(millis),
+                  static_cast<unsigned long long>(threadHash), counter);
+    std::filesystem::path temporary = target;
+    temporary += suffix;
+    return temporary;
+}
+
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
+                                              std::span<const std::uint8_t> bytes) {
+    namespace fs = std::filesystem;
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec) || ec) {
+        const fs::path shown = path.has_parent_path() ? folder : fs::current_path(ec);
+        return core::fail("El directorio de destino no existe: " + pathToUtf8(shown));
+    }
+
+    const std::uint32_t counter = temporaryCounter.fetch_add(1);
+    const fs::path temporary = temporaryPathFor(path, core::unixTimeMillis(),
+                                                threadNameHash(core::currentThreadId()), counter);
+    const std::string target = pathToUtf8(path);
+
+    // Exclusive creation: a file that happens to carry the temporary name is never truncated.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return core::fail("No se pudo crear el archivo: " + target);
+
+    // The rename may only happen once the bytes are on disk: otherwise a crash could leave
+    // the target replaced by an empty or partial file.
+    bool written = writeAll(fd, bytes.data(), bytes.size());
+    written = (::fsync(fd) == 0) && written;
+    written = (::close(fd) == 0) && written;
+    if (!written) {
+        ::unlink(temporary.c_str());
+        return core::fail("No se pudo escribir el archivo: " + target);
+    }
+
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return core::fail("No se pudo guardar el archivo (¿está abierto en otro programa?): " +
+                          target);
+    }
+    return std::string();
+}
+
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
+                                              std::string_view bytes) {
+    return writeFileAtomically(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                            bytes.size()));
+}
+
+} // namespace nolvar::io

@@ -1,0 +1,30 @@
+// Writing a whole file so that the target holds either its old content or all of the new
+// content, never a half-written file: the bytes go to a temporary file beside the target,
+// which then replaces it with one rename.
+#pragma once
+
+#include "core/Result.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+
+namespace nolvar::io {
+
+// Writes `bytes` to `path` atomically. On success the text is empty; on failure it is a
+// Spanish sentence naming the target (or its missing folder), and an existing target is
+// left untouched.
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
+                                              std::span<const std::uint8_t> bytes);
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
+                                              std::string_view bytes);
+
+// The pieces of the temporary name, public so that tests can pin the format down.
+// FNV-1a 64 over the four bytes of a thread id (least significant first), low 24 bits.
+std::uint32_t threadNameHash(std::uint32_t threadId) noexcept;
+// `target` + ".tmp-<millis hex>-<thread hash hex>-<counter hex>".
+std::filesystem::path temporaryPathFor(const std::filesystem::path& target, std::int64_t millis,
+                                       std::uint32_t threadHash, std::uint32_t counter);
+
+} // namespace nolvar::io

@@ -1,0 +1,23 @@
+// Saving a document in one of the document formats. The whole output is built in memory and
+// written with writeFileAtomically, so the target never holds a half-written file.
+#pragma once
+
+#include "core/Result.h"
+#include "io/FileFormat.h"
+#include "model/Document.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace nolvar::io {
+
+// Writes `document` to `path` as `format` (Native, Json with its "media" folder beside the
+// file, Docx, Text or Html). On success the text is empty; errors are Spanish sentences.
+core::Result<std::string> saveDocument(const model::Document& document,
+                                       const std::filesystem::path& path, FileFormat format);
+
+// The exported text with U+000D put before every U+000A, as UTF-8 without a byte-order mark.
+std::string plainTextFileBytes(std::u16string_view text);
+
+} // namespace nolvar::io

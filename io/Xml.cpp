@@ -1,0 +1,463 @@
+#include "io/Xml.h"
+
+#include <algorithm>
+#include <climits>
+
+#include <juce_core/juce_core.h>
+
+#include "core/Unicode.h"
+
+namespace nolvar::io {
+
+namespace {
+
+bool startsAt(std::string_view text, std::size_t i, std::string_view pattern) {
+    return text.size() - i >= pattern.size() && text.compare(i, pattern.size(), pattern) == 0;
+}
+
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Name characters for the lexical check: anything that cannot delimit markup. Names the parser
+// itself refuses only make it stop earlier, never nest deeper.
+bool isNameChar(char c) {
+    switch (c) {
+    case ' ': case '\t': case '\n': case '\r': case '\0':
+    case '<': case '>': case '/': case '=': case '"': case '\'': case '&': case ';': case '!': case '?':
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool isHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The end of the reference that starts with '&' at `i`, or npos when it is not a complete
+// "&name;", "&#digits;" or "&#xhex;". The parser finds a reference's end by searching for the
+// next ';', so an unterminated one would let it swallow the markup that follows.
+std::size_t referenceEnd(std::string_view text, std::size_t i) {
+    std::size_t k = i + 1;
+    const std::size_t n = text.size();
+    if (k < n && text[k] == '#') {
+        ++k;
+        bool hex = k < n && (text[k] == 'x' || text[k] == 'X');
+        if (hex) ++k;
+        const std::size_t start = k;
+        while (k < n && (hex ? isHexDigit(text[k]) : (text[k] >= '0' && text[k] <= '9'))) ++k;
+        if (k == start) return std::string_view::npos;
+    } else {
+        const std::size_t start = k;
+        while (k < n && isNameChar(text[k])) ++k;
+        if (k == start) return std::string_view::npos;
+    }
+    if (k >= n || text[k] != ';') return std::string_view::npos;
+    return k + 1;
+}
+
+// Where the tag starting at `i` ends (its first '>' outside quotes), or npos.
+std::size_t tagEnd(std::string_view text, std::size_t i) {
+    char quote = 0;
+    for (std::size_t k = i + 1; k < text.size(); ++k) {
+        const char c = text[k];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return k;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Comments, CDATA sections, processing instructions and declarations starting at `i`: the
+// position after them, npos when unterminated, or `i` when none starts there. A processing
+// instruction ends at "?>" as the parser reads it, not at the first '>'.
+std::size_t skipSpecial(std::string_view text, std::size_t i) {
+    auto after = [&](std::size_t from, std::string_view close) {
+        std::size_t j = text.find(close, from);
+        return j == std::string_view::npos ? j : j + close.size();
+    };
+    if (startsAt(text, i, "<!--")) return after(i + 4, "-->");
+    if (startsAt(text, i, "<![CDATA[")) return after(i + 9, "]]>");
+    if (startsAt(text, i, "<?")) return after(i + 2, "?>");
+    if (startsAt(text, i, "<!")) return after(i + 2, ">");
+    return i;
+}
+
+bool matchesFolded(std::string_view text, std::size_t i, std::string_view pattern) {
+    if (text.size() - i < pattern.size()) return false;
+    for (std::size_t k = 0; k < pattern.size(); ++k) {
+        char c = text[i + k];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c != pattern[k]) return false;
+    }
+    return true;
+}
+
+bool scanDoctypeOrEntity(std::string_view text) {
+    for (std::size_t i = text.find("<!"); i != std::string_view::npos; i = text.find("<!", i + 1)) {
+        if (matchesFolded(text, i, "<!DOCTYPE") || matchesFolded(text, i, "<!ENTITY")) return true;
+    }
+    return false;
+}
+
+std::string_view asChars(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+std::string toUtf8(const juce::String& s) {
+    std::string out = s.toStdString();
+    // A character reference can name a surrogate or a value beyond Unicode, which the parser
+    // writes out as ill-formed bytes; the tree only ever holds UTF-8.
+    if (!core::isValidUtf8(out)) out = core::utf32ToUtf8(core::utf8ToUtf32(out));
+    return out;
+}
+
+void splitQualifiedName(std::string_view qualified, std::string_view& prefix, std::string_view& local) {
+    const std::size_t colon = qualified.find(':');
+    if (colon == std::string_view::npos) {
+        prefix = {};
+        local = qualified;
+    } else {
+        prefix = qualified.substr(0, colon);
+        local = qualified.substr(colon + 1);
+    }
+}
+
+void collectDescendants(const XmlNode& node, std::string_view ns, std::string_view local,
+                        std::vector<const XmlNode*>& out) {
+    for (const XmlNode& child : node.children) {
+        if (child.isText) continue;
+        if (child.namespaceUri == ns && child.localName == local) out.push_back(&child);
+        collectDescendants(child, ns, local, out);
+    }
+}
+
+void appendText(const XmlNode& node, std::string& out) {
+    for (const XmlNode& child : node.children) {
+        if (child.isText) out += child.content;
+        else appendText(child, out);
+    }
+}
+
+} // namespace
+
+// ---- Tree ----
+
+const std::string* XmlNode::attr(std::string_view ns, std::string_view local) const {
+    for (const XmlAttribute& a : attributes)
+        if (a.namespaceUri == ns && a.localName == local) return &a.value;
+    return nullptr;
+}
+
+std::string XmlNode::attrValue(std::string_view qualified) const {
+    for (const XmlAttribute& a : attributes)
+        if (a.qualifiedName == qualified) return a.value;
+    return {};
+}
+
+const std::string* XmlNode::wordAttr(std::string_view local) const {
+    if (const std::string* v = attr(kWordMainNamespace, local)) return v;
+    for (const XmlAttribute& a : attributes)
+        if (a.qualifiedName.size() == local.size() + 2 && a.qualifiedName.starts_with("w:") &&
+            std::string_view(a.qualifiedName).substr(2) == local)
+            return &a.value;
+    for (const XmlAttribute& a : attributes)
+        if (a.qualifiedName == local) return &a.value;
+    return nullptr;
+}
+
+const XmlNode* XmlNode::child(std::string_view ns, std::string_view local) const {
+    for (const XmlNode& c : children)
+        if (!c.isText && c.namespaceUri == ns && c.localName == local) return &c;
+    return nullptr;
+}
+
+std::vector<const XmlNode*> XmlNode::descendants(std::string_view ns, std::string_view local) const {
+    std::vector<const XmlNode*> out;
+    collectDescendants(*this, ns, local, out);
+    return out;
+}
+
+std::vector<const XmlNode*> XmlNode::elements() const {
+    std::vector<const XmlNode*> out;
+    for (const XmlNode& c : children)
+        if (!c.isText) out.push_back(&c);
+    return out;
+}
+
+std::string XmlNode::text() const {
+    std::string out;
+    if (!isText) appendText(*this, out);
+    return out;
+}
+
+void XmlNode::buildFrom(const juce::XmlElement& element, const XmlPrefixScope& parentScope) {
+    source = &element;
+    qualifiedName = toUtf8(element.getTagName());
+
+    const int attributeCount = element.getNumAttributes();
+    XmlPrefixScope scope = parentScope;
+    for (int i = 0; i < attributeCount; ++i) {
+        const std::string name = toUtf8(element.getAttributeName(i));
+        if (name == "xmlns") scope[""] = toUtf8(element.getAttributeValue(i));
+        else if (name.starts_with("xmlns:")) scope[name.substr(6)] = toUtf8(element.getAttributeValue(i));
+    }
+
+    std::string_view prefix, local;
+    splitQualifiedName(qualifiedName, prefix, local);
+    localName = std::string(local);
+    if (auto it = scope.find(prefix); it != scope.end()) namespaceUri = it->second;
+
+    attributes.reserve(static_cast<std::size_t>(attributeCount));
+    for (int i = 0; i < attributeCount; ++i) {
+        XmlAttribute a;
+        a.qualifiedName = toUtf8(element.getAttributeName(i));
+        a.value = toUtf8(element.getAttributeValue(i));
+        splitQualifiedName(a.qualifiedName, prefix, local);
+        a.localName = std::string(local);
+        if (prefix == "xml") {
+            a.namespaceUri = std::string(kXmlNamespace);
+        } else if (!prefix.empty() && prefix != "xmlns") {
+            if (auto it = scope.find(prefix); it != scope.end()) a.namespaceUri = it->second;
+        }
+        attributes.push_back(std::move(a));
+    }
+
+    children.reserve(static_cast<std::size_t>(element.getNumChildElements()));
+    for (const juce::XmlElement* c = element.getFirstChildElement(); c != nullptr; c = c->getNextElement()) {
+        XmlNode& node = children.emplace_back();
+        node.parent = this;
+        if (c->isTextElement()) {
+            node.isText = true;
+            node.content = toUtf8(c->getText());
+            node.source = c;
+        } else {
+            node.buildFrom(*c, scope);
+        }
+    }
+}
+
+ParsedXml::ParsedXml(std::unique_ptr<juce::XmlElement> e, std::unique_ptr<XmlNode> r)
+    : element(std::move(e)), root(std::move(r)) {}
+ParsedXml::ParsedXml(ParsedXml&&) noexcept = default;
+ParsedXml& ParsedXml::operator=(ParsedXml&& other) noexcept {
+    root = std::move(other.root); // the old nodes go before the tree they borrow from
+    element = std::move(other.element);
+    return *this;
+}
+ParsedXml::~ParsedXml() = default;
+
+// ---- Preparation ----
+
+std::string decodeXmlBytes(std::string_view bytes) {
+    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
+        bytes.remove_prefix(3);
+    else if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]);
+        const auto b1 = static_cast<unsigned char>(bytes[1]);
+        const bool little = b0 == 0xFF && b1 == 0xFE;
+        const bool big = b0 == 0xFE && b1 == 0xFF;
+        if (little || big) {
+            std::u16string units;
+            units.reserve((bytes.size() - 2) / 2);
+            for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+                const auto lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+                const auto hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+                units.push_back(static_cast<char16_t>((hi << 8) | lo));
+            }
+            return core::utf16ToUtf8(units);
+        }
+    }
+    if (core::isValidUtf8(bytes)) return std::string(bytes);
+    return core::utf32ToUtf8(core::utf8ToUtf32(bytes));
+}
+
+std::string protectWhitespaceContent(std::string_view text) {
+    std::string out;
+    std::size_t copied = 0; // text[0, copied) is already in `out`
+    bool changed = false;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        const std::size_t special = skipSpecial(text, i);
+        if (special == std::string_view::npos) break;
+        if (special != i) {
+            i = special;
+            continue;
+        }
+        const std::size_t end = tagEnd(text, i);
+        if (end == std::string_view::npos) break;
+        const bool endTag = text[i + 1] == '/';
+        const bool emptyTag = text[end - 1] == '/';
+        i = end + 1;
+        if (endTag || emptyTag) continue;
+
+        std::size_t r = i;
+        while (r < n && isXmlSpace(text[r])) ++r;
+        if (r == i || r + 1 >= n || text[r] != '<' || text[r + 1] != '/') continue;
+
+        if (!changed) out.reserve(n + (r - i) * 4);
+        changed = true;
+        out.append(text, copied, i - copied);
+        for (std::size_t k = i; k < r; ++k) {
+            switch (text[k]) {
+            case ' ': out += "&#32;"; break;
+            case '\t': out += "&#9;"; break;
+            case '\r':
+                if (k + 1 < r && text[k + 1] == '\n') break;
+                out += "&#10;";
+                break;
+            default: out += "&#10;"; break;
+            }
+        }
+        copied = r;
+        i = r;
+    }
+    if (!changed) return std::string(text);
+    out.append(text, copied, std::string_view::npos);
+    return out;
+}
+
+XmlPrescan prescanXml(std::string_view text, int maxDepth) {
+    XmlPrescan scan;
+    int depth = 0;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto skipSpace = [&](std::size_t k) {
+        while (k < n && isXmlSpace(text[k])) ++k;
+        return k;
+    };
+    auto nameEnd = [&](std::size_t k) {
+        while (k < n && isNameChar(text[k])) ++k;
+        return k;
+    };
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\0') {
+            scan.malformed = true;
+            return scan;
+        }
+        if (c == '&') {
+            i = referenceEnd(text, i);
+            if (i == std::string_view::npos) {
+                scan.malformed = true;
+                return scan;
+            }
+            continue;
+        }
+        if (c != '<') {
+            ++i;
+            continue;
+        }
+        if (startsAt(text, i, "<!--") || startsAt(text, i, "<![CDATA[") || startsAt(text, i, "<?")) {
+            i = skipSpecial(text, i);
+            if (i == std::string_view::npos) return scan; // the parser reports it
+            continue;
+        }
+        if (startsAt(text, i, "<!")) {
+            // Declarations: a document type's internal subset can define entities that expand
+            // into markup, out of reach of this scan.
+            scan.malformed = true;
+            return scan;
+        }
+        if (startsAt(text, i, "</")) {
+            std::size_t k = nameEnd(i + 2);
+            if (k == i + 2) { scan.malformed = true; return scan; }
+            k = skipSpace(k);
+            if (k >= n || text[k] != '>') { scan.malformed = true; return scan; }
+            depth = std::max(0, depth - 1);
+            i = k + 1;
+            continue;
+        }
+
+        // A start tag: name, attributes name="value" or name='value', then ">" or "/>".
+        std::size_t k = nameEnd(i + 1);
+        if (k == i + 1) { scan.malformed = true; return scan; }
+        int equals = 0;
+        bool opens = false;
+        for (;;) {
+            k = skipSpace(k);
+            if (k >= n) { scan.malformed = true; return scan; }
+            if (text[k] == '>') { opens = true; ++k; break; }
+            if (text[k] == '/' && k + 1 < n && text[k + 1] == '>') { k += 2; break; }
+            const std::size_t attrEnd = nameEnd(k);
+            if (attrEnd == k) { scan.malformed = true; return scan; }
+            k = skipSpace(attrEnd);
+            if (k >= n || text[k] != '=') { scan.malformed = true; return scan; }
+            ++equals;
+            k = skipSpace(k + 1);
+            if (k >= n || (text[k] != '"' && text[k] != '\'')) { scan.malformed = true; return scan; }
+            const char quote = text[k++];
+            while (k < n && text[k] != quote) {
+                if (text[k] == '<' || text[k] == '\0') { scan.malformed = true; return scan; }
+                if (text[k] == '&') {
+                    k = referenceEnd(text, k);
+                    if (k == std::string_view::npos) { scan.malformed = true; return scan; }
+                    continue;
+                }
+                ++k;
+            }
+            if (k >= n) { scan.malformed = true; return scan; }
+            ++k;
+        }
+        scan.mostEquals = std::max(scan.mostEquals, equals);
+        i = k;
+        if (opens) {
+            ++depth;
+            if (depth > scan.deepest) scan.deepest = depth;
+            if (depth > maxDepth) return scan;
+        }
+    }
+    return scan;
+}
+
+// ---- Entry points ----
+
+std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth) {
+    const std::string text = protectWhitespaceContent(decodeXmlBytes(bytes));
+    const XmlPrescan scan = prescanXml(text, maxDepth);
+    if (scan.malformed || scan.deepest > maxDepth || scan.mostEquals > kXmlMaxEqualsPerTag)
+        return std::nullopt;
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+
+    juce::XmlDocument document(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+    document.setEmptyTextElementsIgnored(false);
+    std::unique_ptr<juce::XmlElement> element = document.getDocumentElement(false);
+    if (element == nullptr || document.getLastParseError().isNotEmpty()) return std::nullopt;
+
+    auto root = std::make_unique<XmlNode>();
+    XmlPrefixScope scope;
+    scope.emplace("xml", std::string(kXmlNamespace));
+    root->buildFrom(*element, scope);
+    return ParsedXml(std::move(element), std::move(root));
+}
+
+std::optional<ParsedXml> parseXml(std::span<const std::uint8_t> bytes, int maxDepth) {
+    return parseXml(asChars(bytes), maxDepth);
+}
+
+bool containsDoctypeOrEntity(std::string_view bytes) {
+    if (scanDoctypeOrEntity(bytes)) return true;
+    // UTF-16 hides the ASCII patterns between zero bytes; the parser sees the decoded text.
+    if (bytes.size() >= 2) {
+        const auto b0 = static_cast<unsigned char>(bytes[0]);
+        const auto b1 = static_cast<unsigned char>(bytes[1]);
+        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))
+            return scanDoctypeOrEntity(decodeXmlBytes(bytes));
+    }
+    return false;
+}
+
+bool containsDoctypeOrEntity(std::span<const std::uint8_t> bytes) {
+    return containsDoctypeOrEntity(asChars(bytes));
+}
+
+} // namespace nolvar::io

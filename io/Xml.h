@@ -1,0 +1,133 @@
+// The XML reader: bytes of one XML document into a namespace-aware tree of XmlNode, parsed by
+// JUCE's XmlDocument. Decoding, whitespace protection and limits on nesting and attributes
+// happen before the parser sees the text; the conversion then gives every element and
+// attribute its namespace URI, local name and qualified name.
+//
+// Callers refuse document type and entity declarations with containsDoctypeOrEntity before
+// calling parseXml.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace juce {
+class XmlElement;
+}
+
+namespace nolvar::io {
+
+inline constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+inline constexpr std::string_view kWordMainNamespace =
+    "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+inline constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+
+// The nesting limit that every caller passes.
+inline constexpr int kXmlMaxDepth = 512;
+// The most "=" outside quoted values that one tag may hold.
+inline constexpr int kXmlMaxEqualsPerTag = 256;
+
+struct XmlAttribute {
+    std::string namespaceUri; // empty when the attribute has no namespace
+    std::string localName;
+    std::string qualifiedName;
+    std::string value;
+};
+
+// Prefix → namespace URI bindings in force at one element; "" is the default namespace.
+using XmlPrefixScope = std::map<std::string, std::string, std::less<>>;
+
+// One element or text node. Children are held by value in a list reserved at its final size
+// before it is filled, so `parent` and every pointer an accessor hands out stay valid for the
+// life of the ParsedXml. Nodes therefore move but never copy.
+struct XmlNode {
+    bool isText = false;
+    std::string content;      // text nodes only
+    std::string namespaceUri; // empty when the prefix is bound to nothing
+    std::string localName;
+    std::string qualifiedName;
+    std::vector<XmlAttribute> attributes; // document order, namespace declarations included
+    std::vector<XmlNode> children;
+    XmlNode* parent = nullptr;
+    const juce::XmlElement* source = nullptr; // the parser's element (or text element)
+
+    XmlNode() = default;
+    XmlNode(XmlNode&&) noexcept = default;
+    XmlNode& operator=(XmlNode&&) noexcept = default;
+    XmlNode(const XmlNode&) = delete;
+    XmlNode& operator=(const XmlNode&) = delete;
+
+    // The value of the first attribute with that namespace URI and local name, or null.
+    const std::string* attr(std::string_view namespaceUri, std::string_view localName) const;
+    // A copy of the value of the first attribute with that qualified name ("r:id", "cx"), or "".
+    std::string attrValue(std::string_view qualifiedName) const;
+    // The first attribute in the WordprocessingML main namespace with that local name, else
+    // the first written "w:<name>", else the first written "<name>"; or null.
+    const std::string* wordAttr(std::string_view localName) const;
+
+    // The first element child with that namespace URI and local name, or null.
+    const XmlNode* child(std::string_view namespaceUri, std::string_view localName) const;
+    // Every element below this one (never itself) with that namespace URI and local name, in
+    // document order: an outer match comes before the matches nested in it.
+    std::vector<const XmlNode*> descendants(std::string_view namespaceUri,
+                                            std::string_view localName) const;
+    // The element children in document order.
+    std::vector<const XmlNode*> elements() const;
+    // The texts of all text nodes below this node, concatenated.
+    std::string text() const;
+
+    // Fills this node from a parser element, under the bindings of its parent.
+    void buildFrom(const juce::XmlElement& element, const XmlPrefixScope& parentScope);
+};
+
+// One parsed document. The root is destroyed before the parser's tree that its nodes borrow.
+struct ParsedXml {
+    std::unique_ptr<juce::XmlElement> element;
+    std::unique_ptr<XmlNode> root;
+
+    ParsedXml(std::unique_ptr<juce::XmlElement> element, std::unique_ptr<XmlNode> root);
+    ParsedXml(ParsedXml&&) noexcept;
+    ParsedXml& operator=(ParsedXml&&) noexcept;
+    ParsedXml(const ParsedXml&) = delete;
+    ParsedXml& operator=(const ParsedXml&) = delete;
+    ~ParsedXml();
+};
+
+// The whole document parsed; empty when it nests deeper than `maxDepth`, a tag holds more than
+// kXmlMaxEqualsPerTag "=" outside quotes, or the parser reports an error.
+std::optional<ParsedXml> parseXml(std::span<const std::uint8_t> bytes, int maxDepth);
+std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth);
+
+// True when "<!DOCTYPE" or "<!ENTITY" (letters in any case) occurs anywhere in the bytes, or
+// in their decoded text when they are UTF-16 with a byte-order mark.
+bool containsDoctypeOrEntity(std::span<const std::uint8_t> bytes);
+bool containsDoctypeOrEntity(std::string_view bytes);
+
+// The steps of parseXml, exposed for their own tests.
+
+// UTF-8 text from a UTF-8 (BOM dropped) or BOM-marked UTF-16 document; invalid UTF-8 bytes
+// become U+FFFD. The encoding named in the XML declaration is not consulted.
+std::string decodeXmlBytes(std::string_view bytes);
+
+// Rewrites whitespace-only element content (a start tag, whitespace, then an end tag) as
+// character references, so that the parser keeps it as a text node.
+std::string protectWhitespaceContent(std::string_view text);
+
+// One pass over the protected text that bounds what the parser will be asked to do. It also
+// refuses markup that the parser would read differently from this scan (declarations,
+// unterminated references, attributes not written name="value", '<' inside a tag), since only
+// where both agree does the scan's depth bound the parser's recursion.
+struct XmlPrescan {
+    int deepest = 0;        // deepest element nesting seen (the scan stops once past the limit)
+    int mostEquals = 0;     // largest count of "=" outside quotes in one tag
+    bool malformed = false; // markup the scan refuses
+};
+XmlPrescan prescanXml(std::string_view text, int maxDepth);
+
+} // namespace nolvar::io

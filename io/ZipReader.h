@@ -1,0 +1,55 @@
+// ZipReader: the one way the program reads ZIP archives (native packages and Word documents).
+// It works on a private copy of a whole archive in memory. Every read takes a byte ceiling
+// chosen by the caller; no size recorded in the archive is trusted for allocation or bounds.
+// Failures carry no message: callers turn an empty result into their own sentence.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nolvar::io {
+
+class ZipReader {
+public:
+    // A reader over a copy of `bytes`, or null when the bytes are too short to be an archive or
+    // hold no end-of-central-directory record within reach of their end (a 22-byte record plus
+    // a comment of up to 65,535 bytes). A damaged directory still gives a reader, with fewer
+    // entries or none.
+    static std::unique_ptr<ZipReader> open(std::span<const std::uint8_t> bytes);
+    static std::unique_ptr<ZipReader> open(std::string_view bytes);
+
+    ~ZipReader();
+    ZipReader(const ZipReader&) = delete;
+    ZipReader& operator=(const ZipReader&) = delete;
+
+    // Names are UTF-8. Lookup takes the first entry with exactly that name, else the first one
+    // equal to it ignoring case.
+    bool contains(std::string_view name) const;
+
+    // The uncompressed size that the central directory records; none when the entry is missing.
+    std::optional<std::int64_t> entrySize(std::string_view name) const;
+
+    // Every stored name, in central-directory order.
+    std::vector<std::string> entryNames() const;
+
+    // The entry's bytes; none when the entry is missing, cannot be opened, or its recorded size
+    // or its actual content exceeds `ceiling`. A damaged deflate stream ends the read early and
+    // gives what was read so far.
+    std::optional<std::vector<std::uint8_t>> readBytes(std::string_view name,
+                                                       std::uint64_t ceiling) const;
+
+    // readBytes as a byte string, unchanged (no decoding, no validation).
+    std::optional<std::string> readText(std::string_view name, std::uint64_t ceiling) const;
+
+private:
+    struct Impl;
+    explicit ZipReader(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace nolvar::io

@@ -1,0 +1,36 @@
+// ZipWriter: the one way the program writes ZIP archives. Entries are kept in memory in the
+// order they were added and written out as one archive by finish().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace nolvar::io {
+
+class ZipWriter {
+public:
+    ZipWriter();
+    ~ZipWriter();
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+
+    // `level` 0 stores the entry, 1 to 9 deflate it at that level; values outside 0..9 are
+    // clamped. The name is UTF-8; the entry is stamped with the current time.
+    void addText(std::string_view name, std::string_view text, int level);
+    void addBytes(std::string_view name, std::span<const std::uint8_t> bytes, int level);
+
+    // The whole archive, or none when it cannot be written (including an archive that the
+    // 32-bit ZIP format cannot describe: more than 65,535 entries, a name longer than 65,535
+    // bytes, or more than 4 GiB of data).
+    std::optional<std::vector<std::uint8_t>> finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace nolvar::io

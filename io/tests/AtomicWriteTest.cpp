@@ -1,0 +1,126 @@
+#include "io/AtomicWrite.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace nolvar::io {
+namespace {
+
+using testing::readFile;
+using testing::TempFolder;
+using testing::writeFile;
+
+TEST(AtomicWrite, WritesOrReplacesTheTargetAndLeavesNoTemporaryFile) {
+    struct Case {
+        const char* name;
+        bool existing;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"new file", false, "hola"},
+        {"replaces a longer file", true, "x"},
+        {"empty bytes give an empty file", true, ""},
+        {"binary bytes with NUL", false, std::string("a\0b\xff", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto target = folder / "report.docx";
+        if (c.existing) writeFile(target, "old content that is longer");
+        const auto result = writeFileAtomically(target, std::string_view(c.bytes));
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(result.value(), "");
+        EXPECT_EQ(readFile(target), c.bytes);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"report.docx"});
+    }
+}
+
+TEST(AtomicWrite, MissingFolderFailsAndCreatesNothing) {
+    TempFolder folder;
+    const auto missing = folder / "no-such-folder";
+    const auto result = writeFileAtomically(missing / "a.txt", std::string_view("x"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "El directorio de destino no existe: " + missing.string());
+    EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST(AtomicWrite, FolderThatIsAFileCountsAsMissing) {
+    TempFolder folder;
+    const auto file = folder / "plain";
+    writeFile(file, "x");
+    const auto result = writeFileAtomically(file / "a.txt", std::string_view("x"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "El directorio de destino no existe: " + file.string());
+}
+
+TEST(AtomicWrite, FailedRenameRemovesTheTemporaryFileAndKeepsTheTarget) {
+    TempFolder folder;
+    // A folder cannot be replaced by a file: the rename fails.
+    const auto target = folder / "busy.nolvar";
+    std::filesystem::create_directory(target);
+    writeFile(target / "inside.txt", "keep");
+    const auto result = writeFileAtomically(target, std::string_view("new"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(),
+              "No se pudo guardar el archivo (¿está abierto en otro programa?): " + target.string());
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"busy.nolvar"});
+    EXPECT_EQ(readFile(target / "inside.txt"), "keep");
+}
+
+TEST(AtomicWrite, FailedWriteRemovesTheTemporaryFileAndKeepsTheTarget) {
+    TempFolder folder;
+    const auto target = folder / "doc.txt";
+    writeFile(target, "old");
+    // A file-size limit makes the write itself fail part-way.
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const auto result = writeFileAtomically(target, std::string_view("much more than four bytes"));
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "No se pudo escribir el archivo: " + target.string());
+    EXPECT_EQ(readFile(target), "old");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"doc.txt"});
+}
+
+TEST(AtomicWrite, BareFileNameGoesToTheCurrentFolder) {
+    TempFolder folder;
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const auto result = writeFileAtomically("bare.txt", std::string_view("abc"));
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(readFile(folder / "bare.txt"), "abc");
+}
+
+TEST(AtomicWrite, InvalidUtf8InTheTargetNameIsRepairedInMessages) {
+    TempFolder folder;
+    const auto target = folder / std::string("dir\xff") / "a.txt";
+    const auto result = writeFileAtomically(target, std::string_view("x"));
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(),
+              "El directorio de destino no existe: " + folder.path().string() + "/dir\xEF\xBF\xBD");
+}
+
+TEST(AtomicWrite, TemporaryNameFormat) {
+    EXPECT_EQ(temporaryPathFor("/x/report.docx", 0x18c2a3b4c5dLL, 0xabc, 0).string(),
+              "/x/report.docx.tmp-18c2a3b4c5d-abc-0");
+    EXPECT_EQ(temporaryPathFor("report.docx", 0, 0, 0x1f).string(), "report.docx.tmp-0-0-1f");
+    // FNV-1a 64 over the id's four bytes, least significant first, low 24 bits.
+    EXPECT_EQ(threadNameHash(0), 0xce13f5u);
+    EXPECT_EQ(threadNameHash(1), 0x985764u);
+    EXPECT_EQ(threadNameHash(0x12345678), 0x7c3365u);
+}
+
+} // namespace
+} // namespace nolvar::io

@@ -1,0 +1,94 @@
+#include "io/FileRead.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace nolvar::io {
+namespace {
+
+using testing::TempFolder;
+using testing::writeFile;
+
+// A file of `size` bytes that takes no disk space.
+void makeSparseFile(const std::filesystem::path& path, off_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+TEST(FileRead, ReadsWholeFilesUpToTheCeiling) {
+    struct Case {
+        const char* name;
+        std::string content;
+        std::uint64_t ceiling;
+    };
+    const Case cases[] = {
+        {"empty file", "", 10},
+        {"size equal to the ceiling", "abcd", 4},
+        {"binary bytes", std::string("\x00\xff\x50\x4b", 4), 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        writeFile(folder / "f.bin", c.content);
+        const auto result = readFileBytes(folder / "f.bin", c.ceiling);
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(std::string(result.value().begin(), result.value().end()), c.content);
+    }
+}
+
+TEST(FileRead, ErrorsNameTheFileOnly) {
+    TempFolder folder;
+    writeFile(folder / "five.txt", "12345");
+    std::filesystem::create_directory(folder / "carpeta");
+    std::filesystem::create_symlink(folder / "missing-target", folder / "dangling");
+    struct Case {
+        std::filesystem::path path;
+        std::uint64_t ceiling;
+        std::string error;
+    };
+    const Case cases[] = {
+        {folder / "nothing.txt", 100, "Archivo no encontrado: nothing.txt"},
+        {folder / "carpeta", 100, "Archivo no encontrado: carpeta"},
+        {folder / "dangling", 100, "Archivo no encontrado: dangling"},
+        {folder / "five.txt", 4, "El archivo es demasiado grande: five.txt"},
+        {folder / std::string("mal\xe9.txt"), 4, "Archivo no encontrado: mal\xEF\xBF\xBD.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const auto result = readFileBytes(c.path, c.ceiling);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error(), c.error);
+    }
+}
+
+TEST(FileRead, FollowsLinksToRegularFiles) {
+    TempFolder folder;
+    writeFile(folder / "real.txt", "via link");
+    std::filesystem::create_symlink(folder / "real.txt", folder / "link.txt");
+    const auto result = readFileBytes(folder / "link.txt", 100);
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value().size(), 8u);
+}
+
+TEST(FileRead, DocumentCeilingIsInclusive) {
+    TempFolder folder;
+    makeSparseFile(folder / "exact.bin", static_cast<off_t>(maxDocumentBytes));
+    makeSparseFile(folder / "over.bin", static_cast<off_t>(maxDocumentBytes + 1));
+
+    const auto over = readFileBytes(folder / "over.bin", maxDocumentBytes);
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error(), "El archivo es demasiado grande: over.bin");
+
+    const auto exact = readFileBytes(folder / "exact.bin", maxDocumentBytes);
+    ASSERT_TRUE(exact.ok()) << exact.error();
+    EXPECT_EQ(exact.value().size(), maxDocumentBytes);
+}
+
+} // namespace
+} // namespace nolvar::io

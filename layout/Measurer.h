@@ -1,0 +1,44 @@
+// Measurer: the one door through which the layout learns how wide a text is and how tall a
+// line of a character format stands. The layout never touches a font; the implementation that
+// measures with the installed fonts is render::JuceMeasurer (fonts/JuceMeasurer.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/Props.h"
+
+namespace nolvar::layout {
+
+// Line metrics of a character format's primary font, in px. height is always ascent + descent.
+struct FontMetrics {
+    double ascent = 0.0;
+    double descent = 0.0;
+    double height = 0.0;
+};
+
+// A measurer caches what it computes, so its operations are not const; one thread at a time
+// uses a given measurer.
+class Measurer {
+public:
+    virtual ~Measurer() = default;
+
+    // Advance width in px of the text drawn in the format (capitals applied as displayed).
+    virtual double textWidth(std::u16string_view text, const model::CharFormat& format) = 0;
+
+    virtual FontMetrics fontMetrics(const model::CharFormat& format) = 0;
+
+    // Forgets everything cached, the process-wide list of installed families included, so the
+    // next measurement sees fonts installed meanwhile.
+    virtual void clearCaches() = 0;
+
+    // The installed family that draws the requested family.
+    virtual std::string resolveFamily(std::string_view family) = 0;
+
+protected:
+    Measurer() = default;
+    Measurer(const Measurer&) = default;
+    Measurer& operator=(const Measurer&) = default;
+};
+
+} // namespace nolvar::layout

@@ -1,0 +1,21 @@
+// JPEG pictures: a structural check of the marker segments, then decoding through libjpeg with
+// an error handler that leaves libjpeg by longjmp (libjpeg forbids returning from it).
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace nolvar::media {
+
+// True when the bytes form a JPEG stream this program accepts: one 8-bit baseline, extended or
+// progressive Huffman frame with 1 or 3 components within the size limits, consistent tables,
+// and at least one valid scan. It reads the stream once without decoding it.
+bool checkJpeg(const std::uint8_t* data, std::size_t size);
+
+// Decodes a JPEG stream into an RGB image with "originalImageHadAlpha" false; null image when
+// libjpeg reports an error. Callers run checkJpeg first.
+juce::Image decodeJpeg(const std::uint8_t* data, std::size_t size);
+
+} // namespace nolvar::media

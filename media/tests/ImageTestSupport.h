@@ -1,0 +1,67 @@
+// Helpers of the image decoder tests: a scratch folder, running the independent encoders and
+// the reference decoder (ImageMagick, libwebp's tools, python3), and pixel comparison.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace nolvar::media::testing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A fresh folder under the system's temporary folder, removed when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs a shell command; fails the current test (and returns false) when it exits non-zero.
+bool run(const std::string& command);
+std::string shellQuote(const std::filesystem::path& p);
+
+Bytes readFile(const std::filesystem::path& p);
+void writeFile(const std::filesystem::path& p, const Bytes& bytes);
+
+// A straight-alpha RGBA picture, row by row.
+struct Rgba {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels; // 4 bytes a pixel
+    const std::uint8_t* at(int x, int y) const { return pixels.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4; }
+};
+
+// The reference decoder's view of a file: ImageMagick (convert from the imagemagick package)
+// to 8-bit RGBA. `frame` picks a frame of an animation.
+Rgba referenceDecode(const std::filesystem::path& file, const std::string& frame = "");
+// libwebp's own command-line decoder to RGBA.
+Rgba referenceDecodeWebP(const std::filesystem::path& file, const ScratchDir& dir);
+
+// A picture with gradients, edges and (optionally) varying transparency, written as a PAM
+// file that ImageMagick and cwebp read; the source of the encoded test pictures.
+Rgba testPattern(int width, int height, bool withAlpha);
+void writePam(const std::filesystem::path& p, const Rgba& picture, bool withAlpha);
+
+// Compares a decoded image with straight RGBA: an ARGB image must hold the premultiplied
+// reference ((c * a + 127) >> 8), an RGB image the colour with an opaque reference.
+// Returns an empty string when every pixel is within tolerance, else a description.
+std::string comparePixels(const juce::Image& image, const Rgba& reference, int tolerance = 0);
+
+// The pixel at (x, y) as straight-in-memory premultiplied ARGB (0xAARRGGBB); RGB images have
+// alpha 255.
+std::uint32_t pixelAt(const juce::Image& image, int x, int y);
+
+bool hadAlpha(const juce::Image& image);
+
+} // namespace nolvar::media::testing

@@ -1,0 +1,174 @@
+// The top-level "document.json" object: the three checks, the defaults of a sparse document,
+// and the members the model does not hold, written back after the 25 known ones.
+#include "model/DocumentJson.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Dates.h"
+#include "model/Build.h"
+#include "model/DocumentJsonDetail.h"
+#include "model/Props.h"
+#include "model/RecordHelpers.h"
+#include "model/Styles.h"
+
+namespace nolvar::model {
+
+using core::Json;
+using detail::append;
+
+namespace {
+
+Json defaultProtection() {
+    Json out = Json::emptyObject();
+    append(out, "mode", "none");
+    return out;
+}
+
+Json defaultActiveView() {
+    Json out = Json::emptyObject();
+    append(out, "view", "print");
+    append(out, "zoom", 1);
+    append(out, "page", 1);
+    return out;
+}
+
+bool isDocumentKey(std::string_view key) {
+    return std::find(std::begin(documentKeys), std::end(documentKeys), key) != std::end(documentKeys);
+}
+
+Json arrayOrEmpty(const Json& value) {
+    return value.isArray() ? value : Json::array();
+}
+
+Json truthyOrNull(const Json& value) {
+    return isTruthy(value) ? value : Json();
+}
+
+// The three checks that come before anything else is read.
+core::Result<core::Unit> checkVersion(const Json& json) {
+    if (!json.isObject()) return core::fail("Documento inválido: se esperaba un objeto JSON");
+    const Json* version = json.find("version");
+    if (!version || version->isNull()) return core::fail("Documento inválido: falta el campo \"version\"");
+    const double n = core::jsonToNumber(*version);
+    if (std::isnan(n) || n != 1)
+        return core::fail("Versión de documento no soportada: " + core::jsonToString(*version) + " (se esperaba 1)");
+    return core::Unit{};
+}
+
+template <typename Record, typename Reader>
+void readObjectElements(const Json& array, std::vector<Record>& out, Reader read) {
+    out.reserve(array.size());
+    for (const Json& element : array.arrayRef())
+        if (element.isObject()) out.push_back(read(element));
+}
+
+template <typename Record, typename Writer>
+Json writeArray(const std::vector<Record>& records, Writer write) {
+    Json out = Json::array();
+    out.elements.reserve(records.size());
+    for (const Record& record : records) out.elements.push_back(write(record));
+    return out;
+}
+
+} // namespace
+
+core::Result<Document> documentFromJson(const Json& json) {
+    if (auto checked = checkVersion(json); !checked.ok()) return core::fail(checked.error());
+
+    Document doc;
+    const std::string now = core::nowIso8601Millis();
+    doc.version = 1;
+    doc.app = stringOr(json["app"], "Nolvar-word");
+    doc.locale = stringOr(json["locale"], "es-ES");
+    doc.name = stringOr(json["name"], "Documento1.docx");
+    doc.createdAt = stringOr(json["createdAt"], now);
+    doc.modifiedAt = stringOr(json["modifiedAt"], now);
+    if (const Json& theme = json["theme"]; theme.isObject())
+        doc.theme = theme;
+    else
+        doc.theme = makeDefaultTheme();
+
+    readObjectElements(json["styles"], doc.styles, styleFromJson);
+    if (doc.styles.empty()) doc.styles = defaultStyles();
+    readObjectElements(json["numbering"], doc.numbering, listFromJson);
+    readObjectElements(json["sections"], doc.sections, sectionFromJson);
+    if (doc.sections.empty()) doc.sections.push_back(makeSection("sec1"));
+    readObjectElements(json["body"], doc.blocks, blockFromJson);
+    if (doc.blocks.empty()) doc.blocks.push_back(makeParagraph("b1", doc.sections.front().id, "Normal"));
+
+    doc.footnotes = arrayOrEmpty(json["footnotes"]);
+    readObjectElements(json["comments"], doc.comments, commentFromJson);
+    doc.trackChanges = arrayOrEmpty(json["trackChanges"]);
+    for (const Json::Member& m : json["media"].objectRef()) doc.media.insert_or_assign(m.key, mediaFromJson(m.value));
+    readObjectElements(json["bookmarks"], doc.bookmarks, bookmarkFromJson);
+    doc.pageColor = json["pageColor"];
+    doc.watermark = truthyOrNull(json["watermark"]);
+    doc.pageBorder = truthyOrNull(json["pageBorder"]);
+    doc.tracking = trackingFromJson(json["tracking"]);
+    doc.protection = objectOr(json["protection"], defaultProtection());
+    doc.ink = objectOr(json["ink"], Json::emptyObject());
+    doc.mailMerge = truthyOrNull(json["mailMerge"]);
+    for (const Json& word : json["dictionary"].arrayRef())
+        if (word.isString()) doc.dictionary.push_back(word.stringRef());
+    doc.activeView = objectOr(json["activeView"], defaultActiveView());
+
+    doc.extras = Json::emptyObject();
+    for (const Json::Member& m : json.objectRef())
+        if (!isDocumentKey(m.key)) doc.extras.set(m.key, m.value);
+    return doc;
+}
+
+core::Result<Document> parseDocumentJson(std::string_view text) {
+    core::Result<Json> parsed = Json::parse(text);
+    if (!parsed.ok()) return core::fail("Documento inválido: el JSON no se pudo analizar");
+    return documentFromJson(parsed.value());
+}
+
+Json documentToJson(const Document& doc) {
+    Json out = Json::emptyObject();
+    out.members.reserve(std::size(documentKeys) + doc.extras.size());
+    append(out, "version", doc.version);
+    append(out, "app", doc.app);
+    append(out, "locale", doc.locale);
+    append(out, "name", doc.name);
+    append(out, "createdAt", doc.createdAt);
+    append(out, "modifiedAt", doc.modifiedAt);
+    append(out, "theme", doc.theme.isObject() ? doc.theme : makeDefaultTheme());
+    append(out, "styles", writeArray(doc.styles, styleToJson));
+    append(out, "numbering", writeArray(doc.numbering, listToJson));
+    append(out, "sections", writeArray(doc.sections, sectionToJson));
+    append(out, "body", writeArray(doc.blocks, blockToJson));
+    append(out, "footnotes", arrayOrEmpty(doc.footnotes));
+    append(out, "comments", writeArray(doc.comments, commentToJson));
+    append(out, "trackChanges", arrayOrEmpty(doc.trackChanges));
+    Json media = Json::emptyObject();
+    media.members.reserve(doc.media.size());
+    for (const auto& [name, item] : doc.media) append(media, name, mediaToJson(item));
+    append(out, "media", std::move(media));
+    append(out, "bookmarks", writeArray(doc.bookmarks, bookmarkToJson));
+    append(out, "pageColor", doc.pageColor);
+    append(out, "watermark", doc.watermark);
+    append(out, "pageBorder", doc.pageBorder);
+    append(out, "tracking", trackingToJson(doc.tracking));
+    append(out, "protection", doc.protection.isObject() ? doc.protection : defaultProtection());
+    append(out, "ink", doc.ink.isObject() ? doc.ink : Json::emptyObject());
+    append(out, "mailMerge", doc.mailMerge);
+    Json dictionary = Json::array();
+    dictionary.elements.reserve(doc.dictionary.size());
+    for (const std::string& word : doc.dictionary) dictionary.elements.emplace_back(word);
+    append(out, "dictionary", std::move(dictionary));
+    append(out, "activeView", doc.activeView.isObject() ? doc.activeView : Json::emptyObject());
+
+    for (const Json::Member& m : doc.extras.objectRef()) {
+        if (m.key == "_warnings" || out.find(m.key)) continue;
+        append(out, m.key, m.value);
+    }
+    return out;
+}
+
+std::string serializeDocument(const Document& doc, bool pretty) {
+    return documentToJson(doc).dump(pretty ? 2 : -1);
+}
+
+} // namespace nolvar::model

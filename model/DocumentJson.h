@@ -1,0 +1,86 @@
+// "document.json": the one serial form of the document model (schema version 1). Every import
+// and export passes through here, so the readers are lenient (a value of the wrong type takes
+// its default, nothing is cross-checked) and every record keeps the members it does not model
+// in its `extras`, writing them back after its own members in the order they were read.
+//
+// Only the top level can fail: the value must be an object with "version" 1.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Json.h"
+#include "core/Result.h"
+#include "model/Document.h"
+
+namespace nolvar::model {
+
+// --- The whole document (DocumentJson.cpp) -------------------------------------------------
+
+// The 25 top-level keys, in the order they are read and written.
+inline constexpr std::string_view documentKeys[25] = {
+    "version", "app", "locale", "name", "createdAt", "modifiedAt", "theme", "styles",
+    "numbering", "sections", "body", "footnotes", "comments", "trackChanges", "media",
+    "bookmarks", "pageColor", "watermark", "pageBorder", "tracking", "protection", "ink",
+    "mailMerge", "dictionary", "activeView",
+};
+
+core::Result<Document> documentFromJson(const core::Json& json);
+// Json::parse, then documentFromJson; a syntax error gets one fixed message of its own.
+core::Result<Document> parseDocumentJson(std::string_view text);
+core::Json documentToJson(const Document& doc);
+// The text of documentToJson: indented by 2 when pretty, else compact.
+std::string serializeDocument(const Document& doc, bool pretty);
+
+// --- Blocks, tables and their references (DocumentJsonBlocks.cpp) --------------------------
+
+Block blockFromJson(const core::Json& json);
+core::Json blockToJson(const Block& block);
+TableRow tableRowFromJson(const core::Json& json);
+core::Json tableRowToJson(const TableRow& row);
+TableCell tableCellFromJson(const core::Json& json);
+core::Json tableCellToJson(const TableCell& cell);
+CellRef cellRefFromJson(const core::Json& json);
+core::Json cellRefToJson(const CellRef& ref);
+HeaderFooterRef headerFooterRefFromJson(const core::Json& json);
+core::Json headerFooterRefToJson(const HeaderFooterRef& ref);
+NoteRef noteRefFromJson(const core::Json& json);
+core::Json noteRefToJson(const NoteRef& ref);
+
+// --- Runs (DocumentJsonRuns.cpp) -----------------------------------------------------------
+
+Inline inlineFromJson(const core::Json& json);
+core::Json inlineToJson(const Inline& run);
+
+// --- Sections (DocumentJsonSections.cpp) ---------------------------------------------------
+
+// Any value, a non-object too, yields a section.
+Section sectionFromJson(const core::Json& json);
+core::Json sectionToJson(const Section& section);
+// A default section whose extras hold empty "headers" and "footers" slots.
+Section makeSection(std::string id);
+// {"default": null, "first": null, "even": null}, fresh on each call.
+core::Json emptyHeaderFooterRefs();
+
+// --- Styles and list definitions (DocumentJsonStyles.cpp) ----------------------------------
+
+Style styleFromJson(const core::Json& json);
+core::Json styleToJson(const Style& style);
+ListDefinition listFromJson(const core::Json& json);
+core::Json listToJson(const ListDefinition& list);
+ListLevel listLevelFromJson(const core::Json& json);
+core::Json listLevelToJson(const ListLevel& level);
+
+// --- Comments, bookmarks, media, change tracking (DocumentJsonExtras.cpp) ------------------
+
+Comment commentFromJson(const core::Json& json);
+core::Json commentToJson(const Comment& comment);
+Bookmark bookmarkFromJson(const core::Json& json);
+core::Json bookmarkToJson(const Bookmark& bookmark);
+// The media name is the key under "media", not part of the item; bytes stay empty here.
+MediaItem mediaFromJson(const core::Json& json);
+core::Json mediaToJson(const MediaItem& item);
+TrackingSettings trackingFromJson(const core::Json& json);
+core::Json trackingToJson(const TrackingSettings& tracking);
+
+} // namespace nolvar::model

@@ -1,0 +1,48 @@
+// Inline: one run of a paragraph. A run is a plain value; what its kind means for positions
+// (a text run holds one position per UTF-16 unit, every other run one) is in Build.h.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "core/Json.h"
+
+namespace nolvar::model {
+
+enum class InlineKind : std::int32_t {
+    Text = 0,    // "text"
+    Tab = 1,     // "tab"
+    Break = 2,   // "break"
+    Field = 3,   // "field"
+    Image = 4,   // "image"
+    Math = 5,    // "math"
+    Unknown = 6, // a missing or other tag; the run's members survive in `extras`
+};
+
+struct Inline {
+    InlineKind kind = InlineKind::Text;
+    std::string t = "text";        // the tag as read
+    std::u16string text;           // text of a Text run, result of a Field, alternative text of Math
+    // Character props (the JSON member "char"): an object with members, or null. A run never
+    // holds an empty object.
+    core::Json charProps;
+    std::string breakType = "line"; // "line", "page" or "column"
+    std::string fieldCode;
+    std::string rid;                // media name of an Image (a key of Document::media)
+    int w = 0;                      // image display size, twips
+    int h = 0;
+    std::optional<std::u16string> alt;
+    std::optional<std::string> wrap;
+    std::optional<std::string> align;
+    std::optional<std::string> relH;
+    std::optional<std::string> relV;
+    std::optional<std::string> alignV;
+    int dx = 0;
+    int dy = 0;
+    std::string src;                // linear math notation
+    core::Json ast;                 // math syntax tree
+    core::Json extras;
+};
+
+} // namespace nolvar::model

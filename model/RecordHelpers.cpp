@@ -1,0 +1,53 @@
+#include "model/RecordHelpers.h"
+
+#include <algorithm>
+
+#include "core/Unicode.h"
+
+namespace nolvar::model {
+
+using core::Json;
+
+std::string stringOr(const Json& value, std::string_view fallback) {
+    if (value.isString()) return value.stringRef();
+    return std::string(fallback);
+}
+
+Json objectOr(const Json& value, Json fallback) {
+    if (value.isObject()) return value;
+    return fallback;
+}
+
+Json collectExtras(const Json& record, std::span<const std::string_view> knownKeys) {
+    Json extras = Json::emptyObject();
+    if (!record.isObject()) return extras;
+    for (const Json::Member& m : record.objectRef()) {
+        if (std::find(knownKeys.begin(), knownKeys.end(), std::string_view(m.key)) != knownKeys.end()) continue;
+        extras.set(m.key, m.value);
+    }
+    return extras;
+}
+
+Json collectExtras(const Json& record, std::initializer_list<std::string_view> knownKeys) {
+    return collectExtras(record, std::span<const std::string_view>(knownKeys.begin(), knownKeys.size()));
+}
+
+void writeExtras(Json& target, const Json& extras) {
+    if (!extras.isObject() || &target == &extras) return;
+    for (const Json::Member& m : extras.objectRef()) {
+        if (target.find(m.key)) continue;
+        target.set(m.key, m.value);
+    }
+}
+
+Json optionalStringToJson(const std::optional<std::string>& value) {
+    if (value) return Json(*value);
+    return Json();
+}
+
+std::optional<std::u16string> optionalUtf16FromJson(const Json& value) {
+    if (!value.isString()) return std::nullopt;
+    return core::utf8ToUtf16(value.stringRef());
+}
+
+} // namespace nolvar::model

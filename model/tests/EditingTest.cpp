@@ -1,0 +1,325 @@
+#include <gtest/gtest.h>
+
+#include "model/Build.h"
+#include "model/Editing.h"
+#include "model/Props.h"
+#include "ModelTestUtil.h"
+
+using namespace nolvar::model;
+using nolvar::core::Json;
+using nolvar::model::testing::J;
+
+namespace {
+
+const char16_t kSmile[] = u"\U0001F600"; // two UTF-16 units
+
+Inline text(std::u16string t, const char* props = "null") { return makeText(std::move(t), J(props)); }
+
+Inline image() {
+    Inline r;
+    r.kind = InlineKind::Image;
+    r.t = "image";
+    r.rid = "img1.png";
+    return r;
+}
+
+// A compact picture of a paragraph's runs: text runs as [text|props], others as <tag>.
+std::string describe(const Block& b) {
+    std::string out;
+    for (const Inline& r : b.runs) {
+        if (r.kind != InlineKind::Text) {
+            out += "<" + r.t + ">";
+            continue;
+        }
+        std::string t;
+        for (char16_t u : r.text) t += u < 0x80 ? static_cast<char>(u) : '?';
+        out += "[" + t + "|" + (r.charProps.isNull() ? std::string("-") : r.charProps.dump()) + "]";
+    }
+    return out;
+}
+
+Document docWith(std::vector<std::vector<Inline>> paragraphs) {
+    Document doc;
+    int n = 1;
+    for (auto& runs : paragraphs) {
+        Block b = makeParagraph("b" + std::to_string(n++), "sec1", "Normal");
+        b.runs = std::move(runs);
+        doc.blocks.push_back(std::move(b));
+    }
+    return doc;
+}
+
+Position at(const char* id, int offset) { return Position{id, offset}; }
+Range span(const char* a, int ao, const char* f, int fo) { return Range{at(a, ao), at(f, fo)}; }
+
+} // namespace
+
+TEST(BlockRuns, SnapOffsetMovesOffSurrogatePairsOnly) {
+    Block b = makeParagraph("b1", "s", "N");
+    b.runs = {text(u"a"), text(std::u16string(kSmile) + u"b"), image(), text(u"\xD800x")};
+    // positions: a=0, smile=1..2, b=3, image=4, lone high=5, x=6
+    struct Case {
+        int offset, direction, expected;
+    } cases[] = {{2, -1, 1}, {2, 1, 3}, {2, 0, 3}, {1, -1, 1}, {3, -1, 3}, {6, -1, 6}, {-4, 1, -4}, {99, 1, 99}};
+    for (const Case& c : cases) EXPECT_EQ(b.snapOffset(c.offset, c.direction), c.expected) << c.offset;
+}
+
+TEST(BlockRuns, SplitAndIndex) {
+    Block b = makeParagraph("b1", "s", "N");
+    b.runs = {text(u"abc", R"({"bold": true})"), image(), text(u""), text(u"de")};
+    EXPECT_EQ(b.runIndexAt(0), 0);
+    EXPECT_EQ(b.runIndexAt(3), 1);
+    EXPECT_EQ(b.runIndexAt(4), 2); // the empty run starts where the next one does
+    EXPECT_EQ(b.runIndexAt(2), 4); // inside a run
+    EXPECT_EQ(b.splitRunAt(3), 1); // on a boundary: nothing split
+    EXPECT_EQ(b.runs.size(), 4u);
+    b.runs[0].extras = J(R"({"k": 1})");
+    EXPECT_EQ(b.splitRunAt(1), 1);
+    EXPECT_EQ(describe(b), R"([a|{"bold":true}][bc|{"bold":true}]<image>[|-][de|-])");
+    EXPECT_EQ(b.runs[1].extras, J(R"({"k": 1})")); // the split-off copy keeps every field
+    EXPECT_EQ(b.splitRunAt(6), 5);
+    EXPECT_EQ(b.splitRunAt(7), 5); // past the end
+    b.eraseSpan(2, 5);             // "c", the image, the empty run between, "d"
+    EXPECT_EQ(describe(b), R"([a|{"bold":true}][b|{"bold":true}][e|-])");
+    b.eraseSpan(1, 100);
+    EXPECT_EQ(describe(b), R"([a|{"bold":true}])");
+    b.eraseSpan(1, 0);
+    EXPECT_EQ(describe(b), R"([a|{"bold":true}])");
+}
+
+TEST(BlockRuns, NormalizeRuns) {
+    struct Case {
+        std::vector<Inline> runs;
+        const char* expected;
+    } cases[] = {
+        {{text(u"a"), text(u"b", "{}"), text(u"c", R"({"i": 1})"), text(u"d", R"({"i": 1})"), image(), text(u"e")},
+         R"([ab|-][cd|{"i":1}]<image>[e|-])"},
+        {{text(u""), text(u"", R"({"b": 1})"), text(u"", R"({"c": 1})")}, R"([|{"b":1}])"},
+        {{text(u""), text(u"")}, ""},
+        {{text(u"x"), text(u""), text(u"y")}, "[xy|-]"},
+        {{image(), text(u"", R"({"b": 1})")}, "<image>"},
+    };
+    for (Case& c : cases) {
+        Block b = makeParagraph("b1", "s", "N");
+        b.runs = std::move(c.runs);
+        b.normalizeRuns();
+        EXPECT_EQ(describe(b), c.expected);
+    }
+}
+
+TEST(BlockRuns, SliceRunsAndBlocks) {
+    Block b = makeParagraph("b1", "s", "Heading1");
+    b.para = J(R"({"align": "center"})");
+    b.runs = {text(u"abc"), text(u""), image(), text(u"de", R"({"u": 1})")};
+    EXPECT_EQ(sliceRuns(b, 1, 5).size(), 3u);
+    Block slice = sliceBlock(b, 1, 5);
+    EXPECT_EQ(describe(slice), R"([bc|-]<image>[d|{"u":1}])");
+    EXPECT_EQ(slice.style, "Heading1");
+    EXPECT_EQ(slice.para, b.para);
+    EXPECT_TRUE(sliceRuns(b, 3, 3).empty());
+    EXPECT_EQ(describe(sliceBlock(b, 3, 4)), "<image>");
+    EXPECT_TRUE(sliceRuns(b, 5, 2).empty());
+    EXPECT_EQ(describe(sliceBlock(b, -5, 100)), R"([abc|-]<image>[de|{"u":1}])");
+}
+
+TEST(Editing, InsertTextTakesThePropsBeforeIt) {
+    Document doc = docWith({{text(u"ab", R"({"bold": true})")}});
+    EXPECT_EQ(doc.insertText(at("b1", 1), u"xy", nullptr), at("b1", 3));
+    EXPECT_EQ(describe(doc.blocks[0]), R"([axyb|{"bold":true}])");
+
+    Document given = docWith({{text(u"ab", R"({"bold": true})")}});
+    const Json italic = J(R"({"italic": true})");
+    EXPECT_EQ(given.insertText(at("b1", 1), u"xy", &italic), at("b1", 3));
+    EXPECT_EQ(describe(given.blocks[0]), R"([a|{"bold":true}][xy|{"italic":true}][b|{"bold":true}])");
+}
+
+TEST(Editing, InsertTextEdgeCases) {
+    Document doc = docWith({{image(), text(u"z")}, {}, {text(std::u16string(u"a") + kSmile)}});
+    EXPECT_EQ(doc.insertText(at("b1", 0), u"q", nullptr), at("b1", 1));
+    EXPECT_EQ(describe(doc.blocks[0]), "[q|-]<image>[z|-]");
+
+    EXPECT_EQ(doc.insertText(at("b2", 5), u"new", nullptr), at("b2", 3)); // clamped to the end
+    EXPECT_EQ(describe(doc.blocks[1]), "[new|-]");
+    EXPECT_EQ(doc.attributesAt(at("b2", 0)), Json::emptyObject());
+
+    // Between the halves of a pair: moved back before the character.
+    EXPECT_EQ(doc.insertText(at("b3", 2), u"-", nullptr), at("b3", 2));
+    EXPECT_EQ(doc.blocks[2].runs[0].text, std::u16string(u"a-") + kSmile);
+
+    EXPECT_EQ(doc.insertText(at("b3", -7), u"", nullptr), at("b3", 0)); // empty text: nothing changes
+    EXPECT_EQ(doc.insertText(at("zz", 4), u"x", nullptr), at("zz", 0));
+    EXPECT_EQ(doc.blocks.size(), 3u);
+
+    // Props equal to the neighbour's after the split join the run after the position.
+    Document after = docWith({{image(), text(u"b", R"({"u": 1})")}});
+    const Json u = J(R"({"u": 1})");
+    after.insertText(at("b1", 1), u"a", &u);
+    EXPECT_EQ(describe(after.blocks[0]), R"(<image>[ab|{"u":1}])");
+}
+
+TEST(Editing, EmptyRunsCarryPropsForTheNextInsertion) {
+    Document doc = docWith({{text(u""), text(u"", R"({"bold": true})")}});
+    doc.blocks[0].normalizeRuns();
+    EXPECT_EQ(describe(doc.blocks[0]), R"([|{"bold":true}])");
+    EXPECT_EQ(doc.attributesAt(at("b1", 0)), J(R"({"bold": true})"));
+    doc.insertText(at("b1", 0), u"hi", nullptr);
+    EXPECT_EQ(describe(doc.blocks[0]), R"([hi|{"bold":true}])");
+}
+
+TEST(Editing, AttributesAt) {
+    Document doc = docWith({{text(u"ab", R"({"a": 1})"), image(), text(u"cd")}, {image()}, {}});
+    struct Case {
+        const char* id;
+        int offset;
+        const char* expected;
+    } cases[] = {
+        {"b1", 0, R"({"a":1})"}, {"b1", 1, R"({"a":1})"}, {"b1", 2, R"({"a":1})"}, {"b1", 3, "{}"},
+        {"b1", 4, "{}"},         {"b1", 99, "{}"},        {"b1", -3, R"({"a":1})"}, {"b2", 1, "{}"},
+        {"b3", 0, "{}"},         {"nope", 0, "{}"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(doc.attributesAt(at(c.id, c.offset)).dump(), c.expected) << c.id << c.offset;
+
+    // No run holds the character when every text run is empty: the last text run's props.
+    Document empty = docWith({{text(u"", R"({"x": 1})"), text(u"", R"({"y": 1})")}});
+    EXPECT_EQ(empty.attributesAt(at("b1", 0)).dump(), R"({"y":1})");
+    Document withImage = docWith({{text(u"", R"({"x": 1})"), image()}});
+    EXPECT_EQ(withImage.attributesAt(at("b1", 1)).dump(), "{}"); // the image holds index 0
+}
+
+TEST(Editing, DeleteWithinAndAcrossParagraphs) {
+    Document doc = docWith({{text(u"hello")}, {text(u"middle")}, {text(u"world", R"({"b": 1})")}});
+    doc.blocks[0].para = J(R"({"align": "right"})");
+    doc.blocks[0].style = "Heading1";
+
+    const std::vector<Block> fragment = doc.deleteRange(span("b3", 2, "b1", 3)); // given backwards
+    ASSERT_EQ(fragment.size(), 3u);
+    EXPECT_EQ(describe(fragment[0]), "[lo|-]");
+    EXPECT_EQ(describe(fragment[1]), "[middle|-]");
+    EXPECT_EQ(describe(fragment[2]), R"([wo|{"b":1}])");
+    ASSERT_EQ(doc.blocks.size(), 1u);
+    EXPECT_EQ(describe(doc.blocks[0]), R"([hel|-][rld|{"b":1}])");
+    EXPECT_EQ(doc.blocks[0].style, "Heading1");
+    EXPECT_EQ(doc.blocks[0].para, J(R"({"align": "right"})"));
+    EXPECT_EQ(doc.findBlock("b3"), nullptr);
+    EXPECT_EQ(doc.indexOfBlock("b1"), 0);
+
+    doc.deleteRange(span("b1", 0, "b1", 6));
+    EXPECT_TRUE(doc.blocks[0].runs.empty()); // no text left, no runs left
+    EXPECT_EQ(doc.attributesAt(at("b1", 0)), Json::emptyObject());
+}
+
+TEST(Editing, DeleteKeepsTablesAndHandlesOddRanges) {
+    Document doc = docWith({{text(u"ab")}, {}, {text(u"cd")}});
+    doc.blocks[1].kind = BlockKind::Table;
+    doc.blocks[1].t = "table";
+    doc.blocks[1].table.cols = {100, 200};
+    const std::vector<Block> fragment = doc.deleteRange(span("b1", 1, "b3", 1));
+    ASSERT_EQ(fragment.size(), 3u);
+    EXPECT_EQ(fragment[1].table.cols, (std::vector<int>{100, 200})); // the table travels with the fragment
+    EXPECT_EQ(describe(doc.blocks[0]), "[ad|-]");
+
+    EXPECT_TRUE(doc.deleteRange(span("b1", 0, "missing", 1)).empty());
+    const std::vector<Block> collapsed = doc.deleteRange(span("b1", 1, "b1", 1));
+    ASSERT_EQ(collapsed.size(), 1u);
+    EXPECT_TRUE(collapsed[0].runs.empty());
+    EXPECT_EQ(describe(doc.blocks[0]), "[ad|-]");
+
+    // A range that ends inside a pair is extended past it; one that starts there is moved back.
+    Document pair = docWith({{text(std::u16string(u"a") + kSmile + u"b")}});
+    pair.deleteRange(span("b1", 2, "b1", 2));
+    EXPECT_EQ(pair.blocks[0].runs[0].text.size(), 4u);
+    pair.deleteRange(span("b1", 0, "b1", 2));
+    EXPECT_EQ(describe(pair.blocks[0]), "[b|-]");
+}
+
+TEST(Editing, NormalizeRangeAndClamp) {
+    Document doc = docWith({{text(u"abc")}, {text(std::u16string(u"x") + kSmile)}});
+    struct Case {
+        Range in;
+        std::optional<Range> out;
+    } cases[] = {
+        {span("b2", 1, "b1", 2), span("b1", 2, "b2", 1)},
+        {span("b1", 3, "b1", 1), span("b1", 1, "b1", 3)},
+        {span("b1", -5, "b2", 50), span("b1", 0, "b2", 3)},
+        {span("b1", 1, "b2", 2), span("b1", 1, "b2", 3)}, // the end moves forward off the pair
+        {span("b2", 2, "b2", 3), span("b2", 1, "b2", 3)}, // the start moves backward
+        {span("b2", 2, "b2", 2), span("b2", 1, "b2", 1)}, // collapsed: backward
+        {span("b1", 0, "zz", 0), std::nullopt},
+        {span("zz", 0, "b1", 0), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(doc.normalizeRange(c.in), c.out) << c.in.anchor.blockId << c.in.anchor.offset << "-"
+                                                    << c.in.focus.blockId << c.in.focus.offset;
+    }
+
+    EXPECT_EQ(doc.clampPosition(at("b2", 2)), at("b2", 1));
+    EXPECT_EQ(doc.clampPosition(at("b2", 99)), at("b2", 3));
+    EXPECT_EQ(doc.clampPosition(at("b1", -1)), at("b1", 0));
+    EXPECT_EQ(doc.clampPosition(at("zz", 2)), at("b1", 0));
+    Document none;
+    EXPECT_EQ(none.clampPosition(at("zz", 2)), at("zz", 0));
+}
+
+TEST(Editing, ComparePositions) {
+    Document doc = docWith({{text(u"abc")}, {text(u"d")}});
+    EXPECT_EQ(comparePositions(doc, at("zz", 0), at("b1", 0)), -1);
+    EXPECT_EQ(comparePositions(doc, at("b1", 0), at("zz", 0)), 1);
+    EXPECT_EQ(comparePositions(doc, at("b2", 0), at("b1", 3)), 1);
+    EXPECT_EQ(comparePositions(doc, at("b1", 9), at("b1", 9)), 0); // not clamped
+    EXPECT_EQ(comparePositions(doc, at("b1", -1), at("b1", 0)), -1);
+}
+
+TEST(Editing, CopyRangeLeavesTheDocumentAlone) {
+    Document doc = docWith({{text(u"abc"), text(u"")}, {text(u"de"), image()}, {text(u"fg")}});
+    const std::vector<Block> copy = doc.copyRange(span("b1", 1, "b3", 1));
+    ASSERT_EQ(copy.size(), 3u);
+    EXPECT_EQ(describe(copy[0]), "[bc|-]"); // the empty run is not copied
+    EXPECT_EQ(describe(copy[1]), "[de|-]<image>");
+    EXPECT_EQ(describe(copy[2]), "[f|-]");
+    EXPECT_EQ(copy[2].id, "b3");
+    EXPECT_EQ(describe(doc.blocks[0]), "[abc|-][|-]");
+    EXPECT_TRUE(doc.copyRange(span("b1", 0, "gone", 0)).empty());
+}
+
+TEST(Editing, FormatRange) {
+    Document doc = docWith({{text(u"abcd", R"({"bold": true})")}, {image(), text(u"ef")}, {text(u"gh")}});
+    const Json italic = J(R"({"italic": true})");
+    const std::vector<std::string> changed = doc.formatRange(span("b1", 2, "b3", 1), italic);
+    EXPECT_EQ(changed, (std::vector<std::string>{"b1", "b2", "b3"}));
+    EXPECT_EQ(describe(doc.blocks[0]), R"([ab|{"bold":true}][cd|{"bold":true,"italic":true}])");
+    EXPECT_EQ(describe(doc.blocks[1]), R"(<image>[ef|{"italic":true}])");
+    EXPECT_TRUE(doc.blocks[1].runs[0].charProps.isNull()); // the image keeps its props
+    EXPECT_EQ(describe(doc.blocks[2]), R"([g|{"italic":true}][h|-])");
+
+    // A patch of nulls over runs holding only those keys leaves null props and merges neighbours.
+    const std::vector<std::string> cleared = doc.formatRange(span("b1", 0, "b1", 4), J(R"({"bold": null, "italic": null})"));
+    EXPECT_EQ(cleared, std::vector<std::string>{"b1"});
+    EXPECT_EQ(describe(doc.blocks[0]), "[abcd|-]");
+
+    EXPECT_TRUE(doc.formatRange(span("b1", 0, "b3", 2), Json::emptyObject()).empty());
+    EXPECT_TRUE(doc.formatRange(span("b1", 0, "zz", 2), italic).empty());
+    EXPECT_TRUE(doc.formatRange(span("b1", 2, "b1", 2), italic).empty()); // collapsed
+    EXPECT_TRUE(doc.formatRange(span("b2", 0, "b2", 1), italic).empty()); // only an image
+    EXPECT_EQ(describe(doc.blocks[0]), "[abcd|-]");
+}
+
+TEST(Editing, NullIfEmptyProps) {
+    EXPECT_TRUE(nullIfEmptyProps(Json::emptyObject()).isNull());
+    EXPECT_TRUE(nullIfEmptyProps(Json(3)).isNull());
+    EXPECT_EQ(nullIfEmptyProps(J(R"({"a": null})")), J(R"({"a": null})"));
+}
+
+TEST(Editing, ArgumentsMayPointIntoTheDocument) {
+    // Splitting moves the runs, so a text view or a patch that points into them must be read first.
+    Document doc = docWith({{text(u"abcdefghijklmnopqrstuvwxyz", R"({"bold": true})"), image()}});
+    doc.blocks[0].runs.shrink_to_fit();
+    const std::u16string_view own = doc.blocks[0].runs[0].text;
+    const Json italic = J(R"({"italic": true})");
+    EXPECT_EQ(doc.insertText(at("b1", 13), own, &italic), at("b1", 39));
+    EXPECT_EQ(doc.blocks[0].runs[1].text, u"abcdefghijklmnopqrstuvwxyz");
+
+    doc.blocks[0].runs.shrink_to_fit();
+    const Json& patch = doc.blocks[0].runs[1].charProps;
+    doc.formatRange(span("b1", 2, "b1", 5), patch);
+    EXPECT_EQ(describe(doc.blocks[0]).substr(0, 60), R"([ab|{"bold":true}][cde|{"bold":true,"italic":true}][fghijklm|)");
+}
