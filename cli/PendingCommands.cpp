@@ -17,12 +17,6 @@ std::string notAvailableText(std::string_view what) { return std::string(what) +
 
 } // namespace
 
-int cmdInfo(const CliArgs& args)
-{
-    if (args.positionals.size() != 1) return usageError();
-    return notAvailable("info");
-}
-
 int cmdTemplates(const CliArgs& args)
 {
     if (!args.positionals.empty()) return usageError();
@@ -57,12 +51,6 @@ int cmdPages(const CliArgs& args)
 {
     if (args.positionals.size() != 1) return usageError();
     return notAvailable("pages");
-}
-
-int cmdFonts(const CliArgs& args)
-{
-    if (!args.positionals.empty()) return usageError();
-    return notAvailable("fonts");
 }
 
 std::string unavailableOutput(OutputFormat format)

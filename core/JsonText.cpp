@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "core/Json.h"
 #include "core/Unicode.h"
@@ -45,14 +46,54 @@ inline bool sameKey(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// A stack whose slots keep their address while it grows, so that a container can be read in
+// place while the values nested in it are pushed above it. Slots are reused across the parse.
+template <typename T>
+class SlotStack {
+public:
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+
+    // A slot that holds an empty value.
+    T& push() {
+        if (size_ == blocks_.size() * kBlock) blocks_.push_back(std::make_unique<T[]>(kBlock));
+        return (*this)[size_++];
+    }
+
+    // Drops the slots from `n` up, leaving them empty for reuse.
+    void truncate(std::size_t n) {
+        for (std::size_t i = n; i < size_; ++i) reset((*this)[i]);
+        size_ = n;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 256;
+
+    static void reset(Json& value) {
+        value.type = Json::Type::Null;
+        value.boolValue = false;
+        value.number = 0.0;
+        value.string.clear();
+        value.elements.clear();
+        value.members.clear();
+    }
+    static void reset(Json::Member& member) {
+        member.key.clear();
+        reset(member.value);
+    }
+
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 // Open-addressing index of the keys of an object being read, used once the object outgrows a
 // linear scan. It covers the members given so far and catches up lazily.
 class KeyIndex {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    // The position among members[0, count) of the member with this key, or npos.
-    std::size_t find(const Json::Member* members, std::size_t count, std::string_view key) {
+    // The position among stack[base, base + count) of the member with this key, or npos.
+    std::size_t find(SlotStack<Json::Member>& stack, std::size_t base, std::size_t count, std::string_view key) {
         if (slots_.size() < 2 * (count + 1)) {
             std::size_t size = 64;
             while (size < 4 * (count + 1)) size *= 2;
@@ -60,13 +101,13 @@ public:
             indexed_ = 0;
         }
         for (; indexed_ < count; ++indexed_) {
-            std::size_t slot = hash(members[indexed_].key);
+            std::size_t slot = hash(stack[base + indexed_].key);
             while (slots_[slot] != npos) slot = (slot + 1) & (slots_.size() - 1);
             slots_[slot] = indexed_;
         }
         for (std::size_t slot = hash(key);; slot = (slot + 1) & (slots_.size() - 1)) {
             if (slots_[slot] == npos) return npos;
-            if (sameKey(members[slots_[slot]].key, key)) return slots_[slot];
+            if (sameKey(stack[base + slots_[slot]].key, key)) return slots_[slot];
         }
     }
 
@@ -96,14 +137,21 @@ public:
     std::string error;
 
 private:
-    std::vector<Json> elementStack;
-    std::vector<Json::Member> memberStack;
+    SlotStack<Json> elementStack;
+    SlotStack<Json::Member> memberStack;
 
     unsigned char byteAt(std::size_t i) const { return static_cast<unsigned char>(text[i]); }
     bool atEnd() const { return pos >= text.size(); }
 
     void skipWhitespace() {
-        while (pos < text.size() && isJsonSpace(byteAt(pos))) ++pos;
+        constexpr std::uint64_t kEightSpaces = 0x2020202020202020ull;
+        const std::size_t size = text.size();
+        while (pos < size && isJsonSpace(byteAt(pos))) {
+            ++pos;
+            // Indentation comes in long runs of spaces.
+            std::uint64_t word;
+            while (pos + 8 <= size && (std::memcpy(&word, text.data() + pos, 8), word == kEightSpaces)) pos += 8;
+        }
     }
 
     bool fail(std::string_view message) {
@@ -166,9 +214,8 @@ private:
         return true;
     }
 
-    // Elements and members gather on stacks shared by the whole parse and move into a list of
-    // the exact size once their container is complete: one allocation per container. Values are
-    // parsed into locals first because a nested container may grow the stacks.
+    // Elements and members are read in place on stacks shared by the whole parse and move into
+    // a list of the exact size once their container is complete: one allocation per container.
     bool parseArray(Json& out, int depth) {
         out.type = Json::Type::Array;
         ++pos;
@@ -179,9 +226,7 @@ private:
         }
         const std::size_t base = elementStack.size();
         for (;;) {
-            Json element;
-            if (!parseValue(element, depth + 1)) return false;
-            elementStack.push_back(std::move(element));
+            if (!parseValue(elementStack.push(), depth + 1)) return false;
             skipWhitespace();
             if (atEnd()) return fail("unterminated array");
             const unsigned char c = byteAt(pos);
@@ -190,9 +235,10 @@ private:
                 skipWhitespace();
             } else if (c == ']') {
                 ++pos;
-                out.elements.reserve(elementStack.size() - base);
-                for (std::size_t i = base; i < elementStack.size(); ++i) out.elements.push_back(std::move(elementStack[i]));
-                elementStack.resize(base);
+                const std::size_t top = elementStack.size();
+                out.elements.reserve(top - base);
+                for (std::size_t i = base; i < top; ++i) out.elements.push_back(std::move(elementStack[i]));
+                elementStack.truncate(base);
                 return true;
             } else {
                 return fail("expected ',' or ']'");
@@ -213,34 +259,33 @@ private:
         for (;;) {
             skipWhitespace();
             if (atEnd() || byteAt(pos) != '"') return fail("expected a string key");
-            std::string key;
-            if (!parseString(key)) return false;
+            Json::Member& member = memberStack.push();
+            if (!parseString(member.key)) return false;
             skipWhitespace();
             if (atEnd() || byteAt(pos) != ':') return fail("expected ':'");
             ++pos;
             skipWhitespace();
-            Json value;
-            if (!parseValue(value, depth + 1)) return false;
 
             // A repeated key keeps the place of its first occurrence and takes the later value.
-            const Json::Member* members = memberStack.data() + base;
-            const std::size_t count = memberStack.size() - base;
+            const std::size_t count = memberStack.size() - 1 - base;
             std::size_t earlier = KeyIndex::npos;
             if (count < kLinearKeyScanLimit) {
                 for (std::size_t i = 0; i < count; ++i) {
-                    if (sameKey(members[i].key, key)) {
+                    if (sameKey(memberStack[base + i].key, member.key)) {
                         earlier = i;
                         break;
                     }
                 }
             } else {
-                earlier = index.find(members, count, key);
+                earlier = index.find(memberStack, base, count, member.key);
             }
-            if (earlier == KeyIndex::npos) {
-                memberStack.emplace_back(std::move(key), std::move(value));
-            } else {
-                memberStack[base + earlier].value = std::move(value);
+            Json* target = &member.value;
+            if (earlier != KeyIndex::npos) {
+                memberStack.truncate(memberStack.size() - 1);
+                target = &memberStack[base + earlier].value;
+                *target = Json();
             }
+            if (!parseValue(*target, depth + 1)) return false;
 
             skipWhitespace();
             if (atEnd()) return fail("unterminated object");
@@ -249,9 +294,10 @@ private:
                 ++pos;
             } else if (c == '}') {
                 ++pos;
-                out.members.reserve(memberStack.size() - base);
-                for (std::size_t i = base; i < memberStack.size(); ++i) out.members.push_back(std::move(memberStack[i]));
-                memberStack.resize(base);
+                const std::size_t top = memberStack.size();
+                out.members.reserve(top - base);
+                for (std::size_t i = base; i < top; ++i) out.members.push_back(std::move(memberStack[i]));
+                memberStack.truncate(base);
                 return true;
             } else {
                 return fail("expected ',' or '}'");
@@ -486,7 +532,7 @@ public:
 
     ~TextWriter() { out_.resize(used_); }
 
-    void reserveFor(const Json& value) { ensure(estimate(value, 0)); }
+    void reserveFor(const Json& value) { reserve(estimate(value, 0)); }
 
     void value(const Json& v, int depth) {
         switch (v.type) {
@@ -538,10 +584,17 @@ public:
     }
 
 private:
-    // Room for `n` more bytes after the cursor.
+    // Room for `n` more bytes after the cursor. The string's length moves ahead in small steps
+    // inside a capacity reserved once, so that no page is touched long before it is written.
     void ensure(std::size_t n) {
         if (out_.size() - used_ >= n) return;
-        out_.resize(std::max(out_.size() * 2, used_ + n));
+        const std::size_t wanted = used_ + std::max(n, kStep);
+        if (wanted > out_.capacity()) out_.reserve(std::max(out_.capacity() * 2, wanted));
+        out_.resize(wanted);
+    }
+
+    void reserve(std::size_t n) {
+        if (out_.capacity() - used_ < n) out_.reserve(used_ + n);
     }
 
     char* cursor() { return out_.data() + used_; }
@@ -619,13 +672,14 @@ private:
         used_ += size - runStart + 1;
     }
 
-    // The length of the text, exact for most documents (escapes and non-integral numbers are
-    // guessed); a low guess only costs a later doubling.
+    // About the length of the text, to reserve it once. A long array is judged by its first
+    // elements, so that guessing costs little beside the writing itself: a guess too high only
+    // reserves address space that is never touched, one too low costs one more growth.
     std::size_t estimate(const Json& v, int depth) const {
         switch (v.type) {
         case Json::Type::Null:
         case Json::Type::Bool: return 5;
-        case Json::Type::Number: return v.number == std::floor(v.number) && std::fabs(v.number) < 1e15 ? 16 : 24;
+        case Json::Type::Number: return 24;
         case Json::Type::String: return v.string.size() + 2;
         case Json::Type::Array:
         case Json::Type::Object: break;
@@ -633,10 +687,18 @@ private:
         const std::size_t lineCost =
             indent_ < 0 ? 1 : 2 + static_cast<std::size_t>(indent_) * static_cast<std::size_t>(depth + 1);
         std::size_t total = 2 + lineCost;
-        for (const Json& e : v.elements) total += lineCost + estimate(e, depth + 1);
+        const std::size_t count = v.elements.size();
+        const std::size_t sampled = std::min(count, kEstimateSample);
+        std::size_t elements = 0;
+        for (std::size_t i = 0; i < sampled; ++i) elements += lineCost + estimate(v.elements[i], depth + 1);
+        if (sampled < count) elements = elements / sampled * count / 4 * 5;
+        total += elements;
         for (const Json::Member& m : v.members) total += lineCost + m.key.size() + 4 + estimate(m.value, depth + 1);
         return total;
     }
+
+    static constexpr std::size_t kEstimateSample = 64;
+    static constexpr std::size_t kStep = 16384;
 
     std::string& out_;
     const int indent_;

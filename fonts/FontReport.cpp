@@ -1,12 +1,9 @@
 #include "fonts/FontReport.h"
 
 #include "fonts/FontCatalogue.h"
-#include "model/Styles.h"
-
-#if __has_include("model/Lists.h")
+#include "fonts/JuceMeasurer.h"
 #include "model/Lists.h"
-#define NOLVAR_HAVE_LIST_LABELS 1
-#endif
+#include "model/Styles.h"
 
 namespace nolvar::fonts {
 
@@ -34,16 +31,12 @@ void addUsedFamily(FontUsage& usage, std::string_view family)
 FontReport buildFontReport(const model::Document& document, layout::Measurer& measurer)
 {
     FontUsage usage;
-#ifdef NOLVAR_HAVE_LIST_LABELS
     const auto labels = model::formatListLabel(document);
-#endif
     for (const auto& block : document.blocks) {
         if (block.kind != model::BlockKind::Paragraph) continue;
         addUsedFamily(usage, model::resolveCharFormat(document, block, nullptr).font);
-#ifdef NOLVAR_HAVE_LIST_LABELS
         if (auto it = labels.find(block.id); it != labels.end() && !it->second.font.empty())
             addUsedFamily(usage, it->second.font);
-#endif
         for (const auto& run : block.runs)
             if (run.charProps.isObject()) addUsedFamily(usage, model::resolveCharFormat(document, block, &run).font);
     }
@@ -56,6 +49,12 @@ FontReport buildFontReport(const model::Document& document, layout::Measurer& me
         report.rows.push_back({family, std::move(used), status});
     }
     return report;
+}
+
+FontReport fontReportFor(const model::Document& document)
+{
+    render::JuceMeasurer measurer;
+    return buildFontReport(document, measurer);
 }
 
 std::int32_t fontStatus(std::string_view requested, std::string_view used)

@@ -44,6 +44,9 @@ FontReport buildFontReport(const model::Document& document, layout::Measurer& me
 
 std::int32_t fontStatus(std::string_view requested, std::string_view used);
 
+// The report made with a measurer of its own on the installed fonts, destroyed before it returns.
+FontReport fontReportFor(const model::Document& document);
+
 // One line per substituted family up to maxListed, then a line counting the rest, then one for
 // the families that were not checked.
 std::vector<std::string> fontWarnings(const FontReport& report, std::size_t maxListed);

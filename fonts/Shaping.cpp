@@ -65,7 +65,7 @@ double layOut(const std::u32string& points, const juce::Font& drawFont, const ju
     for (int i = 0; i < arrangement.getNumGlyphs(); ++i) {
         juce::PositionedGlyph glyph = arrangement.getGlyph(i);
         const float advance = glyph.getRight() - glyph.getLeft();
-        glyph.moveBy(static_cast<float>(x + total), 0.0f);
+        glyph.moveBy(static_cast<float>(x), 0.0f);
         ShapedGlyph shaped{glyph, askedFont, advance, run.counter++, 0, typeface, drawFont.getHeight()};
         shaped.glyphNumber = static_cast<std::size_t>(i) < glyphNumbers.size() ? glyphNumbers[i] : 0;
         run.out.glyphs.push_back(std::move(shaped));

@@ -26,10 +26,38 @@ struct Cache {
     std::unordered_map<std::uint32_t, std::optional<std::string>> covering;
 };
 
+// JUCE counts its objects and reports the ones still alive when its own statics go; the cached
+// typefaces are therefore released with JUCE's other shutdown-time objects (DeletedAtShutdown),
+// and the cache is made again should fonts be asked for after that.
+struct CacheStore : private juce::DeletedAtShutdown {
+    Cache cache;
+    ~CacheStore() override;
+};
+
+std::mutex& storeMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+CacheStore*& storePointer()
+{
+    static CacheStore* store = nullptr;
+    return store;
+}
+
+CacheStore::~CacheStore()
+{
+    std::lock_guard lock(storeMutex());
+    if (storePointer() == this) storePointer() = nullptr;
+}
+
 Cache& cache()
 {
-    static Cache c;
-    return c;
+    std::lock_guard lock(storeMutex());
+    CacheStore*& store = storePointer();
+    if (!store) store = new CacheStore();
+    return store->cache;
 }
 
 std::string genericForPlaceholder(std::string_view family)

@@ -39,14 +39,14 @@ juce::Image decodeMediaImage(const std::vector<std::uint8_t>& bytes)
 }
 
 DecodedImage::DecodedImage(bool hasAlpha, int width, int height, bool clear)
-    : image_(hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, clear), argb_(hasAlpha)
+    // The software image type (the native one on this platform) guarantees the memory layout
+    // that the decoders write: B, G, R (, A) per pixel.
+    : image_(hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, clear, juce::SoftwareImageType()),
+      argb_(hasAlpha)
 {
     // JUCE's pixel storage does not throw when its allocation fails; it leaves a null pointer.
     const juce::Image::BitmapData bits(image_, juce::Image::BitmapData::writeOnly);
-    if (bits.data == nullptr || bits.width != width || bits.height != height)
-        throw std::bad_alloc();
-    // The software image type is the only one on this platform; its format is what was asked.
-    if (image_.hasAlphaChannel() != hasAlpha || bits.pixelStride != (hasAlpha ? 4 : 3))
+    if (bits.data == nullptr)
         throw std::bad_alloc();
     base_ = bits.data;
     lineStride_ = bits.lineStride;

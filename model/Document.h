@@ -82,7 +82,6 @@ struct Range {
     Position anchor;
     Position focus;
 
-    bool collapsed() const noexcept { return anchor == focus; }
     friend bool operator==(const Range&, const Range&) = default;
 };
 

@@ -121,7 +121,7 @@ std::vector<ListDefinition> makeBuiltinLists() {
 
         ListLevel number;
         number.fmt = std::string(formats[i % 3]);
-        number.sep = u".";
+        number.sep = std::u16string(1, u'.');
         number.ind = 720 * (i + 1);
         numbers.levels.push_back(std::move(number));
     }

@@ -1,7 +1,9 @@
 #include "model/Tables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "model/Build.h"
 #include "model/Color.h"

@@ -4,9 +4,9 @@
 // outside a (possibly ragged) table give null cells and spans of 1, malformed values their
 // defaults.
 //
-// The records (Table, TableRow, TableCell, CellRef) are in Block.h; the member operations
-// declared there (TableCell::isMergeContinuation, Document::tableBlockSpan) are defined in
-// Tables.cpp.
+// The records (Table, TableRow, TableCell, CellRef) are in Block.h. The Table members (cellAt,
+// rowCount, columnCount, headerRowCount, rowSpanAt) answer through the functions below;
+// TableCell::isMergeContinuation and Document::tableBlockSpan are defined in Tables.cpp.
 #pragma once
 
 #include <map>
@@ -41,9 +41,10 @@ TableCell* tableCellAt(Table& table, int row, int column);
 int tableRowCount(const Table& table);
 // The most cells of any row; without cells, the number of grid widths.
 int tableColumnCount(const Table& table);
-// Leading rows marked as headers ("repeatHeader" on the table makes row 0 one).
+// Leading rows whose "header" member is the boolean true; the table props' "repeatHeader"
+// true makes row 0 one as well.
 int tableHeaderRowCount(const Table& table);
-// 1, or the rows a "restart" cell covers with "continue" cells directly below it.
+// 1, or for a "restart" cell 1 plus the "continue" cells directly below it.
 int tableRowSpanAt(const Table& table, int row, int column);
 // The grid columns a cell spans, at least 1.
 int cellColumnSpan(const TableCell& cell);

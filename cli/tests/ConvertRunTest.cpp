@@ -48,7 +48,7 @@ TEST_F(ConvertRun, RoundTripThroughEveryWritableDocumentFormat)
     EXPECT_EQ(readFile(dir.file("a.nolvar")).substr(0, 2), "PK");
     const auto json = nolvar::core::Json::parse(readFile(dir.file("b.JSON")));
     ASSERT_TRUE(json.ok());
-    EXPECT_EQ(json.value()["blocks"].size(), 2u);
+    EXPECT_EQ(json.value()["body"].size(), 2u);
 }
 
 TEST_F(ConvertRun, ErrorsBeforeAndAfterLoading)

@@ -28,7 +28,7 @@ protected:
     std::vector<std::string> blockSummary(const Json& doc)
     {
         std::vector<std::string> out;
-        for (const Json& block : doc["blocks"].arrayRef()) {
+        for (const Json& block : doc["body"].arrayRef()) {
             std::string line = block["id"].stringRef() + "|" + block["style"].stringRef() + "|" +
                                block["sec"].stringRef() + "|";
             for (const Json& run : block["runs"].arrayRef()) {

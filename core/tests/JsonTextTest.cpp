@@ -372,3 +372,42 @@ TEST(JsonRoundTrip, ParseOfDumpGivesTheSameValue) {
 }
 
 } // namespace
+
+namespace {
+
+// Damaged texts must fail cleanly or parse into a value that survives its own round trip.
+TEST(JsonParse, DamagedTextsFailCleanly) {
+    const std::string seed =
+        "\xEF\xBB\xBF{\"body\": [{\"id\": \"b1\", \"runs\": [{\"text\": \"a\\u00e9\\ud83d\\ude00\\n\", "
+        "\"size\": -12.5e-3}, true, null, false]}, [], {}, 0, -0, 1e999, \"\xC3\xB1\"], \"k\": 123456789012345678901}";
+    ASSERT_TRUE(Json::parse(seed).ok());
+    std::mt19937 rng(7);
+    const char pieces[] = {'"', '\\', '[', ']', '{', '}', ',', ':', 'u', 'e', '-', '.', '0', '9', ' ', '\n',
+                           '\x00', '\x1F', '\x80', '\xC3', '\xED', '\xF4', '\xFF', 't', 'n'};
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = seed;
+        for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0; --edits) {
+            const std::size_t at = rng() % (text.size() + 1);
+            switch (rng() % 3) {
+            case 0: text.insert(at, 1, pieces[rng() % sizeof pieces]); break;
+            case 1:
+                if (at < text.size()) text.erase(at, 1 + rng() % 8);
+                break;
+            default:
+                if (at < text.size()) text[at] = pieces[rng() % sizeof pieces];
+                break;
+            }
+        }
+        auto parsed = Json::parse(text);
+        if (!parsed.ok()) {
+            ASSERT_EQ(parsed.error().rfind("Invalid JSON at line ", 0), 0u) << parsed.error();
+            continue;
+        }
+        const std::string written = parsed.value().dump(-1);
+        auto again = Json::parse(written);
+        ASSERT_TRUE(again.ok()) << again.error() << "\n" << written;
+        ASSERT_EQ(again.value().dump(-1), written);
+    }
+}
+
+} // namespace

@@ -156,8 +156,9 @@ TEST(FontCatalogue, Search)
     // Rows that start with the query come first, then those containing it, each in catalogue order.
     const auto mono = names(searchFonts("mono", 0));
     ASSERT_GE(mono.size(), 3u);
-    EXPECT_EQ(mono[0], "Monaco");
-    EXPECT_EQ(mono[1], "Monoton");
-    EXPECT_EQ(mono[2], "Monotype Corsiva");
+    EXPECT_EQ(mono[0], "Monoton");
+    EXPECT_EQ(mono[1], "Monotype Corsiva");
+    EXPECT_EQ(mono[2], "Aptos Mono");
     EXPECT_NE(std::find(mono.begin(), mono.end(), "Roboto Mono"), mono.end());
+    EXPECT_EQ(std::find(mono.begin(), mono.end(), "Monaco"), mono.end());
 }

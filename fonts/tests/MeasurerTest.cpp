@@ -236,15 +236,16 @@ TEST_F(HermeticFonts, TextWidthAndItsCaches)
     small.smallCaps = true;
     CharFormat spaced = plain;
     spaced.effect = Json::object({{"spacing", 1.5}});
-    EXPECT_LT(measurer.textWidth(u"hola", small), width);
     EXPECT_NEAR(measurer.textWidth(u"hola", spaced), width + 6, 1e-4);
+    EXPECT_EQ(measurer.caches->fonts.size(), fonts);
+    EXPECT_LT(measurer.textWidth(u"hola", small), width);
+    EXPECT_EQ(measurer.caches->fonts.size(), fonts + 1); // the capitals' reduced size
     const auto metrics = measurer.fontMetrics(plain);
     for (const CharFormat& f : {small, spaced}) {
         EXPECT_EQ(measurer.fontMetrics(f).ascent, metrics.ascent);
         EXPECT_EQ(measurer.fontMetrics(f).descent, metrics.descent);
     }
     EXPECT_EQ(measurer.caches->metrics.size(), 1u);
-    EXPECT_EQ(measurer.caches->fonts.size(), fonts);
 
     // All capitals are measured as displayed.
     CharFormat caps = plain;

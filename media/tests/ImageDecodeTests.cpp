@@ -1,9 +1,54 @@
 #include "media/ImageDecode.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
 
 namespace nolvar::media {
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+void putBe32(Bytes& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(v >> shift));
+}
+
+void addChunk(Bytes& out, const std::string& type, const Bytes& body)
+{
+    putBe32(out, static_cast<std::uint32_t>(body.size()));
+    Bytes typed = bytesOf(type);
+    typed.insert(typed.end(), body.begin(), body.end());
+    out.insert(out.end(), typed.begin(), typed.end());
+    putBe32(out, static_cast<std::uint32_t>(::crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+}
+
+// A 1 x 1 grey PNG of value 200.
+Bytes tinyPng()
+{
+    Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    addChunk(out, "IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0});
+    const Bytes raw = {0, 200};
+    uLongf size = 64;
+    Bytes z(size);
+    compress(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()));
+    z.resize(size);
+    addChunk(out, "IDAT", z);
+    addChunk(out, "IEND", {});
+    return out;
+}
+
+// A 1 x 1 GIF whose only pixel has palette colour 1.
+const Bytes tinyGif = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 9, 8, 7, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0,
+                       2, 2, 0x4C, 0x01, 0, ';'};
+
+// A 1 x 1 24-bit BMP.
+const Bytes tinyBmp = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
+                       0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 2, 1, 0};
 
 TEST(ImageSizeLimits, SidesAndPixelCount)
 {
@@ -13,6 +58,46 @@ TEST(ImageSizeLimits, SidesAndPixelCount)
                           {-1, 5, false}};
     for (const Case& c : cases)
         EXPECT_EQ(imageSizeAllowed(c.w, c.h), c.ok) << c.w << "x" << c.h;
+}
+
+TEST(DecodeImageBytes, PicksTheDecoderBySignature)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::uint32_t pixel; // 0: null image expected
+    };
+    Bytes notPng = tinyPng();
+    notPng[0] = 'x';
+    Bytes gifAsBmp = tinyGif;
+    gifAsBmp[0] = 'B';
+    gifAsBmp[1] = 'M';
+    const Case cases[] = {
+        {"PNG", tinyPng(), 0xFFC8C8C8},
+        {"GIF", tinyGif, 0xFF090807},
+        {"BMP", tinyBmp, 0xFF010203},
+        {"PNG signature without 0x89: no other format is tried", notPng, 0},
+        {"GIF bytes behind a BMP signature", gifAsBmp, 0},
+        {"JPEG signature with a broken stream", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 1, 2}, 0},
+        {"three bytes", {0x89, 'P', 'N'}, 0},
+        {"empty", {}, 0},
+        {"text", bytesOf("hello, world"), 0},
+        {"WebP is not decoded here", bytesOf(std::string("RIFF\x10\0\0\0WEBPVP8L", 16)), 0},
+        {"EMF header", [] { Bytes b(88, 0); b[0] = 1; b[40] = ' '; b[41] = 'E'; b[42] = 'M'; b[43] = 'F'; return b; }(), 0},
+    };
+    for (const Case& c : cases) {
+        const juce::Image image = decodeImageBytes(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(image.isValid(), c.pixel != 0) << c.name;
+        if (image.isValid()) {
+            EXPECT_EQ(image.getPixelAt(0, 0).getARGB(), c.pixel) << c.name;
+        }
+        EXPECT_EQ(decodeMediaImage(c.bytes).isValid(), c.pixel != 0) << c.name;
+    }
+    EXPECT_FALSE(decodeImageBytes(nullptr, 100).isValid());
+    // Whatever follows, three bytes or fewer are never decoded.
+    const Bytes png = tinyPng();
+    for (std::size_t n = 0; n <= 3; ++n)
+        EXPECT_FALSE(decodeImageBytes(png.data(), n).isValid()) << n;
 }
 
 } // namespace

@@ -85,6 +85,8 @@ TEST(CheckJpeg, StructureRules)
 {
     const std::vector<Component> yuv = {{1, 2, 2, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}};
     const Bytes yuvFrame = frame(0xC0, 16, 16, yuv);
+    const Bytes greyFile = greyJpeg(8, 8);
+    const Bytes greyWithoutSoi(greyFile.begin() + 2, greyFile.end());
     struct Case {
         const char* name;
         Bytes file;
@@ -130,7 +132,7 @@ TEST(CheckJpeg, StructureRules)
         {"restart interval of 3 bytes", join({soi, segment(0xDD, {0, 1, 2}), greyJpeg(8, 8)}), false},
         {"restart interval and restart markers", join({soi, segment(0xDD, {0, 1}), tables, frame(0xC0, 8, 8, {{1, 1, 1, 0}}), scan({{1, 0}}), Bytes{0, 0xFF, 0xD0, 0, 0xFF, 0x00, 0}, eoi}), true},
         {"segment length 1", join({soi, Bytes{0xFF, 0xE0, 0x00, 0x01}, greyJpeg(8, 8)}), false},
-        {"comments, application data and DNL skipped", join({soi, segment(0xFE, {'h', 'i'}), segment(0xE1, {1}), segment(0xDC, {0, 8}), Bytes(greyJpeg(8, 8).begin() + 2, greyJpeg(8, 8).end())}), true},
+        {"comments, application data and DNL skipped", join({soi, segment(0xFE, {'h', 'i'}), segment(0xE1, {1}), segment(0xDC, {0, 8}), greyWithoutSoi}), true},
         {"segment running past the end after a scan", join({greyJpeg(8, 8), Bytes{0xFF, 0xE0, 0x10, 0x00}}), true},
     };
     for (const Case& c : cases)
@@ -229,8 +231,9 @@ TEST(JpegDecoder, DamagedFilesNeverCrash)
         Bytes damaged = bytes;
         damaged[at] ^= 0x5A;
         const juce::Image image = decodeImageBytes(damaged.data(), damaged.size());
-        if (image.isValid())
+        if (image.isValid()) {
             EXPECT_EQ(image.getFormat(), juce::Image::RGB);
+        }
     }
 }
 

@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     R"(,"headerDist":720,"footerDist":720,)" DEFAULT_COLUMNS "}," DEFAULT_TAIL "}"},
         // Ints are rounded half up, never clamped; other types keep the default.
         RewriteCase{R"({"page":{"w":12240.5,"h":-5,"headerDist":"1","footerDist":null,"margins":{"top":0,"right":-1.5,"bottom":true,"x":1}}})",
-                    R"({"id":"sec1","page":{"w":12241,"h":-5,"orient":"portrait","margins":{"top":0,"right":-1,"bottom":1440,"left":1440,"x":1},"headerDist":720,"footerDist":720,)" DEFAULT_COLUMNS
+                    R"({"id":"sec1","page":{"w":12241,"h":-5,"orient":"landscape","margins":{"top":0,"right":-1,"bottom":1440,"left":1440,"x":1},"headerDist":720,"footerDist":720,)" DEFAULT_COLUMNS
                     "}," DEFAULT_TAIL "}"},
         // Kept members of page, margins and columns stay in their own objects.
         RewriteCase{R"({"page":{"z":1,"columns":{"q":2,"count":2,"widths":[4000,"x",4500.4],"sep":1},"margins":7}})",

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "model/Build.h"
 #include "model/Editing.h"
 #include "model/Props.h"
@@ -206,6 +209,8 @@ TEST(Editing, DeleteWithinAndAcrossParagraphs) {
     doc.deleteRange(span("b1", 0, "b1", 6));
     EXPECT_TRUE(doc.blocks[0].runs.empty()); // no text left, no runs left
     EXPECT_EQ(doc.attributesAt(at("b1", 0)), Json::emptyObject());
+    doc.insertText(at("b1", 0), u"z", nullptr);
+    EXPECT_EQ(describe(doc.blocks[0]), "[z|-]"); // the bold of the deleted text is gone
 }
 
 TEST(Editing, DeleteKeepsTablesAndHandlesOddRanges) {
@@ -321,5 +326,115 @@ TEST(Editing, ArgumentsMayPointIntoTheDocument) {
     doc.blocks[0].runs.shrink_to_fit();
     const Json& patch = doc.blocks[0].runs[1].charProps;
     doc.formatRange(span("b1", 2, "b1", 5), patch);
-    EXPECT_EQ(describe(doc.blocks[0]).substr(0, 60), R"([ab|{"bold":true}][cde|{"bold":true,"italic":true}][fghijklm|)");
+    EXPECT_EQ(describe(doc.blocks[0]), R"([ab|{"bold":true}][cde|{"bold":true,"italic":true}][fghijklm|{"bold":true}])"
+                                       R"([abcdefghijklmnopqrstuvwxyz|{"italic":true}][nopqrstuvwxyz|{"bold":true}]<image>)");
+}
+
+namespace {
+
+// A plain model of the same paragraphs: one UTF-16 string each, U+FFFC standing for an image.
+struct Reference {
+    std::vector<std::string> ids;
+    std::vector<std::u16string> texts;
+
+    int indexOf(const std::string& id) const {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (ids[i] == id) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    static bool inPair(const std::u16string& t, int o) {
+        return o > 0 && o < static_cast<int>(t.size()) && t[o - 1] >= 0xD800 && t[o - 1] <= 0xDBFF &&
+               t[o] >= 0xDC00 && t[o] <= 0xDFFF;
+    }
+    static int clamp(const std::u16string& t, int o) { return std::clamp(o, 0, static_cast<int>(t.size())); }
+};
+
+std::u16string flatten(const Block& b) {
+    std::u16string out;
+    for (const Inline& r : b.runs) out += r.kind == InlineKind::Text ? r.text : std::u16string(1, u'\uFFFC');
+    return out;
+}
+
+void expectWellFormed(const Block& b) {
+    for (std::size_t i = 0; i < b.runs.size(); ++i) {
+        const Inline& r = b.runs[i];
+        EXPECT_TRUE(r.charProps.isNull() || !propsEmpty(r.charProps)) << "empty props object kept";
+        if (r.kind != InlineKind::Text) continue;
+        if (r.text.empty()) EXPECT_EQ(b.runs.size(), 1u) << "empty text run beside others";
+        if (i > 0 && b.runs[i - 1].kind == InlineKind::Text) {
+            EXPECT_FALSE(propsEqual(b.runs[i - 1].charProps, r.charProps)) << "equal neighbours not merged";
+        }
+    }
+}
+
+} // namespace
+
+TEST(Editing, RandomEditsAgreeWithAPlainTextModel) {
+    const std::u16string alphabet[] = {u"a", u"bc", u" ", u"\U0001F600", u"x\U0001F600y", u"long text"};
+    const char* patches[] = {R"({"bold": true})", R"({"italic": true})", R"({"bold": null})", R"({"bold": null, "italic": null})"};
+    const char* props[] = {"null", R"({"bold": true})", R"({"italic": true})", "{}"};
+
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        Document doc = docWith({{text(u"ab"), image(), text(u"cd", R"({"bold": true})")}, {}, {text(u"\U0001F600z")}});
+        Reference ref{{"b1", "b2", "b3"}, {u"ab\uFFFCcd", u"", u"\U0001F600z"}};
+
+        for (int step = 0; step < 200; ++step) {
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << " step " << step);
+            const int op = pick(3);
+            if (ref.ids.empty()) break;
+            const int bi = pick(static_cast<int>(ref.ids.size()));
+            if (op == 0) {
+                const std::u16string& t = ref.texts[static_cast<std::size_t>(bi)];
+                const int raw = pick(static_cast<int>(t.size()) + 5) - 2;
+                const std::u16string add = alphabet[pick(6)];
+                const Json p = J(props[pick(4)]);
+                const bool given = pick(2) == 0;
+                int o = Reference::clamp(t, raw);
+                if (Reference::inPair(t, o)) --o;
+                const Position after = doc.insertText(Position{ref.ids[bi], raw}, add, given ? &p : nullptr);
+                EXPECT_EQ(after.offset, o + static_cast<int>(add.size()));
+                ref.texts[static_cast<std::size_t>(bi)].insert(static_cast<std::size_t>(o), add);
+            } else {
+                const int bj = pick(static_cast<int>(ref.ids.size()));
+                const int ra = pick(static_cast<int>(ref.texts[bi].size()) + 3) - 1;
+                const int rf = pick(static_cast<int>(ref.texts[bj].size()) + 3) - 1;
+                int first = bi, last = bj, a = ra, f = rf;
+                if (last < first || (first == last && f < a)) {
+                    std::swap(first, last);
+                    std::swap(a, f);
+                }
+                const std::u16string& ft = ref.texts[static_cast<std::size_t>(first)];
+                const std::u16string& lt = ref.texts[static_cast<std::size_t>(last)];
+                int start = Reference::clamp(ft, a);
+                int end = Reference::clamp(lt, f);
+                if (first != last || start != end) {
+                    if (Reference::inPair(ft, start)) --start;
+                    if (Reference::inPair(lt, end)) ++end;
+                } else if (Reference::inPair(ft, start)) {
+                    end = --start;
+                }
+                const Range range{Position{ref.ids[bi], ra}, Position{ref.ids[bj], rf}};
+                if (op == 1) {
+                    doc.deleteRange(range);
+                    std::u16string joined = ft.substr(0, static_cast<std::size_t>(start)) + lt.substr(static_cast<std::size_t>(end));
+                    ref.texts.erase(ref.texts.begin() + first + 1, ref.texts.begin() + last + 1);
+                    ref.ids.erase(ref.ids.begin() + first + 1, ref.ids.begin() + last + 1);
+                    ref.texts[static_cast<std::size_t>(first)] = std::move(joined);
+                } else {
+                    doc.formatRange(range, J(patches[pick(4)]));
+                }
+            }
+            ASSERT_EQ(doc.blocks.size(), ref.texts.size());
+            for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
+                EXPECT_EQ(doc.blocks[i].id, ref.ids[i]);
+                EXPECT_TRUE(flatten(doc.blocks[i]) == ref.texts[i]) << "block " << i;
+                EXPECT_EQ(paragraphLength(doc.blocks[i]), static_cast<int>(ref.texts[i].size()));
+                expectWellFormed(doc.blocks[i]);
+            }
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
 }

@@ -54,9 +54,9 @@ greek = list(range(0x391, 0x3CA))
 # The primary test family: ASCII only (no ñ, no accents, no combining marks).
 make("DejaVuSans.ttf", "Nolvar Test Sans", "Regular", ascii_, "NolvarTestSans-Regular.ttf")
 make("DejaVuSans-Bold.ttf", "Nolvar Test Sans", "Bold", ascii_, "NolvarTestSans-Bold.ttf")
-# A generic sans-serif candidate, so unknown families have a second chain entry: Latin-1 but
-# no combining marks and no Greek.
-make("DejaVuSerif.ttf", "DejaVu Sans", "Book", ascii_ + latin1, "DejaVuSansSubset.ttf")
+# A generic sans-serif candidate, so unknown families have a second chain entry: Latin-1 and
+# combining marks but no Greek. (Its outlines are DejaVu Serif's, so its widths differ.)
+make("DejaVuSerif.ttf", "DejaVu Sans", "Book", ascii_ + latin1 + marks, "DejaVuSansSubset.ttf")
 # A face no chain names: only fontconfig's coverage query finds it. Its OS/2 asks for typo metrics.
 make("DejaVuSansMono.ttf", "Nolvar Test Greek", "Regular", [0x20] + greek + marks, "NolvarTestGreek.ttf",
      typo=(1600, -448))

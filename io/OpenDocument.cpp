@@ -1,0 +1,80 @@
+#include "io/OpenDocument.h"
+
+#include "io/FileRead.h"
+#include "io/NativePackage.h"
+#include "io/PlainText.h"
+#include "io/WebJson.h"
+#include "io/WordBridge.h"
+#include "io/ZipReader.h"
+
+#include <exception>
+#include <new>
+
+namespace nolvar::io {
+namespace {
+
+bool startsWithPk(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 2 && bytes[0] == 0x50 && bytes[1] == 0x4B;
+}
+
+// Whether the first byte after an optional UTF-8 BOM and ASCII white space is '{'.
+bool looksLikeJson(std::span<const std::uint8_t> bytes) {
+    std::size_t i = 0;
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) i = 3;
+    while (i < bytes.size() &&
+           (bytes[i] == 0x20 || bytes[i] == 0x09 || bytes[i] == 0x0A || bytes[i] == 0x0D))
+        ++i;
+    return i < bytes.size() && bytes[i] == '{';
+}
+
+core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
+                                       std::string_view fileName) {
+    if (bytes.size() > 3 && startsWithPk(bytes)) {
+        const auto zip = ZipReader::open(bytes);
+        if (!zip) return core::fail("El archivo no es un ZIP válido (.docx)");
+        if (zip->contains("document.json")) return openPackage(bytes);
+        if (zip->contains("[Content_Types].xml"))
+            return importDocx(bytes, fileName.empty() ? std::string_view("Documento1.docx") : fileName);
+        return core::fail("El archivo no es un documento de Nolvar ni de Word");
+    }
+    if (looksLikeJson(bytes)) return openJsonBytes(bytes);
+
+    auto text = decodeText(bytes);
+    if (!text) return core::fail("Formato de archivo no reconocido");
+    LoadedDocument loaded{importPlainText(*text), {}, FileFormat::Text};
+    if (!fileName.empty()) loaded.document.name = std::string(fileName);
+    return loaded;
+}
+
+} // namespace
+
+core::Result<LoadedDocument> openDocumentBytes(std::span<const std::uint8_t> bytes,
+                                               std::string_view fileName) {
+    try {
+        return openBytes(bytes, fileName);
+    } catch (const std::bad_alloc&) {
+        return core::fail("El documento es demasiado grande para abrirlo");
+    } catch (const std::exception&) {
+        return core::fail("No se pudo abrir el documento: el archivo está dañado");
+    }
+}
+
+core::Result<LoadedDocument> openDocument(const std::filesystem::path& path) {
+    const std::string fileName = fileNameUtf8(path);
+    if (formatFromPath(path) == FileFormat::Html)
+        return core::fail("Las páginas web (.html) solo se pueden exportar, no abrir: " + fileName);
+
+    auto read = readFileBytes(path, maxDocumentBytes);
+    if (!read.ok()) return core::fail(read.error());
+    const Bytes& bytes = read.value();
+
+    if (bytes.size() >= 4 && startsWithPk(bytes)) return openDocumentBytes(bytes, fileName);
+    if (looksLikeJson(bytes)) {
+        // The web JSON reader reads the file again from its path, with its media folder.
+        read = Bytes();
+        return openJsonWithMediaFolder(path);
+    }
+    return openDocumentBytes(bytes, fileName);
+}
+
+} // namespace nolvar::io

@@ -1,0 +1,68 @@
+#include "io/SaveDocument.h"
+
+#include "core/Unicode.h"
+#include "io/AtomicWrite.h"
+#include "io/NativePackage.h"
+#include "io/PlainText.h"
+#include "io/WebJson.h"
+#include "io/WordBridge.h"
+#include "model/DocumentJson.h"
+
+#include <exception>
+#include <new>
+
+namespace nolvar::io {
+namespace {
+
+core::Result<std::string> save(const model::Document& document, const std::filesystem::path& path,
+                               FileFormat format) {
+    switch (format) {
+    case FileFormat::Native: {
+        auto package = buildPackage(document);
+        if (!package.ok()) return core::fail(package.error());
+        return writeFileAtomically(path, std::span<const std::uint8_t>(package.value()));
+    }
+    case FileFormat::Json: {
+        auto written = writeFileAtomically(path, model::serializeDocument(document, true));
+        if (!written.ok()) return written;
+        return writeMediaFolder(document, mediaFolderFor(path));
+    }
+    case FileFormat::Docx: {
+        auto archive = exportDocx(document);
+        if (!archive.ok()) return core::fail(archive.error());
+        return writeFileAtomically(path, std::span<const std::uint8_t>(archive.value()));
+    }
+    case FileFormat::Text:
+        return writeFileAtomically(path, plainTextFileBytes(exportPlainText(document)));
+    case FileFormat::Html:
+        return core::fail("La exportación a páginas web (.html) aún no está disponible");
+    case FileFormat::Unknown:
+        break;
+    }
+    return core::fail("Formato de archivo no soportado para guardar: " + fileNameUtf8(path));
+}
+
+} // namespace
+
+std::string plainTextFileBytes(std::u16string_view text) {
+    std::u16string withCarriageReturns;
+    withCarriageReturns.reserve(text.size() + text.size() / 16);
+    for (const char16_t unit : text) {
+        if (unit == u'\n') withCarriageReturns.push_back(u'\r');
+        withCarriageReturns.push_back(unit);
+    }
+    return core::utf16ToUtf8(withCarriageReturns);
+}
+
+core::Result<std::string> saveDocument(const model::Document& document,
+                                       const std::filesystem::path& path, FileFormat format) {
+    try {
+        return save(document, path, format);
+    } catch (const std::bad_alloc&) {
+        return core::fail("No hay memoria suficiente para guardar el documento");
+    } catch (const std::exception& error) {
+        return core::fail(std::string("No se pudo guardar el documento: ") + error.what());
+    }
+}
+
+} // namespace nolvar::io

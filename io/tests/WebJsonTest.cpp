@@ -1,0 +1,208 @@
+#include "io/WebJson.h"
+
+#include "IoFixtures.h"
+#include "TempFolder.h"
+#include "io/NativePackage.h"
+#include "model/Build.h"
+#include "model/DocumentJson.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace nolvar::io {
+namespace {
+
+using namespace testing;
+
+constexpr const char* folderWarning =
+    "No se encontró la carpeta «media» junto al documento: las imágenes se muestran vacías";
+constexpr const char* filesWarning = "Imágenes no encontradas en la carpeta «media»: se muestran vacías";
+
+void writeBytes(const std::filesystem::path& path, const ByteList& bytes) { writeFile(path, toText(bytes)); }
+
+ino_t inodeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+model::MediaItem itemWithBytes(std::string file, const ByteList& bytes) {
+    model::MediaItem item;
+    item.file = std::move(file);
+    item.mime = "image/gif";
+    item.bytes = makeMediaBytes(bytes);
+    return item;
+}
+
+TEST(WebJson, OpenJsonBytesParsesWithoutMedia) {
+    auto opened = openJsonBytes(viewOf("\xEF\xBB\xBF{\"version\": 1, \"name\": \"Carta.docx\"}"));
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    EXPECT_EQ(opened.value().format, FileFormat::Json);
+    EXPECT_EQ(opened.value().document.name, "Carta.docx");
+    EXPECT_TRUE(opened.value().warnings.empty());
+
+    auto broken = openJsonBytes(viewOf("{\"version\": "));
+    ASSERT_FALSE(broken.ok());
+    EXPECT_EQ(broken.error(), "Documento inválido: el JSON no se pudo analizar");
+}
+
+TEST(WebJson, MissingMediaFolderWarnsOnlyWhenMediaAreListed) {
+    TempFolder folder;
+    writeFile(folder / "plain.json", R"({"version": 1})");
+    writeFile(folder / "pics.json", R"({"version": 1, "media": {"k1": {"file": "media/a.gif"}}})");
+
+    auto plain = openJsonWithMediaFolder(folder / "plain.json");
+    ASSERT_TRUE(plain.ok()) << plain.error();
+    EXPECT_TRUE(plain.value().warnings.empty());
+
+    auto pics = openJsonWithMediaFolder(folder / "pics.json");
+    ASSERT_TRUE(pics.ok()) << pics.error();
+    EXPECT_EQ(pics.value().warnings, std::vector<std::string>{folderWarning});
+    EXPECT_FALSE(pics.value().document.media.at("k1").bytes);
+
+    // A file named "media" is not a folder either.
+    writeFile(folder / "media", "x");
+    auto beside = openJsonWithMediaFolder(folder / "pics.json");
+    ASSERT_TRUE(beside.ok()) << beside.error();
+    EXPECT_EQ(beside.value().warnings, std::vector<std::string>{folderWarning});
+}
+
+TEST(WebJson, ListedMediaAreFoundByFileNameThenByKey) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "media");
+    const ByteList a = makeGif(2, 3), byKey = makeGif(4, 5), png = makeGif(8, 8);
+    writeBytes(folder / "media" / "a.gif", a);
+    writeBytes(folder / "media" / "k2", byKey);
+    writeBytes(folder / "media" / "typed.gif", png);
+    writeFile(folder / "media" / "empty.gif", "");
+    writeFile(folder / "doc.json", R"({"version": 1, "media": {
+        "k1": {"file": "media/a.gif"},
+        "k2": {"file": "media/gone.gif", "mime": ""},
+        "k3": {"file": "media/typed.gif", "mime": "image/png"},
+        "k4": {"file": "media/missing.gif"},
+        "k5": {"file": "media/empty.gif"},
+        "k6": {"file": "media/../../escape.gif"}}})");
+
+    auto opened = openJsonWithMediaFolder(folder / "doc.json");
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    const auto& media = opened.value().document.media;
+    EXPECT_EQ(*media.at("k1").bytes, a);
+    EXPECT_EQ(media.at("k1").mime, "image/gif"); // sniffed: the JSON gave none
+    EXPECT_EQ(*media.at("k2").bytes, byKey);
+    EXPECT_EQ(media.at("k3").mime, "image/png"); // a declared type is kept
+    EXPECT_FALSE(media.at("k4").bytes);
+    EXPECT_FALSE(media.at("k5").bytes);
+    EXPECT_FALSE(media.at("k6").bytes);
+    EXPECT_EQ(opened.value().warnings, std::vector<std::string>{filesWarning});
+}
+
+TEST(WebJson, ImagesThatRunsUseAreAddedFromTheFolder) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "media");
+    const ByteList logo = makeGif(40, 30);
+    writeBytes(folder / "media" / "logo.gif", logo);
+    writeFile(folder / "media" / "notes.txt", "text, not an image");
+    writeFile(folder / "doc.json", R"({"version": 1, "body": [
+        {"t": "p", "id": "b1", "runs": [
+            {"t": "image", "rid": "logo.gif"}, {"t": "image", "rid": "notes.txt"},
+            {"t": "image", "rid": "nothere.gif"}, {"t": "image", "rid": "../doc.json"}]},
+        {"t": "p", "id": "b2", "runs": [{"t": "image", "rid": "logo.gif"}]}]})");
+
+    auto opened = openJsonWithMediaFolder(folder / "doc.json");
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    const LoadedDocument& loaded = opened.value();
+    EXPECT_TRUE(loaded.warnings.empty());
+    ASSERT_EQ(loaded.document.media.size(), 1u);
+    const model::MediaItem& item = loaded.document.media.at("logo.gif");
+    EXPECT_EQ(item.file, "media/logo.gif");
+    EXPECT_EQ(item.mime, "image/gif");
+    EXPECT_EQ(item.w, 40.0);
+    EXPECT_EQ(item.h, 30.0);
+    EXPECT_EQ(*item.bytes, logo);
+}
+
+TEST(WebJson, WriteMediaFolderNamesFilesSafely) {
+    TempFolder folder;
+    model::Document document;
+    const ByteList one = makeGif(1, 1), two = makeGif(2, 2), three = makeGif(3, 3);
+    document.media["k1"] = itemWithBytes("media/../x.gif", one);
+    document.media["k2"] = itemWithBytes("media/", two);
+    document.media["k:3"] = itemWithBytes("media/sub/", three); // no safe name at all
+    document.media["k4"].file = "media/nobytes.gif";
+
+    auto written = writeMediaFolder(document, folder / "media");
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(written.value(), "");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "media"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"k2", "x.gif"}));
+    EXPECT_EQ(readFile(folder / "media" / "x.gif"), toText(one));
+    EXPECT_EQ(readFile(folder / "media" / "k2"), toText(two));
+}
+
+TEST(WebJson, WriteMediaFolderWithoutBytesCreatesNothing) {
+    TempFolder folder;
+    model::Document document;
+    document.media["k1"].file = "media/a.gif";
+    document.media["k2"] = itemWithBytes("media/b.gif", {});
+    auto written = writeMediaFolder(document, folder / "media");
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST(WebJson, ExistingMediaFileIsKeptOnlyWhenItsBytesAreTheSame) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "media");
+    const ByteList current = makeGif(5, 5, "new"), sameSize = makeGif(5, 5, "old");
+    model::Document document;
+    document.media["k"] = itemWithBytes("media/pic.gif", current);
+    const auto target = folder / "media" / "pic.gif";
+
+    struct Case {
+        const char* name;
+        std::string existing;
+        bool keptInPlace;
+    };
+    const Case cases[] = {
+        {"same bytes", toText(current), true},
+        {"different picture of the same size", toText(sameSize), false},
+        {"different size", "short", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(target, c.existing);
+        const ino_t before = inodeOf(target);
+        auto written = writeMediaFolder(document, folder / "media");
+        ASSERT_TRUE(written.ok()) << written.error();
+        EXPECT_EQ(readFile(target), toText(current));
+        EXPECT_EQ(inodeOf(target) == before, c.keptInPlace);
+    }
+}
+
+TEST(WebJson, WriteMediaFolderErrors) {
+    TempFolder folder;
+    model::Document document;
+    document.media["k"] = itemWithBytes("media/pic.gif", makeGif(1, 1));
+
+    writeFile(folder / "media", "a file where the folder should be");
+    auto blocked = writeMediaFolder(document, folder / "media");
+    ASSERT_FALSE(blocked.ok());
+    EXPECT_EQ(blocked.error(), "No se pudo crear la carpeta de imágenes: " + (folder / "media").string());
+
+    std::filesystem::create_directories(folder / "m2" / "pic.gif" / "inside");
+    auto replaced = writeMediaFolder(document, folder / "m2");
+    ASSERT_FALSE(replaced.ok());
+    EXPECT_EQ(replaced.error(), "No se pudo guardar el archivo (¿está abierto en otro programa?): " +
+                                    (folder / "m2" / "pic.gif").string());
+}
+
+TEST(WebJson, MediaFolderSitsBesideTheDocument) {
+    EXPECT_EQ(mediaFolderFor("/a/b/doc.json"), std::filesystem::path("/a/b/media"));
+    EXPECT_EQ(mediaFolderFor("doc.json"), std::filesystem::path("media"));
+}
+
+} // namespace
+} // namespace nolvar::io
