@@ -124,15 +124,11 @@ std::string makeDocumentText(int paragraphs, int& made) {
 }
 
 template <typename F>
-double bestSeconds(int rounds, F&& work) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        best = std::min(best, took.count());
-    }
-    return best;
+double seconds(F&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
 }
 
 } // namespace
@@ -157,15 +153,23 @@ int main(int argc, char** argv) {
     }
     const nolvar::model::Document doc = read.take();
 
+    // The measurements take turns, so that each meets the heap in the same state; the best of
+    // the rounds counts.
     constexpr int rounds = 3;
     std::size_t sink = 0;
-    const double parseSeconds = bestSeconds(rounds, [&] { sink += Json::parse(text).value().size(); });
-    const double dumpSeconds = bestSeconds(rounds, [&] { sink += json.dump(2).size(); });
-    const double fromSeconds =
-        bestSeconds(rounds, [&] { sink += nolvar::model::documentFromJson(json).value().blocks.size(); });
-    const double toSeconds = bestSeconds(rounds, [&] { sink += nolvar::model::documentToJson(doc).dump(2).size(); });
-    const double wholeReadSeconds =
-        bestSeconds(rounds, [&] { sink += nolvar::model::parseDocumentJson(text).value().blocks.size(); });
+    double parseSeconds = 1e300, dumpSeconds = 1e300, fromSeconds = 1e300, toSeconds = 1e300,
+           wholeReadSeconds = 1e300;
+    for (int round = 0; round < rounds; ++round) {
+        parseSeconds = std::min(parseSeconds, seconds([&] { sink += Json::parse(text).value().size(); }));
+        fromSeconds = std::min(fromSeconds, seconds([&] {
+            sink += nolvar::model::documentFromJson(json).value().blocks.size();
+        }));
+        wholeReadSeconds = std::min(wholeReadSeconds, seconds([&] {
+            sink += nolvar::model::parseDocumentJson(text).value().blocks.size();
+        }));
+        dumpSeconds = std::min(dumpSeconds, seconds([&] { sink += json.dump(2).size(); }));
+        toSeconds = std::min(toSeconds, seconds([&] { sink += nolvar::model::documentToJson(doc).dump(2).size(); }));
+    }
 
     auto rate = [&](double seconds) { return paragraphs / seconds; };
     std::printf("%-44s %10.3f s %12.0f paragraphs/s\n", "documentFromJson (Json -> Document)", fromSeconds,

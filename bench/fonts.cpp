@@ -107,6 +107,17 @@ int main()
         std::printf("shapeText  cold caches: %10.0f words/s\n", cold);
         std::printf("shapeText  warm caches: %10.0f words/s (shaped-text cache holds 4000)\n", warm);
     }
+    {
+        // Every word shaped anew: the cost the caches save.
+        nolvar::render::JuceMeasurer measurer;
+        std::vector<nolvar::render::FontSpec> specs;
+        for (const auto& f : fmts) specs.push_back(measurer.fontSpecFor(f));
+        const double rate = wordsPerSecond(count, [&] {
+            for (std::size_t i = 0; i < words.size(); ++i)
+                sink += measurer.shapeUncached(words[i], specs[i % specs.size()])->width;
+        });
+        std::printf("shapeUncached (no cache): %8.0f words/s\n", rate);
+    }
     std::printf("(checksum %.1f)\n", sink);
     return 0;
 }

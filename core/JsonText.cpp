@@ -679,8 +679,8 @@ private:
         switch (v.type) {
         case Json::Type::Null:
         case Json::Type::Bool: return 5;
-        case Json::Type::Number: return 24;
-        case Json::Type::String: return v.string.size() + 2;
+        case Json::Type::Number: return numberEstimate(v.number);
+        case Json::Type::String: return v.string.size() + v.string.size() / 32 + 2;
         case Json::Type::Array:
         case Json::Type::Object: break;
         }
@@ -691,10 +691,17 @@ private:
         const std::size_t sampled = std::min(count, kEstimateSample);
         std::size_t elements = 0;
         for (std::size_t i = 0; i < sampled; ++i) elements += lineCost + estimate(v.elements[i], depth + 1);
-        if (sampled < count) elements = elements / sampled * count / 4 * 5;
+        if (sampled < count) elements = elements / sampled * count / 8 * 9;
         total += elements;
         for (const Json::Member& m : v.members) total += lineCost + m.key.size() + 4 + estimate(m.value, depth + 1);
         return total;
+    }
+
+    static std::size_t numberEstimate(double x) {
+        if (!(std::fabs(x) < 1e15) || x != std::floor(x)) return 24;
+        std::size_t digits = x < 0 ? 2 : 1;
+        for (double m = std::fabs(x); m >= 10.0; m /= 10.0) ++digits;
+        return digits;
     }
 
     static constexpr std::size_t kEstimateSample = 64;

@@ -73,12 +73,12 @@ void JuceMeasurer::clearCaches()
     fonts::InstalledFamilyTable::get().reset();
 }
 
-std::string JuceMeasurer::resolveFamily(std::string_view family) { return installedFamilies(family).front(); }
+std::string JuceMeasurer::resolveFamily(std::string_view family) { return chainOf(family).front(); }
 
 FontSpec JuceMeasurer::fontSpecFor(const model::CharFormat& format)
 {
     FontSpec spec;
-    spec.family = installedFamilies(format.font).front();
+    spec.family = chainOf(format.font).front();
     spec.requestedFamily = format.font;
     spec.sizePx = layout::fontPixelSize(format);
     spec.bold = format.bold;
@@ -144,9 +144,11 @@ layout::FontMetrics JuceMeasurer::specMetrics(const FontSpec& spec)
     return metrics;
 }
 
-std::vector<std::string> JuceMeasurer::installedFamilies(std::string_view family)
+std::vector<std::string> JuceMeasurer::installedFamilies(std::string_view family) { return chainOf(family); }
+
+const std::vector<std::string>& JuceMeasurer::chainOf(std::string_view family)
 {
-    const std::string requested(family);
+    std::string requested(family);
     if (auto it = caches->chains.find(requested); it != caches->chains.end()) return it->second;
 
     std::vector<std::string> chain;
@@ -161,8 +163,8 @@ std::vector<std::string> JuceMeasurer::installedFamilies(std::string_view family
     }
     if (!metGeneric) fonts::appendUnique(chain, fonts::genericToInstalled("sans-serif"));
 
-    insertCapped(caches->chains, MeasureCaches::kCap, requested, chain);
-    return chain;
+    if (caches->chains.size() >= MeasureCaches::kCap) caches->chains.clear();
+    return caches->chains.emplace(std::move(requested), std::move(chain)).first->second;
 }
 
 void warmUpFonts() { (void)fonts::isFamilyInstalled("sans-serif"); }

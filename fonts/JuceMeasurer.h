@@ -121,6 +121,10 @@ public:
     std::shared_ptr<ShapedText> shapeUncached(std::u16string_view text, const FontSpec& spec);
 
     std::unique_ptr<MeasureCaches> caches;
+
+private:
+    // The cached chain; valid until the next chain is cached.
+    const std::vector<std::string>& chainOf(std::string_view family);
 };
 
 // Reads the platform's font list once; call it on the main thread before any other thread

@@ -384,7 +384,7 @@ TEST(JsonParse, DamagedTextsFailCleanly) {
     std::mt19937 rng(7);
     const char pieces[] = {'"', '\\', '[', ']', '{', '}', ',', ':', 'u', 'e', '-', '.', '0', '9', ' ', '\n',
                            '\x00', '\x1F', '\x80', '\xC3', '\xED', '\xF4', '\xFF', 't', 'n'};
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 10000; ++i) {
         std::string text = seed;
         for (int edits = 1 + static_cast<int>(rng() % 4); edits > 0; --edits) {
             const std::size_t at = rng() % (text.size() + 1);

@@ -306,6 +306,32 @@ TEST(ZipWriterLevels, ClampedToStoreOrDeflateNine) {
     for (const std::string& name : reader->entryNames()) EXPECT_EQ(reader->readText(name, 1u << 20), text) << name;
 }
 
+TEST(ZipWriterLimits, RefusesWhatTheFormatCannotDescribe) {
+    // Names and entry counts are 16-bit fields; the builder would truncate them silently.
+    {
+        ZipWriter writer;
+        writer.addText(std::string(65535, 'n'), "x", 0);
+        auto bytes = writer.finish();
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(ZipReader::open(*bytes)->readText(std::string(65535, 'n'), 1), "x");
+    }
+    {
+        ZipWriter writer;
+        writer.addText("ok", "x", 0);
+        writer.addText(std::string(65536, 'n'), "x", 0);
+        EXPECT_FALSE(writer.finish().has_value());
+    }
+    for (int count : {65535, 65536}) {
+        ZipWriter writer;
+        for (int i = 0; i < count; ++i) writer.addText(std::to_string(i), "", 0);
+        auto bytes = writer.finish();
+        EXPECT_EQ(bytes.has_value(), count == 65535) << count;
+        if (bytes) {
+            EXPECT_EQ(ZipReader::open(*bytes)->entryNames().size(), 65535u);
+        }
+    }
+}
+
 // ---- Checks by independent readers ----
 
 struct TempFile {

@@ -211,6 +211,27 @@ TEST(JpegDecoder, CraftedStreams)
     EXPECT_FALSE(decodeImageBytes(cmyk.data(), cmyk.size()).isValid());
 }
 
+TEST(JpegDecoder, ProgressiveStreamsWithEndlessScansAreRefused)
+{
+    // A DC first scan, then many DC refinement scans of one byte each. A few decode; past a
+    // thousand the picture is refused instead of being decoded pass after pass.
+    const auto progressive = [](int refinements) {
+        Bytes file = join({soi, tables, frame(0xC2, 8, 8, {{1, 1, 1, 0}}), scan({{1, 0}}, 0, 0, 0, 1), Bytes{0x00}});
+        for (int i = 0; i < refinements; ++i) {
+            const Bytes refine = join({scan({{1, 0}}, 0, 0, 1, 0), Bytes{0x00}});
+            file.insert(file.end(), refine.begin(), refine.end());
+        }
+        file.insert(file.end(), eoi.begin(), eoi.end());
+        return file;
+    };
+    const Bytes few = progressive(10);
+    ASSERT_TRUE(checkJpeg(few.data(), few.size()));
+    EXPECT_TRUE(decodeImageBytes(few.data(), few.size()).isValid());
+    const Bytes many = progressive(1200);
+    ASSERT_TRUE(checkJpeg(many.data(), many.size()));
+    EXPECT_FALSE(decodeImageBytes(many.data(), many.size()).isValid());
+}
+
 TEST(JpegDecoder, DamagedFilesNeverCrash)
 {
     testing::ScratchDir dir;

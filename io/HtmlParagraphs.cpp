@@ -1,0 +1,227 @@
+#include "io/HtmlWriter.h"
+
+#include "core/Unicode.h"
+#include "io/TextHelpers.h"
+#include "model/Styles.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace nolvar::io {
+namespace {
+
+// A line-spacing factor as "%.3g" would print it in the C locale: 1, 1.15, 1.5.
+std::string lineFactor(double factor) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, factor, std::chars_format::general, 3);
+    return ec == std::errc() ? std::string(buffer, end) : std::string("1");
+}
+
+std::string borderStyleWord(const std::string& style) {
+    if (style == "double" || style == "dotted") return style;
+    if (style == "dashed" || style == "dashSmallGap" || style == "dotDash") return "dashed";
+    return "solid";
+}
+
+std::string decorationText(const model::CharFormat& format) {
+    std::string text;
+    if (format.underline != "none") text += " underline";
+    if (format.strike) text += " line-through";
+    return text;
+}
+
+std::string colorValue(const model::CharFormat& format) {
+    return format.color == "auto" ? std::string() : cssColor(format.color);
+}
+
+// "h1".."h6" for a heading or title style outside a list, else "p".
+std::string elementName(const model::Block& block, bool listItem) {
+    if (listItem) return "p";
+    if (block.style && block.style->size() >= 7 && block.style->starts_with("Heading")) {
+        const int level = model::headingLevel(*block.style);
+        if (level >= 1 && level <= 6) return "h" + std::to_string(level);
+    }
+    const std::string_view style = block.styleIdOrNormal();
+    if (style == "Titulo" || style == "Title") return "h1";
+    return "p";
+}
+
+} // namespace
+
+bool isScriptUrl(std::string_view url) {
+    // Browsers drop leading controls and spaces and every tab and line break before they read
+    // the scheme, so "java\tscript:" runs as well.
+    std::string scheme;
+    bool leading = true;
+    for (const char c : url) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (leading && byte <= 0x20) continue;
+        leading = false;
+        if (c == '\t' || c == '\n' || c == '\r') continue;
+        if (c == ':') break;
+        scheme += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        if (scheme.size() > 10) return false;
+    }
+    return scheme == "javascript" || scheme == "vbscript";
+}
+
+std::string paragraphCss(const model::ParaFormat& format, bool listItem) {
+    std::string css;
+    if (format.align != "left") css += "text-align:" + cssWord(format.align) + ";";
+    css += "margin:" + twipsToCssPx(format.before) + " " + twipsToCssPx(format.right) + " " +
+           twipsToCssPx(format.after) + " " + (listItem ? std::string("0") : twipsToCssPx(format.left)) + ";";
+    if (format.first != 0 && !listItem) css += "text-indent:" + twipsToCssPx(format.first) + ";";
+    if (format.lineRule == "exact") css += "line-height:" + twipsToCssPx(format.line) + ";";
+    else if (format.lineRule == "atLeast") css += "line-height:max(" + twipsToCssPx(format.line) + ",1.15);";
+    else css += "line-height:" + lineFactor(format.line / 240.0) + ";";
+    if (!format.shading.empty()) {
+        if (const std::string color = cssColor(format.shading); !color.empty()) css += "background-color:" + color + ";";
+    }
+    const std::pair<const char*, const std::optional<model::Border>*> sides[] = {
+        {"top", &format.borders.top},
+        {"left", &format.borders.left},
+        {"bottom", &format.borders.bottom},
+        {"right", &format.borders.right},
+    };
+    for (const auto& [side, border] : sides) {
+        if (*border) css += std::string("border-") + side + ":" + borderCss(**border) + ";";
+    }
+    if (format.pageBreakBefore) css += "break-before:page;";
+    return css;
+}
+
+std::string borderCss(const model::Border& border) {
+    const double width = std::max(border.sz * 0.125 * 4.0 / 3.0, 1.0);
+    std::string color = border.color == "auto" ? std::string("#000000") : cssColor(border.color);
+    if (color.empty()) color = "#000000";
+    return cssPx(width) + " " + borderStyleWord(border.style) + " " + color;
+}
+
+std::string charCss(const model::CharFormat& format, const model::CharFormat* base) {
+    std::string css;
+    if (!base || format.font != base->font) css += "font-family:" + cssFontFamily(format.font) + ";";
+    if (!base || format.size != base->size) css += "font-size:" + cssPx(format.size * 4.0 / 3.0) + ";";
+    if (!base || format.bold != base->bold) css += format.bold ? "font-weight:bold;" : "font-weight:normal;";
+    if (!base || format.italic != base->italic) css += format.italic ? "font-style:italic;" : "font-style:normal;";
+
+    const std::string decoration = decorationText(format);
+    if (!base || decoration != decorationText(*base)) {
+        css += "text-decoration:" + (decoration.empty() ? std::string("none") : decoration.substr(1)) + ";";
+        if (format.underline == "double") css += "text-decoration-style:double;";
+        else if (format.underline == "dotted") css += "text-decoration-style:dotted;";
+    }
+
+    const std::string color = colorValue(format);
+    if (!base) {
+        if (!color.empty()) css += "color:" + color + ";";
+    } else if (color != colorValue(*base)) {
+        css += "color:" + (color.empty() ? std::string("inherit") : color) + ";";
+    }
+
+    if (!format.highlight.empty() && (!base || format.highlight != base->highlight)) {
+        if (const std::string highlight = cssColor(format.highlight); !highlight.empty())
+            css += "background-color:" + highlight + ";";
+    }
+    if (format.allCaps && (!base || !base->allCaps)) css += "text-transform:uppercase;";
+    if (format.smallCaps && (!base || !base->smallCaps)) css += "font-variant:small-caps;";
+    if (format.spacing != 0 && (!base || format.spacing != base->spacing))
+        css += "letter-spacing:" + twipsToCssPx(format.spacing) + ";";
+    return css;
+}
+
+void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::string_view label) {
+    const model::ParaFormat para = model::resolveParaFormat(document, block);
+    const model::CharFormat chars = model::resolveCharFormat(document, block);
+    const std::string name = elementName(block, listItem);
+    const std::string style = paragraphCss(para, listItem) + charCss(chars, nullptr);
+
+    std::string content = runsHtml(block, chars);
+    if (!label.empty()) content = "<span class=\"label\">" + xmlEscape(label) + "</span>" + content;
+    if (content.empty()) content = "<br>";
+
+    const std::string openTag = "<" + name + " id=\"" + xmlEscape(block.id) + "\" style=\"" + xmlEscape(style) + "\">";
+    if (!listItem) {
+        out += openTag + content + "</" + name + ">\n";
+        return;
+    }
+    out += "<li style=\"margin-left:" + twipsToCssPx(para.left) + ";text-indent:" + twipsToCssPx(para.first) + "\">";
+    out += openTag + content + "</" + name + "></li>\n";
+}
+
+std::string HtmlWriter::runsHtml(const model::Block& block, const model::CharFormat& paragraphFormat) const {
+    std::string html;
+    std::string openLink;
+    for (const model::Inline& run : block.runs) {
+        const model::CharFormat format = model::resolveCharFormat(document, block, &run);
+        if (format.deleted) continue;
+
+        if (format.link != openLink) {
+            if (!openLink.empty()) {
+                html += "</a>";
+                openLink.clear();
+            }
+            if (!format.link.empty()) {
+                // A script link keeps its anchor (and its tip) but loses the target.
+                html += "<a";
+                if (!isScriptUrl(format.link)) html += " href=\"" + xmlEscape(format.link) + "\"";
+                if (!format.linkTip.empty()) html += " title=\"" + xmlEscape(format.linkTip) + "\"";
+                html += ">";
+                openLink = format.link;
+            }
+        }
+
+        std::string content;
+        switch (run.kind) {
+        case model::InlineKind::Text:
+            content = xmlEscape(core::utf16ToUtf8(run.text));
+            break;
+        case model::InlineKind::Tab:
+            content = "<span class=\"tab\">\t</span>";
+            break;
+        case model::InlineKind::Break:
+            html += run.breakType == "page" ? "<br class=\"page-break\">" : "<br>";
+            continue;
+        case model::InlineKind::Field: {
+            const std::string result = xmlEscape(core::utf16ToUtf8(run.text));
+            constexpr std::string_view noteRef = "NOTEREF ";
+            if (run.fieldCode.starts_with(noteRef)) {
+                html += "<sup><a class=\"note-ref\" href=\"#note-" + xmlEscape(run.fieldCode.substr(noteRef.size())) +
+                        "\">" + result + "</a></sup>";
+                continue;
+            }
+            content = result;
+            break;
+        }
+        case model::InlineKind::Image:
+            html += imageHtml(run);
+            continue;
+        case model::InlineKind::Math:
+            content = "<span class=\"math\">" + xmlEscape(core::utf16ToUtf8(run.text)) + "</span>";
+            break;
+        case model::InlineKind::Unknown:
+            continue;
+        }
+
+        const std::string style = charCss(format, &paragraphFormat);
+        std::string open, close;
+        if (format.sup && !paragraphFormat.sup) {
+            open = "<sup>";
+            close = "</sup>";
+        } else if (format.sub && !paragraphFormat.sub) {
+            open = "<sub>";
+            close = "</sub>";
+        }
+        if (format.inserted) {
+            open += "<ins>";
+            close = "</ins>" + close;
+        }
+        html += open;
+        if (!style.empty()) html += "<span style=\"" + xmlEscape(style) + "\">" + content + "</span>";
+        else html += content;
+        html += close;
+    }
+    if (!openLink.empty()) html += "</a>";
+    return html;
+}
+
+} // namespace nolvar::io

@@ -1,0 +1,90 @@
+// The state of one HTML export and the pieces it is written with. One HtmlWriter lives for one
+// call of exportHtml (HtmlExport.h); it only ever appends to `out`.
+//
+// Where the pieces live: the page frame in HtmlPage.cpp, the body walk and list elements in
+// HtmlBody.cpp, paragraphs and runs in HtmlParagraphs.cpp, tables in HtmlTables.cpp, images
+// and diagrams in HtmlImages.cpp, and the CSS value functions in HtmlCss.cpp.
+//
+// Every value from the document that reaches an attribute goes through xmlEscape, and every
+// free word that reaches a CSS declaration goes through cssWord, so a crafted document can
+// neither close an attribute nor add declarations of its own.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Json.h"
+#include "model/Document.h"
+#include "model/Lists.h"
+#include "model/Props.h"
+
+namespace nolvar::io {
+
+// One list element ("ul" or "ol") open in the output.
+struct OpenList {
+    std::string listId;
+    int level = 0;       // the list level (0 to 8) the element stands for
+    bool bullet = false; // "ul" when true, else "ol"
+};
+
+class HtmlWriter {
+public:
+    HtmlWriter(const model::Document& document, std::unordered_map<std::string, model::ListMarker> labels);
+
+    // Appends the whole page to `out` and returns a copy of it.
+    std::string writeHtmlDocument();
+
+    // Writes what the body block at `index` yields and advances `index` by one.
+    void writeBlockAt(std::size_t& index);
+    // Closes the innermost open list elements until `keep` remain.
+    void closeLists(std::size_t keep);
+
+    // One paragraph: "p", "h1".."h6", or (as a list item) an "li" holding a "p". A non-empty
+    // label goes in front of the content in a span of class "label".
+    void writeParagraph(const model::Block& block, bool listItem, std::string_view label);
+    // The runs of a paragraph whose own character format is `paragraphFormat`.
+    std::string runsHtml(const model::Block& block, const model::CharFormat& paragraphFormat) const;
+
+    void writeTable(const model::Block& table);
+
+    // An "img" element with the bytes as a data URI; empty when the image cannot be embedded.
+    std::string imageHtml(const model::Inline& run) const;
+    // Nested "ul" elements of a diagram's items; depth 0 is the diagram's top level.
+    void writeSmartArtList(const core::Json& items, int depth);
+
+    const model::Document& document;
+    std::unordered_map<std::string, model::ListMarker> labels; // block id -> list label
+    std::vector<OpenList> openLists;                            // innermost last
+    std::string out;
+};
+
+// --- CSS values (HtmlCss.cpp) ----------------------------------------------------------------
+
+// Pixels with at most two decimals, trailing zeros and point dropped: 96px, 0.5px, 793.73px.
+std::string cssPx(double pixels);
+// Twips at 96 pixels per inch.
+std::string twipsToCssPx(double twips);
+// "#RRGGBB", or empty for anything that is not a colour ("", "auto", "none", ...).
+std::string cssColor(std::string_view text);
+// A quoted family followed by the generic sans-serif fallback.
+std::string cssFontFamily(std::string_view family);
+// A keyword from the document (an alignment word) made safe as a CSS value: letters, digits,
+// '-', '_' and non-ASCII bytes stay; every other byte becomes a CSS hexadecimal escape, so
+// the word can neither end the declaration nor the attribute it sits in.
+std::string cssWord(std::string_view word);
+
+// --- Paragraph and character CSS (HtmlParagraphs.cpp) ----------------------------------------
+
+// The declarations of a paragraph; a list item's left indent goes on its "li" instead.
+std::string paragraphCss(const model::ParaFormat& format, bool listItem);
+// Width, style and colour of one border line.
+std::string borderCss(const model::Border& border);
+// Every declaration without a base; with one, only those that differ from it.
+std::string charCss(const model::CharFormat& format, const model::CharFormat* base);
+// True for a link target that would run script when followed (javascript:, vbscript:).
+bool isScriptUrl(std::string_view url);
+
+} // namespace nolvar::io
