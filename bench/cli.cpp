@@ -69,7 +69,7 @@ Outcome medianRun(const std::vector<std::string>& argv, const fs::path& dir, int
     return all[all.size() / 2];
 }
 
-// A deterministic Spanish text: ~6,000 paragraphs of 40 to 80 words, about 2 MB.
+// A deterministic Spanish text: 6,000 paragraphs of 35 to 65 words, about 2 MB.
 std::string spanishText(int paragraphs)
 {
     static const char* words[] = {
@@ -90,7 +90,7 @@ std::string spanishText(int paragraphs)
     std::string text;
     text.reserve(2200000);
     for (int p = 0; p < paragraphs; ++p) {
-        const int n = 40 + static_cast<int>(next() % 41);
+        const int n = 35 + static_cast<int>(next() % 31);
         for (int w = 0; w < n; ++w) {
             std::string word = words[next() % count];
             if (w == 0) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
@@ -167,16 +167,18 @@ int main(int argc, char** argv)
     writeText(dir / "stats.py", pythonStats);
 
     const std::string cli = NOLVAR_CLI_PATH;
+    // Debian's interpreter directly: version-manager shims cost a second per start.
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     const std::vector<Job> jobs = {
         {"convert -> .nolvar", {cli, "convert", "es.txt", "out.nolvar"}, "python3 json+zipfile",
-         {"python3", "package.py", "es.txt", "peer.nolvar"}},
+         {python, "package.py", "es.txt", "peer.nolvar"}},
         {"convert -> .json", {cli, "convert", "es.txt", "out.json"}, "python3 json",
-         {"python3", "package.py", "es.txt", "peer.json"}},
+         {python, "package.py", "es.txt", "peer.json"}},
         {"convert -> .html", {cli, "convert", "es.txt", "out.html"}, "pandoc",
          {"pandoc", "-f", "markdown", "-t", "html5", "-s", "--metadata", "title=es", "es-pandoc.txt", "-o",
           "peer.html"}},
         {"stats --no-layout", {cli, "stats", "es.txt", "--no-layout"}, "python3 counting",
-         {"python3", "stats.py", "es.txt"}},
+         {python, "stats.py", "es.txt"}},
     };
 
     std::printf("input: %.2f MB of Spanish text, 6000 paragraphs; median of %d runs\n\n",

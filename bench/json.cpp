@@ -1,13 +1,16 @@
 // Parses and writes a large generated "document.json" with core::Json and, for scale, with
 // rapidjson, and prints the throughput of each in MB/s.
 //
-//   bench_json [paragraphs]        (default 40000, about 37 MB indented)
+//   bench_json [paragraphs [rounds]]     (default 40000 paragraphs, about 37 MB indented; 7 rounds)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -68,85 +71,98 @@ Json makeDocument(int paragraphs) {
                          {"body", std::move(body)}});
 }
 
-template <typename F>
-double bestSeconds(int repeats, F&& work) {
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const auto end = std::chrono::steady_clock::now();
-        best = std::min(best, std::chrono::duration<double>(end - start).count());
-    }
-    return best;
+double secondsOf(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void report(const char* what, std::size_t bytes, double seconds) {
-    std::printf("  %-44s %8.1f MB/s  (%.3f s)\n", what, static_cast<double>(bytes) / 1e6 / seconds, seconds);
+// The contenders of one task run in turn, round after round, so that a busy machine slows them
+// alike; each keeps its best round.
+struct Contender {
+    const char* name;
+    std::function<void()> work;
+    std::function<void()> release = [] {}; // frees what `work` kept, outside the timing
+    double best = 1e30;
+};
+
+void race(const char* task, std::size_t bytes, int rounds, std::vector<Contender> contenders) {
+    for (int round = 0; round < rounds; ++round) {
+        for (Contender& c : contenders) {
+            c.best = std::min(c.best, secondsOf(c.work));
+            c.release();
+        }
+    }
+    std::printf("%s\n", task);
+    for (const Contender& c : contenders) {
+        std::printf("  %-44s %8.1f MB/s  (%.3f s)\n", c.name, static_cast<double>(bytes) / 1e6 / c.best, c.best);
+    }
+    std::printf("  core::Json takes %.2f times the time of %s\n", contenders[0].best / contenders[1].best,
+                contenders[1].name);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const int paragraphs = argc > 1 ? std::atoi(argv[1]) : 40000;
-    const int repeats = 5;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
 
     const std::string indented = makeDocument(paragraphs).dump(2);
     const std::string compact = Json::parse(indented).value().dump(-1);
-    std::printf("document.json: %d paragraphs, %.1f MB indented, %.1f MB compact; best of %d runs\n",
+    std::printf("document.json: %d paragraphs, %.1f MB indented, %.1f MB compact; best of %d rounds\n",
                 paragraphs, static_cast<double>(indented.size()) / 1e6, static_cast<double>(compact.size()) / 1e6,
-                repeats);
+                rounds);
 
-    // Parsing.
-    std::printf("parse (indented text)\n");
     std::size_t sink = 0;
-    report("core::Json::parse", indented.size(), bestSeconds(repeats, [&] {
+    constexpr unsigned kStrictFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
+    // Parsing keeps its result until after the timing: freeing a tree is not part of reading it.
+    Json kept;
+    std::unique_ptr<rapidjson::Document> keptDoc;
+    race("parse (indented text)", indented.size(), rounds,
+         {{"core::Json::parse",
+           [&] {
                auto result = Json::parse(indented);
                if (!result.ok()) std::abort();
-               sink += result.value().size();
-           }));
-    constexpr unsigned kStrictFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag;
-    report("rapidjson (full precision, UTF-8 check)", indented.size(), bestSeconds(repeats, [&] {
-               rapidjson::Document doc;
-               doc.Parse<kStrictFlags>(indented.data(), indented.size());
-               if (doc.HasParseError()) std::abort();
-               sink += doc.MemberCount();
-           }));
-    report("rapidjson (default flags)", indented.size(), bestSeconds(repeats, [&] {
-               rapidjson::Document doc;
-               doc.Parse(indented.data(), indented.size());
-               if (doc.HasParseError()) std::abort();
-               sink += doc.MemberCount();
-           }));
+               kept = result.take();
+           },
+           [&] { kept = Json(); }},
+          {"rapidjson (full precision, UTF-8 check)",
+           [&] {
+               keptDoc = std::make_unique<rapidjson::Document>();
+               keptDoc->Parse<kStrictFlags>(indented.data(), indented.size());
+               if (keptDoc->HasParseError()) std::abort();
+           },
+           [&] { keptDoc.reset(); }},
+          {"rapidjson (default flags)",
+           [&] {
+               keptDoc = std::make_unique<rapidjson::Document>();
+               keptDoc->Parse(indented.data(), indented.size());
+               if (keptDoc->HasParseError()) std::abort();
+           },
+           [&] { keptDoc.reset(); }}});
 
-    // Writing.
     const Json value = Json::parse(indented).take();
     rapidjson::Document doc;
     doc.Parse<kStrictFlags>(indented.data(), indented.size());
 
-    std::printf("dump, indent 2\n");
-    report("core::Json::dump(2)", indented.size(), bestSeconds(repeats, [&] {
-               const std::string text = value.dump(2);
-               sink += text.size();
-           }));
-    report("rapidjson PrettyWriter (indent 2)", indented.size(), bestSeconds(repeats, [&] {
+    race("dump, indent 2", indented.size(), rounds,
+         {{"core::Json::dump(2)", [&] { sink += value.dump(2).size(); }},
+          {"rapidjson PrettyWriter (indent 2)", [&] {
                rapidjson::StringBuffer buffer;
                rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
                writer.SetIndent(' ', 2);
                doc.Accept(writer);
                sink += buffer.GetSize();
-           }));
+           }}});
 
-    std::printf("dump, compact\n");
-    report("core::Json::dump(-1)", compact.size(), bestSeconds(repeats, [&] {
-               const std::string text = value.dump(-1);
-               sink += text.size();
-           }));
-    report("rapidjson Writer", compact.size(), bestSeconds(repeats, [&] {
+    race("dump, compact", compact.size(), rounds,
+         {{"core::Json::dump(-1)", [&] { sink += value.dump(-1).size(); }},
+          {"rapidjson Writer", [&] {
                rapidjson::StringBuffer buffer;
                rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
                doc.Accept(writer);
                sink += buffer.GetSize();
-           }));
+           }}});
 
     std::printf("(checksum %zu)\n", sink);
     return 0;

@@ -2,6 +2,11 @@
 # point named main.cpp stays out), and, when <name>/tests/*.cpp exist, the test program
 # <name>_tests registered with CTest. New files are picked up without editing this file.
 set(NOLVAR_WARNINGS -Wall -Wextra)
+# GCC 12 reports -Wrestrict inside std::string's own code at -O2 for plain concatenations
+# (a known false positive of that release); it says nothing about our code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND NOLVAR_WARNINGS -Wno-restrict)
+endif()
 
 function(nolvar_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})

@@ -553,6 +553,7 @@ public:
             }
             literal("[", 1);
             for (std::size_t i = 0; i < v.elements.size(); ++i) {
+                if (i + 1 < v.elements.size()) prefetchPayload(v.elements[i + 1]);
                 if (i > 0) literal(",", 1);
                 newlineIndent(depth + 1);
                 value(v.elements[i], depth + 1);
@@ -567,6 +568,10 @@ public:
             }
             literal("{", 1);
             for (std::size_t i = 0; i < v.members.size(); ++i) {
+                if (i + 1 < v.members.size()) {
+                    __builtin_prefetch(v.members[i + 1].key.data());
+                    prefetchPayload(v.members[i + 1].value);
+                }
                 if (i > 0) literal(",", 1);
                 newlineIndent(depth + 1);
                 string(v.members[i].key);
@@ -584,6 +589,15 @@ public:
     }
 
 private:
+    // Lists and long texts live apart from their nodes: asking for the next sibling's early
+    // hides much of the wait for memory while this one is written. Empty lists give null, which
+    // a prefetch ignores.
+    static void prefetchPayload(const Json& v) {
+        __builtin_prefetch(v.string.data());
+        __builtin_prefetch(v.elements.data());
+        __builtin_prefetch(v.members.data());
+    }
+
     // Room for `n` more bytes after the cursor. The string's length moves ahead in small steps
     // inside a capacity reserved once, so that no page is touched long before it is written.
     void ensure(std::size_t n) {

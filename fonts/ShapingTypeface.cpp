@@ -238,7 +238,7 @@ bool ShapingTypeface::getOutlineForGlyph(int glyphNumber, juce::Path& path)
     if (ft->glyph->format != FT_GLYPH_FORMAT_OUTLINE) return false;
     FT_Outline* outline = &ft->glyph->outline;
     if (impl_->emboldenOutlines) {
-        const auto strength = static_cast<FT_Pos>(impl_->unitsPerEm / 24);
+        const auto strength = static_cast<FT_Pos>(impl_->unitsPerEm / 32);
         FT_Outline_EmboldenXY(outline, strength, 0);
     }
     FT_Outline_Funcs funcs{};

@@ -2,6 +2,7 @@
 
 #include "core/Unicode.h"
 #include "io/AtomicWrite.h"
+#include "io/HtmlExport.h"
 #include "io/NativePackage.h"
 #include "io/PlainText.h"
 #include "io/WebJson.h"
@@ -35,7 +36,7 @@ core::Result<std::string> save(const model::Document& document, const std::files
     case FileFormat::Text:
         return writeFileAtomically(path, plainTextFileBytes(exportPlainText(document)));
     case FileFormat::Html:
-        return core::fail("La exportación a páginas web (.html) aún no está disponible");
+        return writeFileAtomically(path, exportHtml(document));
     case FileFormat::Unknown:
         break;
     }

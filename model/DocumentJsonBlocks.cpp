@@ -68,6 +68,7 @@ Block blockFromJson(const Json& json) {
 
 Json blockToJson(const Block& block) {
     Json out = Json::emptyObject();
+    out.members.reserve(8 + (block.extras.isObject() ? block.extras.members.size() : 0));
     // An empty tag is written as a paragraph, so the block is written as one in full: with
     // its "runs", as a paragraph read back would be. Otherwise the text would change again on
     // the next read and write.
@@ -136,6 +137,7 @@ TableCell tableCellFromJson(const Json& json) {
 
 Json tableCellToJson(const TableCell& cell) {
     Json out = Json::emptyObject();
+    out.members.reserve(6 + (cell.extras.isObject() ? cell.extras.members.size() : 0));
     Json blocks = Json::array();
     blocks.elements.reserve(cell.blocks.size());
     for (const std::string& id : cell.blocks) blocks.elements.emplace_back(id);

@@ -13,6 +13,7 @@ packages=(
   fonts-crosextra-caladea fonts-croscore fonts-urw-base35 fonts-noto-mono
   clang libclang-rt-14-dev
   python3 python3-html5lib unzip imagemagick webp
+  python3-fonttools
   pandoc
   rapidjson-dev
 )

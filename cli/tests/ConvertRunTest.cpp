@@ -114,6 +114,23 @@ TEST_F(ConvertRun, ImportWarningsComeFirstOnStandardOutput)
     EXPECT_EQ(r.code, 0);
 }
 
+TEST_F(ConvertRun, HtmlIsWrittenButNeverRead)
+{
+    const RunResult first = run({"convert", "in.txt", "page.html"});
+    if (first.err.find("no est\xc3\xa1 disponible") != std::string::npos)
+        GTEST_SKIP() << "the HTML export is not part of this build yet";
+    EXPECT_EQ(first.out, "wrote page.html: HTML\n");
+    EXPECT_EQ(first.err, "");
+    EXPECT_EQ(first.code, 0);
+    EXPECT_NE(readFile(dir.file("page.html")).find("Hola mundo"), std::string::npos);
+
+    const RunResult htm = run({"convert", "in.txt", "page", "--format", "HTML"});
+    EXPECT_EQ(htm.out, "wrote page.html: HTML\n");
+    const RunResult back = run({"convert", "page.html", "back.txt"});
+    EXPECT_EQ(back.err, "error: cannot read HTML files: 'page.html'\n");
+    EXPECT_EQ(back.code, 1);
+}
+
 TEST_F(ConvertRun, ReplacingAFileWithItselfKeepsItWhole)
 {
     for (const char* name : {"self.nolvar", "self.json", "self.txt"}) {

@@ -1,6 +1,7 @@
 #include "fonts/JuceMeasurer.h"
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
 
 #include "core/Json.h"
@@ -347,4 +348,71 @@ TEST_F(SystemFonts, TypefacesAreSharedProcessWide)
     italic.italic = true;
     EXPECT_NE(a.fontFor(italic).getTypefacePtr().get(), fa.getTypefacePtr().get());
     EXPECT_NEAR(a.shapeWithSpec(u"Hola, mundo", spec("Liberation Serif", 16))->width, 83.5469, 0.01);
+}
+
+TEST_F(HermeticFonts, GlyphsDrawWhereTheyWereMeasured)
+{
+    JuceMeasurer measurer;
+    const auto shaped = measurer.shapeWithSpec(u"Hola ñ", spec("Nolvar Test Sans", 40));
+    juce::Image image(juce::Image::ARGB, 200, 60, true);
+    {
+        juce::Graphics g(image);
+        g.setColour(juce::Colours::black);
+        for (const auto& glyph : shaped->glyphs) glyph.glyph.draw(g, juce::AffineTransform::translation(10, 45));
+    }
+    // Ink lies inside the measured width and nowhere else.
+    int inkLeft = 200;
+    int inkRight = -1;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt(x, y).getAlpha() > 128) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    ASSERT_GE(inkRight, 0) << "nothing was drawn";
+    EXPECT_GE(inkLeft, 10);
+    EXPECT_LE(inkRight, 10 + static_cast<int>(std::ceil(shaped->width)));
+    EXPECT_GT(inkRight, 10 + static_cast<int>(shaped->width * 0.8)); // the ñ of the fallback face is drawn too
+}
+
+TEST_F(HermeticFonts, MissingStylesAreSimulated)
+{
+    JuceMeasurer measurer;
+    FontSpec italic = spec("Nolvar Test Sans", 100);
+    italic.italic = true;
+    const juce::Font slanted = measurer.fontFor(italic);
+    const juce::Font upright = measurer.fontFor(spec("Nolvar Test Sans", 100));
+    EXPECT_EQ(slanted.getTypefacePtr()->getStyle(), "Italic");
+    EXPECT_NE(slanted.getTypefacePtr().get(), upright.getTypefacePtr().get());
+
+    const auto bounds = [](const juce::Font& font) {
+        juce::GlyphArrangement arrangement;
+        arrangement.addLineOfText(font, "l", 0, 0);
+        juce::Path path;
+        arrangement.createPath(path);
+        return path.getBounds();
+    };
+    // The face has no italic: its upright outlines are slanted, with the advances unchanged.
+    EXPECT_GT(bounds(slanted).getWidth(), bounds(upright).getWidth() + 10);
+    EXPECT_EQ(measurer.shapeWithSpec(u"l", italic)->width, measurer.shapeWithSpec(u"l", spec("Nolvar Test Sans", 100))->width);
+}
+
+TEST_F(HermeticFonts, LongTextsArePlacedPieceAfterPiece)
+{
+    JuceMeasurer measurer;
+    std::u16string text;
+    for (int i = 0; i < 1500; ++i) text += (i % 5 == 4) ? u'V' : u'A'; // kerning pairs everywhere
+    const auto shaped = measurer.shapeWithSpec(text, spec("Nolvar Test Sans"));
+    ASSERT_EQ(shaped->glyphs.size(), 1500u);
+    double x = 0;
+    for (std::size_t i = 0; i < shaped->glyphs.size(); ++i) {
+        ASSERT_NEAR(shaped->glyphs[i].glyph.getLeft(), x, 1e-2) << i;
+        EXPECT_EQ(shaped->glyphs[i].index, static_cast<int>(i));
+        x += shaped->glyphs[i].advance;
+    }
+    EXPECT_NEAR(shaped->width, x, 1e-6);
+    // Only the cut between the two pieces loses its kerning.
+    const double firstPiece = measurer.shapeWithSpec(text.substr(0, 1024), spec("Nolvar Test Sans"))->width;
+    const double secondPiece = measurer.shapeWithSpec(text.substr(1024), spec("Nolvar Test Sans"))->width;
+    EXPECT_NEAR(shaped->width, firstPiece + secondPiece, 1e-6);
 }

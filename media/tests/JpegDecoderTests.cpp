@@ -213,8 +213,8 @@ TEST(JpegDecoder, CraftedStreams)
 
 TEST(JpegDecoder, ProgressiveStreamsWithEndlessScansAreRefused)
 {
-    // A DC first scan, then many DC refinement scans of one byte each. A few decode; past a
-    // thousand the picture is refused instead of being decoded pass after pass.
+    // A DC first scan, then many DC refinement scans of one byte each. Up to a thousand scans
+    // decode; past that the picture is refused instead of being decoded pass after pass.
     const auto progressive = [](int refinements) {
         Bytes file = join({soi, tables, frame(0xC2, 8, 8, {{1, 1, 1, 0}}), scan({{1, 0}}, 0, 0, 0, 1), Bytes{0x00}});
         for (int i = 0; i < refinements; ++i) {
@@ -224,7 +224,7 @@ TEST(JpegDecoder, ProgressiveStreamsWithEndlessScansAreRefused)
         file.insert(file.end(), eoi.begin(), eoi.end());
         return file;
     };
-    const Bytes few = progressive(10);
+    const Bytes few = progressive(990);
     ASSERT_TRUE(checkJpeg(few.data(), few.size()));
     EXPECT_TRUE(decodeImageBytes(few.data(), few.size()).isValid());
     const Bytes many = progressive(1200);

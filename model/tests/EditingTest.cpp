@@ -361,7 +361,9 @@ void expectWellFormed(const Block& b) {
         const Inline& r = b.runs[i];
         EXPECT_TRUE(r.charProps.isNull() || !propsEmpty(r.charProps)) << "empty props object kept";
         if (r.kind != InlineKind::Text) continue;
-        if (r.text.empty()) EXPECT_EQ(b.runs.size(), 1u) << "empty text run beside others";
+        if (r.text.empty()) {
+            EXPECT_EQ(b.runs.size(), 1u) << "empty text run beside others";
+        }
         if (i > 0 && b.runs[i - 1].kind == InlineKind::Text) {
             EXPECT_FALSE(propsEqual(b.runs[i - 1].charProps, r.charProps)) << "equal neighbours not merged";
         }

@@ -1,0 +1,80 @@
+#include "io/HtmlExport.h"
+#include "io/HtmlWriter.h"
+
+#include "io/TextHelpers.h"
+#include "model/Section.h"
+
+namespace nolvar::io {
+namespace {
+
+std::string styleSheet(const model::PageSetup& page, const std::string& background) {
+    std::string css;
+    css += "body{margin:0;background:#f0f0f0;color:#000;}\n";
+    css += ".page{box-sizing:border-box;max-width:" + twipsToCssPx(page.w) + ";margin:24px auto;padding:" +
+           twipsToCssPx(page.marginTop) + " " + twipsToCssPx(page.marginRight) + " " + twipsToCssPx(page.marginBottom) +
+           " " + twipsToCssPx(page.marginLeft) + ";background:" + background +
+           ";box-shadow:0 1px 4px rgba(0,0,0,.2);}\n";
+    css += "p,h1,h2,h3,h4,h5,h6{font-size:inherit;font-weight:inherit;}\n";
+    css += "ul,ol{list-style:none;margin:0;padding:0;}\n";
+    css += ".label{display:inline-block;min-width:1.5em;}\n";
+    css += ".tab{white-space:pre;display:inline-block;min-width:2em;}\n";
+    css += ".page-break{break-after:page;}\n";
+    css += ".math{font-family:'Cambria Math',serif;font-style:italic;}\n";
+    css += "table{margin:0 0 8px 0;}\n";
+    css += ".notes{margin-top:24px;border-top:1px solid #999;padding-top:8px;font-size:0.9em;}\n";
+    css += "img{max-width:100%;}\n";
+    css += "@media print{body{background:none;}.page{box-shadow:none;margin:0;max-width:none;}}\n";
+    return css;
+}
+
+} // namespace
+
+HtmlWriter::HtmlWriter(const model::Document& document, std::unordered_map<std::string, model::ListMarker> labels)
+    : document(document), labels(std::move(labels)) {}
+
+std::string HtmlWriter::writeHtmlDocument() {
+    // Only the first section's page width and margins reach the page; a document without
+    // sections gets a new document's page.
+    const model::PageSetup page = document.sections.empty() ? model::PageSetup{} : document.sections.front().page;
+    std::string background = "#ffffff";
+    if (document.pageColor.isString()) {
+        if (std::string color = cssColor(document.pageColor.stringRef()); !color.empty()) background = std::move(color);
+    }
+    const std::string lang = document.locale.empty() ? std::string("es-ES") : document.locale;
+
+    out += "<!DOCTYPE html>\n<html lang=\"" + xmlEscape(lang) +
+           "\">\n<head>\n<meta charset=\"utf-8\">\n"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+           "<meta name=\"generator\" content=\"Nolvar\">\n<title>" +
+           xmlEscape(document.name) + "</title>\n<style>\n";
+    out += styleSheet(page, background);
+    out += "</style>\n</head>\n<body>\n<main class=\"page\">\n";
+
+    for (std::size_t index = 0; index < document.blocks.size();) writeBlockAt(index);
+    closeLists(0);
+
+    // Footnotes and endnotes alike, in body order; every paragraph of a note carries the
+    // note's id, which the reference in the text points to.
+    bool notesOpen = false;
+    for (const model::Block& block : document.blocks) {
+        if (!block.fn || block.kind != model::BlockKind::Paragraph) continue;
+        if (!notesOpen) {
+            out += "<section class=\"notes\">\n";
+            notesOpen = true;
+        }
+        out += "<div id=\"note-" + xmlEscape(block.fn->id) + "\">";
+        writeParagraph(block, false, "");
+        out += "</div>\n";
+    }
+    if (notesOpen) out += "</section>\n";
+
+    out += "</main>\n</body>\n</html>\n";
+    return out;
+}
+
+std::string exportHtml(const model::Document& document) {
+    HtmlWriter writer(document, model::formatListLabel(document));
+    return writer.writeHtmlDocument();
+}
+
+} // namespace nolvar::io

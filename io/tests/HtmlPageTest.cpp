@@ -1,0 +1,177 @@
+#include "io/HtmlExport.h"
+
+#include "HtmlPageCheck.h"
+#include "IoFixtures.h"
+#include "TempFolder.h"
+#include "io/OpenDocument.h"
+#include "io/SaveDocument.h"
+#include "model/Build.h"
+#include "model/DocumentJson.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace nolvar::io {
+namespace {
+
+using namespace testing;
+
+const std::string kData = std::string(NOLVAR_TEST_DATA) + "/html/";
+
+// The sample document: title and headings, a justified paragraph with a link over two runs and
+// a note reference, tracked changes, a nested numbered list and a bullet list, a table with a
+// header row, merged cells, coloured borders and shading, a floating image, an empty paragraph,
+// a header block and one footnote.
+model::Document sampleDocument() {
+    auto parsed = model::parseDocumentJson(readFile(kData + "sample.json"));
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    model::Document document = parsed.take();
+    const std::string png = readFile(kData + "dot.png");
+    document.media["img1"].bytes = std::make_shared<const std::vector<std::uint8_t>>(png.begin(), png.end());
+    return document;
+}
+
+// A document with the given body and nothing else that reaches the page.
+model::Document bodyDocument(std::vector<model::Block> blocks) {
+    model::Document document = model::Document::createBlank("Doc.docx");
+    document.blocks = std::move(blocks);
+    document.reindex();
+    return document;
+}
+
+model::Block plainParagraph(std::string id, std::u16string text) {
+    model::Block block;
+    block.id = std::move(id);
+    block.runs.push_back(model::makeText(std::move(text), core::Json()));
+    return block;
+}
+
+std::string between(const std::string& text, const std::string& from, const std::string& to) {
+    const auto start = text.find(from);
+    if (start == std::string::npos) return "<missing " + from + ">";
+    const auto end = text.find(to, start + from.size());
+    return text.substr(start, end == std::string::npos ? std::string::npos : end + to.size() - start);
+}
+
+TEST(HtmlPage, SampleDocumentMatchesTheGoldenPage) {
+    const model::Document document = sampleDocument();
+    const std::string page = exportHtml(document);
+    const std::string golden = readFile(kData + "sample.html");
+    if (page != golden) {
+        const std::string actual = ::testing::TempDir() + "sample.actual.html";
+        writeFile(actual, page);
+        ADD_FAILURE() << "the page differs from sample.html; this export is in " << actual;
+    }
+    expectPageShowsDocument(page, document);
+}
+
+TEST(HtmlPage, StyleSheetFollowsTheFirstSectionsPage) {
+    model::Document sized = bodyDocument({});
+    sized.sections.front().page.w = 12240;
+    sized.sections.front().page.marginTop = 720;
+    sized.sections.front().page.marginRight = 1080;
+    sized.sections.front().page.marginBottom = 1440;
+    sized.sections.front().page.marginLeft = 1800;
+    model::Section later;
+    later.page.w = 20000;
+    sized.sections.push_back(later);
+    model::Document unsized = bodyDocument({});
+    unsized.sections.clear();
+
+    const std::pair<const model::Document*, std::string> cases[] = {
+        {&sized, "max-width:816px;margin:24px auto;padding:48px 72px 96px 120px;"},
+        {&unsized, "max-width:793.73px;margin:24px auto;padding:96px 96px 96px 96px;"},
+    };
+    for (const auto& [document, rule] : cases) {
+        SCOPED_TRACE(rule);
+        EXPECT_EQ(between(exportHtml(*document), ".page{", "}\n"),
+                  ".page{box-sizing:border-box;" + rule + "background:#ffffff;box-shadow:0 1px 4px rgba(0,0,0,.2);}\n");
+    }
+}
+
+TEST(HtmlPage, PageColourLanguageAndTitle) {
+    struct Case {
+        core::Json pageColor;
+        std::string locale;
+        std::string name;
+        std::string background, lang, title;
+    };
+    const Case cases[] = {
+        {core::Json("#00ff00"), "en-US", "Plan.docx", "#00FF00", "en-US", "Plan.docx"},
+        {core::Json("auto"), "", "A & B <c> \"d\" 'e'", "#ffffff", "es-ES", "A &amp; B &lt;c&gt; &quot;d&quot; 'e'"},
+        {core::Json(), "es-ES", "x", "#ffffff", "es-ES", "x"},
+        {core::Json::object({{"color", "red"}}), "es-ES", "x", "#ffffff", "es-ES", "x"},
+        {core::Json("no es un color"), "a\"b", "x", "#ffffff", "a&quot;b", "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        model::Document document = bodyDocument({});
+        document.pageColor = c.pageColor;
+        document.locale = c.locale;
+        document.name = c.name;
+        const std::string page = exportHtml(document);
+        EXPECT_EQ(between(page, "<html", ">\n"), "<html lang=\"" + c.lang + "\">\n");
+        EXPECT_EQ(between(page, "<title>", "</title>"), "<title>" + c.title + "</title>");
+        EXPECT_NE(page.find(";background:" + c.background + ";box-shadow"), std::string::npos);
+        expectPageShowsDocument(page, document);
+    }
+}
+
+TEST(HtmlPage, EmptyBodyStillGivesTheWholeFrame) {
+    const std::string page = exportHtml(bodyDocument({}));
+    const std::string head = "<!DOCTYPE html>\n<html lang=\"es-ES\">\n<head>\n<meta charset=\"utf-8\">\n"
+                             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+                             "<meta name=\"generator\" content=\"Nolvar\">\n<title>Doc.docx</title>\n<style>\n"
+                             "body{margin:0;background:#f0f0f0;color:#000;}\n";
+    EXPECT_EQ(page.substr(0, head.size()), head);
+    const std::string tail = "@media print{body{background:none;}.page{box-shadow:none;margin:0;max-width:none;}}\n"
+                             "</style>\n</head>\n<body>\n<main class=\"page\">\n</main>\n</body>\n</html>\n";
+    ASSERT_GE(page.size(), tail.size());
+    EXPECT_EQ(page.substr(page.size() - tail.size()), tail);
+    // Twelve rules, one a line.
+    const std::string sheet = between(page, "<style>\n", "</style>");
+    EXPECT_EQ(std::count(sheet.begin(), sheet.end(), '\n'), 1 + 12);
+    expectPageShowsDocument(page, bodyDocument({}));
+}
+
+TEST(HtmlPage, NoteParagraphsFollowTheBodyOutsideEveryList) {
+    model::Block numbered = plainParagraph("b1", u"Uno");
+    numbered.para = core::Json::object({{"numbering", core::Json::object({{"listId", "n1"}, {"level", 0}})}});
+    model::Block noteA = plainParagraph("n-a", u"Primera parte");
+    noteA.fn = model::NoteRef{"fn7", "footnote", 1, {}};
+    model::Block noteB = plainParagraph("n-b", u"Segunda parte");
+    noteB.fn = noteA.fn;
+    model::Block endnote = plainParagraph("n-c", u"Final");
+    endnote.fn = model::NoteRef{"en1", "endnote", 1, {}};
+    model::Block tableNote = noteA;
+    tableNote.id = "n-t";
+    tableNote.kind = model::BlockKind::Table;
+    const model::Document document = bodyDocument({numbered, noteA, noteB, tableNote, endnote});
+
+    const std::string page = exportHtml(document);
+    const std::string notes = between(page, "</ul>\n", "</main>");
+    EXPECT_TRUE(notes.starts_with("</ul>\n<section class=\"notes\">\n<div id=\"")) << notes;
+    EXPECT_NE(notes.find("<div id=\"note-fn7\"><p id=\"n-a\""), std::string::npos);
+    EXPECT_NE(notes.find("</p>\n</div>\n<div id=\"note-fn7\"><p id=\"n-b\""), std::string::npos);
+    EXPECT_NE(notes.find("<div id=\"note-en1\"><p id=\"n-c\""), std::string::npos);
+    EXPECT_EQ(notes.find("n-t"), std::string::npos);
+    EXPECT_NE(notes.find("</p>\n</div>\n</section>\n</main>"), std::string::npos);
+    expectPageShowsDocument(page, document);
+
+    EXPECT_EQ(exportHtml(bodyDocument({plainParagraph("b1", u"x")})).find("notes\">"), std::string::npos);
+}
+
+TEST(HtmlPage, SavedAsHtmlThroughTheAtomicWrite) {
+    TempFolder folder;
+    const model::Document document = sampleDocument();
+    const auto saved = saveDocument(document, folder / "informe.html", FileFormat::Html);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_EQ(saved.value(), "");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"informe.html"});
+    EXPECT_EQ(readFile(folder / "informe.html"), exportHtml(document));
+}
+
+} // namespace
+} // namespace nolvar::io
