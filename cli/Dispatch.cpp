@@ -12,7 +12,6 @@
 #include "cli/Console.h"
 #include "cli/OptionRules.h"
 #include "cli/Product.h"
-#include "cli/Reports.h"
 #include "core/Dates.h"
 
 namespace nolvar::cli {
@@ -25,10 +24,12 @@ struct CommandRow {
     Handler handler;
 };
 
+// Exact, case-sensitive names, in lookup order.
 constexpr CommandRow commandRows[] = {
     {"info", cmdInfo},   {"convert", cmdConvert}, {"new", cmdNew},
-    {"templates", cmdTemplates}, {"stats", cmdStats}, {"spell", cmdSpell},
-    {"find", cmdFind},   {"pages", cmdPages},     {"fonts", cmdFonts},
+    {"templates", cmdTemplates},
+    {"stats", cmdStats}, {"spell", cmdSpell},     {"find", cmdFind},
+    {"pages", cmdPages}, {"fonts", cmdFonts},
 };
 
 // Lets tests reach the top-level handlers of a real run without breaking anything real.

@@ -42,6 +42,19 @@ struct StringStopTable {
 };
 constexpr StringStopTable kStringStop;
 
+// Whether any of eight bytes is a quote, a backslash or a control byte (exact as a yes or no,
+// not as to which byte).
+inline bool needsStringStop(std::uint64_t word) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const std::uint64_t quote = word ^ (kOnes * '"');
+    const std::uint64_t backslash = word ^ (kOnes * '\\');
+    const std::uint64_t below = (word - kOnes * 0x20) & ~word;
+    const std::uint64_t zeroQuote = (quote - kOnes) & ~quote;
+    const std::uint64_t zeroBackslash = (backslash - kOnes) & ~backslash;
+    return ((below | zeroQuote | zeroBackslash) & kHighs) != 0;
+}
+
 inline bool sameKey(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -350,9 +363,16 @@ private:
         const std::size_t contentStart = pos;
         const char* data = text.data();
         const std::size_t size = text.size();
-        unsigned seenBytes = 0; // the OR of every raw byte, to skip the UTF-8 check on ASCII
+        std::uint64_t seenBytes = 0; // the OR of every raw byte, to skip the UTF-8 check on ASCII
         for (;;) {
             std::size_t run = pos;
+            while (run + 8 <= size) {
+                std::uint64_t word;
+                std::memcpy(&word, data + run, 8);
+                if (needsStringStop(word)) break;
+                seenBytes |= word;
+                run += 8;
+            }
             while (run < size && !kStringStop.stop[static_cast<unsigned char>(data[run])]) {
                 seenBytes |= static_cast<unsigned char>(data[run]);
                 ++run;
@@ -368,7 +388,9 @@ private:
                 ++pos;
                 // Escapes always append whole, well-formed sequences, so only raw bytes can
                 // break the text.
-                if ((seenBytes & 0x80) && !isValidUtf8(out)) return fail("string is not valid UTF-8");
+                if ((seenBytes & 0x8080808080808080ull) && !isValidUtf8(out)) {
+                    return fail("string is not valid UTF-8");
+                }
                 return true;
             }
             if (c < 0x20) return fail("control character in string");
@@ -651,22 +673,33 @@ private:
     // except the quote, the backslash and control bytes.
     void string(std::string_view bytes) {
         static constexpr char kHex[] = "0123456789abcdef";
-        const char* data = bytes.data();
+        const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
         const std::size_t size = bytes.size();
         ensure(size + 2);
-        *cursor() = '"';
-        ++used_;
-        std::size_t runStart = 0;
-        for (std::size_t i = 0; i < size; ++i) {
-            const unsigned char c = static_cast<unsigned char>(data[i]);
+        char* p = cursor();
+        *p++ = '"';
+        std::size_t i = 0;
+        while (i < size) {
+            if (i + 8 <= size) {
+                std::uint64_t word;
+                std::memcpy(&word, src + i, 8);
+                if (!needsStringStop(word)) {
+                    std::memcpy(p, &word, 8);
+                    p += 8;
+                    i += 8;
+                    continue;
+                }
+            }
+            const unsigned char c = src[i++];
             const char letter = kEscapes.escape[c];
-            if (letter == 0) continue;
-            std::memcpy(cursor(), data + runStart, i - runStart);
-            used_ += i - runStart;
-            runStart = i + 1;
+            if (letter == 0) {
+                *p++ = static_cast<char>(c);
+                continue;
+            }
             // Room for this escape, the rest of the text and the closing quote.
-            ensure(6 + (size - runStart) + 1);
-            char* p = cursor();
+            used_ = static_cast<std::size_t>(p - out_.data());
+            ensure(6 + (size - i) + 1);
+            p = cursor();
             p[0] = '\\';
             if (letter == 'u') {
                 p[1] = 'u';
@@ -674,16 +707,14 @@ private:
                 p[3] = '0';
                 p[4] = kHex[c >> 4];
                 p[5] = kHex[c & 0xF];
-                used_ += 6;
+                p += 6;
             } else {
                 p[1] = letter;
-                used_ += 2;
+                p += 2;
             }
         }
-        char* p = cursor();
-        std::memcpy(p, data + runStart, size - runStart);
-        p[size - runStart] = '"';
-        used_ += size - runStart + 1;
+        *p++ = '"';
+        used_ = static_cast<std::size_t>(p - out_.data());
     }
 
     // About the length of the text, to reserve it once. A long array is judged by its first

@@ -242,3 +242,13 @@ void FontSystem::rescan()
 }
 
 } // namespace nolvar::fonts
+
+#if defined(__SANITIZE_ADDRESS__)
+// fontconfig loses some of what its configuration parser allocates, once per configuration it
+// loads; that is not ours to fix. Any program that links the fonts library under
+// AddressSanitizer gets this suppression from LeakSanitizer's own hook.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

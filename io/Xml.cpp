@@ -17,9 +17,8 @@ bool startsAt(std::string_view text, std::size_t i, std::string_view pattern) {
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Name characters for the lexical check: anything that cannot delimit markup. Names the parser
-// itself refuses only make it stop earlier, never nest deeper.
-bool isNameChar(char c) {
+// Characters of an entity name: anything that cannot delimit markup.
+bool isEntityNameChar(char c) {
     switch (c) {
     case ' ': case '\t': case '\n': case '\r': case '\0':
     case '<': case '>': case '/': case '=': case '"': case '\'': case '&': case ';': case '!': case '?':
@@ -28,6 +27,15 @@ bool isNameChar(char c) {
         return true;
     }
 }
+
+// Element and attribute names: ASCII letters, '_' and ':' first, then also digits, '-' and
+// '.'; bytes of multi-byte characters are let through. The parser accepts a digit or '-' first
+// but then trips its own name check.
+bool isNameStartByte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+bool isNameByte(char c) { return isNameStartByte(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
 
 bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -48,7 +56,7 @@ std::size_t referenceEnd(std::string_view text, std::size_t i) {
         if (k == start) return std::string_view::npos;
     } else {
         const std::size_t start = k;
-        while (k < n && isNameChar(text[k])) ++k;
+        while (k < n && isEntityNameChar(text[k])) ++k;
         if (k == start) return std::string_view::npos;
     }
     if (k >= n || text[k] != ';') return std::string_view::npos;
@@ -335,8 +343,10 @@ XmlPrescan prescanXml(std::string_view text, int maxDepth) {
         while (k < n && isXmlSpace(text[k])) ++k;
         return k;
     };
+    // Where the name starting at `k` ends; `k` itself when no name starts there.
     auto nameEnd = [&](std::size_t k) {
-        while (k < n && isNameChar(text[k])) ++k;
+        if (k >= n || !isNameStartByte(text[k])) return k;
+        while (k < n && isNameByte(text[k])) ++k;
         return k;
     };
     while (i < n) {

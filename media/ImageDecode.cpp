@@ -1,9 +1,11 @@
 #include "media/ImageDecode.h"
 
 #include "media/BmpDecoder.h"
+#include "media/EmfPlayer.h"
 #include "media/GifDecoder.h"
 #include "media/JpegDecoder.h"
 #include "media/PngDecoder.h"
+#include "media/WmfPlayer.h"
 
 #include <cstring>
 #include <new>
@@ -28,8 +30,11 @@ juce::Image decodeImageBytes(const std::uint8_t* data, std::size_t size)
         return decodeGif(data, size);
     if (data[0] == 'B' && data[1] == 'M')
         return decodeBmp(data, size);
-    // Enhanced and Windows metafiles come last: their players are not part of the program yet,
-    // so such bytes decode to nothing.
+    // Metafiles come last: their headers are weaker signatures than the raster formats' own.
+    if (isEmf(data, size))
+        return emfToImage(std::vector<std::uint8_t>(data, data + size));
+    if (isWmf(data, size))
+        return wmfToImage(std::vector<std::uint8_t>(data, data + size));
     return {};
 }
 

@@ -1,4 +1,4 @@
-// Small pieces that the "document.json" record readers and writers share beyond the record
+// Small helpers that the "document.json" record readers and writers share beyond the record
 // helpers: appending a member that is known to be new, and the optional-field readers.
 #pragma once
 

@@ -3,7 +3,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "core/Json.h"
 #include "model/Props.h"
@@ -43,10 +42,6 @@ std::u16string roman(int n, bool upper) {
             for (char c : digits) out.push_back(static_cast<char16_t>(upper ? c - 'a' + 'A' : c));
     }
     return out;
-}
-
-const ListDefinition* findInDocument(const Document& doc, std::string_view id) {
-    return doc.findList(id);
 }
 
 // The format a level's own non-empty "fmt" names, else the given one.
@@ -219,7 +214,7 @@ std::unordered_map<std::string, ListMarker> formatListLabel(const Document& doc)
         ++list[static_cast<std::size_t>(ref->level)];
         for (int deeper = ref->level + 1; deeper < levelCount; ++deeper) list[static_cast<std::size_t>(deeper)] = 0;
 
-        const ListDefinition* definition = findInDocument(doc, ref->listId);
+        const ListDefinition* definition = doc.findList(ref->listId);
         if (!definition) definition = findBuiltinList(ref->listId);
         const ListLevel* level = definition ? definition->levelAt(ref->level) : nullptr;
         if (!level) continue;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -283,6 +284,54 @@ TEST(JsonDump, StringEscapes) {
     };
     for (const auto& c : cases) EXPECT_EQ(Json(c.value).dump(), c.text);
     EXPECT_EQ(Json::object({{"a\nb", 1}}).dump(), "{\"a\\nb\":1}");
+}
+
+// Every byte that needs an escape, at every offset of texts long enough to be scanned in words.
+TEST(JsonDump, EscapesAtEveryOffsetOfLongTexts) {
+    auto reference = [](const std::string& bytes) {
+        std::string out = "\"";
+        for (unsigned char c : bytes) {
+            char buffer[8];
+            switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out.push_back(static_cast<char>(c));
+                }
+            }
+        }
+        return out + "\"";
+    };
+    const char specials[] = {'"', '\\', '\n', '\x01', '\x1F', '\0', '\x7F', '\x80', '\xFF', ' ', '!', '#', '['};
+    for (std::size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 40u}) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (char special : specials) {
+                std::string text(length, 'a');
+                text[at] = special;
+                if (at + 3 < length) text[at + 3] = '"';
+                const std::string written = Json(text).dump();
+                ASSERT_EQ(written, reference(text)) << length << " " << at << " " << int(special);
+                auto parsed = Json::parse(written);
+                // Raw 0x80 and 0xFF are not UTF-8, so only the valid texts come back.
+                if (static_cast<unsigned char>(special) < 0x80) {
+                    ASSERT_TRUE(parsed.ok()) << parsed.error();
+                    ASSERT_EQ(parsed.value().stringRef(), text);
+                } else {
+                    ASSERT_FALSE(parsed.ok());
+                    ASSERT_NE(parsed.error().find("string is not valid UTF-8"), std::string::npos);
+                }
+            }
+        }
+    }
 }
 
 TEST(JsonDump, IndentedAndCompactForms) {

@@ -46,7 +46,7 @@ TEST(HtmlCss, FontFamilyCannotLeaveItsQuotes) {
     const std::pair<std::string, std::string> cases[] = {
         {"Aptos", "'Aptos', sans-serif"},
         {"Times New Roman", "'Times New Roman', sans-serif"},
-        {"A'b\"c;d<e>f\\g", "'Abcdef', sans-serif"},
+        {"A'b\"c;d<e>f\\g", "'Abcdefg', sans-serif"},
         {"Calibr\xC3\xAD", "'Calibr\xC3\xAD', sans-serif"},
         {"", "'', sans-serif"},
         // A line break would end the CSS string and let the rest of the name be read as a rule.

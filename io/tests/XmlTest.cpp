@@ -196,6 +196,9 @@ TEST(XmlLimits, MarkupThatTheParserReadsDifferentlyIsRefused) {
         {"<a>\0</a>", false},        // a NUL ends the C string before the scan sees it
         {"<a b = 'c' d=\"e\"/>", false}, {"<a>&lt;&#60;&#x3c;</a>", false}, {"<a></a >", false},
         {"<a b='x'c='y'/>", false},  {"<a>1 > 0</a>", false},
+        {"<1a/>", true},             {"<-a/>", true},           {"<a 1b='x'/>", true},
+        {"<a$b/>", true},            {"<a b$='x'/>", true},     {"<a.b-c_d:e f.g='1'/>", false},
+        {"<\xC3\xA9 \xC3\xB1='1'/>", false},
     };
     for (const Case& c : scans) EXPECT_EQ(prescanXml(c.text, 512).malformed, c.malformed) << c.text;
     EXPECT_TRUE(prescanXml(std::string_view("<a>\0</a>", 8), 512).malformed);

@@ -16,12 +16,24 @@ def chunk(kind, data):
     return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
 
+def noise(x, y, c):
+    h = (x * 374761393 + y * 668265263 + c * 2147483647) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return h ^ (h >> 16)
+
+
 def sample(x, y, c, depth):
     top = (1 << depth) - 1
+    # Smooth areas, hard edges and noise, so that every filter and its ties are exercised.
+    if x < 6:
+        b = (x * 37 + y * 59 + c * 101) & 0xFF
+    elif x < 12:
+        b = ((y // 3) * 90 + c * 40) & 0xFF
+    else:
+        b = noise(x, y, c) & 0xFF
     if depth == 16:
-        b = (x * 37 + y * 59 + c * 101 + x * y) & 0xFF
         return b * 257  # high byte equals the 8-bit reduction any decoder makes
-    return (x * 3 + y * 5 + c * 7 + (x * y) // 3) % (top + 1)
+    return b >> (8 - depth)
 
 
 def pack_row(values, depth):
@@ -116,7 +128,7 @@ def main():
             f.write(data)
         names.append(name)
 
-    width, height = 13, 11
+    width, height = 29, 23
     for ctype, depths in [(0, [1, 2, 4, 8, 16]), (2, [8, 16]), (3, [1, 2, 4, 8]), (4, [8, 16]), (6, [8, 16])]:
         for depth in depths:
             for interlaced in (False, True):

@@ -1,0 +1,318 @@
+#include "io/HtmlWriter.h"
+
+#include "HtmlPageCheck.h"
+#include "io/HtmlExport.h"
+#include "model/Build.h"
+
+#include <gtest/gtest.h>
+
+namespace nolvar::io {
+namespace {
+
+using core::Json;
+
+// The paragraph and character declarations of an unstyled paragraph of a new document.
+const std::string kPlainCss = "margin:0px 0px 10.67px 0px;line-height:1.15;font-family:'Aptos', sans-serif;"
+                              "font-size:14.67px;font-weight:normal;font-style:normal;text-decoration:none;";
+
+model::Inline textRun(std::u16string text, Json props = Json()) { return model::makeText(std::move(text), std::move(props)); }
+
+model::Inline fieldRun(std::string code, std::u16string result) {
+    model::Inline run;
+    run.kind = model::InlineKind::Field;
+    run.t = "field";
+    run.fieldCode = std::move(code);
+    run.text = std::move(result);
+    return run;
+}
+
+model::Block paragraph(std::vector<model::Inline> runs, Json para = Json()) {
+    model::Block block;
+    block.id = "b1";
+    block.para = std::move(para);
+    block.runs = std::move(runs);
+    return block;
+}
+
+struct Written {
+    model::Document document = model::Document::createBlank("Doc.docx");
+    std::string paragraph(const model::Block& block, bool listItem = false, std::string_view label = {}) {
+        HtmlWriter writer(document, {});
+        writer.writeParagraph(block, listItem, label);
+        return writer.out;
+    }
+    // The content of a plain paragraph, between its opening and closing tags.
+    std::string content(const model::Block& block) {
+        const std::string html = paragraph(block);
+        const auto open = html.find("\">");
+        const auto close = html.rfind("</");
+        return html.substr(open + 2, close - open - 2);
+    }
+};
+
+TEST(HtmlParagraphs, PlainParagraphCarriesItsWholeFormat) {
+    Written w;
+    EXPECT_EQ(w.paragraph(paragraph({textRun(u"hello")})), "<p id=\"b1\" style=\"" + kPlainCss + "\">hello</p>\n");
+    EXPECT_EQ(w.paragraph(paragraph({})), "<p id=\"b1\" style=\"" + kPlainCss + "\"><br></p>\n");
+    EXPECT_EQ(w.paragraph(paragraph({textRun(u"gone", Json::object({{"del", Json::object({{"a", "Ana"}})}}))})),
+              "<p id=\"b1\" style=\"" + kPlainCss + "\"><br></p>\n");
+}
+
+TEST(HtmlParagraphs, ListItemTakesTheIndentAndTheLabel) {
+    Written w;
+    const model::Block block = paragraph({textRun(u"hello")}, Json::object({{"left", 720}, {"first", -360}}));
+    EXPECT_EQ(w.paragraph(block, true, "1. "),
+              "<li style=\"margin-left:48px;text-indent:-24px\"><p id=\"b1\" style=\"margin:0px 0px 10.67px 0;"
+              "line-height:1.15;font-family:'Aptos', sans-serif;font-size:14.67px;font-weight:normal;"
+              "font-style:normal;text-decoration:none;\"><span class=\"label\">1. </span>hello</p></li>\n");
+    EXPECT_EQ(w.paragraph(paragraph({}), true, ""),
+              "<li style=\"margin-left:0px;text-indent:0px\"><p id=\"b1\" style=\"margin:0px 0px 10.67px 0;"
+              "line-height:1.15;font-family:'Aptos', sans-serif;font-size:14.67px;font-weight:normal;"
+              "font-style:normal;text-decoration:none;\"><br></p></li>\n");
+    EXPECT_EQ(w.content(paragraph({}, Json())), "<br>");
+    const std::string labelled = w.paragraph(paragraph({}), false, "<a> & ");
+    EXPECT_NE(labelled.find("\"><span class=\"label\">&lt;a&gt; &amp; </span></p>\n"), std::string::npos) << labelled;
+}
+
+TEST(HtmlParagraphs, ElementFollowsHeadingAndTitleStyles) {
+    struct Case {
+        std::optional<std::string> style;
+        bool listItem;
+        std::string element;
+    };
+    const Case cases[] = {
+        {"Heading1", false, "<h1 "}, {"Heading2", false, "<h2 "}, {"Heading6", false, "<h6 "},
+        {"Heading7", false, "<p "},  {"Heading9", false, "<p "},  {"Heading", false, "<p "},
+        {"Titulo", false, "<h1 "},   {"Title", false, "<h1 "},    {"Subtitulo", false, "<p "},
+        {std::nullopt, false, "<p "}, {"", false, "<p "},         {"heading1", false, "<p "},
+        {"Heading1", true, "<li style=\"margin-left:0px;text-indent:0px\"><p "},
+        {"Titulo", true, "<li style=\"margin-left:0px;text-indent:0px\"><p "},
+    };
+    Written w;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style.value_or("(none)") + (c.listItem ? " in a list" : ""));
+        model::Block block = paragraph({textRun(u"x")});
+        block.style = c.style;
+        const std::string html = w.paragraph(block, c.listItem);
+        EXPECT_EQ(html.substr(0, c.element.size()), c.element);
+        const std::string name = c.element.substr(c.element.rfind('<') + 1, c.element.size() - c.element.rfind('<') - 2);
+        EXPECT_TRUE(html.ends_with("x</" + name + (c.listItem ? "></li>\n" : ">\n"))) << html;
+    }
+}
+
+TEST(HtmlParagraphs, ParagraphDeclarations) {
+    struct Case {
+        Json para;
+        bool listItem;
+        std::string css;
+    };
+    const auto obj = [](const std::vector<Json::Member>& members) { return Json::object(members); };
+    const Case cases[] = {
+        {obj({}), false, "margin:0px 0px 10.67px 0px;line-height:1.15;"},
+        {obj({{"align", "center"}, {"line", 240}}), false, "text-align:center;margin:0px 0px 10.67px 0px;line-height:1;"},
+        {obj({{"align", "both"}, {"line", 360}}), false, "text-align:both;margin:0px 0px 10.67px 0px;line-height:1.5;"},
+        {obj({{"line", 360}, {"lineRule", "exact"}}), false, "margin:0px 0px 10.67px 0px;line-height:24px;"},
+        {obj({{"line", 300}, {"lineRule", "atLeast"}}), false, "margin:0px 0px 10.67px 0px;line-height:max(20px,1.15);"},
+        {obj({{"line", 250}}), false, "margin:0px 0px 10.67px 0px;line-height:1.04;"},
+        {obj({{"before", 240}, {"after", 0}, {"left", 1440}, {"right", 720}, {"first", 360}}), false,
+         "margin:16px 48px 0px 96px;text-indent:24px;line-height:1.15;"},
+        {obj({{"left", 1440}, {"first", -360}}), true, "margin:0px 0px 10.67px 0;line-height:1.15;"},
+        {obj({{"shading", "yellow"}, {"pageBreakBefore", true}}), false,
+         "margin:0px 0px 10.67px 0px;line-height:1.15;background-color:#FFFF00;break-before:page;"},
+        {obj({{"shading", "clear"}}), false, "margin:0px 0px 10.67px 0px;line-height:1.15;"},
+        {obj({{"keepNext", true}, {"keepLines", true}, {"contextualSpacing", true}, {"outlineLvl", 1}}), false,
+         "margin:0px 0px 10.67px 0px;line-height:1.15;"},
+        {obj({{"borders", obj({{"right", obj({{"sz", 8}})},
+                               {"bottom", obj({{"style", "double"}, {"sz", 12}, {"color", "red"}})},
+                               {"top", obj({{"style", "dashSmallGap"}, {"sz", 0}, {"color", "auto"}})},
+                               {"left", obj({{"style", "dotted"}, {"sz", 24}, {"color", "bogus"}})}})}}),
+         false,
+         "margin:0px 0px 10.67px 0px;line-height:1.15;border-top:1px dashed #000000;border-left:4px dotted #000000;"
+         "border-bottom:2px double #FF0000;border-right:1.33px solid #000000;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.para.dump());
+        EXPECT_EQ(paragraphCss(model::paraPropsFromJson(c.para), c.listItem), c.css);
+    }
+}
+
+TEST(HtmlParagraphs, BorderLines) {
+    const std::pair<model::Border, std::string> cases[] = {
+        {{"single", 0, 0, "auto"}, "1px solid #000000"},
+        {{"single", 4, 0, "auto"}, "1px solid #000000"},
+        {{"thick", 8, 0, "00FF00"}, "1.33px solid #00FF00"},
+        {{"double", 12, 0, "blue"}, "2px double #0000FF"},
+        {{"dotted", 24, 0, "none"}, "4px dotted #000000"},
+        {{"dashed", 6, 0, "#123456"}, "1px dashed #123456"},
+        {{"dotDash", 16, 0, "auto"}, "2.67px dashed #000000"},
+        {{"wave", 4, 3, "auto"}, "1px solid #000000"},
+    };
+    for (const auto& [border, css] : cases) {
+        SCOPED_TRACE(css);
+        EXPECT_EQ(borderCss(border), css);
+    }
+}
+
+TEST(HtmlParagraphs, CharacterDeclarationsWholeAndAgainstABase) {
+    const model::CharFormat plain;
+    const auto with = [](auto change) {
+        model::CharFormat format;
+        change(format);
+        return format;
+    };
+    struct Case {
+        model::CharFormat format;
+        const model::CharFormat* base;
+        std::string css;
+    };
+    const model::CharFormat red = with([](auto& f) { f.color = "red"; });
+    const model::CharFormat capitals = with([](auto& f) { f.allCaps = true; f.smallCaps = true; });
+    const model::CharFormat underlined = with([](auto& f) { f.underline = "single"; });
+    const Case cases[] = {
+        {plain, nullptr, "font-family:'Aptos', sans-serif;font-size:14.67px;font-weight:normal;font-style:normal;"
+                         "text-decoration:none;"},
+        {with([](auto& f) {
+             f.font = "Georgia"; f.size = 12; f.bold = true; f.italic = true; f.underline = "double"; f.strike = true;
+             f.color = "#00ff00"; f.highlight = "yellow"; f.allCaps = true; f.smallCaps = true; f.spacing = 20;
+         }),
+         nullptr,
+         "font-family:'Georgia', sans-serif;font-size:16px;font-weight:bold;font-style:italic;"
+         "text-decoration:underline line-through;text-decoration-style:double;color:#00FF00;"
+         "background-color:#FFFF00;text-transform:uppercase;font-variant:small-caps;letter-spacing:1.33px;"},
+        {plain, &plain, ""},
+        {with([](auto& f) { f.bold = true; }), &plain, "font-weight:bold;"},
+        {with([](auto& f) { f.color = "auto"; }), &red, "color:inherit;"},
+        {with([](auto& f) { f.color = "#FF0000"; }), &red, ""},
+        {with([](auto& f) { f.color = "blue"; }), &red, "color:#0000FF;"},
+        {with([](auto& f) { f.color = "not a colour"; }), nullptr,
+         "font-family:'Aptos', sans-serif;font-size:14.67px;font-weight:normal;font-style:normal;text-decoration:none;"},
+        {with([](auto& f) { f.underline = ""; }), &plain, "text-decoration:underline;"},
+        {with([](auto& f) { f.underline = "dotted"; }), &plain, "text-decoration:underline;text-decoration-style:dotted;"},
+        // The same decoration text: no declaration, so no style word either.
+        {with([](auto& f) { f.underline = "double"; }), &underlined, ""},
+        {plain, &underlined, "text-decoration:none;"},
+        {with([](auto& f) { f.strike = true; }), &plain, "text-decoration:line-through;"},
+        {plain, &capitals, ""},
+        {with([](auto& f) { f.highlight = "none-such"; }), &plain, ""},
+        {with([](auto& f) { f.spacing = -10; }), &plain, "letter-spacing:-0.67px;"},
+        {with([](auto& f) { f.sup = true; f.inserted = true; f.link = "x"; }), &plain, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.css);
+        EXPECT_EQ(charCss(c.format, c.base), c.css);
+    }
+}
+
+TEST(HtmlParagraphs, RunsBecomeTextLinksAndMarks) {
+    const Json link = Json::object({{"link", "https://a.example/?q=1&r=2"}});
+    const Json linkWithTip = Json::object({{"link", "https://a.example/"}, {"linkTip", "Ir a \"A\""}});
+    const Json inserted = Json::object({{"ins", Json::object({{"a", "Ana"}})}});
+    const Json deleted = Json::object({{"del", Json::object({{"a", "Ana"}})}});
+    model::Inline pageBreak = model::makeBreak("page"), lineBreak = model::makeBreak("line");
+    model::Inline math;
+    math.kind = model::InlineKind::Math;
+    math.t = "math";
+    math.text = u"x<y";
+    model::Inline unknown;
+    unknown.kind = model::InlineKind::Unknown;
+    unknown.t = "shape";
+    unknown.text = u"never";
+    model::Inline linkedBreak = model::makeBreak("line");
+    linkedBreak.charProps = link;
+
+    struct Case {
+        const char* what;
+        std::vector<model::Inline> runs;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"escaping", {textRun(u"a<b>&\"c\" 'd'")}, "a&lt;b&gt;&amp;&quot;c&quot; 'd'"},
+        {"bold run", {textRun(u"a"), textRun(u"b", Json::object({{"bold", true}}))},
+         "a<span style=\"font-weight:bold;\">b</span>"},
+        {"two runs, one anchor", {textRun(u"a", link), textRun(u"b", link)},
+         "<a href=\"https://a.example/?q=1&amp;r=2\">ab</a>"},
+        {"break inside the anchor", {textRun(u"a", link), linkedBreak, textRun(u"c")},
+         "<a href=\"https://a.example/?q=1&amp;r=2\">a<br></a>c"},
+        {"tip and a new target", {textRun(u"a", link), textRun(u"b", linkWithTip)},
+         "<a href=\"https://a.example/?q=1&amp;r=2\">a</a><a href=\"https://a.example/\" title=\"Ir a &quot;A&quot;\">b</a>"},
+        {"deleted runs leave the anchor open", {textRun(u"a", link), textRun(u"x", deleted), textRun(u"b", link)},
+         "<a href=\"https://a.example/?q=1&amp;r=2\">ab</a>"},
+        {"breaks", {textRun(u"a"), pageBreak, lineBreak}, "a<br class=\"page-break\"><br>"},
+        {"tab", {model::makeTab()}, "<span class=\"tab\">\t</span>"},
+        {"note reference", {fieldRun("NOTEREF fn1", u"1")}, "<sup><a class=\"note-ref\" href=\"#note-fn1\">1</a></sup>"},
+        {"note id kept whole", {fieldRun("NOTEREF  a\"b ", u"2")},
+         "<sup><a class=\"note-ref\" href=\"#note- a&quot;b \">2</a></sup>"},
+        {"not a note reference", {fieldRun(" NOTEREF fn1", u"1"), fieldRun("noteref fn1", u"2"), fieldRun("NOTEREF", u"3")},
+         "123"},
+        {"other field", {fieldRun("PAGE", u"<7>")}, "&lt;7&gt;"},
+        {"equation", {math}, "<span class=\"math\">x&lt;y</span>"},
+        {"unknown run", {unknown}, ""},
+        {"insertion", {textRun(u"n", inserted)}, "<ins>n</ins>"},
+        {"superscript insertion with a format",
+         {textRun(u"2", Json::object({{"sup", true}, {"bold", true}, {"ins", Json::object({{"a", "A"}})}}))},
+         "<sup><ins><span style=\"font-weight:bold;\">2</span></ins></sup>"},
+        {"subscript", {textRun(u"2", Json::object({{"sub", true}}))}, "<sub>2</sub>"},
+        {"superscript wins", {textRun(u"2", Json::object({{"sub", true}, {"sup", true}}))}, "<sup>2</sup>"},
+        {"marked tab", {[&] { auto tab = model::makeTab(); tab.charProps = inserted; return tab; }()},
+         "<ins><span class=\"tab\">\t</span></ins>"},
+    };
+    Written w;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(w.content(paragraph(c.runs)), c.content.empty() ? "<br>" : c.content);
+    }
+}
+
+TEST(HtmlParagraphs, RunsAgainstTheParagraphsOwnFormat) {
+    Written w;
+    model::Style redStyle = model::makeStyle("Rojo", "Rojo", "paragraph", "Normal", "Normal",
+                                             Json::object({{"color", "red"}, {"sup", true}}), Json::emptyObject());
+    w.document.styles.push_back(redStyle);
+    model::Block block = paragraph({textRun(u"a"), textRun(u"b", Json::object({{"color", "auto"}})),
+                                    textRun(u"c", Json::object({{"sup", false}}))});
+    block.style = "Rojo";
+    EXPECT_EQ(w.content(block), "a<span style=\"color:inherit;\">b</span>c");
+}
+
+TEST(HtmlParagraphs, ScriptLinksLoseTheirTarget) {
+    Written w;
+    const Json script = Json::object({{"link", " JavaScript:alert(1)"}, {"linkTip", "t"}});
+    EXPECT_EQ(w.content(paragraph({textRun(u"a", script), textRun(u"b")})), "<a title=\"t\">a</a>b");
+    const model::Document& document = w.document;
+    model::Document page = document;
+    page.blocks = {paragraph({textRun(u"click", script)})};
+    const std::string html = exportHtml(page);
+    const Json report = testing::inspectPage(html);
+    EXPECT_EQ(report["hrefs"].size(), 0u) << html;
+    testing::expectPageShowsDocument(html, page);
+}
+
+TEST(HtmlParagraphs, HostileAlignmentCannotEscapeTheStyle) {
+    const std::string hostile = "center\"><script>alert(1)</script><p style=\"x";
+    model::Document document = model::Document::createBlank("Doc.docx");
+    model::Block block = paragraph({textRun(u"texto")}, Json::object({{"align", hostile}}));
+    document.blocks = {block};
+    HtmlWriter writer(document, {});
+    writer.writeParagraph(block, false, "");
+    EXPECT_EQ(writer.out, "<p id=\"b1\" style=\"text-align:center\\22 \\3e \\3c script\\3e alert\\28 1\\29 \\3c \\2f "
+                          "script\\3e \\3c p\\20 style\\3d \\22 x;" + kPlainCss + "\">texto</p>\n");
+
+    const std::string page = exportHtml(document);
+    const Json report = testing::inspectPage(page);
+    EXPECT_EQ(report["tags"]["p"].asNumber(0), 1);
+    testing::expectPageShowsDocument(page, document);
+}
+
+TEST(HtmlParagraphs, AttributeValuesAreEscaped) {
+    Written w;
+    model::Block block = paragraph({textRun(u"x", Json::object({{"font", "A&#39;;color:red;&#39;"}}))});
+    block.id = "b\"1<";
+    const std::string html = w.paragraph(block);
+    EXPECT_TRUE(html.starts_with("<p id=\"b&quot;1&lt;\" style=\"")) << html;
+    EXPECT_NE(html.find("<span style=\"font-family:'A&amp;#39color:red&amp;#39', sans-serif;\">x</span>"),
+              std::string::npos)
+        << html;
+}
+
+} // namespace
+} // namespace nolvar::io
