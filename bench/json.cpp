@@ -141,6 +141,20 @@ int main(int argc, char** argv) {
            },
            [&] { keptDoc.reset(); }}});
 
+    race("parse, then free the result", indented.size(), rounds,
+         {{"core::Json::parse",
+           [&] {
+               auto result = Json::parse(indented);
+               if (!result.ok()) std::abort();
+               sink += result.value().size();
+           }},
+          {"rapidjson (full precision, UTF-8 check)", [&] {
+               rapidjson::Document doc;
+               doc.Parse<kStrictFlags>(indented.data(), indented.size());
+               if (doc.HasParseError()) std::abort();
+               sink += doc.MemberCount();
+           }}});
+
     const Json value = Json::parse(indented).take();
     rapidjson::Document doc;
     doc.Parse<kStrictFlags>(indented.data(), indented.size());
@@ -162,6 +176,24 @@ int main(int argc, char** argv) {
                rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
                doc.Accept(writer);
                sink += buffer.GetSize();
+           }}});
+
+    // The same into an output buffer kept from round to round, which leaves out what the
+    // allocator does with a fresh buffer of tens of MB each round.
+    std::string reused;
+    rapidjson::StringBuffer reusedBuffer;
+    race("dump, compact, into a reused buffer", compact.size(), rounds,
+         {{"core::Json::dumpTo(-1)",
+           [&] {
+               reused.clear();
+               value.dumpTo(reused, -1);
+               sink += reused.size();
+           }},
+          {"rapidjson Writer", [&] {
+               reusedBuffer.Clear();
+               rapidjson::Writer<rapidjson::StringBuffer> writer(reusedBuffer);
+               doc.Accept(writer);
+               sink += reusedBuffer.GetSize();
            }}});
 
     std::printf("(checksum %zu)\n", sink);

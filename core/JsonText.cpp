@@ -575,7 +575,7 @@ public:
             }
             literal("[", 1);
             for (std::size_t i = 0; i < v.elements.size(); ++i) {
-                if (i + 1 < v.elements.size()) prefetchPayload(v.elements[i + 1]);
+                prefetchAhead(v.elements, i);
                 if (i > 0) literal(",", 1);
                 newlineIndent(depth + 1);
                 value(v.elements[i], depth + 1);
@@ -590,10 +590,7 @@ public:
             }
             literal("{", 1);
             for (std::size_t i = 0; i < v.members.size(); ++i) {
-                if (i + 1 < v.members.size()) {
-                    __builtin_prefetch(v.members[i + 1].key.data());
-                    prefetchPayload(v.members[i + 1].value);
-                }
+                prefetchAhead(v.members, i);
                 if (i > 0) literal(",", 1);
                 newlineIndent(depth + 1);
                 string(v.members[i].key);
@@ -612,12 +609,44 @@ public:
 
 private:
     // Lists and long texts live apart from their nodes: asking for the next sibling's early
-    // hides much of the wait for memory while this one is written. Empty lists give null, which
-    // a prefetch ignores.
+    // hides much of the wait for memory while this one is written.
+    // Two siblings ahead, the sibling's own lists; one sibling ahead, the lists of its children,
+    // which the step before brought near.
+    static const Json& valueOf(const Json& v) { return v; }
+    static const Json& valueOf(const Json::Member& m) { return m.value; }
+
+    template <typename List>
+    static void prefetchAhead(const List& list, std::size_t i) {
+        if (i + 2 < list.size()) prefetchPayload(valueOf(list[i + 2]));
+        if (i + 1 < list.size()) {
+            const Json& next = valueOf(list[i + 1]);
+            const std::size_t children = std::min<std::size_t>(8, next.elements.size() + next.members.size());
+            for (std::size_t k = 0; k < children; ++k) {
+                if (k < next.elements.size()) {
+                    prefetchPayload(next.elements[k]);
+                } else {
+                    const Json::Member& m = next.members[k - next.elements.size()];
+                    __builtin_prefetch(m.key.data());
+                    prefetchPayload(m.value);
+                }
+            }
+        }
+    }
+
     static void prefetchPayload(const Json& v) {
         __builtin_prefetch(v.string.data());
-        __builtin_prefetch(v.elements.data());
-        __builtin_prefetch(v.members.data());
+        prefetchLines(v.elements.data());
+        prefetchLines(v.members.data());
+    }
+
+    // The first lines of a list; addresses are computed as integers since the list may be
+    // shorter (a prefetch never faults).
+    static void prefetchLines(const void* list) {
+        if (!list) return;
+        const auto address = reinterpret_cast<std::uintptr_t>(list);
+        for (std::uintptr_t line = 0; line < 4; ++line) {
+            __builtin_prefetch(reinterpret_cast<const void*>(address + 64 * line));
+        }
     }
 
     // Room for `n` more bytes after the cursor. The string's length moves ahead in small steps

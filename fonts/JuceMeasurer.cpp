@@ -96,7 +96,8 @@ juce::Font JuceMeasurer::fontFor(const FontSpec& spec)
     std::string key = fontKey(normalised(spec));
     if (auto it = caches->fonts.find(key); it != caches->fonts.end()) return it->second;
 
-    const float em = static_cast<float>(std::max(spec.sizePx, 0.01));
+    // Written so that a NaN size, which would spread into every position, draws tiny too.
+    const float em = static_cast<float>(spec.sizePx >= 0.01 ? spec.sizePx : 0.01);
     juce::Font font;
     if (auto typeface = fonts::TypefaceCache::get(spec.family, spec.bold, spec.italic)) {
         font = typeface->fontForSize(em);

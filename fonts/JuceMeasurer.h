@@ -102,11 +102,17 @@ public:
 
     double textWidth(std::u16string_view text, const model::CharFormat& format) override;
     layout::FontMetrics fontMetrics(const model::CharFormat& format) override;
+    // Also has the platform's font list rescanned and the process-wide typefaces dropped
+    // (typefaces still held by fonts and shaped texts stay alive).
     void clearCaches() override;
     std::string resolveFamily(std::string_view family) override;
 
     FontSpec fontSpecFor(const model::CharFormat& format);
     layout::FontMetrics specMetrics(const FontSpec& spec);
+    // Its height is the em size and its typeface a fonts::ShapingTypeface (glyph numbers are
+    // glyph ids). Draw with it as it is or resized (withHeight): restyling it (boldened, a new
+    // typeface name) would make JUCE look up a typeface of its own, whose glyph numbers are
+    // code points.
     juce::Font fontFor(const FontSpec& spec);
 
     // The installed-family chain of a requested family (never empty, no duplicates).

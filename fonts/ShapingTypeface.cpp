@@ -7,6 +7,7 @@
 
 #include <hb.h>
 
+#include <atomic>
 #include <cmath>
 
 namespace nolvar::fonts {
@@ -104,6 +105,8 @@ ShapingTypeface::ShapingTypeface(const std::string& name, const std::string& sty
     : juce::Typeface(juce::String::fromUTF8(name.c_str()), juce::String::fromUTF8(style.c_str())),
       impl_(std::make_unique<Impl>())
 {
+    static std::atomic<std::uint64_t> counter{0};
+    serial_ = ++counter;
 }
 
 ShapingTypeface::~ShapingTypeface() = default;
@@ -170,6 +173,30 @@ bool ShapingTypeface::hasGlyph(std::uint32_t codePoint) const
 }
 
 void ShapingTypeface::shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const
+{
+    // JUCE asks for the positions of a text and the shaper right after asks for its glyph
+    // numbers: the last answer on this thread is kept so the text is shaped once.
+    struct LastShape {
+        std::uint64_t typeface = 0;
+        std::u32string text;
+        std::vector<int> glyphs;
+        std::vector<double> offsets;
+    };
+    thread_local LastShape last;
+    if (last.typeface == serial_ && last.text == text) {
+        glyphs = last.glyphs;
+        offsets = last.offsets;
+        return;
+    }
+    shapeUncached(text, glyphs, offsets);
+    last.typeface = serial_;
+    last.text = text;
+    last.glyphs = glyphs;
+    last.offsets = offsets;
+}
+
+void ShapingTypeface::shapeUncached(const std::u32string& text, std::vector<int>& glyphs,
+                                    std::vector<double>& offsets) const
 {
     const std::size_t n = text.size();
     glyphs.assign(n, kNoGlyph);

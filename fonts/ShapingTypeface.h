@@ -64,11 +64,13 @@ public:
 private:
     struct Impl;
     ShapingTypeface(const std::string& name, const std::string& style);
+    void shapeUncached(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
 
     std::unique_ptr<Impl> impl_;
     InstalledFace face_;
     double ascent_ = 0.8;
     double descent_ = 0.2;
+    std::uint64_t serial_ = 0; // unique for the process, unlike an address
 };
 
 // The text of a juce::String as code points, exactly as JUCE walks it when it pairs glyphs with

@@ -5,9 +5,11 @@
 // HtmlBody.cpp, paragraphs and runs in HtmlParagraphs.cpp, tables in HtmlTables.cpp, images
 // and diagrams in HtmlImages.cpp, and the CSS value functions in HtmlCss.cpp.
 //
-// Every value from the document that reaches an attribute goes through xmlEscape, and every
-// free word that reaches a CSS declaration goes through cssWord, so a crafted document can
-// neither close an attribute nor add declarations of its own.
+// Every free word from the document that reaches a CSS declaration (an alignment) goes through
+// cssWord, colours through cssColor and families through cssFontFamily; attribute values that
+// hold document text (ids, links, tips, alternative texts, the paragraph and run styles with
+// their family names) go through xmlEscape. A crafted document can thus neither close an
+// attribute nor add declarations of its own.
 #pragma once
 
 #include <cstddef>
@@ -84,7 +86,9 @@ std::string paragraphCss(const model::ParaFormat& format, bool listItem);
 std::string borderCss(const model::Border& border);
 // Every declaration without a base; with one, only those that differ from it.
 std::string charCss(const model::CharFormat& format, const model::CharFormat* base);
-// True for a link target that would run script when followed (javascript:, vbscript:).
+
+// A link target that would run script when followed (javascript:, vbscript:, read as browsers
+// read a scheme). Such a link keeps its anchor but gets no href: the page runs no script.
 bool isScriptUrl(std::string_view url);
 
 } // namespace nolvar::io

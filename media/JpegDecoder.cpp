@@ -331,4 +331,12 @@ juce::Image decodeJpeg(const std::uint8_t* data, std::size_t size)
     return out.release();
 }
 
+juce::Image CheckedJpegImageFormat::decodeImage(juce::InputStream& input)
+{
+    juce::MemoryBlock bytes;
+    input.readIntoMemoryBlock(bytes);
+    const auto* data = static_cast<const std::uint8_t*>(bytes.getData());
+    return checkJpeg(data, bytes.getSize()) ? decodeJpeg(data, bytes.getSize()) : juce::Image();
+}
+
 } // namespace nolvar::media

@@ -18,4 +18,12 @@ bool checkJpeg(const std::uint8_t* data, std::size_t size);
 // libjpeg reports an error. Callers run checkJpeg first.
 juce::Image decodeJpeg(const std::uint8_t* data, std::size_t size);
 
+// JUCE's JPEG image format (quality -1: JUCE's default) whose decoding goes through checkJpeg
+// and decodeJpeg: JUCE's own decoder returns from libjpeg's error handler, which leaves
+// libjpeg in an undefined state on damaged data. Writing stays JUCE's.
+class CheckedJpegImageFormat : public juce::JPEGImageFormat {
+public:
+    juce::Image decodeImage(juce::InputStream& input) override;
+};
+
 } // namespace nolvar::media

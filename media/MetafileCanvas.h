@@ -222,7 +222,8 @@ public:
     std::vector<float> dashPattern(double width) const;
     juce::Path rectPath(double left, double top, double right, double bottom) const;
     void drawPoly(const std::vector<Point2>& points, bool polygon, bool bezier, bool fromCurrent);
-    // Each polygon drawn by itself (no holes); counts that run past the points end the list.
+    // The polygons as one shape under the fill mode; counts that run past the points end the
+    // list.
     void drawPolyPolygon(const std::vector<std::uint32_t>& counts, const std::vector<Point2>& points, bool closed);
     void moveTo(double x, double y);
     void lineTo(double x, double y);

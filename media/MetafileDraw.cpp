@@ -213,17 +213,29 @@ void MetafileCanvas::drawPoly(const std::vector<Point2>& points, bool polygon, b
 void MetafileCanvas::drawPolyPolygon(const std::vector<std::uint32_t>& counts, const std::vector<Point2>& points,
                                      bool closed)
 {
+    // The polygons form one shape filled under the fill mode, as the platform fills them: a
+    // polygon inside another cuts a hole (alternate) or not (winding, same orientation). Glyph
+    // outlines with counters, as exporters write text, rely on it.
+    const juce::AffineTransform t = fullTransform();
+    juce::Path shape;
     std::uint64_t next = 0;
+    std::uint64_t cost = 0;
     for (std::uint32_t count : counts) {
         if (count == 0)
             continue;
         if (static_cast<std::uint64_t>(count) > points.size() - next)
-            return;
-        const std::vector<Point2> one(points.begin() + static_cast<std::ptrdiff_t>(next),
-                                      points.begin() + static_cast<std::ptrdiff_t>(next + count));
+            break;
+        shape.startNewSubPath(mapPoint(points[next].x, points[next].y, t));
+        for (std::uint64_t i = next + 1; i < next + count; ++i)
+            shape.lineTo(mapPoint(points[i].x, points[i].y, t));
+        if (closed)
+            shape.closeSubPath();
         next += count;
-        drawPoly(one, closed, false, false);
+        cost += static_cast<std::uint64_t>(count) + 1;
     }
+    if (cost == 0 || !chargeWork(cost))
+        return;
+    finishShape(std::move(shape), closed);
 }
 
 void MetafileCanvas::moveTo(double x, double y)

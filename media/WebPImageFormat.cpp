@@ -1,6 +1,6 @@
 #include "media/WebPImageFormat.h"
 
-#include "media/ImageDecode.h"
+#include "media/JpegDecoder.h"
 
 #include <webp/decode.h>
 #include <webp/encode.h>
@@ -145,7 +145,7 @@ namespace nolvar::media {
 std::span<juce::ImageFileFormat* const> defaultImageFormats()
 {
     static juce::PNGImageFormat png;
-    static juce::JPEGImageFormat jpeg;
+    static CheckedJpegImageFormat jpeg;
     static juce::GIFImageFormat gif;
     static juce::WebPImageFormat webp;
     static juce::ImageFileFormat* const formats[] = {&png, &jpeg, &gif, &webp};

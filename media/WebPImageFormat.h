@@ -29,8 +29,9 @@ public:
 
 namespace nolvar::media {
 
-// PNG, JPEG (JUCE's default quality), GIF and WebP (quality 0.9, lossy), in that order; the
-// objects are made once, on first use, and live until the process ends.
+// PNG, JPEG (JUCE's default quality, decoding through checkJpeg), GIF and WebP (quality 0.9,
+// lossy), in that order; the objects are made once, on first use, and live until the process
+// ends.
 std::span<juce::ImageFileFormat* const> defaultImageFormats();
 
 } // namespace nolvar::media

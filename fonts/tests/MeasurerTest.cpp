@@ -261,6 +261,25 @@ TEST_F(HermeticFonts, WidthCacheIsEmptiedWholeAtItsCap)
         measurer.caches->widths.emplace(u"filler" + nolvar::core::utf8ToUtf16(std::to_string(i)), 1.0);
     measurer.textWidth(u"nuevo", format("Nolvar Test Sans"));
     EXPECT_EQ(measurer.caches->widths.size(), 1u);
+
+    const auto filler = std::make_shared<const ShapedText>();
+    for (std::size_t i = 0; i < MeasureCaches::kShapesCap; ++i)
+        measurer.caches->shapes.emplace(u"filler" + nolvar::core::utf8ToUtf16(std::to_string(i)), filler);
+    const auto shaped = measurer.shapeWithSpec(u"nuevo", spec("Nolvar Test Sans"));
+    ASSERT_EQ(measurer.caches->shapes.size(), 1u);
+    EXPECT_EQ(measurer.caches->shapes.begin()->second.get(), shaped.get());
+}
+
+TEST_F(HermeticFonts, SizesOutsideTheUsableRange)
+{
+    JuceMeasurer measurer;
+    for (double size : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN()}) {
+        const auto shaped = measurer.shapeWithSpec(u"ab", spec("Nolvar Test Sans", size));
+        ASSERT_EQ(shaped->glyphs.size(), 2u);
+        EXPECT_TRUE(std::isfinite(shaped->width)) << size;
+        EXPECT_LT(shaped->width, 1.0) << size;
+        EXPECT_TRUE(std::isfinite(shaped->glyphs[1].glyph.getLeft())) << size;
+    }
 }
 
 TEST_F(HermeticFonts, FontSpecFromFormat)

@@ -100,6 +100,7 @@ TEST(HtmlBody, ListElementsOpenAndCloseAroundNumberedParagraphs) {
         "Lista", "Lista", "paragraph", "Normal", "Normal", Json::emptyObject(),
         Json::object({{"numbering", Json::object({{"listId", "n2"}, {"level", 0}})}})));
     EXPECT_EQ(skeleton(viaStyle), "<ol>[s]</ol>\n");
+    testing::expectPageShowsDocument(exportHtml(viaStyle), viaStyle);
 }
 
 TEST(HtmlBody, BlocksOwnedElsewhereAreSkippedHere) {

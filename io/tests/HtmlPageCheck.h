@@ -26,7 +26,7 @@ inline core::Json inspectPage(const std::string& html) {
     TempFolder folder;
     writeFile(folder / "page.html", html);
     const std::string command = std::string(kPython) + " " + NOLVAR_TEST_DATA + "/html/page_check.py " +
-                                (folder / "page.html").string();
+                                (folder / "page.html").string() + " 2>&1";
     const std::string output = commandOutput(command);
     auto parsed = core::Json::parse(output);
     if (!parsed.ok()) {
@@ -57,13 +57,14 @@ inline std::string visibleParagraphText(const model::Document& doc, const model:
 }
 
 // The page parses cleanly, uses no attribute beyond its own few and no script, and shows the
-// text of every paragraph of the document that is not in a header or footer.
+// text of every paragraph of the document that is not in a header or footer, each once.
 inline void expectPageShowsDocument(const std::string& html, const model::Document& doc) {
     const core::Json report = inspectPage(html);
     ASSERT_TRUE(report.isObject());
     EXPECT_EQ(report["errors"].size(), 0u) << report["errors"].dump();
     EXPECT_EQ(report["unexpectedAttributes"].size(), 0u) << report["unexpectedAttributes"].dump();
     EXPECT_EQ(report["tags"]["script"].asNumber(0), 0);
+    EXPECT_EQ(report["repeatedParagraphs"].size(), 0u) << report["repeatedParagraphs"].dump();
 
     const auto labels = model::formatListLabel(doc);
     std::map<std::string, std::string> expected, shown;

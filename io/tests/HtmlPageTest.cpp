@@ -86,8 +86,10 @@ TEST(HtmlPage, StyleSheetFollowsTheFirstSectionsPage) {
     };
     for (const auto& [document, rule] : cases) {
         SCOPED_TRACE(rule);
-        EXPECT_EQ(between(exportHtml(*document), ".page{", "}\n"),
+        const std::string page = exportHtml(*document);
+        EXPECT_EQ(between(page, ".page{", "}\n"),
                   ".page{box-sizing:border-box;" + rule + "background:#ffffff;box-shadow:0 1px 4px rgba(0,0,0,.2);}\n");
+        expectPageShowsDocument(page, *document);
     }
 }
 
@@ -160,7 +162,10 @@ TEST(HtmlPage, NoteParagraphsFollowTheBodyOutsideEveryList) {
     EXPECT_NE(notes.find("</p>\n</div>\n</section>\n</main>"), std::string::npos);
     expectPageShowsDocument(page, document);
 
-    EXPECT_EQ(exportHtml(bodyDocument({plainParagraph("b1", u"x")})).find("notes\">"), std::string::npos);
+    const model::Document withoutNotes = bodyDocument({plainParagraph("b1", u"x")});
+    const std::string plainPage = exportHtml(withoutNotes);
+    EXPECT_EQ(plainPage.find("notes\">"), std::string::npos);
+    expectPageShowsDocument(plainPage, withoutNotes);
 }
 
 TEST(HtmlPage, SavedAsHtmlThroughTheAtomicWrite) {

@@ -61,7 +61,6 @@ TEST(SaveDocument, FormatsThatCannotBeWrittenWriteNothing) {
         {FileFormat::Unknown, "Formato de archivo no soportado para guardar: salida.xyz"},
         {static_cast<FileFormat>(9), "Formato de archivo no soportado para guardar: salida.xyz"},
         {FileFormat::Docx, "La exportación a documentos de Word (.docx) aún no está disponible"},
-        {FileFormat::Html, "La exportación a páginas web (.html) aún no está disponible"},
     };
     for (const auto& [format, error] : cases) {
         SCOPED_TRACE(error);

@@ -83,7 +83,6 @@ TEST(DecodeImageBytes, PicksTheDecoderBySignature)
         {"empty", {}, 0},
         {"text", bytesOf("hello, world"), 0},
         {"WebP is not decoded here", bytesOf(std::string("RIFF\x10\0\0\0WEBPVP8L", 16)), 0},
-        {"EMF header", [] { Bytes b(88, 0); b[0] = 1; b[40] = ' '; b[41] = 'E'; b[42] = 'M'; b[43] = 'F'; return b; }(), 0},
     };
     for (const Case& c : cases) {
         const juce::Image image = decodeImageBytes(c.bytes.data(), c.bytes.size());

@@ -1,5 +1,6 @@
 #include "media/ImageDecode.h"
 #include "media/JpegDecoder.h"
+#include "media/WebPImageFormat.h"
 
 #include "ImageTestSupport.h"
 
@@ -209,6 +210,24 @@ TEST(JpegDecoder, CraftedStreams)
     // Bytes the check refuses are never handed to libjpeg.
     Bytes cmyk = join({soi, tables, frame(0xC0, 8, 8, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}}), scan({{1, 0}}), eoi});
     EXPECT_FALSE(decodeImageBytes(cmyk.data(), cmyk.size()).isValid());
+}
+
+TEST(JpegDecoder, TheDefaultFormatListDecodesThroughTheCheck)
+{
+    juce::ImageFileFormat* jpeg = defaultImageFormats()[1];
+    ASSERT_NE(dynamic_cast<juce::JPEGImageFormat*>(jpeg), nullptr);
+    const auto decodeWith = [jpeg](const Bytes& bytes) {
+        juce::MemoryInputStream in(bytes.data(), bytes.size(), false);
+        return jpeg->decodeImage(in);
+    };
+    const juce::Image grey = decodeWith(greyJpeg(8, 8));
+    ASSERT_TRUE(grey.isValid());
+    EXPECT_EQ(testing::pixelAt(grey, 0, 0), 0xFF808080u);
+    const Bytes fractional = join({soi, tables, frame(0xC0, 24, 8, {{1, 3, 1, 0}, {2, 2, 1, 0}, {3, 1, 1, 0}}),
+                                   scan({{1, 0}}), flatData, scan({{2, 0}}), flatData, scan({{3, 0}}), flatData, eoi});
+    EXPECT_FALSE(decodeWith(fractional).isValid());
+    const Bytes twelveBit = join({soi, tables, frame(0xC0, 8, 8, {{1, 1, 1, 0}}, 12), scan({{1, 0}}), flatData, eoi});
+    EXPECT_FALSE(decodeWith(twelveBit).isValid());
 }
 
 TEST(JpegDecoder, ProgressiveStreamsWithEndlessScansAreRefused)

@@ -79,8 +79,8 @@ TEST(PngDecoder, MatchesReferenceDecoderForEveryColourTypeDepthAndInterlace)
     const std::string list = (dir / "list.txt").string();
     ASSERT_TRUE(testing::run("python3 " + testing::shellQuote(script) + " " + testing::shellQuote(dir.path()) + " > "
                              + testing::shellQuote(list)));
-    std::istringstream names(std::string(reinterpret_cast<const char*>(testing::readFile(list).data()),
-                                         testing::readFile(list).size()));
+    const Bytes listed = testing::readFile(list);
+    std::istringstream names(std::string(listed.begin(), listed.end()));
     int files = 0;
     for (std::string name; std::getline(names, name);) {
         ++files;
@@ -88,8 +88,8 @@ TEST(PngDecoder, MatchesReferenceDecoderForEveryColourTypeDepthAndInterlace)
         const Bytes bytes = testing::readFile(dir / name);
         const juce::Image image = decodeImageBytes(bytes.data(), bytes.size());
         ASSERT_TRUE(image.isValid());
-        const bool alpha = name.find("_c4_") != std::string::npos || name.rfind("c4", 0) == 0
-            || name.rfind("c6", 0) == 0 || name.find("trns") != std::string::npos;
+        // Grey + alpha (c4), RGBA (c6) and pictures with tRNS have an alpha channel.
+        const bool alpha = name.rfind("c4", 0) == 0 || name.rfind("c6", 0) == 0 || name.find("trns") != std::string::npos;
         EXPECT_EQ(image.getFormat(), alpha ? juce::Image::ARGB : juce::Image::RGB);
         EXPECT_EQ(testing::hadAlpha(image), alpha);
         EXPECT_EQ(testing::comparePixels(image, testing::referenceDecode(dir / name)), "");

@@ -2,7 +2,8 @@
 
 Usage: page_check.py PAGE.html. Prints one JSON object: the parse errors, the text of every
 paragraph element (p, h1..h6) by its id, the number of elements of each tag, the attributes
-that an exported page never uses, and every link target.
+that an exported page never uses, every link target, and the ids of paragraph elements that
+appear more than once.
 """
 import json
 import sys
@@ -19,7 +20,7 @@ def main():
         data = page.read()
     parser = html5lib.HTMLParser(namespaceHTMLElements=False)
     root = parser.parse(data, transport_encoding="utf-8")
-    texts, tags, unexpected, hrefs = {}, {}, [], []
+    texts, tags, unexpected, hrefs, repeated = {}, {}, [], [], []
     for element in root.iter():
         if not isinstance(element.tag, str):
             continue
@@ -30,10 +31,13 @@ def main():
             if attribute == "href":
                 hrefs.append(value)
         if element.tag in PARAGRAPH_TAGS and "id" in element.attrib:
+            if element.attrib["id"] in texts:
+                repeated.append(element.attrib["id"])
             texts[element.attrib["id"]] = "".join(element.itertext())
     errors = ["%s at %s" % (code, position) for position, code, _ in parser.errors]
     print(json.dumps({"errors": errors, "texts": texts, "tags": tags,
-                      "unexpectedAttributes": unexpected, "hrefs": hrefs}))
+                      "unexpectedAttributes": unexpected, "hrefs": hrefs,
+                      "repeatedParagraphs": repeated}))
 
 
 if __name__ == "__main__":
