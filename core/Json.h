@@ -23,16 +23,18 @@ public:
     using Object = std::vector<Member>;
 
     Json() noexcept = default;
-    Json(bool b) noexcept : type(Type::Bool), boolValue(b) {}
-    Json(int i) noexcept : type(Type::Number), number(static_cast<double>(i)) {}
-    Json(double d) noexcept : type(Type::Number), number(d) {}
-    Json(const char* text) : type(Type::String), string(text ? text : "") {}
-    Json(std::string text) noexcept : type(Type::String), string(std::move(text)) {}
-    Json(Array list) noexcept : type(Type::Array), elements(std::move(list)) {}
+    // Defined below Member: clang instantiates the member vectors' destructors in every
+    // constructor, and those need Member complete.
+    Json(bool b) noexcept;
+    Json(int i) noexcept;
+    Json(double d) noexcept;
+    Json(const char* text);
+    Json(std::string text) noexcept;
+    Json(Array list) noexcept;
     // Other pointer types would silently become bool.
     template <typename T> Json(const T*) = delete;
 
-    static Json array() { return Json(Array{}); }
+    static Json array();
     static Json emptyObject();
     // A key listed twice keeps the place of its first listing and the value of its last.
     static Json object(const std::vector<Member>& members);
@@ -108,6 +110,14 @@ struct Json::Member {
     Member(const char* k, const Json& v) : key(k), value(v) {}
     Member(std::string&& k, Json&& v) : key(std::move(k)), value(std::move(v)) {}
 };
+
+inline Json::Json(bool b) noexcept : type(Type::Bool), boolValue(b) {}
+inline Json::Json(int i) noexcept : type(Type::Number), number(static_cast<double>(i)) {}
+inline Json::Json(double d) noexcept : type(Type::Number), number(d) {}
+inline Json::Json(const char* text) : type(Type::String), string(text ? text : "") {}
+inline Json::Json(std::string text) noexcept : type(Type::String), string(std::move(text)) {}
+inline Json::Json(Array list) noexcept : type(Type::Array), elements(std::move(list)) {}
+inline Json Json::array() { return Json(Array{}); }
 
 // The shared Null that readers hand out for a missing value.
 const Json& sharedNullJson() noexcept;

@@ -544,168 +544,119 @@ struct EscapeTable {
 };
 constexpr EscapeTable kEscapes;
 
-// The writer appends into the caller's string through a raw cursor: the string is grown ahead
-// (by an estimate of the whole text, then by doubling) and cut to the written length at the end,
-// so that appending many small pieces costs neither a capacity check per byte nor a reallocation
-// per doubling of a large document.
+// The writer appends into the caller's string through a raw cursor that is passed along and
+// returned, so that it stays in a register. Capacity for an estimate of the whole text is
+// reserved once, so that a large document is not copied at every doubling; the string's length
+// runs ahead of the cursor and is cut back to what was written at the end.
 class TextWriter {
 public:
-    TextWriter(std::string& out, int indent) : out_(out), indent_(indent), used_(out.size()) {}
+    TextWriter(std::string& out, int indent)
+        : out_(out), indent_(indent), committed_(out.size()), end_(out.data() + out.size()) {}
 
-    ~TextWriter() { out_.resize(used_); }
+    // On an exception, what was written before the last growth stays.
+    ~TextWriter() { out_.resize(committed_); }
 
-    void reserveFor(const Json& value) { reserve(estimate(value, 0)); }
-
-    void value(const Json& v, int depth) {
-        switch (v.type) {
-        case Json::Type::Null: literal("null", 4); return;
-        case Json::Type::Bool:
-            if (v.boolValue) {
-                literal("true", 4);
-            } else {
-                literal("false", 5);
-            }
-            return;
-        case Json::Type::Number: number(v.number); return;
-        case Json::Type::String: string(v.string); return;
-        case Json::Type::Array:
-            if (v.elements.empty()) {
-                literal("[]", 2);
-                return;
-            }
-            literal("[", 1);
-            for (std::size_t i = 0; i < v.elements.size(); ++i) {
-                prefetchAhead(v.elements, i);
-                if (i > 0) literal(",", 1);
-                newlineIndent(depth + 1);
-                value(v.elements[i], depth + 1);
-            }
-            newlineIndent(depth);
-            literal("]", 1);
-            return;
-        case Json::Type::Object:
-            if (v.members.empty()) {
-                literal("{}", 2);
-                return;
-            }
-            literal("{", 1);
-            for (std::size_t i = 0; i < v.members.size(); ++i) {
-                prefetchAhead(v.members, i);
-                if (i > 0) literal(",", 1);
-                newlineIndent(depth + 1);
-                string(v.members[i].key);
-                if (indent_ >= 0) {
-                    literal(": ", 2);
-                } else {
-                    literal(":", 1);
-                }
-                value(v.members[i].value, depth + 1);
-            }
-            newlineIndent(depth);
-            literal("}", 1);
-            return;
+    void write(const Json& v, int depth) {
+        if (v.type == Json::Type::Array || v.type == Json::Type::Object) {
+            const std::size_t wanted = estimate(v, depth);
+            if (out_.capacity() - committed_ < wanted) out_.reserve(committed_ + wanted);
+            end_ = out_.data() + out_.size(); // the reserve may have moved the text
         }
+        char* p = value(v, depth, out_.data() + committed_);
+        committed_ = static_cast<std::size_t>(p - out_.data());
     }
 
 private:
-    // Lists and long texts live apart from their nodes: asking for the next sibling's early
-    // hides much of the wait for memory while this one is written.
-    // Two siblings ahead, the sibling's own lists; one sibling ahead, the lists of its children,
-    // which the step before brought near.
-    static const Json& valueOf(const Json& v) { return v; }
-    static const Json& valueOf(const Json::Member& m) { return m.value; }
-
-    template <typename List>
-    static void prefetchAhead(const List& list, std::size_t i) {
-        if (i + 2 < list.size()) prefetchPayload(valueOf(list[i + 2]));
-        if (i + 1 < list.size()) {
-            const Json& next = valueOf(list[i + 1]);
-            const std::size_t children = std::min<std::size_t>(8, next.elements.size() + next.members.size());
-            for (std::size_t k = 0; k < children; ++k) {
-                if (k < next.elements.size()) {
-                    prefetchPayload(next.elements[k]);
-                } else {
-                    const Json::Member& m = next.members[k - next.elements.size()];
-                    __builtin_prefetch(m.key.data());
-                    prefetchPayload(m.value);
-                }
+    char* value(const Json& v, int depth, char* p) {
+        switch (v.type) {
+        case Json::Type::Null: return literal(p, "null", 4);
+        case Json::Type::Bool: return v.boolValue ? literal(p, "true", 4) : literal(p, "false", 5);
+        case Json::Type::Number: return number(p, v.number);
+        case Json::Type::String: return string(p, v.string);
+        case Json::Type::Array: {
+            if (v.elements.empty()) return literal(p, "[]", 2);
+            p = literal(p, "[", 1);
+            bool first = true;
+            for (const Json& element : v.elements) {
+                if (!first) p = literal(p, ",", 1);
+                first = false;
+                p = newlineIndent(p, depth + 1);
+                p = value(element, depth + 1, p);
             }
+            p = newlineIndent(p, depth);
+            return literal(p, "]", 1);
         }
-    }
-
-    static void prefetchPayload(const Json& v) {
-        __builtin_prefetch(v.string.data());
-        prefetchLines(v.elements.data());
-        prefetchLines(v.members.data());
-    }
-
-    // The first lines of a list; addresses are computed as integers since the list may be
-    // shorter (a prefetch never faults).
-    static void prefetchLines(const void* list) {
-        if (!list) return;
-        const auto address = reinterpret_cast<std::uintptr_t>(list);
-        for (std::uintptr_t line = 0; line < 4; ++line) {
-            __builtin_prefetch(reinterpret_cast<const void*>(address + 64 * line));
+        case Json::Type::Object: {
+            if (v.members.empty()) return literal(p, "{}", 2);
+            p = literal(p, "{", 1);
+            bool first = true;
+            for (const Json::Member& member : v.members) {
+                if (!first) p = literal(p, ",", 1);
+                first = false;
+                p = newlineIndent(p, depth + 1);
+                p = string(p, member.key);
+                p = indent_ >= 0 ? literal(p, ": ", 2) : literal(p, ":", 1);
+                p = value(member.value, depth + 1, p);
+            }
+            p = newlineIndent(p, depth);
+            return literal(p, "}", 1);
         }
+        }
+        return p;
     }
 
-    // Room for `n` more bytes after the cursor. The string's length moves ahead in small steps
-    // inside a capacity reserved once, so that no page is touched long before it is written.
-    void ensure(std::size_t n) {
-        if (out_.size() - used_ >= n) return;
-        const std::size_t wanted = used_ + std::max(n, kStep);
+    // Room for `n` more bytes at p; the cursor moves when the string grows.
+    char* room(char* p, std::size_t n) {
+        if (static_cast<std::size_t>(end_ - p) >= n) return p;
+        return grow(p, n);
+    }
+
+    // The string's length moves ahead in small steps inside its capacity, so that no page is
+    // touched long before it is written.
+    [[gnu::noinline]] char* grow(char* p, std::size_t n) {
+        committed_ = static_cast<std::size_t>(p - out_.data());
+        const std::size_t wanted = committed_ + std::max(n, kStep);
         if (wanted > out_.capacity()) out_.reserve(std::max(out_.capacity() * 2, wanted));
         out_.resize(wanted);
+        end_ = out_.data() + out_.size();
+        return out_.data() + committed_;
     }
 
-    void reserve(std::size_t n) {
-        if (out_.capacity() - used_ < n) out_.reserve(used_ + n);
-    }
-
-    char* cursor() { return out_.data() + used_; }
-
-    void literal(const char* text, std::size_t n) {
-        ensure(n);
-        std::memcpy(cursor(), text, n);
-        used_ += n;
+    char* literal(char* p, const char* text, std::size_t n) {
+        p = room(p, n);
+        std::memcpy(p, text, n);
+        return p + n;
     }
 
     // Nothing in the compact form; otherwise a line feed and indent × level spaces.
-    void newlineIndent(int level) {
-        if (indent_ < 0) return;
+    char* newlineIndent(char* p, int level) {
+        if (indent_ < 0) return p;
         const std::size_t spaces = static_cast<std::size_t>(indent_) * static_cast<std::size_t>(level);
-        ensure(1 + spaces);
-        char* p = cursor();
+        p = room(p, 1 + spaces);
         *p = '\n';
         std::memset(p + 1, ' ', spaces);
-        used_ += 1 + spaces;
+        return p + 1 + spaces;
     }
 
-    void number(double x) {
-        if (!std::isfinite(x)) {
-            literal("null", 4);
-            return;
-        }
-        ensure(32);
-        char* p = cursor();
+    char* number(char* p, double x) {
+        if (!std::isfinite(x)) return literal(p, "null", 4);
+        p = room(p, 32);
         if (x == std::floor(x) && std::fabs(x) < 9007199254740992.0) {
             // Negative zero converts to the integer 0 and is written as 0.
-            used_ += static_cast<std::size_t>(std::to_chars(p, p + 32, static_cast<long long>(x)).ptr - p);
-            return;
+            return std::to_chars(p, p + 32, static_cast<long long>(x)).ptr;
         }
         // The shortest text that reads back as x, fixed or scientific (at least two exponent
         // digits), whichever is shorter, fixed on a tie.
-        used_ += static_cast<std::size_t>(std::to_chars(p, p + 32, x).ptr - p);
+        return std::to_chars(p, p + 32, x).ptr;
     }
 
     // The bytes go out as they are (non-ASCII text stays UTF-8, invalid bytes pass through)
     // except the quote, the backslash and control bytes.
-    void string(std::string_view bytes) {
+    char* string(char* p, std::string_view bytes) {
         static constexpr char kHex[] = "0123456789abcdef";
         const auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
         const std::size_t size = bytes.size();
-        ensure(size + 2);
-        char* p = cursor();
+        p = room(p, size + 2);
         *p++ = '"';
         std::size_t i = 0;
         while (i < size) {
@@ -726,9 +677,7 @@ private:
                 continue;
             }
             // Room for this escape, the rest of the text and the closing quote.
-            used_ = static_cast<std::size_t>(p - out_.data());
-            ensure(6 + (size - i) + 1);
-            p = cursor();
+            p = room(p, 6 + (size - i) + 1);
             p[0] = '\\';
             if (letter == 'u') {
                 p[1] = 'u';
@@ -743,7 +692,7 @@ private:
             }
         }
         *p++ = '"';
-        used_ = static_cast<std::size_t>(p - out_.data());
+        return p;
     }
 
     // About the length of the text, to reserve it once. A long array is judged by its first
@@ -783,7 +732,8 @@ private:
 
     std::string& out_;
     const int indent_;
-    std::size_t used_;
+    std::size_t committed_; // bytes of out_ that hold finished text
+    char* end_;             // the end of out_'s current length, where room runs out
 };
 
 } // namespace
@@ -802,9 +752,7 @@ std::string Json::dump(int indent) const {
 }
 
 void Json::dumpTo(std::string& out, int indent, int depth) const {
-    TextWriter writer(out, indent);
-    if (type == Type::Array || type == Type::Object) writer.reserveFor(*this);
-    writer.value(*this, depth);
+    TextWriter(out, indent).write(*this, depth);
 }
 
 } // namespace nolvar::core

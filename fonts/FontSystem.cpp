@@ -145,7 +145,9 @@ std::vector<InstalledFace> FontSystem::facesOf(std::string_view family)
 {
     const std::string key = asciiLower(family);
     std::vector<InstalledFace> result;
-    for (const auto& face : current()->faces)
+    // Held for the loop: a rescan on another thread may drop the list meanwhile.
+    const auto list = current();
+    for (const auto& face : list->faces)
         for (const auto& name : face.families)
             if (asciiLower(name) == key) {
                 result.push_back(face);

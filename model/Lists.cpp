@@ -1,5 +1,6 @@
 #include "model/Lists.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -25,9 +26,14 @@ std::u16string decimal(int n) {
     return asciiToUtf16(std::to_string(n));
 }
 
+// A hostile document can start a list at 2147483647 or hold millions of items; without a
+// ceiling such labels would run to megabytes each. Letter labels repeat their letter and roman
+// labels their leading "m" at most this many times; larger numbers are written with this many.
+constexpr int maxLabelRepeat = 64;
+
 std::u16string letters(int n, char16_t first) {
     const int index = (n - 1) % 26;
-    const int repeat = (n - 1) / 26 + 1;
+    const int repeat = std::min((n - 1) / 26 + 1, maxLabelRepeat);
     return std::u16string(static_cast<std::size_t>(repeat), static_cast<char16_t>(first + index));
 }
 
@@ -37,6 +43,7 @@ std::u16string roman(int n, bool upper) {
         {40, "xl"},  {10, "x"},   {9, "ix"},  {5, "v"},    {4, "iv"},  {1, "i"},
     };
     std::u16string out;
+    if (n / 1000 > maxLabelRepeat) n = maxLabelRepeat * 1000 + n % 1000;
     for (const auto& [value, digits] : pairs) {
         for (; n >= value; n -= value)
             for (char c : digits) out.push_back(static_cast<char16_t>(upper ? c - 'a' + 'A' : c));

@@ -334,6 +334,24 @@ TEST(JsonDump, EscapesAtEveryOffsetOfLongTexts) {
     }
 }
 
+// Texts made of escapes write six bytes per byte, far more than the writer reserves ahead.
+TEST(JsonDump, GrowsPastItsEstimate) {
+    Json list = Json::array();
+    std::string expected = "prefix[";
+    for (int i = 0; i < 2000; ++i) {
+        list.push(Json(std::string(50, '\x01')));
+        if (i > 0) expected += ',';
+        expected += '"';
+        for (int k = 0; k < 50; ++k) expected += "\\u0001";
+        expected += '"';
+    }
+    expected += ']';
+    std::string out = "prefix";
+    list.dumpTo(out, -1);
+    EXPECT_EQ(out, expected);
+    EXPECT_EQ(Json::parse(list.dump(2)).value(), list);
+}
+
 TEST(JsonDump, IndentedAndCompactForms) {
     Json value = Json::object({{"a", Json(Json::Array{1, 2})}, {"b", Json::emptyObject()}, {"c", "x"}});
     EXPECT_EQ(value.dump(2), "{\n  \"a\": [\n    1,\n    2\n  ],\n  \"b\": {},\n  \"c\": \"x\"\n}");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <limits>
+#include <thread>
 
 #include "core/Json.h"
 #include "core/Unicode.h"
@@ -434,4 +435,22 @@ TEST_F(HermeticFonts, LongTextsArePlacedPieceAfterPiece)
     const double firstPiece = measurer.shapeWithSpec(text.substr(0, 1024), spec("Nolvar Test Sans"))->width;
     const double secondPiece = measurer.shapeWithSpec(text.substr(1024), spec("Nolvar Test Sans"))->width;
     EXPECT_NEAR(shaped->width, firstPiece + secondPiece, 1e-6);
+}
+
+TEST_F(HermeticFonts, MeasurersOnSeveralThreads)
+{
+    // Each thread has its own measurer; the installed-family table and the typefaces are shared.
+    const double expected = JuceMeasurer().textWidth(u"añα e\u0301", format("Nolvar Test Sans"));
+    std::vector<double> widths(4, 0.0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < widths.size(); ++t)
+        threads.emplace_back([&widths, t] {
+            JuceMeasurer measurer;
+            for (int i = 0; i < 50; ++i) {
+                measurer.clearCaches();
+                widths[t] = measurer.textWidth(u"añα e\u0301", format("Nolvar Test Sans"));
+            }
+        });
+    for (auto& thread : threads) thread.join();
+    for (double width : widths) EXPECT_DOUBLE_EQ(width, expected);
 }

@@ -77,7 +77,7 @@ TEST(XmlWhitespace, ProtectionTable) {
         {"<a>\n  <b/>\n</a>", "<a>\n  <b/>\n</a>"},             // start tag then start tag
         {"<a><b/> </a>", "<a><b/> </a>"},                       // after an empty-element tag
         {"<a></b> </a>", "<a></b> </a>"},                       // after an end tag
-        {"<!-- <t> </t> --><t> </t>", "<!-- <t> </t> -->&#32;</t>"},
+        {"<!-- <t> </t> --><t> </t>", "<!-- <t> </t> --><t>&#32;</t>"},
         {"<![CDATA[<t> </t>]]>", "<![CDATA[<t> </t>]]>"},
         {"<?pi <t> </t> ?>", "<?pi <t> </t> ?>"},
         {"<t> <", "<t> <"},                                     // nothing after the '<'
@@ -85,12 +85,7 @@ TEST(XmlWhitespace, ProtectionTable) {
         {"<t attr='unterminated> </t>", "<t attr='unterminated> </t>"},
         {"<!-- unterminated <t> </t>", "<!-- unterminated <t> </t>"},
     };
-    for (const Case& c : cases) {
-        std::string expected = c.out;
-        // The comment case: the run after the comment's tag is the one rewritten.
-        if (std::string_view(c.in).starts_with("<!-- <t>")) expected = "<!-- <t> </t> --><t>&#32;</t>";
-        EXPECT_EQ(protectWhitespaceContent(c.in), expected) << c.in;
-    }
+    for (const Case& c : cases) EXPECT_EQ(protectWhitespaceContent(c.in), c.out) << c.in;
 }
 
 TEST(XmlWhitespace, ParsedTextOfWhitespaceElements) {
@@ -159,7 +154,6 @@ TEST(XmlLimits, DepthAndEqualsSigns) {
     EXPECT_TRUE(parse(tag(256)));
     EXPECT_FALSE(parse(tag(257)));
     EXPECT_TRUE(parse(tag(1, std::string(300, '='))));
-    EXPECT_TRUE(parse(tag(1, std::string(300, '=')) .insert(2, "")));
 
     const XmlPrescan scan = prescanXml("<a x='=' y=\"==\"><b/><c z='1'></c></a>", 512);
     EXPECT_EQ(scan.deepest, 2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -226,6 +227,51 @@ void writePng(const juce::Image& image, const fs::path& path)
     file.deleteFile();
     juce::FileOutputStream out(file);
     juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+RegionDifference compareRegion(const juce::Image& ours, const juce::Image& reference, juce::Rectangle<double> region,
+                               double drawingWidth, double drawingHeight)
+{
+    const double kx = ours.getWidth() / drawingWidth;
+    const double ky = ours.getHeight() / drawingHeight;
+    const int x0 = std::max(0, static_cast<int>(region.getX() * kx));
+    const int y0 = std::max(0, static_cast<int>(region.getY() * ky));
+    const int x1 = std::min(ours.getWidth(), static_cast<int>(region.getRight() * kx));
+    const int y1 = std::min(ours.getHeight(), static_cast<int>(region.getBottom() * ky));
+    RegionDifference d;
+    double sum = 0;
+    std::int64_t far = 0, n = 0;
+    const juce::Image::BitmapData a(ours, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b(reference, juce::Image::BitmapData::readOnly);
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const juce::Colour c = a.getPixelColour(x, y);
+            const juce::Colour r = b.getPixelColour(x, y);
+            const double alpha = c.getFloatAlpha();
+            const double ours3[3] = {c.getRed() * alpha + 255 * (1 - alpha), c.getGreen() * alpha + 255 * (1 - alpha),
+                                     c.getBlue() * alpha + 255 * (1 - alpha)};
+            const double ref3[3] = {double(r.getRed()), double(r.getGreen()), double(r.getBlue())};
+            double largest = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double diff = std::fabs(ours3[k] - ref3[k]);
+                sum += diff;
+                largest = std::max(largest, diff);
+            }
+            if (largest > 64)
+                ++far;
+            ++n;
+        }
+    }
+    if (n > 0) {
+        d.meanAbs = sum / (3.0 * double(n));
+        d.farShare = double(far) / double(n);
+    }
+    return d;
+}
+
+juce::Image loadPng(const fs::path& path)
+{
+    return juce::ImageFileFormat::loadFrom(juce::File(path.string()));
 }
 
 fs::path fixture(const std::string& name) { return fs::path(NOLVAR_TEST_DATA) / "metafile" / name; }

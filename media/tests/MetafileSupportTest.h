@@ -104,6 +104,16 @@ juce::Rectangle<int> paintedBounds(const juce::Image& image);
 Bytes readFile(const std::filesystem::path& path);
 void writePng(const juce::Image& image, const std::filesystem::path& path);
 
+// How far an image composited over white is from a reference raster of the same size inside a
+// rectangle given in units of a drawing of drawingWidth x drawingHeight that both images show.
+struct RegionDifference {
+    double meanAbs = 0;  // mean absolute channel difference, 0..255
+    double farShare = 0; // share of pixels whose largest channel difference exceeds 64
+};
+RegionDifference compareRegion(const juce::Image& ours, const juce::Image& reference, juce::Rectangle<double> region,
+                               double drawingWidth, double drawingHeight);
+juce::Image loadPng(const std::filesystem::path& path);
+
 // The metafile fixtures folder.
 std::filesystem::path fixture(const std::string& name);
 

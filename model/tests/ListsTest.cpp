@@ -79,6 +79,28 @@ TEST(Lists, FormatListNumber) {
     for (const Case& c : cases) EXPECT_EQ(formatListNumber(c.n, c.format), c.text) << c.n << " " << c.format;
 }
 
+TEST(Lists, HugeNumbersGiveLabelsOfBoundedSize) {
+    // Numbers past the repetition ceiling keep their letter, or their roman remainder, and stop
+    // growing; the largest ordinary ones are untouched.
+    struct Case {
+        int n;
+        const char* format;
+        std::u16string text;
+    };
+    const std::u16string m64(64, u'm');
+    const Case cases[] = {
+        {26 * 64, "lowerLetter", std::u16string(64, u'z')},
+        {26 * 64 + 1, "lowerLetter", std::u16string(64, u'a')},
+        {2147483647, "lowerLetter", std::u16string(64, u'a' + (2147483647 - 1) % 26)},
+        {2147483647, "upperLetter", std::u16string(64, u'A' + (2147483647 - 1) % 26)},
+        {64999, "lowerRoman", m64 + u"cmxcix"},
+        {65000, "lowerRoman", m64},
+        {2147483647, "lowerRoman", m64 + u"dcxlvii"},
+        {2147483647, "upperRoman", std::u16string(64, u'M') + u"DCXLVII"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatListNumber(c.n, c.format), c.text) << c.n << " " << c.format;
+}
+
 TEST(Lists, ClampListLevel) {
     const std::pair<double, int> cases[] = {{0, 0},   {2.7, 2},    {-0.5, 0},  {12, 8},  {8.99, 8},
                                             {NAN, 0}, {INFINITY, 0}, {-INFINITY, 0}, {1e300, 8}, {-1e300, 0}};

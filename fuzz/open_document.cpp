@@ -1,0 +1,32 @@
+// libFuzzer target: the whole opening pipeline (sniffing, native packages, web JSON, plain
+// text) must answer any bytes with a document or an error sentence. A document that opens
+// must save as a native package that opens again.
+#include "io/NativePackage.h"
+#include "io/OpenDocument.h"
+#include "io/PlainText.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace nolvar::io;
+    try {
+        auto opened = openDocumentBytes(std::span<const std::uint8_t>(data, size), "fuzz.nolvar");
+        if (!opened.ok()) {
+            if (opened.error().empty()) __builtin_trap();
+            return 0;
+        }
+        const auto& document = opened.value().document;
+        (void) exportPlainText(document);
+        auto package = buildPackage(document);
+        if (!package.ok()) __builtin_trap();
+        auto reopened = openDocumentBytes(package.value(), "fuzz.nolvar");
+        if (!reopened.ok()) __builtin_trap();
+    } catch (const std::bad_alloc&) {
+        // Running out of memory is reported to the user, not an opener fault.
+    }
+    return 0;
+}
