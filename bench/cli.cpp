@@ -4,7 +4,8 @@
 //   convert to .json    vs  python3 json writing the document
 //   convert to .html    vs  pandoc (text to a standalone HTML page)
 //   stats --no-layout   vs  python3 counting words, characters and paragraphs
-// Run: bench_cli [runs]   (default 5; the median of the runs is printed)
+// Run: bench_cli [runs]   (default 5; the median of the runs by wall time is printed, with
+// its CPU time; the speed-up compares wall times)
 #include <algorithm>
 #include <chrono>
 #include <cctype>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,7 +27,8 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Outcome {
-    double ms = 0;
+    double ms = 0;    // wall time
+    double cpuMs = 0; // user + system time of the child, steadier on a busy machine
     int code = -1;
     std::string err;
 };
@@ -49,9 +52,12 @@ Outcome runProgram(const std::vector<std::string>& argv, const fs::path& dir)
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     Outcome o;
     o.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    o.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
     std::ifstream in(errFile);
     std::getline(in, o.err);
@@ -183,21 +189,22 @@ int main(int argc, char** argv)
 
     std::printf("input: %.2f MB of Spanish text, 6000 paragraphs; median of %d runs\n\n",
                 static_cast<double>(text.size()) / 1e6, runs);
-    std::printf("%-20s %12s   %-22s %12s %9s\n", "job", "nolvar-cli", "peer", "peer", "speed-up");
+    std::printf("%-20s %21s   %-22s %21s %9s\n", "job", "nolvar-cli wall/cpu", "peer", "peer wall/cpu",
+                "speed-up");
     for (const Job& job : jobs) {
         const Outcome tool = medianRun(job.tool, dir, runs);
         if (tool.code != 0) {
-            std::printf("%-20s %12s   (skipped: %s)\n", job.label.c_str(), "-", tool.err.c_str());
+            std::printf("%-20s %21s   (skipped: %s)\n", job.label.c_str(), "-", tool.err.c_str());
             continue;
         }
         const Outcome peer = medianRun(job.peer, dir, runs);
         if (peer.code != 0) {
-            std::printf("%-20s %9.1f ms   %-22s (failed: %s)\n", job.label.c_str(), tool.ms, job.peerLabel.c_str(),
-                        peer.err.c_str());
+            std::printf("%-20s %8.1f / %6.1f ms   %-22s (failed: %s)\n", job.label.c_str(), tool.ms, tool.cpuMs,
+                        job.peerLabel.c_str(), peer.err.c_str());
             continue;
         }
-        std::printf("%-20s %9.1f ms   %-22s %9.1f ms %8.1fx\n", job.label.c_str(), tool.ms, job.peerLabel.c_str(),
-                    peer.ms, peer.ms / tool.ms);
+        std::printf("%-20s %8.1f / %6.1f ms   %-22s %8.1f / %6.1f ms %8.1fx\n", job.label.c_str(), tool.ms,
+                    tool.cpuMs, job.peerLabel.c_str(), peer.ms, peer.cpuMs, peer.ms / tool.ms);
     }
 
     std::error_code ignored;

@@ -104,8 +104,8 @@ void race(const char* task, std::size_t bytes, int rounds, std::vector<Contender
 } // namespace
 
 int main(int argc, char** argv) {
-    const int paragraphs = argc > 1 ? std::atoi(argv[1]) : 40000;
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
+    const int paragraphs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 40000);
+    const int rounds = std::max(1, argc > 2 ? std::atoi(argv[2]) : 7);
 
     const std::string indented = makeDocument(paragraphs).dump(2);
     const std::string compact = Json::parse(indented).value().dump(-1);

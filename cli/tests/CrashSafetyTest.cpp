@@ -1,0 +1,157 @@
+// Crash safety of writes: `convert` is killed with SIGKILL at random moments while it replaces
+// an existing target, many times over. Whatever the moment, the target must afterwards hold the
+// complete old file or the complete new one; only a killed run may leave a temporary file, and
+// only under the target's own temporary name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "RunCli.h"
+
+extern char** environ;
+
+using namespace nolvar::cli::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A text long enough that opening and writing it take a while, with non-ASCII letters so that
+// the plain-text conversion really rewrites it.
+std::string bigText() {
+    std::string text;
+    for (int i = 0; i < 40000; ++i)
+        text += "P\xc3\xa1rrafo " + std::to_string(i) + "\tcon una l\xc3\xadnea de texto bastante larga\n";
+    return text;
+}
+
+// Starts `nolvar-cli convert <in> <out>` in `cwd` without waiting for it; the fault-injection
+// variable is left out of its environment as runCli does.
+pid_t startConvert(const std::string& cwd, const std::string& in, const std::string& out) {
+    std::vector<std::string> envCopy;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "NOLVAR_CLI_FAULT=", 17) != 0) envCopy.emplace_back(*e);
+    std::vector<std::string> argvCopy{NOLVAR_CLI_PATH, "convert", in, out};
+    std::vector<char*> argv, envp;
+    for (auto& a : argvCopy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : envCopy) envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Names in the folder other than the ones given, sorted.
+std::vector<std::string> strayNames(const std::string& folder, const std::vector<std::string>& expected) {
+    std::vector<std::string> stray;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) stray.push_back(name);
+    }
+    std::sort(stray.begin(), stray.end());
+    return stray;
+}
+
+struct Target {
+    const char* name;
+    const char* oldBytes; // what the target holds before each run
+};
+
+const Target targets[] = {
+    {"out.txt", "the old text file\r\n"},
+    {"out.nolvar", "PK\x03\x04 an old package that is not even complete"},
+    {"out.json", "{\"version\": 1, \"name\": \"old\"}"},
+};
+
+TEST(CrashSafety, NormalRunsReplaceTheTargetAndLeaveNoTemporaryFile) {
+    TempDir dir;
+    writeFile(dir.file("in.txt"), "Hola\nmundo\n");
+    for (const Target& t : targets) {
+        writeFile(dir.file(t.name), t.oldBytes);
+        const RunResult r = runCli({"convert", "in.txt", t.name}, {}, dir.path());
+        EXPECT_EQ(r.code, 0) << t.name << ": " << r.err;
+        EXPECT_NE(readFile(dir.file(t.name)), t.oldBytes) << t.name;
+    }
+    EXPECT_EQ(strayNames(dir.path(), {"in.txt", "out.txt", "out.nolvar", "out.json"}), std::vector<std::string>{});
+}
+
+TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
+    TempDir dir;
+    writeFile(dir.file("in.txt"), bigText());
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+
+    for (const Target& t : targets) {
+        // The complete new file, and how long a whole run takes.
+        const std::string reference = std::string("reference-") + t.name;
+        const auto started = std::chrono::steady_clock::now();
+        const RunResult r = runCli({"convert", "in.txt", reference}, {}, dir.path());
+        const auto runTime = std::chrono::steady_clock::now() - started;
+        ASSERT_EQ(r.code, 0) << t.name << ": " << r.err;
+        const std::string newBytes = readFile(dir.file(reference));
+        ASSERT_NE(newBytes, t.oldBytes);
+        const auto runMicros = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
+
+        int killed = 0, keptOld = 0, gotNew = 0;
+        for (int round = 0; round < 40; ++round) {
+            writeFile(dir.file(t.name), t.oldBytes);
+            // Kill moments spread over the whole run and a little beyond it.
+            std::uniform_int_distribution<long long> moment(0, runMicros * 11 / 10);
+            const pid_t pid = startConvert(dir.path(), "in.txt", t.name);
+            ASSERT_GT(pid, 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            kill(pid, SIGKILL);
+            int status = 0;
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            if (WIFSIGNALED(status)) ++killed;
+            else
+                EXPECT_EQ(WEXITSTATUS(status), 0) << t.name << " round " << round;
+
+            const std::string now = readFile(dir.file(t.name));
+            if (now == t.oldBytes) ++keptOld;
+            else if (now == newBytes) ++gotNew;
+            else
+                ADD_FAILURE() << t.name << " round " << round << ": the target is neither the old nor the new file ("
+                              << now.size() << " bytes; old " << std::strlen(t.oldBytes) << ", new " << newBytes.size()
+                              << ")";
+        }
+        // The rounds must really have interrupted runs, or they prove nothing.
+        EXPECT_GT(killed, 0) << t.name;
+        EXPECT_GT(keptOld, 0) << t.name;
+        EXPECT_EQ(keptOld + gotNew, 40) << t.name;
+
+        // A killed run may leave its temporary file behind, but only under the target's own
+        // temporary name, beside it.
+        for (const std::string& name : strayNames(dir.path(), {"in.txt", reference, t.name})) {
+            if (name.rfind("reference-", 0) == 0) continue;
+            EXPECT_EQ(name.rfind(std::string(t.name) + ".tmp-", 0), 0u) << name;
+            fs::remove(dir.file(name));
+        }
+    }
+}
+
+} // namespace

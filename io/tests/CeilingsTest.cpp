@@ -1,0 +1,491 @@
+// Hostile input against the readers' ceilings: each case runs in a child process that reports
+// its peak memory growth and time, so a reader that allocates what the input declares, inflates
+// without end or recurses without bound fails here instead of taking the machine down.
+#include "core/Json.h"
+#include "io/MediaSniff.h"
+#include "io/NativePackage.h"
+#include "io/OpenDocument.h"
+#include "io/Xml.h"
+#include "io/ZipReader.h"
+#include "model/DocumentJson.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nolvar::io {
+namespace {
+
+using ByteList = std::vector<std::uint8_t>;
+constexpr long kMiB = 1024 * 1024;
+
+// ---- Running a case in a child process ----
+
+struct ChildRun {
+    bool exited = false;    // the child ended normally (no signal, no alarm)
+    bool passed = false;    // the case's own check held
+    long peakGrowthKiB = 0; // peak resident memory above what the child started with
+    double seconds = 0;
+};
+
+long maxRssKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Runs `body` in a forked child with a time limit; its result and measurements come back
+// through a pipe.
+ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds = 30) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(timeLimitSeconds);
+        const long before = maxRssKiB();
+        const auto start = std::chrono::steady_clock::now();
+        bool passed = false;
+        try {
+            passed = body();
+        } catch (...) {
+            passed = false;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        char line[128];
+        const int n = std::snprintf(line, sizeof line, "%d %ld %f", passed ? 1 : 0, maxRssKiB() - before, seconds);
+        if (::write(fds[1], line, static_cast<std::size_t>(n)) != n) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string reply;
+    char buffer[128];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(got));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    ChildRun run;
+    run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    int passed = 0;
+    if (run.exited && std::sscanf(reply.c_str(), "%d %ld %lf", &passed, &run.peakGrowthKiB, &run.seconds) == 3)
+        run.passed = passed == 1;
+    else
+        run.exited = false;
+    return run;
+}
+
+// A case passes when its check held, within the time and memory given.
+void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds = 10) {
+    const ChildRun run = runInChild(body);
+    ASSERT_TRUE(run.exited) << what << ": the child crashed, hung or was killed";
+    EXPECT_TRUE(run.passed) << what << ": wrong result";
+    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024) << what << ": peak memory growth in KiB";
+    EXPECT_LE(run.seconds, maxSeconds) << what << ": seconds";
+}
+
+TEST(Ceilings, ChildMeasurementSeesWhatTheChildTouches) {
+    // Without this the bounds below could pass on a measurement that sees nothing.
+    const ChildRun run = runInChild([] {
+        std::vector<char> block(static_cast<std::size_t>(100 * kMiB), 1);
+        return block[12345] == 1;
+    });
+    ASSERT_TRUE(run.exited);
+    EXPECT_TRUE(run.passed);
+    EXPECT_GE(run.peakGrowthKiB, 90 * 1024);
+}
+
+// ---- ZIP archives built byte by byte, so that they can lie ----
+
+struct ZipEntrySpec {
+    ZipEntrySpec(std::string name, ByteList data, std::uint16_t method = 0,
+                 std::optional<std::uint32_t> recordedCompressed = {},
+                 std::optional<std::uint32_t> recordedUncompressed = {},
+                 std::optional<std::uint32_t> recordedOffset = {})
+        : name(std::move(name)), data(std::move(data)), method(method), recordedCompressed(recordedCompressed),
+          recordedUncompressed(recordedUncompressed), recordedOffset(recordedOffset) {}
+
+    std::string name;
+    ByteList data;        // as stored in the archive (already deflated for method 8)
+    std::uint16_t method; // 0 stored, 8 deflated
+    // Sizes and offset written in the headers; by default the true ones.
+    std::optional<std::uint32_t> recordedCompressed;
+    std::optional<std::uint32_t> recordedUncompressed;
+    std::optional<std::uint32_t> recordedOffset;
+};
+
+void put16(ByteList& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(ByteList& b, std::uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+void putText(ByteList& b, std::string_view s) { b.insert(b.end(), s.begin(), s.end()); }
+
+ByteList buildZip(const std::vector<ZipEntrySpec>& entries, std::optional<std::uint16_t> recordedCount = {}) {
+    ByteList zip;
+    std::vector<std::uint32_t> offsets;
+    for (const ZipEntrySpec& e : entries) {
+        offsets.push_back(static_cast<std::uint32_t>(zip.size()));
+        put32(zip, 0x04034b50);
+        put16(zip, 20);
+        put16(zip, 0);
+        put16(zip, e.method);
+        put16(zip, 0);
+        put16(zip, 0x21);
+        put32(zip, 0); // the reader checks no CRC
+        put32(zip, e.recordedCompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
+        put32(zip, e.recordedUncompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
+        put16(zip, static_cast<unsigned>(e.name.size()));
+        put16(zip, 0);
+        putText(zip, e.name);
+        zip.insert(zip.end(), e.data.begin(), e.data.end());
+    }
+    const auto directory = static_cast<std::uint32_t>(zip.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ZipEntrySpec& e = entries[i];
+        put32(zip, 0x02014b50);
+        put16(zip, 20);
+        put16(zip, 20);
+        put16(zip, 0);
+        put16(zip, e.method);
+        put16(zip, 0);
+        put16(zip, 0x21);
+        put32(zip, 0);
+        put32(zip, e.recordedCompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
+        put32(zip, e.recordedUncompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
+        put16(zip, static_cast<unsigned>(e.name.size()));
+        put16(zip, 0);
+        put16(zip, 0);
+        put16(zip, 0);
+        put16(zip, 0);
+        put32(zip, 0);
+        put32(zip, e.recordedOffset.value_or(offsets[i]));
+        putText(zip, e.name);
+    }
+    const auto directorySize = static_cast<std::uint32_t>(zip.size() - directory);
+    const unsigned count = recordedCount.value_or(static_cast<std::uint16_t>(entries.size()));
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, count);
+    put16(zip, count);
+    put32(zip, directorySize);
+    put32(zip, directory);
+    put16(zip, 0);
+    return zip;
+}
+
+// Raw deflate data that inflates to `mebibytes` MiB of zeros. One MiB is compressed once and
+// ended with a full flush, which makes the block independent of what came before, so the
+// block can simply be repeated: a 1 GiB bomb costs about 1 MiB and no time to build.
+ByteList zeroBomb(int mebibytes) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
+    ByteList zeros(static_cast<std::size_t>(kMiB), 0);
+    ByteList block(static_cast<std::size_t>(kMiB));
+    z.next_in = zeros.data();
+    z.avail_in = static_cast<uInt>(zeros.size());
+    z.next_out = block.data();
+    z.avail_out = static_cast<uInt>(block.size());
+    EXPECT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+    block.resize(block.size() - z.avail_out);
+    deflateEnd(&z);
+
+    ByteList bomb;
+    bomb.reserve(block.size() * static_cast<std::size_t>(mebibytes) + 2);
+    for (int i = 0; i < mebibytes; ++i) bomb.insert(bomb.end(), block.begin(), block.end());
+    bomb.push_back(0x03); // a final, empty fixed-Huffman block
+    bomb.push_back(0x00);
+    return bomb;
+}
+
+ByteList deflated(std::string_view text) {
+    ByteList out(compressBound(static_cast<uLong>(text.size())) + 64);
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+ByteList bytesOf(std::string_view s) { return ByteList(s.begin(), s.end()); }
+
+TEST(Ceilings, ZipBombStopsAtTheCeiling) {
+    // A 1 GiB bomb of about 1 MiB whose directory claims 100 bytes: each read gives up as soon
+    // as the content passes the caller's ceiling, whatever the recorded size said.
+    const ByteList zip = buildZip({{"bomb.bin", zeroBomb(1024), 8, {}, 100u, {}}});
+    ASSERT_LT(zip.size(), static_cast<std::size_t>(2 * kMiB));
+    expectBounded("bomb read with a 1 MiB ceiling", [&] {
+        const auto reader = ZipReader::open(zip);
+        return reader && reader->entrySize("bomb.bin") == 100 && !reader->readBytes("bomb.bin", kMiB);
+    }, 24, 5);
+    expectBounded("bomb read with the 64 MiB media ceiling", [&] {
+        const auto reader = ZipReader::open(zip);
+        return reader && !reader->readBytes("bomb.bin", 64 * kMiB);
+    }, 64 * 4, 10);
+}
+
+TEST(Ceilings, PackageWithABombForAnImageOpensWithTheMissingImageWarning) {
+    const std::string json = R"({"version":1,"media":{"img1":{"file":"media/img1.png","mime":"image/png"}}})";
+    const ByteList zip = buildZip({
+        {"mimetype", bytesOf("application/x-nolvar")},
+        {"document.json", bytesOf(json)},
+        {"media/img1", zeroBomb(1024), 8, {}, 1000u, {}},
+        {"media/extra.png", zeroBomb(1024), 8, {}, 1000u, {}},
+    });
+    expectBounded("package with bombs under media/", [&] {
+        auto opened = openDocumentBytes(zip, "bomba.nolvar");
+        if (!opened.ok()) return false;
+        const auto& loaded = opened.value();
+        return loaded.warnings == std::vector<std::string>{"Imágenes ausentes en el documento: se muestran vacías"} &&
+               loaded.document.media.size() == 1 && !loaded.document.media.begin()->second.bytes;
+    }, 64 * 4, 20);
+}
+
+TEST(Ceilings, ZipDirectoryThatLiesAboutSizes) {
+    const ByteList small = bytesOf("0123456789");
+    const std::uint32_t huge = 0xFFFFFFFFu;
+    struct Case {
+        const char* what;
+        ZipEntrySpec entry;
+        std::uint64_t ceiling;
+        std::optional<std::string> expected; // none: the read gives none
+    };
+    const Case cases[] = {
+        // Sizes recorded far above the content: the buffer follows the content, not the record.
+        {"stored, recorded 500 MiB", {"e", small, 0, {}, 500u * kMiB, {}}, 512 * kMiB, "0123456789"},
+        {"deflated, recorded 500 MiB", {"e", deflated("0123456789"), 8, {}, 500u * kMiB, {}}, 512 * kMiB, "0123456789"},
+        {"stored, recorded 4 GiB, ceiling 512 MiB", {"e", small, 0, {}, huge, {}}, 512 * kMiB, std::nullopt},
+        {"stored, recorded 4 GiB, no ceiling", {"e", small, 0, huge, huge, {}}, UINT64_MAX, "0123456789"},
+        // A compressed size past the end of the archive reads to its end and no further.
+        {"stored, compressed size 4 GiB", {"e", small, 0, huge, 10u, {}}, 512 * kMiB, std::nullopt},
+        // A local header outside the archive gives no content.
+        {"offset past the end", {"e", small, 0, {}, {}, huge}, 512 * kMiB, ""},
+        // A recorded size below the content: the ceiling still holds.
+        {"recorded 2 bytes, ceiling 5", {"e", small, 0, {}, 2u, {}}, 5, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const ByteList zip = buildZip({c.entry});
+        expectBounded(c.what, [&] {
+            const auto reader = ZipReader::open(zip);
+            if (!reader) return false;
+            const auto bytes = reader->readBytes("e", c.ceiling);
+            if (!c.expected) return !bytes.has_value();
+            // A stored entry whose compressed size runs past the archive may pick up the
+            // directory behind it, but never more than the archive holds.
+            return bytes && bytes->size() <= zip.size() &&
+                   std::string(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(
+                                                    std::min(bytes->size(), c.expected->size()))) == *c.expected;
+        }, 32, 5);
+    }
+}
+
+TEST(Ceilings, ZipDirectoryThatClaimsMoreEntriesThanItHolds) {
+    ByteList zip = buildZip({{"a", bytesOf("x")}}, 65535);
+    expectBounded("65535 entries claimed, one present", [&] {
+        const auto reader = ZipReader::open(zip);
+        return reader && reader->entryNames() == std::vector<std::string>{"a"};
+    }, 16, 5);
+}
+
+TEST(Ceilings, PackageWhoseDocumentJsonClaimsToBeTooLarge) {
+    const ByteList zip = buildZip({
+        {"mimetype", bytesOf("application/x-nolvar")},
+        {"document.json", bytesOf(R"({"version":1})"), 0, {}, 600u * kMiB, {}},
+    });
+    expectBounded("document.json recorded as 600 MiB", [&] {
+        auto opened = openDocumentBytes(zip, "x.nolvar");
+        return !opened.ok() && opened.error() == "El documento de Nolvar está dañado: falta document.json";
+    }, 16, 5);
+}
+
+// ---- Deep nesting ----
+
+TEST(Ceilings, DeeplyNestedJsonIsRefusedAtItsLimit) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a million arrays", std::string(1000000, '['), "Invalid JSON at line 1, column 514: nesting too deep"},
+        {"nested objects", [] {
+             std::string s;
+             for (int i = 0; i < 200000; ++i) s += "{\"a\":";
+             return s;
+         }(), "Invalid JSON at line 1, column 2566: nesting too deep"},
+    };
+    for (const Case& c : cases) {
+        expectBounded(c.what, [&] {
+            const auto parsed = core::Json::parse(c.text);
+            return !parsed.ok() && parsed.error() == c.error;
+        }, 32, 5);
+        expectBounded(c.what, [&] {
+            const auto read = model::parseDocumentJson(c.text);
+            return !read.ok() && read.error() == "Documento inválido: el JSON no se pudo analizar";
+        }, 32, 5);
+    }
+}
+
+TEST(Ceilings, DeeplyNestedJsonDocumentFailsToOpen) {
+    const std::string text = "{\"version\":1,\"x\":" + std::string(1000000, '[');
+    expectBounded("web JSON document nested a million deep", [&] {
+        auto opened = openDocumentBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), "x.json");
+        return !opened.ok() && opened.error() == "Documento inválido: el JSON no se pudo analizar";
+    }, 32, 5);
+}
+
+TEST(Ceilings, DeeplyNestedOrCrowdedXmlIsRefused) {
+    std::string deep;
+    for (int i = 0; i < 200000; ++i) deep += "<a>";
+    for (int i = 0; i < 200000; ++i) deep += "</a>";
+    std::string crowded = "<a";
+    for (int i = 0; i < 100000; ++i) crowded += " x" + std::to_string(i) + "=\"1\"";
+    crowded += "/>";
+    std::string unclosed;
+    for (int i = 0; i < 1000000; ++i) unclosed += "<b>";
+    struct Case {
+        const char* what;
+        const std::string* text;
+    };
+    for (const Case& c : {Case{"200000 nested elements", &deep}, Case{"100000 attributes", &crowded},
+                          Case{"a million unclosed elements", &unclosed}}) {
+        expectBounded(c.what, [&] { return !parseXml(*c.text, kXmlMaxDepth).has_value(); }, 48, 5);
+    }
+}
+
+// ---- Entity expansion ----
+
+std::string entityBomb() {
+    std::string text = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        text += " <!ENTITY lol" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) text += "&lol" + (i == 1 ? std::string() : std::to_string(i - 1)) + ";";
+        text += "\">\n";
+    }
+    return text + "]>\n<lolz>&lol9;</lolz>";
+}
+
+TEST(Ceilings, XmlEntityBombIsRefused) {
+    const std::string bomb = entityBomb();
+    std::string utf16 = "\xFF\xFE";
+    for (char c : bomb) utf16 += std::string{c, '\0'};
+    std::string lowerCase = bomb;
+    for (std::size_t at; (at = lowerCase.find("DOCTYPE")) != std::string::npos;) lowerCase.replace(at, 7, "doctype");
+    for (const std::string* text : std::vector<const std::string*>{&bomb, &utf16, &lowerCase}) {
+        EXPECT_TRUE(containsDoctypeOrEntity(*text));
+        // The parser refuses the declarations itself too, so a caller that forgot the check
+        // still cannot be made to expand a billion entities.
+        expectBounded("entity bomb", [&] { return !parseXml(*text, kXmlMaxDepth).has_value(); }, 16, 5);
+    }
+}
+
+// ---- Declared image sizes ----
+
+TEST(Ceilings, HugeDeclaredImageSizesAreNotImages) {
+    auto be32 = [](ByteList& b, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    auto png = [&](std::uint32_t w, std::uint32_t h) {
+        ByteList ihdr = bytesOf("IHDR");
+        be32(ihdr, w);
+        be32(ihdr, h);
+        ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+        ByteList out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        be32(out, 13);
+        out.insert(out.end(), ihdr.begin(), ihdr.end());
+        be32(out, static_cast<std::uint32_t>(crc32(0, ihdr.data(), static_cast<uInt>(ihdr.size()))));
+        return out;
+    };
+    auto bmp = [&](std::int32_t w, std::int32_t h) {
+        ByteList out = bytesOf("BM");
+        put32(out, 54);
+        put32(out, 0);
+        put32(out, 54);
+        put32(out, 40);
+        put32(out, static_cast<std::uint32_t>(w));
+        put32(out, static_cast<std::uint32_t>(h));
+        put16(out, 1);
+        put16(out, 24);
+        for (int i = 0; i < 6; ++i) put32(out, 0);
+        return out;
+    };
+    auto gif = [](unsigned w, unsigned h) {
+        ByteList out = bytesOf("GIF89a");
+        out.insert(out.end(), {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
+                               static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8), 0, 0, 0, 0, 0, 0});
+        return out;
+    };
+    ASSERT_TRUE(sniffImage(png(100, 50)));
+    ASSERT_TRUE(sniffImage(bmp(100, 50)));
+    ASSERT_TRUE(sniffImage(gif(100, 50)));
+    const std::pair<const char*, ByteList> cases[] = {
+        {"PNG 65535 x 65535", png(65535, 65535)},
+        {"PNG 2^31 - 1 wide", png(0x7FFFFFFF, 1)},
+        {"PNG 4294967295 x 4294967295", png(0xFFFFFFFF, 0xFFFFFFFF)},
+        {"BMP 40000 x 40000", bmp(40000, 40000)},
+        {"BMP of the most negative height", bmp(1, INT32_MIN)},
+        {"GIF 65535 x 65535", gif(65535, 65535)},
+    };
+    for (const auto& [what, bytes] : cases) {
+        EXPECT_FALSE(sniffImage(bytes)) << what;
+        // Unlisted images in a package are taken only when the sniffer accepts them.
+        const ByteList zip = buildZip({{"document.json", bytesOf(R"({"version":1})")}, {"media/huge.img", bytes}});
+        expectBounded(what, [&] {
+            auto opened = openDocumentBytes(zip, "x.nolvar");
+            return opened.ok() && opened.value().document.media.empty();
+        }, 16, 5);
+    }
+}
+
+TEST(Ceilings, MetafileScanIsBoundedByTheData) {
+    // An EMF header whose records claim sizes past the data, and one of a million tiny records:
+    // the walk stops at the data's end and at its record limit.
+    ByteList emf;
+    put32(emf, 1);
+    put32(emf, 88);
+    for (int i = 0; i < 8; ++i) put32(emf, 0);
+    putText(emf, " EMF");
+    while (emf.size() < 88) emf.push_back(0);
+    ByteList lying = emf;
+    put32(lying, 2);
+    put32(lying, 0xFFFFFFF0u);
+    ByteList many = emf;
+    for (int i = 0; i < 1000000; ++i) {
+        put32(many, 2);
+        put32(many, 8);
+    }
+    expectBounded("EMF records larger than the data", [&] {
+        const auto scan = scanMetafile(lying);
+        return scan && scan->records == 1;
+    }, 16, 5);
+    expectBounded("a million EMF records", [&] {
+        const auto scan = scanMetafile(many);
+        return scan && scan->records == 200001;
+    }, 16, 5);
+}
+
+} // namespace
+} // namespace nolvar::io
