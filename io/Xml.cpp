@@ -284,6 +284,41 @@ std::string decodeXmlBytes(std::string_view bytes) {
     return core::utf32ToUtf8(core::utf8ToUtf32(bytes));
 }
 
+std::string dropProcessingInstructions(std::string_view text) {
+    std::string out;
+    std::size_t copied = 0; // text[0, copied) is already in `out`
+    bool changed = false;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        if (text[i] != '<') {
+            ++i;
+            continue;
+        }
+        const std::size_t next = startsAt(text, i, "<?") ? skipSpecial(text, i) : i;
+        if (next == std::string_view::npos) break; // unterminated: the parser reports it
+        if (next != i) {
+            if (!changed) out.reserve(n);
+            changed = true;
+            out.append(text, copied, i - copied);
+            copied = i = next;
+            continue;
+        }
+        const std::size_t special = skipSpecial(text, i);
+        if (special == std::string_view::npos) break;
+        if (special != i) {
+            i = special;
+            continue;
+        }
+        const std::size_t end = tagEnd(text, i);
+        if (end == std::string_view::npos) break;
+        i = end + 1;
+    }
+    if (!changed) return std::string(text);
+    out.append(text, copied, std::string_view::npos);
+    return out;
+}
+
 std::string protectWhitespaceContent(std::string_view text) {
     std::string out;
     std::size_t copied = 0; // text[0, copied) is already in `out`
@@ -432,7 +467,7 @@ XmlPrescan prescanXml(std::string_view text, int maxDepth) {
 // ---- Entry points ----
 
 std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth) {
-    const std::string text = protectWhitespaceContent(decodeXmlBytes(bytes));
+    const std::string text = protectWhitespaceContent(dropProcessingInstructions(decodeXmlBytes(bytes)));
     const XmlPrescan scan = prescanXml(text, maxDepth);
     if (scan.malformed || scan.deepest > maxDepth || scan.mostEquals > kXmlMaxEqualsPerTag)
         return std::nullopt;

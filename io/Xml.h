@@ -115,6 +115,11 @@ bool containsDoctypeOrEntity(std::string_view bytes);
 // become U+FFFD. The encoding named in the XML declaration is not consulted.
 std::string decodeXmlBytes(std::string_view bytes);
 
+// Removes processing instructions (the XML declaration included) outside comments and CDATA
+// sections. They never reach the tree, and the parser cannot step over one that is followed by
+// text: it would add empty text nodes forever.
+std::string dropProcessingInstructions(std::string_view text);
+
 // Rewrites whitespace-only element content (a start tag, whitespace, then an end tag) as
 // character references, so that the parser keeps it as a text node.
 std::string protectWhitespaceContent(std::string_view text);

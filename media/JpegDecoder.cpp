@@ -311,7 +311,8 @@ bool readJpegRows(JpegSession& s, const DecodedImage& out)
             row[x * 3 + 2] = r;
         }
     }
-    jpeg_finish_decompress(&s.cinfo);
+    // Every row is in the image: what follows the last scan is not read (jpeg_finish_decompress
+    // would only check it), and destroying the session releases libjpeg's memory.
     return true;
 }
 

@@ -16,6 +16,19 @@ constexpr double kBoundsLimit = 4000000.0;
 
 bool isFiniteNumber(double v) { return std::isfinite(v); }
 
+// The integer rectangle that holds r. Edges within a thousandth of a pixel of a whole number
+// snap to it: coordinates that are whole in the metafile come out of the float transforms a hair
+// off, and a clip must not gain a pixel row from that.
+juce::Rectangle<int> pixelContainer(juce::Rectangle<float> r)
+{
+    constexpr double kSnap = 0.001;
+    const int x0 = static_cast<int>(std::floor(double(r.getX()) + kSnap));
+    const int y0 = static_cast<int>(std::floor(double(r.getY()) + kSnap));
+    const int x1 = static_cast<int>(std::ceil(double(r.getRight()) - kSnap));
+    const int y1 = static_cast<int>(std::ceil(double(r.getBottom()) - kSnap));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
 } // namespace
 
 LogicalRect LogicalRect::normalised() const
@@ -183,26 +196,34 @@ void MetafileCanvas::restoreDc(std::int32_t n)
 
 void MetafileCanvas::createObjectAt(std::uint32_t index, GdiObject object)
 {
-    if (index < objects.size())
-        objects[index] = std::move(object);
+    if (index >= objects.size())
+        return;
+    if (std::holds_alternative<std::monostate>(object))
+        firstFree_ = std::min<std::size_t>(firstFree_, index);
+    objects[index] = std::move(object);
 }
 
 void MetafileCanvas::createObject(GdiObject object)
 {
-    for (auto& slot : objects) {
-        if (std::holds_alternative<std::monostate>(slot)) {
-            slot = std::move(object);
+    // firstFree_ keeps a full table from being scanned again for every new object.
+    for (; firstFree_ < objects.size(); ++firstFree_) {
+        if (std::holds_alternative<std::monostate>(objects[firstFree_])) {
+            objects[firstFree_++] = std::move(object);
             return;
         }
     }
-    if (objects.size() < kMaxObjects)
+    if (objects.size() < kMaxObjects) {
         objects.push_back(std::move(object));
+        firstFree_ = objects.size();
+    }
 }
 
 void MetafileCanvas::deleteObject(std::uint32_t index)
 {
-    if (index < objects.size())
-        objects[index] = std::monostate{};
+    if (index >= objects.size())
+        return;
+    objects[index] = std::monostate{};
+    firstFree_ = std::min<std::size_t>(firstFree_, index);
 }
 
 void MetafileCanvas::selectObject(std::uint32_t index)
@@ -325,7 +346,10 @@ void MetafileCanvas::addClipPath(const juce::Path& p, bool exclude)
 {
     if (!isSaneBounds(p) || state.clipPaths.size() >= kMaxClipPaths)
         return;
-    state.clipPaths.push_back({p, exclude});
+    std::uint64_t points = 0;
+    for (juce::Path::Iterator it(p); it.next();)
+        ++points;
+    state.clipPaths.push_back({std::make_shared<const juce::Path>(p), exclude, points});
 }
 
 void MetafileCanvas::intersectClipRect(const LogicalRect& rect)
@@ -364,20 +388,16 @@ void MetafileCanvas::resetClip()
 bool MetafileCanvas::applyClip()
 {
     if (state.hasClipRect)
-        graphics->reduceClipRegion(state.clipRect.getSmallestIntegerContainer());
+        graphics->reduceClipRegion(pixelContainer(state.clipRect));
     for (const ClipPath& clip : state.clipPaths) {
-        const auto b = clip.path.getBounds();
+        const auto b = clip.path->getBounds();
         if (clip.exclude) {
-            const int x0 = static_cast<int>(std::floor(b.getX()));
-            const int y0 = static_cast<int>(std::floor(b.getY()));
-            const int x1 = static_cast<int>(std::ceil(b.getRight()));
-            const int y1 = static_cast<int>(std::ceil(b.getBottom()));
-            graphics->excludeClipRegion({x0, y0, x1 - x0, y1 - y0});
+            graphics->excludeClipRegion(pixelContainer(b));
             continue;
         }
-        if (!chargeArea(b, 1.0))
+        if (!chargeArea(b, 1.0) || !chargeWork(clip.points))
             return false;
-        graphics->reduceClipRegion(clip.path, juce::AffineTransform());
+        graphics->reduceClipRegion(*clip.path, juce::AffineTransform());
     }
     return true;
 }

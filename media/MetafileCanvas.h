@@ -55,9 +55,11 @@ inline constexpr std::uint64_t kWorkBudget = 2000000;
 inline constexpr std::uint64_t kPixelBudget = 1000000000;
 inline constexpr std::uint32_t kMaxRecords = 200000;
 
+// Saved states share their clip paths: saving and restoring never copies a path's points.
 struct ClipPath {
-    juce::Path path; // image pixels
+    std::shared_ptr<const juce::Path> path; // image pixels
     bool exclude = false;
+    std::uint64_t points = 0; // path elements: what applying the clip costs in work
 };
 
 struct Point2 {
@@ -212,7 +214,8 @@ public:
     void excludeClipRect(const LogicalRect& rect);
     void resetClip();
     // Called after graphics.saveState() by every painting operation; it paints only when this
-    // answers true.
+    // answers true. Intersecting clip paths cost their points in work each time: a huge clip
+    // path cannot make every later record slow.
     bool applyClip();
 
     // --- drawing primitives ---
@@ -283,6 +286,9 @@ private:
     // joins the figure being recorded instead of starting a new one.
     void appendContinuing(const juce::Path& shape);
     double transformScale() const;
+
+    // No slot below this one is empty: WMF object creation scans from here.
+    std::size_t firstFree_ = 0;
 
     // Built on the first text record: text is shaped with the program's own fonts.
     std::unique_ptr<render::JuceMeasurer> measurer_;

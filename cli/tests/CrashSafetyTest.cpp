@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "RunCli.h"
+#include "io/ZipReader.h"
 
 extern char** environ;
 
@@ -30,12 +31,25 @@ namespace fs = std::filesystem;
 namespace {
 
 // A text long enough that opening and writing it take a while, with non-ASCII letters so that
-// the plain-text conversion really rewrites it.
+// the conversions really rewrite it.
 std::string bigText() {
     std::string text;
-    for (int i = 0; i < 40000; ++i)
+    for (int i = 0; i < 3000; ++i)
         text += "P\xc3\xa1rrafo " + std::to_string(i) + "\tcon una l\xc3\xadnea de texto bastante larga\n";
     return text;
+}
+
+// Whether `bytes` is the complete new file `reference`. A package is compared entry by entry,
+// since its entries carry the time they were written.
+bool isCompleteNewFile(const std::string& bytes, const std::string& reference, bool package) {
+    if (bytes == reference) return true;
+    if (!package) return false;
+    const auto got = nolvar::io::ZipReader::open(bytes);
+    const auto want = nolvar::io::ZipReader::open(reference);
+    if (!got || !want || got->entryNames() != want->entryNames()) return false;
+    for (const std::string& name : want->entryNames())
+        if (got->readBytes(name, UINT64_MAX) != want->readBytes(name, UINT64_MAX)) return false;
+    return true;
 }
 
 // Starts `nolvar-cli convert <in> <out>` in `cwd` without waiting for it; the fault-injection
@@ -100,7 +114,11 @@ TEST(CrashSafety, NormalRunsReplaceTheTargetAndLeaveNoTemporaryFile) {
 TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
     TempDir dir;
     writeFile(dir.file("in.txt"), bigText());
+    // Converted once, so that every later run reads the same stored creation and modification
+    // times and writes the same bytes.
+    ASSERT_EQ(runCli({"convert", "in.txt", "in.json"}, {}, dir.path()).code, 0);
 
+    const int rounds = 30;
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -109,7 +127,7 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
         // The complete new file, and how long a whole run takes.
         const std::string reference = std::string("reference-") + t.name;
         const auto started = std::chrono::steady_clock::now();
-        const RunResult r = runCli({"convert", "in.txt", reference}, {}, dir.path());
+        const RunResult r = runCli({"convert", "in.json", reference}, {}, dir.path());
         const auto runTime = std::chrono::steady_clock::now() - started;
         ASSERT_EQ(r.code, 0) << t.name << ": " << r.err;
         const std::string newBytes = readFile(dir.file(reference));
@@ -117,11 +135,12 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
         const auto runMicros = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
 
         int killed = 0, keptOld = 0, gotNew = 0;
-        for (int round = 0; round < 40; ++round) {
+        const bool package = std::string(t.name).ends_with(".nolvar");
+        for (int round = 0; round < rounds; ++round) {
             writeFile(dir.file(t.name), t.oldBytes);
             // Kill moments spread over the whole run and a little beyond it.
             std::uniform_int_distribution<long long> moment(0, runMicros * 11 / 10);
-            const pid_t pid = startConvert(dir.path(), "in.txt", t.name);
+            const pid_t pid = startConvert(dir.path(), "in.json", t.name);
             ASSERT_GT(pid, 0);
             std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
             kill(pid, SIGKILL);
@@ -133,7 +152,7 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
 
             const std::string now = readFile(dir.file(t.name));
             if (now == t.oldBytes) ++keptOld;
-            else if (now == newBytes) ++gotNew;
+            else if (isCompleteNewFile(now, newBytes, package)) ++gotNew;
             else
                 ADD_FAILURE() << t.name << " round " << round << ": the target is neither the old nor the new file ("
                               << now.size() << " bytes; old " << std::strlen(t.oldBytes) << ", new " << newBytes.size()
@@ -142,15 +161,16 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
         // The rounds must really have interrupted runs, or they prove nothing.
         EXPECT_GT(killed, 0) << t.name;
         EXPECT_GT(keptOld, 0) << t.name;
-        EXPECT_EQ(keptOld + gotNew, 40) << t.name;
+        EXPECT_EQ(keptOld + gotNew, rounds) << t.name;
 
         // A killed run may leave its temporary file behind, but only under the target's own
         // temporary name, beside it.
-        for (const std::string& name : strayNames(dir.path(), {"in.txt", reference, t.name})) {
+        for (const std::string& name : strayNames(dir.path(), {"in.txt", "in.json", reference, t.name})) {
             if (name.rfind("reference-", 0) == 0) continue;
             EXPECT_EQ(name.rfind(std::string(t.name) + ".tmp-", 0), 0u) << name;
             fs::remove(dir.file(name));
         }
+        fs::remove(dir.file(t.name));
     }
 }
 

@@ -31,6 +31,7 @@ namespace {
 
 using ByteList = std::vector<std::uint8_t>;
 constexpr long kMiB = 1024 * 1024;
+constexpr std::uint32_t mib(std::uint32_t n) { return n * 1024u * 1024u; }
 
 // ---- Running a case in a child process ----
 
@@ -275,12 +276,12 @@ TEST(Ceilings, ZipDirectoryThatLiesAboutSizes) {
     };
     const Case cases[] = {
         // Sizes recorded far above the content: the buffer follows the content, not the record.
-        {"stored, recorded 500 MiB", {"e", small, 0, {}, 500u * kMiB, {}}, 512 * kMiB, "0123456789"},
-        {"deflated, recorded 500 MiB", {"e", deflated("0123456789"), 8, {}, 500u * kMiB, {}}, 512 * kMiB, "0123456789"},
+        {"stored, recorded 500 MiB", {"e", small, 0, {}, mib(500), {}}, 512 * kMiB, "0123456789"},
+        {"deflated, recorded 500 MiB", {"e", deflated("0123456789"), 8, {}, mib(500), {}}, 512 * kMiB, "0123456789"},
         {"stored, recorded 4 GiB, ceiling 512 MiB", {"e", small, 0, {}, huge, {}}, 512 * kMiB, std::nullopt},
         {"stored, recorded 4 GiB, no ceiling", {"e", small, 0, huge, huge, {}}, UINT64_MAX, "0123456789"},
         // A compressed size past the end of the archive reads to its end and no further.
-        {"stored, compressed size 4 GiB", {"e", small, 0, huge, 10u, {}}, 512 * kMiB, std::nullopt},
+        {"stored, compressed size 4 GiB", {"e", small, 0, huge, 10u, {}}, 512 * kMiB, "0123456789"},
         // A local header outside the archive gives no content.
         {"offset past the end", {"e", small, 0, {}, {}, huge}, 512 * kMiB, ""},
         // A recorded size below the content: the ceiling still holds.
@@ -313,7 +314,7 @@ TEST(Ceilings, ZipDirectoryThatClaimsMoreEntriesThanItHolds) {
 TEST(Ceilings, PackageWhoseDocumentJsonClaimsToBeTooLarge) {
     const ByteList zip = buildZip({
         {"mimetype", bytesOf("application/x-nolvar")},
-        {"document.json", bytesOf(R"({"version":1})"), 0, {}, 600u * kMiB, {}},
+        {"document.json", bytesOf(R"({"version":1})"), 0, {}, mib(600), {}},
     });
     expectBounded("document.json recorded as 600 MiB", [&] {
         auto opened = openDocumentBytes(zip, "x.nolvar");

@@ -6,6 +6,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -106,6 +108,38 @@ TEST(XmlWhitespace, ParsedTextOfWhitespaceElements) {
         EXPECT_EQ(xml->root->text(), c.text) << c.xml;
         EXPECT_EQ(xml->root->children.size(), c.children) << c.xml;
     }
+}
+
+TEST(XmlProcessingInstructions, DroppedOutsideCommentsAndCdata) {
+    struct Case { const char* in; const char* out; };
+    const std::vector<Case> cases = {
+        {"<?xml version='1.0'?><a/>", "<a/>"},
+        {"<a><?pi x?>text</a>", "<a>text</a>"},
+        {"<a>x<?pi > ?>y</a>", "<a>xy</a>"},
+        {"<!-- <?pi?> --><a><![CDATA[<?pi?>]]></a>", "<!-- <?pi?> --><a><![CDATA[<?pi?>]]></a>"},
+        {"<a b='<?pi?>'/>", "<a b='<?pi?>'/>"},
+        {"<a><?unterminated </a>", "<a><?unterminated </a>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dropProcessingInstructions(c.in), c.out) << c.in;
+}
+
+// 0 when text after a processing instruction parses as expected.
+int parseTextAfterInstructions() {
+    ::alarm(20);
+    const std::pair<const char*, const char*> cases[] = {
+        {"<a><?pi?>text</a>", "text"}, {"<a> <?pi?>&amp;</a>", " &"}, {"<a>x<?pi?>y<?pi?></a>", "xy"}};
+    for (const auto& [text, expected] : cases) {
+        auto xml = parse(text);
+        if (!xml || xml->root->text() != expected) return 1;
+    }
+    return 0;
+}
+
+TEST(XmlProcessingInstructions, TextAfterAnInstructionParses) {
+    // The parser alone never returns from these: it keeps adding empty text nodes. The check
+    // runs in a child process with an alarm so that a regression fails instead of hanging.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(parseTextAfterInstructions()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(XmlDecoding, BomsAndInvalidBytes) {

@@ -220,8 +220,23 @@ TEST(MetafileState, ObjectTableStopsAt16384Entries)
 {
     CanvasFixture f(4, 4, 1.0, 100000);
     EXPECT_EQ(f.canvas->objects.size(), kMaxObjects);
-    f.canvas->createObject(PlaceholderObject{}); // table full: dropped
-    EXPECT_EQ(f.canvas->objects.size(), kMaxObjects);
+    f.canvas->createObject(PlaceholderObject{}); // slot 0
+    EXPECT_EQ(f.canvas->objects[0].index(), 4u);
+
+    // WMF growth: the table fills up to 16384 entries, later objects are dropped, and a slot
+    // freed at any point is found again.
+    CanvasFixture w(4, 4, 1.0, 1);
+    for (std::size_t i = 0; i < kMaxObjects + 100; ++i)
+        w.canvas->createObject(PlaceholderObject{});
+    EXPECT_EQ(w.canvas->objects.size(), kMaxObjects);
+    w.canvas->deleteObject(9000);
+    w.canvas->deleteObject(5);
+    w.canvas->createObject(MetafileBrush{});
+    w.canvas->createObject(MetafilePen{});
+    w.canvas->createObject(MetafileFont{}); // full again: dropped
+    EXPECT_EQ(w.canvas->objects[5].index(), 2u);
+    EXPECT_EQ(w.canvas->objects[9000].index(), 1u);
+    EXPECT_EQ(w.canvas->objects.size(), kMaxObjects);
 }
 
 TEST(MetafileState, SelectObjectCopiesWholeObjects)
@@ -384,6 +399,33 @@ TEST(MetafileState, ClipPathsAreLimited)
     huge.addRectangle(0.0f, 0.0f, 5e6f, 1.0f);
     f.canvas->addClipPath(huge, false);
     EXPECT_TRUE(f.canvas->state.clipPaths.empty());
+}
+
+TEST(MetafileState, SavedStatesShareClipPathsAndClipsCostWork)
+{
+    CanvasFixture f;
+    MetafileCanvas& c = *f.canvas;
+    c.state.penNull = true;
+    c.beginPath();
+    c.drawPoly({{0, 0}, {50, 0}, {50, 50}, {0, 50}}, true, false, false);
+    c.endPath();
+    c.selectClipPath(5);
+    ASSERT_EQ(c.state.clipPaths.size(), 1u);
+    c.saveDc();
+    EXPECT_EQ(c.savedStates.back().clipPaths[0].path.get(), c.state.clipPaths[0].path.get());
+
+    // Every painting operation pays the clip path's points (a start, three lines, a close).
+    const std::uint64_t before = c.workBudget;
+    c.drawRectangle({0, 0, 100, 100});
+    EXPECT_EQ(before - c.workBudget, 4u + 5u);
+    EXPECT_EQ(argbAt(f.image, 25, 25), 0xffffffffu);
+    EXPECT_EQ(argbAt(f.image, 75, 75), 0u);
+
+    // When the work left cannot pay for the clip, nothing is painted.
+    c.workBudget = 6;
+    c.state.brushColour = juce::Colour(0xff000000);
+    c.drawRectangle({0, 0, 100, 100});
+    EXPECT_EQ(argbAt(f.image, 25, 25), 0xffffffffu);
 }
 
 TEST(MetafileState, ClippingLimitsPainting)
