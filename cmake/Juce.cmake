@@ -21,6 +21,8 @@ target_compile_definitions(juce_static PUBLIC
   JUCE_USE_CURL=0
   JUCE_WEB_BROWSER=0
   JUCE_MODAL_LOOPS_PERMITTED=0
+  # Debug builds would otherwise print a version banner on standard error before main.
+  JUCE_DISABLE_JUCE_VERSION_PRINTING=1
   JUCE_MODULE_AVAILABLE_juce_core=1
   JUCE_MODULE_AVAILABLE_juce_events=1
   JUCE_MODULE_AVAILABLE_juce_graphics=1

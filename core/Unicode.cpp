@@ -120,7 +120,29 @@ std::u32string utf8ToUtf32(std::string_view text) {
     return out;
 }
 
-std::u16string utf8ToUtf16(std::string_view text) { return utf32ToUtf16(utf8ToUtf32(text)); }
+std::u16string utf8ToUtf16(std::string_view text) {
+    // Straight to UTF-16: document text is converted on every open, so no UTF-32 detour.
+    std::u16string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            out.push_back(static_cast<char16_t>(p[i++]));
+            continue;
+        }
+        const Decoded d = decodeUtf8(p + i, n - i);
+        i += d.length;
+        if (d.codePoint < 0x10000) {
+            out.push_back(static_cast<char16_t>(d.codePoint));
+        } else {
+            const std::uint32_t v = d.codePoint - 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+        }
+    }
+    return out;
+}
 
 std::string utf16ToUtf8(std::u16string_view text) {
     std::string out;

@@ -73,15 +73,6 @@ RunResult runCli(const std::vector<std::string>& args, const std::vector<std::st
     }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-#ifdef _DEBUG
-    // JUCE's debug builds announce their version on standard error before main runs; release
-    // builds, the ones people use, never print it, so it is not part of what is checked.
-    const std::string banner = "JUCE v";
-    if (result.err.compare(0, banner.size(), banner) == 0) {
-        const std::size_t end = result.err.find('\n');
-        result.err.erase(0, end == std::string::npos ? result.err.size() : end + 1);
-    }
-#endif
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
