@@ -270,6 +270,10 @@ void MetafileCanvas::drawBitmap(const juce::Image& image, double x0, double y0, 
     const juce::AffineTransform transform = juce::AffineTransform::scale(static_cast<float>(dw / pw), static_cast<float>(dh / ph))
                                                 .translated(static_cast<float>(x0), static_cast<float>(y0))
                                                 .followedBy(fullTransform());
+    // A (nearly) singular transform draws nothing visible, and the renderer would invert it.
+    const double det = double(transform.mat00) * double(transform.mat11) - double(transform.mat01) * double(transform.mat10);
+    if (!std::isfinite(det) || std::fabs(det) < 1e-9)
+        return;
     juce::Path outline;
     outline.addRectangle(0.0f, 0.0f, static_cast<float>(pw), static_cast<float>(ph));
     outline.applyTransform(transform);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,31 @@ std::vector<std::string> strayNames(const std::string& folder, const std::vector
     return stray;
 }
 
+std::size_t entryCount(const std::string& folder) {
+    std::size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        (void) entry;
+        ++count;
+    }
+    return count;
+}
+
+// Polls until the target changes or, unless `targetOnly`, a name appears in the folder (a
+// temporary file). False when the process ended first; its status is then in `status`.
+bool waitForWriting(pid_t pid, const std::string& folder, const std::string& target, bool targetOnly, int& status) {
+    const std::size_t entriesBefore = entryCount(folder);
+    struct stat before {};
+    ::stat(target.c_str(), &before);
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return false;
+        struct stat now {};
+        if (::stat(target.c_str(), &now) != 0 || now.st_ino != before.st_ino || now.st_size != before.st_size ||
+            now.st_mtim.tv_sec != before.st_mtim.tv_sec || now.st_mtim.tv_nsec != before.st_mtim.tv_nsec)
+            return true;
+        if (!targetOnly && entryCount(folder) != entriesBefore) return true;
+    }
+}
+
 struct Target {
     const char* name;
     const char* oldBytes; // what the target holds before each run
@@ -138,14 +164,25 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
         const bool package = std::string(t.name).ends_with(".nolvar");
         for (int round = 0; round < rounds; ++round) {
             writeFile(dir.file(t.name), t.oldBytes);
-            // Kill moments spread over the whole run and a little beyond it.
-            std::uniform_int_distribution<long long> moment(0, runMicros * 11 / 10);
             const pid_t pid = startConvert(dir.path(), "in.json", t.name);
             ASSERT_GT(pid, 0);
-            std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
-            kill(pid, SIGKILL);
             int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            bool ended = false;
+            if (round % 3 == 0) {
+                // A moment anywhere in the whole run or a little beyond it.
+                std::uniform_int_distribution<long long> moment(0, runMicros * 11 / 10);
+                std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            } else {
+                // A moment just after a temporary file appeared, or just after the target
+                // changed: where a writer that is not atomic leaves a half-written target.
+                ended = !waitForWriting(pid, dir.path(), dir.file(t.name), round % 3 == 2, status);
+                std::uniform_int_distribution<long long> moment(0, round % 3 == 2 ? 100 : 500);
+                if (!ended) std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+            }
+            if (!ended) {
+                kill(pid, SIGKILL);
+                while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+            }
             if (WIFSIGNALED(status)) ++killed;
             else
                 EXPECT_EQ(WEXITSTATUS(status), 0) << t.name << " round " << round;

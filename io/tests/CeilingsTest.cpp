@@ -245,7 +245,7 @@ TEST(Ceilings, ZipBombStopsAtTheCeiling) {
     expectBounded("bomb read with the 64 MiB media ceiling", [&] {
         const auto reader = ZipReader::open(zip);
         return reader && !reader->readBytes("bomb.bin", 64 * kMiB);
-    }, 64 * 4, 10);
+    }, 384, 10); // well below the 1 GiB the bomb holds, with room for a sanitizer's quarantine
 }
 
 TEST(Ceilings, PackageWithABombForAnImageOpensWithTheMissingImageWarning) {
@@ -262,7 +262,7 @@ TEST(Ceilings, PackageWithABombForAnImageOpensWithTheMissingImageWarning) {
         const auto& loaded = opened.value();
         return loaded.warnings == std::vector<std::string>{"Imágenes ausentes en el documento: se muestran vacías"} &&
                loaded.document.media.size() == 1 && !loaded.document.media.begin()->second.bytes;
-    }, 64 * 4, 20);
+    }, 512, 20); // each bomb holds 1 GiB
 }
 
 TEST(Ceilings, ZipDirectoryThatLiesAboutSizes) {
@@ -375,6 +375,29 @@ TEST(Ceilings, DeeplyNestedOrCrowdedXmlIsRefused) {
                           Case{"a million unclosed elements", &unclosed}}) {
         expectBounded(c.what, [&] { return !parseXml(*c.text, kXmlMaxDepth).has_value(); }, 48, 5);
     }
+}
+
+TEST(Ceilings, ProcessingInstructionBeforeTextInsideAnElement) {
+    // The parser once looped for ever on these, adding empty text nodes until memory ran out;
+    // the first is the fuzzer's find, cut down.
+    struct Case {
+        const char* what;
+        std::string text;
+        std::optional<std::string> rootText; // none: no tree
+    };
+    const Case cases[] = {
+        {"found by the fuzzer", "<w:doc>r<w:t>Hola &amp; &lt;a<?xml version=\"0.0\"?>\x1a<t></w:r></t>", std::nullopt},
+        {"well-formed", "<a><?pi x?>text<?pi?> more</a>", "text more"},
+        {"in an SVG", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><?pi?>x</svg>", "x"},
+    };
+    for (const Case& c : cases) {
+        expectBounded(c.what, [&] {
+            const auto parsed = parseXml(c.text, kXmlMaxDepth);
+            if (!c.rootText) return !parsed.has_value();
+            return parsed && parsed->root->text() == *c.rootText;
+        }, 16, 5);
+    }
+    expectBounded("SVG sniffing", [&] { return sniffImage(std::span(reinterpret_cast<const std::uint8_t*>(cases[2].text.data()), cases[2].text.size())).has_value(); }, 16, 5);
 }
 
 // ---- Entity expansion ----

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace nolvar::media {
 namespace {
 
@@ -156,6 +158,30 @@ TEST(MetafileBitmap, StretchDiBits)
         play(*f.canvas, c.rec.bytes(), 81);
         EXPECT_EQ(argbAt(f.image, 25, 25), c.at25x25) << c.name;
         EXPECT_EQ(argbAt(f.image, 75, 25), c.at75x25) << c.name;
+    }
+}
+
+TEST(MetafileBitmap, DegenerateDestinationsDrawNothing)
+{
+    const Bytes dib = quadDib();
+    const RecordBytes r(dib.data(), dib.size());
+    const juce::Image image = decodeDibBitmap(r, {0, 40, 40, 16});
+    ASSERT_TRUE(image.isValid());
+    struct Case {
+        const char* name;
+        juce::AffineTransform world;
+        double x1, y1;
+    };
+    const Case cases[] = {
+        {"zero width", {}, 0, 50},
+        {"not finite", {}, INFINITY, 50},
+        {"a collapsing page", juce::AffineTransform::scale(1000.0f, 1e-16f), 50, 50},
+    };
+    for (const auto& c : cases) {
+        CanvasFixture f;
+        f.canvas->state.worldTransform = c.world;
+        f.canvas->drawBitmap(image, 0, 0, c.x1, c.y1, 0, 0, 2, 2, 1.0f);
+        EXPECT_FALSE(f.canvas->drewSomething) << c.name;
     }
 }
 
