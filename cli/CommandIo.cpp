@@ -1,5 +1,6 @@
 #include "cli/CommandIo.h"
 
+#include "cli/OptionRules.h"
 #include "cli/PageExport.h"
 #include "cli/Reports.h"
 #include "io/SaveDocument.h"
@@ -34,6 +35,18 @@ core::Result<std::string> writeOutput(const model::Document& document, const std
     auto saved = io::saveDocument(document, path, *fileFormat);
     if (!saved.ok()) return core::fail(withPathPrefix(path, saved.error()));
     return std::string(outputFormatName(format));
+}
+
+core::Result<PreparedOutput> prepareOutput(const CliArgs& args, std::string_view typedPath)
+{
+    auto resolved = resolveOutputTarget(typedPath, args.format);
+    if (!resolved.ok()) return core::fail(resolved.error());
+    PreparedOutput out{resolved.take(), std::nullopt, std::nullopt};
+    if (std::string problem = checkPageAndScale(args, out.target.format, out.page, out.scale); !problem.empty())
+        return core::fail(std::move(problem));
+    if (std::string problem = unavailableOutput(out.target.format); !problem.empty())
+        return core::fail(std::move(problem));
+    return out;
 }
 
 } // namespace nolvar::cli

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/Args.h"
 #include "cli/OutputFormat.h"
+#include "cli/OutputTarget.h"
 #include "core/Result.h"
 #include "io/FileFormat.h"
 #include "io/OpenDocument.h"
@@ -21,6 +23,18 @@ std::optional<io::FileFormat> toFileFormat(OutputFormat format);
 
 // Opens the input by the bytes typed. Errors read "<path as typed>: <reason>".
 core::Result<io::LoadedDocument> loadForCli(std::string_view typedPath);
+
+// Where and how a command writes, settled before any input is read so that a bad output or
+// option value fails without touching a possibly large file.
+struct PreparedOutput {
+    OutputTarget target;
+    std::optional<int> page;
+    std::optional<double> scale;
+};
+
+// Resolves the typed output path against --format, checks --page and --scale for that format
+// and refuses formats that cannot be written yet. The error is the message for "error: %s".
+core::Result<PreparedOutput> prepareOutput(const CliArgs& args, std::string_view typedPath);
 
 // Writes the document; success holds the description for the "wrote" line ("plain text",
 // "PDF, 3 pages", …). Document formats are written atomically.

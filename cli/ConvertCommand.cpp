@@ -2,8 +2,6 @@
 #include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
-#include "cli/OptionRules.h"
-#include "cli/OutputTarget.h"
 
 namespace nolvar::cli {
 
@@ -14,16 +12,9 @@ int cmdConvert(const CliArgs& args)
 
     // Everything about the output is settled before the input is touched, so a bad output
     // or option value fails without reading a possibly large file.
-    auto resolved = resolveOutputTarget(args.positionals[1], args.format);
-    if (!resolved.ok()) return printError(resolved.error());
-    const OutputTarget target = resolved.take();
-
-    std::optional<int> page;
-    std::optional<double> scale;
-    if (const std::string problem = checkPageAndScale(args, target.format, page, scale); !problem.empty())
-        return printError(problem);
-    if (const std::string problem = unavailableOutput(target.format); !problem.empty())
-        return printError(problem);
+    auto prepared = prepareOutput(args, args.positionals[1]);
+    if (!prepared.ok()) return printError(prepared.error());
+    const auto& [target, page, scale] = prepared.value();
 
     if (const std::string problem = checkReadable(input); !problem.empty()) return printError(problem);
 

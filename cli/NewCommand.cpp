@@ -3,8 +3,6 @@
 #include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
-#include "cli/OptionRules.h"
-#include "cli/OutputTarget.h"
 #include "cli/Reports.h"
 #include "cli/TemplateBridge.h"
 #include "cli/TextParagraphs.h"
@@ -21,16 +19,9 @@ int cmdNew(const CliArgs& args)
             return printError(problem);
     }
 
-    auto resolved = resolveOutputTarget(args.positionals[0], args.format);
-    if (!resolved.ok()) return printError(resolved.error());
-    const OutputTarget target = resolved.take();
-
-    std::optional<int> page;
-    std::optional<double> scale;
-    if (const std::string problem = checkPageAndScale(args, target.format, page, scale); !problem.empty())
-        return printError(problem);
-    if (const std::string problem = unavailableOutput(target.format); !problem.empty())
-        return printError(problem);
+    auto prepared = prepareOutput(args, args.positionals[0]);
+    if (!prepared.ok()) return printError(prepared.error());
+    const auto& [target, page, scale] = prepared.value();
 
     // Named after the file as written, extension included.
     model::Document document = model::Document::createBlank(validUtf8(pathFileName(target.path.native())));

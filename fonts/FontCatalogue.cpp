@@ -1,5 +1,7 @@
 #include "fonts/FontCatalogue.h"
 
+#include "io/TextHelpers.h"
+
 #include <algorithm>
 
 #include "core/Unicode.h"
@@ -8,14 +10,6 @@
 namespace nolvar::fonts {
 
 namespace {
-
-std::string asciiLower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -45,7 +39,7 @@ FontCatalogue::FontCatalogue()
 
     std::unordered_map<std::string, bool> taken;
     for (const auto& row : detail::familyRows()) {
-        if (!taken.emplace(asciiLower(row.family), true).second) continue;
+        if (!taken.emplace(io::asciiLower(row.family), true).second) continue;
         FontInfo info;
         info.family = row.family;
         info.category = row.category;
@@ -66,7 +60,7 @@ FontCatalogue::FontCatalogue()
     fonts.clear();
     for (auto& entry : keyed) fonts.push_back(std::move(entry.second));
 
-    for (std::size_t i = 0; i < fonts.size(); ++i) index.emplace(asciiLower(fonts[i].family), i);
+    for (std::size_t i = 0; i < fonts.size(); ++i) index.emplace(io::asciiLower(fonts[i].family), i);
 
     for (const auto& row : detail::pairRows()) pairs.push_back({row.name, row.heading, row.body, row.id});
 }
@@ -95,7 +89,7 @@ std::string categoryName(FontCategory category)
     }
 }
 
-std::string familyKey(std::string_view family) { return asciiLower(trimFamily(family)); }
+std::string familyKey(std::string_view family) { return io::asciiLower(trimFamily(family)); }
 
 std::string searchKey(std::string_view text)
 {

@@ -1,5 +1,7 @@
 #include "fonts/FontSystem.h"
 
+#include "io/TextHelpers.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -12,18 +14,10 @@ namespace nolvar::fonts {
 
 namespace {
 
-std::string asciiLower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 bool lessIgnoringCase(const std::string& a, const std::string& b)
 {
-    const std::string la = asciiLower(a);
-    const std::string lb = asciiLower(b);
+    const std::string la = io::asciiLower(a);
+    const std::string lb = io::asciiLower(b);
     return la != lb ? la < lb : a < b;
 }
 
@@ -109,7 +103,7 @@ std::shared_ptr<const FaceList> scan()
     std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
     std::unordered_set<std::string> seen;
     for (auto& name : names)
-        if (seen.insert(asciiLower(name)).second) list->names.push_back(name);
+        if (seen.insert(io::asciiLower(name)).second) list->names.push_back(name);
     return list;
 }
 
@@ -133,7 +127,7 @@ int faceScore(const InstalledFace& face, std::string_view family, bool bold, boo
         + std::abs(face.width - FC_WIDTH_NORMAL) * 2;
     // A face whose own first name is the family beats one that only also answers to it
     // (DejaVu Sans Condensed also answers to DejaVu Sans).
-    if (asciiLower(face.families.front()) != asciiLower(family)) score += 1;
+    if (io::asciiLower(face.families.front()) != io::asciiLower(family)) score += 1;
     return score;
 }
 
@@ -143,13 +137,13 @@ std::vector<std::string> FontSystem::familyNames() { return current()->names; }
 
 std::vector<InstalledFace> FontSystem::facesOf(std::string_view family)
 {
-    const std::string key = asciiLower(family);
+    const std::string key = io::asciiLower(family);
     std::vector<InstalledFace> result;
     // Held for the loop: a rescan on another thread may drop the list meanwhile.
     const auto list = current();
     for (const auto& face : list->faces)
         for (const auto& name : face.families)
-            if (asciiLower(name) == key) {
+            if (io::asciiLower(name) == key) {
                 result.push_back(face);
                 break;
             }

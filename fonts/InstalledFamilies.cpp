@@ -1,5 +1,7 @@
 #include "fonts/InstalledFamilies.h"
 
+#include "io/TextHelpers.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
@@ -10,14 +12,6 @@
 namespace nolvar::fonts {
 
 namespace {
-
-std::string asciiLower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 std::string_view trimSpacesAndTabs(std::string_view text)
 {
@@ -64,7 +58,7 @@ void scanInstalledFamilies(InstalledFamilyTable& table)
 {
     if (table.scanned) return;
     table.byKey.clear();
-    for (const auto& name : FontSystem::familyNames()) table.byKey.emplace(asciiLower(name), name);
+    for (const auto& name : FontSystem::familyNames()) table.byKey.emplace(io::asciiLower(name), name);
     table.scanned = true;
 }
 
@@ -73,7 +67,7 @@ std::optional<std::string> lookupInstalledFamily(std::string_view family)
     InstalledFamilyTable& table = InstalledFamilyTable::get();
     std::lock_guard lock(table.mutex);
     scanInstalledFamilies(table);
-    const auto it = table.byKey.find(asciiLower(trimSpacesAndTabs(family)));
+    const auto it = table.byKey.find(io::asciiLower(trimSpacesAndTabs(family)));
     if (it == table.byKey.end()) return std::nullopt;
     return it->second;
 }
@@ -82,14 +76,14 @@ bool isFamilyInstalled(std::string_view family) { return lookupInstalledFamily(f
 
 bool isGenericFamily(std::string_view name)
 {
-    const std::string key = asciiLower(name);
+    const std::string key = io::asciiLower(name);
     return key == "sans-serif" || key == "serif" || key == "monospace" || key == "cursive" || key == "fantasy"
         || key == "system-ui";
 }
 
 std::string genericToInstalled(std::string_view name)
 {
-    const std::string key = asciiLower(name);
+    const std::string key = io::asciiLower(name);
     if (key == "serif") {
         if (auto f = firstInstalled({"Times New Roman", "Liberation Serif", "DejaVu Serif", "Noto Serif", "Tinos",
                                      "Times", "FreeSerif"}))

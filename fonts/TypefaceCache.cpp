@@ -1,5 +1,7 @@
 #include "fonts/TypefaceCache.h"
 
+#include "io/TextHelpers.h"
+
 #include <map>
 #include <mutex>
 #include <optional>
@@ -11,14 +13,6 @@
 namespace nolvar::fonts {
 
 namespace {
-
-std::string asciiLower(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
 
 struct Cache {
     std::recursive_mutex mutex;
@@ -85,7 +79,7 @@ ShapingTypeface::Ptr TypefaceCache::get(std::string_view family, bool bold, bool
 {
     Cache& c = cache();
     std::lock_guard lock(c.mutex);
-    auto key = std::make_tuple(asciiLower(family), bold, italic);
+    auto key = std::make_tuple(io::asciiLower(family), bold, italic);
     if (auto it = c.typefaces.find(key); it != c.typefaces.end()) return it->second;
 
     ShapingTypeface::Ptr typeface;
