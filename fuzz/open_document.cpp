@@ -21,6 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const auto& document = opened.value().document;
         (void) exportPlainText(document);
+        // Media within the ceilings can still reach hundreds of MiB from a small input; saving
+        // and reopening them would only measure the copies.
+        std::size_t mediaBytes = 0;
+        for (const auto& [name, item] : document.media)
+            if (item.bytes) mediaBytes += item.bytes->size();
+        if (mediaBytes > (16u << 20)) return 0;
         auto package = buildPackage(document);
         if (!package.ok()) __builtin_trap();
         auto reopened = openDocumentBytes(package.value(), "fuzz.nolvar");

@@ -7,7 +7,9 @@
 #include "io/ZipWriter.h"
 #include "model/DocumentJson.h"
 
+#include <algorithm>
 #include <new>
+#include <optional>
 
 namespace nolvar::io {
 namespace {
@@ -20,11 +22,32 @@ bool hasBytes(const model::MediaItem& item) {
     return item.bytes != nullptr && !item.bytes->empty();
 }
 
+// Media entries are read against one budget for the whole package besides the ceiling of each:
+// a small file that lists one entry under thousands of keys, or points thousands of directory
+// entries at one deflate stream, would otherwise inflate to any size. A package this program
+// writes stores its media uncompressed, so its media never need more than the file's own
+// ceiling. A read that fails is charged its whole ceiling, the most it may have inflated.
+class MediaBudget {
+public:
+    std::optional<std::vector<std::uint8_t>> read(const ZipReader& zip, const std::string& name) {
+        const auto recorded = zip.entrySize(name);
+        if (!recorded || static_cast<std::uint64_t>(*recorded) > maxMediaBytes)
+            return zip.readBytes(name, maxMediaBytes); // refused or missing, nothing inflated
+        const std::uint64_t ceiling = std::min(maxMediaBytes, left_);
+        auto bytes = zip.readBytes(name, ceiling);
+        left_ -= bytes ? bytes->size() : ceiling;
+        return bytes;
+    }
+
+private:
+    std::uint64_t left_ = maxDocumentBytes;
+};
+
 // The first of the two names that yields bytes wins, even with empty bytes.
-std::optional<std::vector<std::uint8_t>> readListedMedia(const ZipReader& zip, const std::string& key,
-                                                         const model::MediaItem& item) {
-    if (auto bytes = zip.readBytes(std::string(mediaPrefix) + key, maxMediaBytes)) return bytes;
-    return zip.readBytes(std::string(mediaPrefix) + baseName(item.file), maxMediaBytes);
+std::optional<std::vector<std::uint8_t>> readListedMedia(const ZipReader& zip, MediaBudget& budget,
+                                                         const std::string& key, const model::MediaItem& item) {
+    if (auto bytes = budget.read(zip, std::string(mediaPrefix) + key)) return bytes;
+    return budget.read(zip, std::string(mediaPrefix) + baseName(item.file));
 }
 
 } // namespace
@@ -92,8 +115,9 @@ core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {
     LoadedDocument loaded{parsed.take(), {}, FileFormat::Native};
     model::Document& document = loaded.document;
 
+    MediaBudget budget;
     for (auto& [key, item] : document.media) {
-        auto found = readListedMedia(*zip, key, item);
+        auto found = readListedMedia(*zip, budget, key, item);
         if (found && !found->empty()) {
             item.bytes = makeMediaBytes(std::move(*found));
         } else if (loaded.warnings.empty()) {
@@ -105,7 +129,7 @@ core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {
         if (entry.size() <= mediaPrefix.size() || !entry.starts_with(mediaPrefix)) continue;
         const std::string rest = entry.substr(mediaPrefix.size());
         if (!isSafeMediaName(rest) || document.media.contains(rest)) continue;
-        auto found = zip->readBytes(entry, maxMediaBytes);
+        auto found = budget.read(*zip, entry);
         if (!found || found->empty() || !sniffImage(*found)) continue;
         attachMedia(document, rest, makeMediaBytes(std::move(*found)));
     }

@@ -339,12 +339,44 @@ bool MetafileCanvas::isSaneBounds(const juce::Path& p)
     return true;
 }
 
+bool MetafileCanvas::isScanConvertible(const juce::Path& p) const
+{
+    const auto bounds = p.getBounds().getIntersection(imageBounds);
+    if (bounds.isEmpty())
+        return true;
+    const int top = static_cast<int>(std::floor(bounds.getY()));
+    const int rows = static_cast<int>(std::ceil(bounds.getBottom())) - top + 1;
+    // Edges starting (+1) and ending (-1) on each row; their running sum is the number of edges
+    // crossing the row.
+    std::vector<std::int32_t> delta(static_cast<std::size_t>(rows) + 1, 0);
+    for (juce::PathFlatteningIterator it(p); it.next();) {
+        double y0 = std::clamp(double(it.y1) - top, 0.0, double(rows));
+        double y1 = std::clamp(double(it.y2) - top, 0.0, double(rows));
+        if (y0 > y1)
+            std::swap(y0, y1);
+        const auto a = static_cast<std::size_t>(y0);
+        const auto b = static_cast<std::size_t>(std::ceil(y1));
+        if (b <= a)
+            continue;
+        ++delta[a];
+        --delta[b];
+    }
+    std::int64_t crossing = 0;
+    std::int64_t most = 0;
+    for (std::int32_t d : delta) {
+        crossing += d;
+        most = std::max(most, crossing);
+    }
+    constexpr std::int64_t kMaxCells = 64 * 1024 * 1024; // 4-byte cells: 256 MiB
+    return static_cast<std::int64_t>(rows) * (2 * most + 1) <= kMaxCells;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Clipping
 
 void MetafileCanvas::addClipPath(const juce::Path& p, bool exclude)
 {
-    if (!isSaneBounds(p) || state.clipPaths.size() >= kMaxClipPaths)
+    if (!isSaneBounds(p) || state.clipPaths.size() >= kMaxClipPaths || (!exclude && !isScanConvertible(p)))
         return;
     std::uint64_t points = 0;
     for (juce::Path::Iterator it(p); it.next();)

@@ -207,6 +207,11 @@ public:
     bool chargePixels(double cost);
     bool chargeArea(juce::Rectangle<float> rect, double factor);
     static bool isSaneBounds(const juce::Path& path);
+    // JUCE's scan converter allocates, at once, a row for every image row the path covers, each
+    // as wide as the most path edges that cross any one row. False when that would pass 256 MiB
+    // (a zigzag of a million points, a pile of overlapping dashes): such a path is not painted
+    // nor used as a clip.
+    bool isScanConvertible(const juce::Path& path) const;
 
     // --- clipping ---
     void addClipPath(const juce::Path& path, bool exclude);

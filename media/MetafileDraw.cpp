@@ -27,7 +27,8 @@ double MetafileCanvas::transformScale() const { return std::sqrt(std::fabs(deter
 
 void MetafileCanvas::fillWithBrush(juce::Path shape)
 {
-    if (state.brushNull || shape.isEmpty() || !isSaneBounds(shape) || !chargeArea(shape.getBounds(), 1.0))
+    if (state.brushNull || shape.isEmpty() || !isSaneBounds(shape) || !chargeArea(shape.getBounds(), 1.0)
+        || !isScanConvertible(shape))
         return;
     shape.setUsingNonZeroWinding(state.polyFillMode == 2);
     graphics->saveState();
@@ -41,7 +42,8 @@ void MetafileCanvas::fillWithBrush(juce::Path shape)
 
 void MetafileCanvas::fillWithColour(const juce::Path& shape, juce::Colour colour)
 {
-    if (colour.getAlpha() == 0 || shape.isEmpty() || !isSaneBounds(shape) || !chargeArea(shape.getBounds(), 1.0))
+    if (colour.getAlpha() == 0 || shape.isEmpty() || !isSaneBounds(shape) || !chargeArea(shape.getBounds(), 1.0)
+        || !isScanConvertible(shape))
         return;
     graphics->saveState();
     if (applyClip()) {
@@ -78,21 +80,25 @@ void MetafileCanvas::strokeWithPen(const juce::Path& shape)
                                      : juce::PathStrokeType::rounded;
     const juce::PathStrokeType stroke(static_cast<float>(w), jointStyle, endCap);
 
+    // The outline is built here rather than by Graphics::strokePath so that it can be checked
+    // before it is scan-converted.
+    juce::Path outline;
+    const std::vector<float> dashes = dashPattern(w);
+    double sum = 0;
+    for (float d : dashes)
+        sum += d;
+    if (dashes.size() >= 2 && sum > 0 && length / sum * double(dashes.size()) <= kMaxDashes)
+        stroke.createDashedStroke(outline, shape, dashes.data(), static_cast<int>(dashes.size()), juce::AffineTransform(),
+                                  1.0f);
+    else
+        stroke.createStrokedPath(outline, shape, juce::AffineTransform(), 1.0f);
+    if (!isScanConvertible(outline))
+        return;
+
     graphics->saveState();
     if (applyClip()) {
         graphics->setColour(state.penColour);
-        const std::vector<float> dashes = dashPattern(w);
-        double sum = 0;
-        for (float d : dashes)
-            sum += d;
-        if (dashes.size() >= 2 && sum > 0 && length / sum * double(dashes.size()) <= kMaxDashes) {
-            juce::Path outline;
-            stroke.createDashedStroke(outline, shape, dashes.data(), static_cast<int>(dashes.size()),
-                                      juce::AffineTransform(), 1.0f);
-            graphics->fillPath(outline);
-        } else {
-            graphics->strokePath(shape, stroke);
-        }
+        graphics->fillPath(outline);
         drewSomething = true;
     }
     graphics->restoreState();

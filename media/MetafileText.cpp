@@ -234,7 +234,7 @@ void MetafileCanvas::drawText(const MetafileText& t)
         outline.addRectangle(0.0f, static_cast<float>(-0.3 * font.ascent - thickness / 2), static_cast<float>(width),
                              static_cast<float>(thickness));
     outline.applyTransform(glyphTransform);
-    if (!isSaneBounds(outline) || !chargeArea(outline.getBounds(), 1.0))
+    if (!isSaneBounds(outline) || !chargeArea(outline.getBounds(), 1.0) || !isScanConvertible(outline))
         return;
 
     graphics->saveState();

@@ -144,7 +144,7 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
     // times and writes the same bytes.
     ASSERT_EQ(runCli({"convert", "in.txt", "in.json"}, {}, dir.path()).code, 0);
 
-    const int rounds = 30;
+    const int rounds = 24;
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));

@@ -193,24 +193,27 @@ ByteList buildZip(const std::vector<ZipEntrySpec>& entries, std::optional<std::u
     return zip;
 }
 
-// Raw deflate data that inflates to `mebibytes` MiB of zeros. One MiB is compressed once and
-// ended with a full flush, which makes the block independent of what came before, so the
-// block can simply be repeated: a 1 GiB bomb costs about 1 MiB and no time to build.
-ByteList zeroBomb(int mebibytes) {
+// Raw deflate data that inflates to `prefix` followed by `mebibytes` MiB of zeros. One MiB of
+// zeros is compressed once after a full flush, which makes the block independent of what came
+// before, so the block can simply be repeated: a 1 GiB bomb costs about 1 MiB and no time.
+ByteList zeroBomb(int mebibytes, const ByteList& prefix = {}) {
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
-    ByteList zeros(static_cast<std::size_t>(kMiB), 0);
-    ByteList block(static_cast<std::size_t>(kMiB));
-    z.next_in = zeros.data();
-    z.avail_in = static_cast<uInt>(zeros.size());
-    z.next_out = block.data();
-    z.avail_out = static_cast<uInt>(block.size());
-    EXPECT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
-    block.resize(block.size() - z.avail_out);
+    auto compress = [&z](ByteList input) {
+        ByteList out(input.size() + 1024);
+        z.next_in = input.data();
+        z.avail_in = static_cast<uInt>(input.size());
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        EXPECT_EQ(deflate(&z, Z_FULL_FLUSH), Z_OK);
+        out.resize(out.size() - z.avail_out);
+        return out;
+    };
+    ByteList bomb = prefix.empty() ? ByteList() : compress(prefix);
+    const ByteList block = compress(ByteList(static_cast<std::size_t>(kMiB), 0));
     deflateEnd(&z);
 
-    ByteList bomb;
-    bomb.reserve(block.size() * static_cast<std::size_t>(mebibytes) + 2);
+    bomb.reserve(bomb.size() + block.size() * static_cast<std::size_t>(mebibytes) + 2);
     for (int i = 0; i < mebibytes; ++i) bomb.insert(bomb.end(), block.begin(), block.end());
     bomb.push_back(0x03); // a final, empty fixed-Huffman block
     bomb.push_back(0x00);
@@ -263,6 +266,61 @@ TEST(Ceilings, PackageWithABombForAnImageOpensWithTheMissingImageWarning) {
         return loaded.warnings == std::vector<std::string>{"Imágenes ausentes en el documento: se muestran vacías"} &&
                loaded.document.media.size() == 1 && !loaded.document.media.begin()->second.bytes;
     }, 512, 20); // each bomb holds 1 GiB
+}
+
+ByteList pngHeader(std::uint32_t w, std::uint32_t h) {
+    auto be32 = [](ByteList& b, std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
+    };
+    ByteList ihdr = bytesOf("IHDR");
+    be32(ihdr, w);
+    be32(ihdr, h);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    ByteList out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    be32(out, 13);
+    out.insert(out.end(), ihdr.begin(), ihdr.end());
+    be32(out, static_cast<std::uint32_t>(crc32(0, ihdr.data(), static_cast<uInt>(ihdr.size()))));
+    return out;
+}
+
+TEST(Ceilings, PackageThatReadsOneImageUnderManyNames) {
+    // About 60 KiB holding one deflated 60 MiB picture, read under 30 listed keys and 10 more
+    // directory entries that all point at the same data: without a budget for the whole
+    // package this opens as 2.4 GiB of media (and a thousand names would make it 60 GiB). With it, the media read stay within the
+    // document's own ceiling and the rest count as missing.
+    const ByteList png = pngHeader(100, 50);
+    const ByteList picture = zeroBomb(60, png);
+    const auto pictureSize = static_cast<std::uint32_t>(png.size() + 60 * kMiB);
+    std::string json = R"({"version":1,"media":{)";
+    for (int i = 0; i < 30; ++i) json += (i ? "," : "") + ("\"k" + std::to_string(i) + "\":{\"file\":\"media/p.png\"}");
+    json += "}}";
+
+    std::vector<ZipEntrySpec> entries = {{"mimetype", bytesOf("application/x-nolvar")},
+                                         {"document.json", bytesOf(json)},
+                                         {"media/p.png", picture, 8, {}, pictureSize, {}}};
+    std::uint32_t pictureOffset = 0;
+    for (std::size_t i = 0; i < 2; ++i)
+        pictureOffset += static_cast<std::uint32_t>(30 + entries[i].name.size() + entries[i].data.size());
+    for (int i = 0; i < 10; ++i)
+        entries.push_back({"media/q" + std::to_string(i) + ".png", {}, 8, static_cast<std::uint32_t>(picture.size()),
+                           pictureSize, pictureOffset});
+    const ByteList zip = buildZip(entries);
+    ASSERT_LT(zip.size(), static_cast<std::size_t>(kMiB));
+
+    expectBounded("one picture under 40 names", [&] {
+        auto opened = openDocumentBytes(zip, "muchas.nolvar");
+        if (!opened.ok()) return false;
+        const auto& loaded = opened.value();
+        std::uint64_t held = 0;
+        int filled = 0;
+        for (const auto& [key, item] : loaded.document.media) {
+            if (!item.bytes) continue;
+            held += item.bytes->size();
+            ++filled;
+        }
+        return loaded.warnings == std::vector<std::string>{"Imágenes ausentes en el documento: se muestran vacías"} &&
+               filled >= 1 && held <= 512u * 1024 * 1024 && loaded.document.media.size() >= 30;
+    }, 1024, 30);
 }
 
 TEST(Ceilings, ZipDirectoryThatLiesAboutSizes) {
@@ -429,21 +487,8 @@ TEST(Ceilings, XmlEntityBombIsRefused) {
 // ---- Declared image sizes ----
 
 TEST(Ceilings, HugeDeclaredImageSizesAreNotImages) {
-    auto be32 = [](ByteList& b, std::uint32_t v) {
-        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
-    };
-    auto png = [&](std::uint32_t w, std::uint32_t h) {
-        ByteList ihdr = bytesOf("IHDR");
-        be32(ihdr, w);
-        be32(ihdr, h);
-        ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-        ByteList out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-        be32(out, 13);
-        out.insert(out.end(), ihdr.begin(), ihdr.end());
-        be32(out, static_cast<std::uint32_t>(crc32(0, ihdr.data(), static_cast<uInt>(ihdr.size()))));
-        return out;
-    };
-    auto bmp = [&](std::int32_t w, std::int32_t h) {
+    const auto png = pngHeader;
+    auto bmp = [](std::int32_t w, std::int32_t h) {
         ByteList out = bytesOf("BM");
         put32(out, 54);
         put32(out, 0);

@@ -362,7 +362,8 @@ TEST(MetafileBitmap, LocateDib)
     };
     for (const auto& c : cases) {
         Bytes record(c.length, 0);
-        std::copy(c.header.begin(), c.header.end(), record.begin() + 4);
+        for (std::size_t i = 0; i < c.header.size(); ++i)
+            record[4 + i] = c.header[i];
         const RecordBytes r(record.data(), record.size());
         const auto ref = locateDib(r, 4);
         ASSERT_EQ(ref.has_value(), c.found) << c.name;

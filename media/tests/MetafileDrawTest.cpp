@@ -423,6 +423,35 @@ TEST(MetafileDraw, ExhaustedBudgetsSilenceDrawing)
     EXPECT_TRUE(q.c().stopped);
 }
 
+TEST(MetafileDraw, ShapesTooComplexToScanConvertAreSkipped)
+{
+    // A zigzag on a 1000-row image whose every segment crosses all rows: n segments need about
+    // 1000 x 2n cells of the scan converter, past its limit of 64 Mi cells from n = 33600.
+    const auto zigzag = [](int n) {
+        std::vector<Point2> points;
+        for (int i = 0; i <= n; ++i)
+            points.push_back({50 + (i % 2) * 0.001, i % 2 == 0 ? 0.0 : 1000.0});
+        return points;
+    };
+    CanvasFixture small(100, 1000);
+    small.canvas->drawPoly(zigzag(1000), true, false, false);
+    EXPECT_TRUE(small.canvas->drewSomething);
+
+    CanvasFixture huge(100, 1000);
+    huge.canvas->state.penNull = true;
+    huge.canvas->drawPoly(zigzag(40000), true, false, false);
+    EXPECT_FALSE(huge.canvas->drewSomething);
+    EXPECT_LT(huge.canvas->workBudget, kWorkBudget) << "the points were paid for";
+
+    juce::Path p;
+    p.startNewSubPath(0, 0);
+    for (int i = 0; i < 40000; ++i)
+        p.lineTo(50, i % 2 == 0 ? 1000.0f : 0.0f);
+    EXPECT_FALSE(huge.canvas->isScanConvertible(p));
+    huge.canvas->addClipPath(p, false);
+    EXPECT_TRUE(huge.canvas->state.clipPaths.empty()) << "nor is it used as a clip";
+}
+
 TEST(MetafileDraw, HugeShapesAreSkipped)
 {
     Painter p;
