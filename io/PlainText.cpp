@@ -32,6 +32,12 @@ public:
     }
 
     void add(std::u16string_view text) {
+        // One paragraph per line end: reserving up front spares the block list's regrowth,
+        // which on large texts costs more in fresh pages than the import itself.
+        const std::size_t lineEnds =
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) +
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\r'));
+        document_.blocks.reserve(document_.blocks.size() + lineEnds + 1);
         for (std::size_t i = 0; i < text.size(); ++i) {
             const char16_t unit = text[i];
             if (unit == u'\r') {

@@ -173,7 +173,7 @@ juce::Image decodeGif(const std::uint8_t* data, std::size_t size)
     if ((screenFlags & 0x80) != 0 && !readPalette(data, size, pos, screenFlags & 7, global))
         return {};
 
-    std::optional<std::uint8_t> transparent;
+    int transparent = -1; // palette index drawn see-through, or none
     for (;;) {
         if (pos >= size || data[pos] == ';')
             return {};
@@ -195,7 +195,7 @@ juce::Image decodeGif(const std::uint8_t* data, std::size_t size)
             if (size - pos - 1 < n)
                 return {};
             if (label == 0xF9 && firstBlock && n > 3)
-                transparent = (data[pos + 1] & 1) != 0 ? std::optional<std::uint8_t>(data[pos + 4]) : std::nullopt;
+                transparent = (data[pos + 1] & 1) != 0 ? data[pos + 4] : -1;
             firstBlock = false;
             pos += 1 + n;
         }
@@ -216,8 +216,8 @@ juce::Image decodeGif(const std::uint8_t* data, std::size_t size)
             return {};
         active = &local;
     }
-    if (transparent)
-        (*active)[*transparent] = 0;
+    if (transparent >= 0)
+        (*active)[static_cast<std::size_t>(transparent)] = 0;
 
     if (pos >= size)
         return {};
@@ -234,7 +234,7 @@ juce::Image decodeGif(const std::uint8_t* data, std::size_t size)
         pos += take;
     }
 
-    DecodedImage out(transparent.has_value(), width, height, true);
+    DecodedImage out(transparent >= 0, width, height, true);
     PixelSink sink(out, *active, width, rowOrder(height, (flags & 0x40) != 0));
     decodeLzw(joined, minCodeSize, sink);
     return out.release();

@@ -18,6 +18,63 @@ double determinant(const juce::AffineTransform& t)
     return double(t.mat00) * double(t.mat11) - double(t.mat01) * double(t.mat10);
 }
 
+// The dashes of the pattern along the path, as open subpaths, leaving out those that cannot
+// show inside the visible area: a long path mostly off the image then costs arithmetic only.
+// The phase runs on across segments and subpaths, in double precision.
+juce::Path visibleDashes(const juce::Path& shape, const std::vector<float>& pattern, juce::Rectangle<float> visible)
+{
+    juce::Path out;
+    double total = 0;
+    for (float d : pattern)
+        total += d;
+    std::size_t k = 0;
+    double remaining = pattern[0];
+    bool drawing = false;
+    for (juce::PathFlatteningIterator it(shape, juce::AffineTransform(), juce::Path::defaultToleranceForMeasurement); it.next();) {
+        if (it.subPathIndex == 0)
+            drawing = false;
+        const double x1 = it.x1, y1 = it.y1;
+        const double dx = double(it.x2) - x1, dy = double(it.y2) - y1;
+        const double length = std::hypot(dx, dy);
+        if (!(length > 0))
+            continue;
+        // Bounding boxes compared by their edges: a horizontal or vertical segment has an empty
+        // box, which juce::Rectangle never finds intersecting.
+        const bool seen = std::max(it.x1, it.x2) >= visible.getX() && std::min(it.x1, it.x2) <= visible.getRight()
+            && std::max(it.y1, it.y2) >= visible.getY() && std::min(it.y1, it.y2) <= visible.getBottom();
+        if (!seen) {
+            // Skip the segment: advance the phase by its length.
+            drawing = false;
+            double skip = std::fmod(length, total);
+            while (skip >= remaining) {
+                skip -= remaining;
+                k = (k + 1) % pattern.size();
+                remaining = pattern[k];
+            }
+            remaining -= skip;
+            continue;
+        }
+        double t = 0;
+        while (t < length) {
+            const double step = std::min(remaining, length - t);
+            if (k % 2 == 0) {
+                if (!drawing)
+                    out.startNewSubPath(static_cast<float>(x1 + dx * t / length), static_cast<float>(y1 + dy * t / length));
+                out.lineTo(static_cast<float>(x1 + dx * (t + step) / length), static_cast<float>(y1 + dy * (t + step) / length));
+                drawing = true;
+            }
+            t += step;
+            remaining -= step;
+            if (remaining <= 0) {
+                k = (k + 1) % pattern.size();
+                remaining = pattern[k];
+                drawing = false;
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 double MetafileCanvas::transformScale() const { return std::sqrt(std::fabs(determinant(fullTransform()))); }
@@ -88,8 +145,8 @@ void MetafileCanvas::strokeWithPen(const juce::Path& shape)
     for (float d : dashes)
         sum += d;
     if (dashes.size() >= 2 && sum > 0 && length / sum * double(dashes.size()) <= kMaxDashes)
-        stroke.createDashedStroke(outline, shape, dashes.data(), static_cast<int>(dashes.size()), juce::AffineTransform(),
-                                  1.0f);
+        stroke.createStrokedPath(outline, visibleDashes(shape, dashes, imageBounds.expanded(static_cast<float>(w) + 2)),
+                                 juce::AffineTransform(), 1.0f);
     else
         stroke.createStrokedPath(outline, shape, juce::AffineTransform(), 1.0f);
     if (!isScanConvertible(outline))

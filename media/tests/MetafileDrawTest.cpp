@@ -220,6 +220,23 @@ TEST(MetafileDraw, DashedLinesLeaveGaps)
     EXPECT_EQ(argbAt(p.image, 6, 50), kBlack);
     EXPECT_EQ(argbAt(p.image, 14, 50), 0u);
     EXPECT_EQ(argbAt(p.image, 22, 50), kBlack);
+
+    // The pattern keeps its phase over parts of a line off the image: 2000 units (125 whole
+    // periods of 16) before x = 0 in the first line, so a dash starts there; 1570 units in the
+    // second (98 periods and 2), so x = 0 is 2 units into a dash that ends at x = 10.
+    Painter q;
+    q.c().state.penNull = false;
+    q.c().state.penWidth = 4;
+    q.c().state.penStyle = kPsDash | 0x200;
+    q.c().drawPoly({{-2000, 30}, {-1000, 30}, {100, 30}}, false, false, false);
+    q.c().drawPoly({{-500, -1000}, {-500, 70}, {-3, 70}, {100, 70}}, false, false, false);
+    EXPECT_EQ(argbAt(q.image, 6, 30), kBlack);
+    EXPECT_EQ(argbAt(q.image, 14, 30), 0u);
+    EXPECT_EQ(argbAt(q.image, 20, 30), kBlack);
+    EXPECT_EQ(argbAt(q.image, 0, 70), kBlack);
+    EXPECT_EQ(argbAt(q.image, 8, 70), kBlack);
+    EXPECT_EQ(argbAt(q.image, 12, 70), 0u);
+    EXPECT_EQ(argbAt(q.image, 16, 70), kBlack);
 }
 
 TEST(MetafileDraw, ArcsAreFlattenedByTheirSweep)
