@@ -239,7 +239,12 @@ void FontSystem::rescan()
 
 } // namespace nolvar::fonts
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NOLVAR_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(NOLVAR_UNDER_ASAN)
 // fontconfig loses some of what its configuration parser allocates, once per configuration it
 // loads; that is not ours to fix. Any program that links the fonts library under
 // AddressSanitizer gets this suppression from LeakSanitizer's own hook.

@@ -10,11 +10,6 @@
 #include <new>
 #include <vector>
 
-// fontconfig keeps a few bytes of its configuration parse unreachable for the life of the
-// process; text records load it. That is the library's own, not the player's. Weak, so that a
-// definition in the fonts library, where it has one, takes precedence.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The first byte picks whether the bytes are played as they are or behind a valid header

@@ -6,6 +6,7 @@
 #include "io/NativePackage.h"
 #include "model/DocumentJson.h"
 
+#include <map>
 #include <algorithm>
 
 namespace nolvar::io {
@@ -24,13 +25,28 @@ bool hasBytes(const model::MediaItem& item) {
     return item.bytes != nullptr && !item.bytes->empty();
 }
 
-// One media file of the folder; empty for an unsafe name, an unreadable or empty file.
-model::MediaBytes readMediaFile(const std::filesystem::path& folder, const std::string& name) {
-    if (!isSafeMediaName(name)) return {};
-    auto read = readFileBytes(folder / name, maxMediaBytes);
-    if (!read.ok() || read.value().empty()) return {};
-    return makeMediaBytes(read.take());
-}
+// Reads media files of one folder, each name once: a document may list one file under many
+// keys or point many image runs at it, and each read would otherwise hold or cost up to the
+// media ceiling again.
+class MediaFolderReader {
+public:
+    explicit MediaFolderReader(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    // Empty for an unsafe name, an unreadable or empty file.
+    model::MediaBytes read(const std::string& name) {
+        if (!isSafeMediaName(name)) return {};
+        if (const auto found = seen_.find(name); found != seen_.end()) return found->second;
+        auto read = readFileBytes(folder_ / name, maxMediaBytes);
+        model::MediaBytes bytes;
+        if (read.ok() && !read.value().empty()) bytes = makeMediaBytes(read.take());
+        seen_.emplace(name, bytes);
+        return bytes;
+    }
+
+private:
+    std::filesystem::path folder_;
+    std::map<std::string, model::MediaBytes> seen_;
+};
 
 // Whether the file at `target` already holds exactly `bytes`.
 bool holdsSameBytes(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes) {
@@ -44,9 +60,10 @@ bool holdsSameBytes(const std::filesystem::path& target, const std::vector<std::
 void fillListedMedia(model::Document& document, const std::filesystem::path& folder,
                      std::vector<std::string>& warnings) {
     bool missing = false;
+    MediaFolderReader reader(folder);
     for (auto& [key, item] : document.media) {
-        model::MediaBytes bytes = readMediaFile(folder, baseName(item.file));
-        if (!bytes) bytes = readMediaFile(folder, key);
+        model::MediaBytes bytes = reader.read(baseName(item.file));
+        if (!bytes) bytes = reader.read(key);
         if (!bytes) {
             missing = true;
             continue;
@@ -60,10 +77,10 @@ void fillListedMedia(model::Document& document, const std::filesystem::path& fol
     for (const model::Block& block : document.blocks) {
         for (const model::Inline& run : block.runs) {
             if (run.kind != model::InlineKind::Image || run.rid.empty()) continue;
-            if (document.media.contains(run.rid) || !isSafeMediaName(run.rid)) continue;
-            auto read = readFileBytes(folder / run.rid, maxMediaBytes);
-            if (!read.ok() || read.value().empty() || !sniffImage(read.value())) continue;
-            attachMedia(document, run.rid, makeMediaBytes(read.take()));
+            if (document.media.contains(run.rid)) continue;
+            model::MediaBytes bytes = reader.read(run.rid);
+            if (!bytes || !sniffImage(*bytes)) continue;
+            attachMedia(document, run.rid, std::move(bytes));
         }
     }
     if (missing) warnings.emplace_back(missingFilesWarning);

@@ -97,6 +97,30 @@ TEST(WebJson, ListedMediaAreFoundByFileNameThenByKey) {
     EXPECT_EQ(opened.value().warnings, std::vector<std::string>{filesWarning});
 }
 
+// A hostile document can name one large file under thousands of keys; each name must cost
+// one read and one copy in memory, not one per key.
+TEST(WebJson, OneFileListedUnderManyKeysIsReadOnce) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "media");
+    const ByteList picture = makeGif(3, 3);
+    writeBytes(folder / "media" / "same.gif", picture);
+    std::string json = R"({"version": 1, "media": {)";
+    for (int i = 0; i < 200; ++i)
+        json += (i ? "," : "") + std::string("\"k") + std::to_string(i) + R"(": {"file": "media/same.gif"})";
+    json += "}}";
+    writeFile(folder / "doc.json", json);
+
+    auto opened = openJsonWithMediaFolder(folder / "doc.json");
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    const auto& media = opened.value().document.media;
+    ASSERT_EQ(media.size(), 200u);
+    for (const auto& [key, item] : media) {
+        ASSERT_TRUE(item.bytes) << key;
+        EXPECT_EQ(item.bytes.get(), media.at("k0").bytes.get()) << key;
+    }
+    EXPECT_EQ(*media.at("k199").bytes, picture);
+}
+
 TEST(WebJson, ImagesThatRunsUseAreAddedFromTheFolder) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "media");
