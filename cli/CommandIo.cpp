@@ -21,6 +21,7 @@ std::optional<io::FileFormat> toFileFormat(OutputFormat format)
 
 core::Result<io::LoadedDocument> loadForCli(std::string_view typedPath)
 {
+    if (std::string problem = checkReadable(typedPath); !problem.empty()) return core::fail(std::move(problem));
     auto loaded = io::openDocument(std::filesystem::path(std::string(typedPath)));
     if (!loaded.ok()) return core::fail(validUtf8(typedPath) + ": " + loaded.error());
     return loaded.take();

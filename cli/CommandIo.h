@@ -21,7 +21,8 @@ namespace nolvar::cli {
 // Unknown do not.
 std::optional<io::FileFormat> toFileFormat(OutputFormat format);
 
-// Opens the input by the bytes typed. Errors read "<path as typed>: <reason>".
+// Opens the input by the bytes typed, after the command line's own readability check (whose
+// message stands alone); the opener's errors read "<path as typed>: <reason>".
 core::Result<io::LoadedDocument> loadForCli(std::string_view typedPath);
 
 // Where and how a command writes, settled before any input is read so that a bad output or

@@ -16,8 +16,6 @@ int cmdConvert(const CliArgs& args)
     if (!prepared.ok()) return printError(prepared.error());
     const auto& [target, page, scale] = prepared.value();
 
-    if (const std::string problem = checkReadable(input); !problem.empty()) return printError(problem);
-
     auto loaded = loadForCli(input);
     if (!loaded.ok()) return printError(loaded.error());
     const io::LoadedDocument document = loaded.take();

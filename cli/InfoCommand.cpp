@@ -247,8 +247,6 @@ int cmdInfo(const CliArgs& args)
 {
     if (args.positionals.size() != 1) return usageError();
     const std::string& input = args.positionals[0];
-    if (const std::string problem = checkReadable(input); !problem.empty()) return printError(problem);
-
     auto loaded = loadForCli(input);
     if (!loaded.ok()) return printError(loaded.error());
     const io::LoadedDocument document = loaded.take();

@@ -80,4 +80,9 @@ std::optional<MetafileScan> scanEmf(std::span<const std::uint8_t> bytes);
 // A placeable or plain WMF header.
 bool isWmfHeader(std::span<const std::uint8_t> bytes);
 
+// The WMF record functions the program knows, and those among them that draw; the scan and
+// the player count records by the same tables.
+bool isKnownWmfFunction(std::uint16_t function);
+bool isWmfDrawingFunction(std::uint16_t function);
+
 } // namespace nolvar::io

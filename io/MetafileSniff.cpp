@@ -172,12 +172,20 @@ std::optional<MetafileScan> scanMetafile(std::span<const std::uint8_t> b) {
         if (bytes < 6 || bytes > b.size() - pos) break;
         if (++scan.records > kMaxRecords) break;
         const std::uint16_t function = static_cast<std::uint16_t>(le16(b, pos + 4));
-        if (!std::binary_search(kWmfKnown.begin(), kWmfKnown.end(), function)) ++scan.unknownRecords;
-        else if (std::binary_search(kWmfDrawing.begin(), kWmfDrawing.end(), function)) ++scan.drawingRecords;
+        if (!isKnownWmfFunction(function)) ++scan.unknownRecords;
+        else if (isWmfDrawingFunction(function)) ++scan.drawingRecords;
         if (function == 0) break;
         pos += static_cast<std::size_t>(bytes);
     }
     return scan;
+}
+
+bool isKnownWmfFunction(std::uint16_t function) {
+    return std::binary_search(kWmfKnown.begin(), kWmfKnown.end(), function);
+}
+
+bool isWmfDrawingFunction(std::uint16_t function) {
+    return std::binary_search(kWmfDrawing.begin(), kWmfDrawing.end(), function);
 }
 
 } // namespace nolvar::io

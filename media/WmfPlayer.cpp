@@ -1,5 +1,6 @@
 #include "media/WmfPlayer.h"
 
+#include "io/MediaSniff.h"
 #include "media/EmfPlayer.h"
 #include "media/MetafileBitmaps.h"
 #include "media/MetafileText.h"
@@ -17,17 +18,6 @@ constexpr std::uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr std::size_t kPlaceableSize = 22;
 constexpr std::size_t kHeaderSize = 18;
 constexpr double kPxPerMm96 = 3.7795275590551185;
-
-constexpr std::array<std::uint16_t, 61> kKnown = {
-    0x0000, 0x001E, 0x0035, 0x0037, 0x00F7, 0x0102, 0x0103, 0x0104, 0x0105, 0x0106, 0x0107,
-    0x0108, 0x0127, 0x012C, 0x012D, 0x012E, 0x0139, 0x0142, 0x0149, 0x01F0, 0x01F9, 0x0201,
-    0x0209, 0x020A, 0x020B, 0x020C, 0x020D, 0x020E, 0x020F, 0x0211, 0x0213, 0x0214, 0x0220,
-    0x0231, 0x0234, 0x02FA, 0x02FB, 0x02FC, 0x0324, 0x0325, 0x0410, 0x0412, 0x0415, 0x0416,
-    0x0418, 0x041B, 0x041F, 0x0436, 0x0521, 0x0538, 0x061C, 0x061D, 0x0626, 0x06FF, 0x0817,
-    0x081A, 0x0830, 0x0940, 0x0A32, 0x0B41, 0x0F43};
-constexpr std::array<std::uint16_t, 17> kDrawing = {
-    0x0213, 0x0324, 0x0325, 0x0418, 0x041B, 0x041F, 0x0521, 0x0538, 0x061C,
-    0x061D, 0x0817, 0x081A, 0x0830, 0x0940, 0x0A32, 0x0B41, 0x0F43};
 
 bool validMetaHeader(const RecordBytes& b, std::uint64_t at)
 {
@@ -257,11 +247,11 @@ void WmfPlayer::playWmfRecord(const RecordBytes& r, std::uint16_t function, std:
 {
     MetafileCanvas& c = *canvas_;
     DcState& s = c.state;
-    if (!std::binary_search(kKnown.begin(), kKnown.end(), function)) {
+    if (!io::isKnownWmfFunction(function)) {
         ++stats_->unsupported;
         return;
     }
-    if (std::binary_search(kDrawing.begin(), kDrawing.end(), function))
+    if (io::isWmfDrawingFunction(function))
         ++stats_->drawing;
 
     switch (function) {
