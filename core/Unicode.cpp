@@ -15,6 +15,30 @@ constexpr std::uint32_t joinSurrogates(std::uint32_t high, std::uint32_t low) {
     return 0x10000 + (high - 0xD800) * 0x400 + (low - 0xDC00);
 }
 
+// A code point as UTF-16; anything that is not a scalar value becomes U+FFFD.
+void appendUtf16(std::u16string& out, std::uint32_t c) {
+    if (c > 0x10FFFF || isSurrogate(c)) c = kReplacementCharacter;
+    if (c < 0x10000) {
+        out.push_back(static_cast<char16_t>(c));
+        return;
+    }
+    out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+    out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+}
+
+// Calls `emit` with each code point of UTF-16 text; a lone surrogate is passed on as it is.
+template <typename Emit>
+void forEachUtf16CodePoint(std::u16string_view text, Emit&& emit) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t c = text[i];
+        if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(text[i + 1])) {
+            c = joinSurrogates(c, text[++i]);
+        }
+        emit(c);
+    }
+}
+
 // Decodes one UTF-8 sequence at `i`. A malformed sequence yields U+FFFD and a length of 1 with
 // `valid` false, so that the bytes after its lead are read again on their own.
 struct Decoded {
@@ -133,13 +157,7 @@ std::u16string utf8ToUtf16(std::string_view text) {
         }
         const Decoded d = decodeUtf8(p + i, n - i);
         i += d.length;
-        if (d.codePoint < 0x10000) {
-            out.push_back(static_cast<char16_t>(d.codePoint));
-        } else {
-            const std::uint32_t v = d.codePoint - 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-        }
+        appendUtf16(out, d.codePoint);
     }
     return out;
 }
@@ -147,28 +165,15 @@ std::u16string utf8ToUtf16(std::string_view text) {
 std::string utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t c = text[i];
-        if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(text[i + 1])) {
-            c = joinSurrogates(c, text[++i]);
-        }
-        appendUtf8(out, c); // a lone surrogate becomes U+FFFD here
-    }
+    // A lone surrogate becomes U+FFFD in appendUtf8.
+    forEachUtf16CodePoint(text, [&](std::uint32_t c) { appendUtf8(out, c); });
     return out;
 }
 
 std::u32string utf16ToUtf32(std::u16string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t c = text[i];
-        if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(text[i + 1])) {
-            c = joinSurrogates(c, text[++i]);
-        }
-        out.push_back(c);
-    }
+    forEachUtf16CodePoint(text, [&](std::uint32_t c) { out.push_back(c); });
     return out;
 }
 
@@ -182,16 +187,7 @@ std::string utf32ToUtf8(std::u32string_view text) {
 std::u16string utf32ToUtf16(std::u32string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (char32_t c : text) {
-        if (c > 0x10FFFF || isSurrogate(c)) {
-            out.push_back(static_cast<char16_t>(kReplacementCharacter));
-        } else if (c > 0xFFFF) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(c));
-        }
-    }
+    for (char32_t c : text) appendUtf16(out, c);
     return out;
 }
 

@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes played as an enhanced metafile must give an image or a null
 // image, never a crash, a hang or a sanitizer report. The header check is skipped for most
 // inputs so that the fuzzer spends its time in the record player.
+#include "MetafileFuzz.h"
 #include "media/EmfPlayer.h"
-#include "media/MetafileCanvas.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,15 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.assign(header, header + sizeof header);
         bytes.insert(bytes.end(), data + 1, data + size);
     }
-    try {
-        nolvar::media::MetafileStats stats;
-        const juce::Image image = nolvar::media::renderEmf(bytes.data(), bytes.size(), stats);
-        if (image.isValid()) {
-            (void) image.getPixelAt(0, 0);
-            (void) image.getPixelAt(image.getWidth() - 1, image.getHeight() - 1);
-        }
-    } catch (const std::bad_alloc&) {
-        // Running out of memory is reported to the user, not a player fault.
-    }
+    playAndTouchCorners([&](nolvar::media::MetafileStats& stats) {
+        return nolvar::media::renderEmf(bytes.data(), bytes.size(), stats);
+    });
     return 0;
 }

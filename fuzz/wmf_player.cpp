@@ -1,6 +1,6 @@
 // libFuzzer target: any bytes played as a Windows metafile must give an image or a null image,
 // never a crash, a hang or a sanitizer report.
-#include "media/MetafileCanvas.h"
+#include "MetafileFuzz.h"
 #include "media/WmfPlayer.h"
 
 #include <cstddef>
@@ -30,15 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         bytes.assign(headers, headers + sizeof headers);
         bytes.insert(bytes.end(), data + 1, data + size);
     }
-    try {
-        nolvar::media::MetafileStats stats;
-        const juce::Image image = nolvar::media::renderWmf(bytes.data(), bytes.size(), stats);
-        if (image.isValid()) {
-            (void) image.getPixelAt(0, 0);
-            (void) image.getPixelAt(image.getWidth() - 1, image.getHeight() - 1);
-        }
-    } catch (const std::bad_alloc&) {
-        // Running out of memory is reported to the user, not a player fault.
-    }
+    playAndTouchCorners([&](nolvar::media::MetafileStats& stats) {
+        return nolvar::media::renderWmf(bytes.data(), bytes.size(), stats);
+    });
     return 0;
 }
