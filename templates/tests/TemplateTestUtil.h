@@ -1,0 +1,68 @@
+// Small helpers shared by the template tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Dates.h"
+#include "core/Json.h"
+#include "templates/TemplateBuilder.h"
+
+namespace nolvar::core {
+// Failures show the value as JSON text.
+inline void PrintTo(const Json& value, std::ostream* out) { *out << value.dump(); }
+} // namespace nolvar::core
+
+namespace nolvar::templates::testing {
+
+// A Json value from its text; a malformed literal fails the test that wrote it.
+inline core::Json J(std::string_view text)
+{
+    auto parsed = core::Json::parse(text);
+    EXPECT_TRUE(parsed.ok()) << text;
+    return parsed.ok() ? parsed.take() : core::Json();
+}
+
+// The date every unit test builds with: Wednesday 9 December 2026.
+inline core::DateTime testDate()
+{
+    core::DateTime date;
+    date.year = 2026;
+    date.month = 12;
+    date.day = 9;
+    date.weekday = 3;
+    date.hour = 10;
+    return date;
+}
+
+inline TemplateBuilder freshBuilder() { return TemplateBuilder(core::longDate(testDate()), "2026"); }
+
+// The texts of a paragraph's text runs, joined.
+inline std::string paragraphText(const core::Json& block)
+{
+    std::string text;
+    for (const core::Json& run : block["runs"].arrayRef())
+        if (run["t"].asString() == "text") text += run["text"].asString();
+    return text;
+}
+
+inline std::vector<std::string> ids(const core::Json& blocks)
+{
+    std::vector<std::string> out;
+    for (const core::Json& block : blocks.arrayRef()) out.push_back(block["id"].asString());
+    return out;
+}
+
+// "b1" .. "bN".
+inline std::vector<std::string> idSequence(int n)
+{
+    std::vector<std::string> out;
+    for (int i = 1; i <= n; ++i) out.push_back("b" + std::to_string(i));
+    return out;
+}
+
+} // namespace nolvar::templates::testing
