@@ -6,7 +6,6 @@
 #include "cli/OutputTarget.h"
 #include "cli/PageExport.h"
 #include "cli/StatsLayout.h"
-#include "cli/TemplateBridge.h"
 
 namespace nolvar::cli {
 namespace {
@@ -16,12 +15,6 @@ int notAvailable(std::string_view what) { return printError(std::string(what) + 
 std::string notAvailableText(std::string_view what) { return std::string(what) + " is not available yet"; }
 
 } // namespace
-
-int cmdTemplates(const CliArgs& args)
-{
-    if (!args.positionals.empty()) return usageError();
-    return notAvailable("templates");
-}
 
 int cmdSpell(const CliArgs& args)
 {
@@ -68,13 +61,6 @@ core::Result<std::string> exportPages(const model::Document&, const std::filesys
 {
     const std::string problem = unavailableOutput(format);
     return core::fail(problem.empty() ? notAvailableText(outputFormatName(format)) : problem);
-}
-
-std::string checkTemplateId(const std::string&) { return notAvailableText("--template"); }
-
-core::Result<model::Document> documentFromTemplate(const std::string&, model::Document)
-{
-    return core::fail(notAvailableText("--template"));
 }
 
 core::Result<PageAndLineCount> countPagesAndLines(const model::Document&)

@@ -114,7 +114,12 @@ TEST_F(NewRun, Errors)
         {{"new", "out.txt", "--page", "1"}, "error: --page applies only to pdf and png output\n"},
         {{"new", "out.docx"}, "error: docx output is not available yet\n"},
         // The template is looked at before the output path.
-        {{"new", "out", "--template", "carta"}, "error: --template is not available yet\n"},
+        {{"new", "out", "--template", "carta"}, "error: unknown template 'carta' (nolvar-cli templates lists them)\n"},
+        {{"new", "x.docx", "--template", "nope"}, "error: unknown template 'nope' (nolvar-cli templates lists them)\n"},
+        {{"new", "noext", "--template", "nope"}, "error: unknown template 'nope' (nolvar-cli templates lists them)\n"},
+        {{"new", "a.txt", "--template", "Carta-Formal"},
+         "error: unknown template 'Carta-Formal' (nolvar-cli templates lists them)\n"},
+        {{"new", "a.txt", "--template", "a\xff"}, "error: unknown template 'a\xEF\xBF\xBD' (nolvar-cli templates lists them)\n"},
     };
     for (const Case& c : cases) {
         const RunResult r = run(c.args);

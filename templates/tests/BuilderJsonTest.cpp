@@ -8,7 +8,7 @@
 namespace nolvar::templates {
 namespace {
 
-using testing::J;
+using test::J;
 
 TEST(StyleSnippet, ReplacesColourVariablesLongestNameFirst)
 {
@@ -136,7 +136,7 @@ TEST(PageSetup, A4SectionWithTheMarginOnEverySide)
 
 TEST(PageSetup, UsableWidthFollowsTheCurrentSection)
 {
-    TemplateBuilder b = testing::freshBuilder();
+    TemplateBuilder b = test::freshBuilder();
     EXPECT_EQ(b.usableWidth(), 9026);
     b.section = pageSetupJson(1134, true);
     EXPECT_EQ(b.usableWidth(), 14570);
@@ -146,7 +146,7 @@ TEST(PageSetup, UsableWidthFollowsTheCurrentSection)
 
 TEST(Builder, StartsFromTheDateTextsAndHandsOutIdsInOrder)
 {
-    TemplateBuilder b = testing::freshBuilder();
+    TemplateBuilder b = test::freshBuilder();
     EXPECT_EQ(b.dateText, "9 de diciembre de 2026");
     EXPECT_EQ(b.yearText, "2026");
     EXPECT_EQ(b.section, pageSetupJson(1440, false));

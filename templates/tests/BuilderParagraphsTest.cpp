@@ -6,10 +6,10 @@
 namespace nolvar::templates {
 namespace {
 
-using testing::J;
+using test::J;
 
 struct BuilderTest : ::testing::Test {
-    TemplateBuilder b = testing::freshBuilder();
+    TemplateBuilder b = test::freshBuilder();
     // The compact texts of the blocks appended so far.
     std::vector<std::string> dumps() const
     {
@@ -120,7 +120,7 @@ TEST_F(BuilderTest, ListsAddTheirDefinitionAndIndentEveryItem)
         EXPECT_EQ(item["style"].asString(), "Normal");
         EXPECT_EQ(item["para"].dump(), para.dump());
     }
-    EXPECT_EQ(testing::paragraphText(b.blocks.at(1)), "dos");
+    EXPECT_EQ(test::paragraphText(b.blocks.at(1)), "dos");
 }
 
 TEST_F(BuilderTest, HeadersAndFooters)

@@ -6,7 +6,7 @@
 namespace nolvar::templates {
 namespace {
 
-using testing::J;
+using test::J;
 
 TableSpec tableOf(const char* cols, const char* rows)
 {
@@ -30,9 +30,9 @@ std::vector<std::string> cellMap(const Json& blocks)
 
 TEST(Table, TakesItsIdBeforeItsCellsAndIsFollowedByAnEmptyParagraph)
 {
-    TemplateBuilder b = testing::freshBuilder();
+    TemplateBuilder b = test::freshBuilder();
     addTable(b, tableOf("[1000,2000]", R"([["a","b"],["c","d"]])"));
-    EXPECT_EQ(testing::ids(b.blocks), testing::idSequence(6));
+    EXPECT_EQ(test::ids(b.blocks), test::idSequence(6));
     const Json& table = b.blocks.at(0);
     EXPECT_EQ(table["t"].asString(), "table");
     EXPECT_EQ(table["props"].dump(),
@@ -81,7 +81,7 @@ TEST(Table, RowsAreFittedToTheGrid)
          {"b2:0,0", "b3:0,1"}},
     };
     for (const Case& c : cases) {
-        TemplateBuilder b = testing::freshBuilder();
+        TemplateBuilder b = test::freshBuilder();
         TableSpec spec = tableOf(c.cols, "[]");
         spec.rows.push(J(c.row));
         addTable(b, spec);
@@ -92,7 +92,7 @@ TEST(Table, RowsAreFittedToTheGrid)
 
 TEST(Table, CellSpecsAndTheirParagraphs)
 {
-    TemplateBuilder b = testing::freshBuilder();
+    TemplateBuilder b = test::freshBuilder();
     TableSpec spec = tableOf("[1,1,1,1]", R"([[["r1",{"t":"text","text":"r2"}], {"t":"text","text":"run"},)"
                                           R"( {"text":"t","char":{"italic":true},"para":{"align":"right"},"style":"SinEspacio"}, 7]])");
     spec.compact = false;
@@ -113,7 +113,7 @@ TEST(Table, CellSpecsAndTheirParagraphs)
 
 TEST(Table, HeaderRowIsBoldAndShadedUnlessTheCellSaysOtherwise)
 {
-    TemplateBuilder b = testing::freshBuilder();
+    TemplateBuilder b = test::freshBuilder();
     TableSpec spec = tableOf("[1,1,1]", R"([["a",{"text":"b","shading":null},{"text":"c","shading":"#FFFFFF"}],["d","e","f"]])");
     spec.headerRow = true;
     spec.headerShade = "#2F5496";
@@ -130,7 +130,7 @@ TEST(Table, HeaderRowIsBoldAndShadedUnlessTheCellSaysOtherwise)
 
 TEST(Table, KeyValueTableIsBorderlessWithBoldLabels)
 {
-    TemplateBuilder b = testing::freshBuilder();
+    TemplateBuilder b = test::freshBuilder();
     addKeyValueTable(b, {{"PARA:", "Ana"}, {"DE:", "Luis"}}, 1600);
     const Json& table = b.blocks.at(0);
     EXPECT_EQ(table["cols"].dump(), "[1600,7426]");

@@ -12,7 +12,7 @@
 namespace nolvar::templates {
 namespace {
 
-using testing::J;
+using test::J;
 
 TEST(Catalogue, FourteenTemplatesInFiveCategories)
 {
@@ -60,7 +60,7 @@ TEST(Catalogue, FindTemplateComparesWholeIdsExactly)
 
 TEST(Instantiate, UnknownIdFailsWithoutBuilding)
 {
-    auto result = instantiateTemplate("x", nullptr, testing::testDate());
+    auto result = instantiateTemplate("x", nullptr, test::testDate());
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(), "Plantilla desconocida: x");
 }
@@ -82,7 +82,7 @@ TEST(Instantiate, KeepsTheBaseButTakesTheTemplatesBodySectionAndLists)
     const model::Document base = parsed.take();
     ASSERT_FALSE(base.styles.empty());
 
-    auto result = instantiateTemplate("memorando", &base, testing::testDate());
+    auto result = instantiateTemplate("memorando", &base, test::testDate());
     ASSERT_TRUE(result.ok()) << result.error();
     const model::Document& doc = result.value();
     const Json json = model::documentToJson(doc);
@@ -100,20 +100,20 @@ TEST(Instantiate, KeepsTheBaseButTakesTheTemplatesBodySectionAndLists)
     EXPECT_EQ(json["sections"].at(0)["id"].asString(), "sec1");
     ASSERT_EQ(doc.numbering.size(), 1u);
     EXPECT_EQ(doc.numbering[0].id, "lb-disc");
-    EXPECT_EQ(testing::ids(json["body"]), testing::idSequence(25));
+    EXPECT_EQ(test::ids(json["body"]), test::idSequence(25));
     for (const Json& block : json["body"].arrayRef()) EXPECT_EQ(block["sec"].asString(), "sec1");
 }
 
 TEST(Instantiate, WithoutABaseOrStyles)
 {
-    auto blank = instantiateTemplate("carta-formal", nullptr, testing::testDate());
+    auto blank = instantiateTemplate("carta-formal", nullptr, test::testDate());
     ASSERT_TRUE(blank.ok()) << blank.error();
     EXPECT_EQ(blank.value().name, "Documento1.docx");
     EXPECT_EQ(blank.value().styles.size(), model::defaultStyles().size());
 
     model::Document bare;
     bare.stylesRevision = 6;
-    auto styled = instantiateTemplate("carta-formal", &bare, testing::testDate());
+    auto styled = instantiateTemplate("carta-formal", &bare, test::testDate());
     ASSERT_TRUE(styled.ok()) << styled.error();
     EXPECT_EQ(styled.value().stylesRevision, 7u);
     EXPECT_EQ(model::documentToJson(styled.value())["styles"], model::documentToJson(blank.value())["styles"]);
@@ -121,23 +121,23 @@ TEST(Instantiate, WithoutABaseOrStyles)
 
 TEST(Instantiate, UsesTheGivenDateOrToday)
 {
-    auto given = instantiateTemplate("carta-formal", nullptr, testing::testDate());
+    auto given = instantiateTemplate("carta-formal", nullptr, test::testDate());
     ASSERT_TRUE(given.ok());
-    EXPECT_EQ(testing::paragraphText(model::blockToJson(given.value().blocks[3])), "[Ciudad], 9 de diciembre de 2026");
+    EXPECT_EQ(test::paragraphText(model::blockToJson(given.value().blocks[3])), "[Ciudad], 9 de diciembre de 2026");
 
     // Around midnight the date may change between the call and the check: accept either side.
     const std::string before = core::utf16ToUtf8(core::longDate(core::localNow()));
     auto today = instantiateTemplate("carta-formal", nullptr, std::nullopt);
     const std::string after = core::utf16ToUtf8(core::longDate(core::localNow()));
     ASSERT_TRUE(today.ok());
-    const std::string line = testing::paragraphText(model::blockToJson(today.value().blocks[3]));
+    const std::string line = test::paragraphText(model::blockToJson(today.value().blocks[3]));
     EXPECT_TRUE(line == "[Ciudad], " + before || line == "[Ciudad], " + after) << line;
 }
 
 TEST(Instantiate, TemplatesWithoutABuilderYetSaySo)
 {
     for (const TemplateEntry& row : templateCatalogue()) {
-        auto result = instantiateTemplate(row.id, nullptr, testing::testDate());
+        auto result = instantiateTemplate(row.id, nullptr, test::testDate());
         if (row.build) {
             EXPECT_TRUE(result.ok()) << row.id;
         } else {

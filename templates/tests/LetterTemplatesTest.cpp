@@ -9,13 +9,13 @@
 namespace nolvar::templates {
 namespace {
 
-using testing::J;
-using testing::paragraphText;
+using test::J;
+using test::paragraphText;
 
 // The body as "document.json" writes it, instantiated on 9 December 2026.
 Json body(const char* id)
 {
-    auto result = instantiateTemplate(id, nullptr, testing::testDate());
+    auto result = instantiateTemplate(id, nullptr, test::testDate());
     EXPECT_TRUE(result.ok()) << id;
     return result.ok() ? model::documentToJson(result.value())["body"] : Json::array();
 }
@@ -34,7 +34,7 @@ TEST(Letters, BlockCountsIdsAndSection)
     };
     for (const auto& [id, count] : cases) {
         const Json blocks = body(id);
-        EXPECT_EQ(testing::ids(blocks), testing::idSequence(count)) << id;
+        EXPECT_EQ(test::ids(blocks), test::idSequence(count)) << id;
         for (const Json& block : blocks.arrayRef()) {
             EXPECT_EQ(block["sec"].asString(), "sec1") << id;
             // No page breaks and no fields in a letter.
@@ -169,7 +169,7 @@ TEST(Letters, ListsUseTheirPresets)
 {
     const std::pair<const char*, const char*> cases[] = {{"memorando", "lb-disc"}, {"circular", "ln-decimal"}};
     for (const auto& [id, list] : cases) {
-        auto result = instantiateTemplate(id, nullptr, testing::testDate());
+        auto result = instantiateTemplate(id, nullptr, test::testDate());
         ASSERT_TRUE(result.ok());
         ASSERT_EQ(result.value().numbering.size(), 1u) << id;
         EXPECT_EQ(result.value().numbering[0].id, list);
@@ -179,7 +179,7 @@ TEST(Letters, ListsUseTheirPresets)
             if (block["para"]["numbering"]["listId"] == Json(list)) ++items;
         EXPECT_EQ(items, 3) << id;
     }
-    auto formal = instantiateTemplate("carta-formal", nullptr, testing::testDate());
+    auto formal = instantiateTemplate("carta-formal", nullptr, test::testDate());
     ASSERT_TRUE(formal.ok());
     EXPECT_TRUE(formal.value().numbering.empty());
 }

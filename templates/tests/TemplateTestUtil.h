@@ -17,7 +17,7 @@ namespace nolvar::core {
 inline void PrintTo(const Json& value, std::ostream* out) { *out << value.dump(); }
 } // namespace nolvar::core
 
-namespace nolvar::templates::testing {
+namespace nolvar::test {
 
 // A Json value from its text; a malformed literal fails the test that wrote it.
 inline core::Json J(std::string_view text)
@@ -39,7 +39,7 @@ inline core::DateTime testDate()
     return date;
 }
 
-inline TemplateBuilder freshBuilder() { return TemplateBuilder(core::longDate(testDate()), "2026"); }
+inline templates::TemplateBuilder freshBuilder() { return templates::TemplateBuilder(core::longDate(testDate()), "2026"); }
 
 // The texts of a paragraph's text runs, joined.
 inline std::string paragraphText(const core::Json& block)
@@ -65,4 +65,4 @@ inline std::vector<std::string> idSequence(int n)
     return out;
 }
 
-} // namespace nolvar::templates::testing
+} // namespace nolvar::test
