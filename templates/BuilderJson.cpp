@@ -16,7 +16,7 @@ struct ColourVariable {
 // A name that is the prefix of another comes after it, so "$ACCENT_DARK" never turns into
 // the value of "$ACCENT" followed by "_DARK".
 constexpr ColourVariable snippetColorVariables[] = {
-    {"$ACCENT_DARK", "#1F3763"}, {"$ACCENT", "#2F5496"}, {"$GRAY_LIGHT", "#808080"}, {"$GRAY", "#595959"},
+    {"$ACCENT_DARK", "#1F3763"}, {"$ACCENT", "#2F5496"},     {"$GRAY_LIGHT", "#808080"}, {"$GRAY", "#595959"},
     {"$LINE", "#BFBFBF"},        {"$SHADE_HEAD", "#D9E2F3"}, {"$SHADE", "#F2F2F2"},
 };
 

@@ -70,9 +70,9 @@ void TemplateBuilder::addNumberedList(const Json& items, const Json& paraOverlay
 void TemplateBuilder::addLetterheadHeader(const std::string& name, const std::string& details)
 {
     addHeader(*this, name, "left", parseStyleSnippet(R"({"size":14,"bold":true,"color":"$ACCENT"})"), Json());
-    addHeader(*this, details, "left", parseStyleSnippet(R"({"size":8.5,"color":"$GRAY_LIGHT"})"),
-              parseStyleSnippet(
-                  R"({"after":0,"borders":{"bottom":{"style":"single","sz":6,"space":4,"color":"$LINE"}}})"));
+    addHeader(
+        *this, details, "left", parseStyleSnippet(R"({"size":8.5,"color":"$GRAY_LIGHT"})"),
+        parseStyleSnippet(R"({"after":0,"borders":{"bottom":{"style":"single","sz":6,"space":4,"color":"$LINE"}}})"));
 }
 
 void addParagraph(TemplateBuilder& b, const Json& runs, ParagraphSpec spec)

@@ -45,18 +45,17 @@ struct TableBuild {
     int columns = 0;
     Json cellBlocks = Json::array(); // the cell paragraphs, in the order they were made
 
-    Json cellRef(int row, int col) const
-    {
-        return object({{"tableId", tableId}, {"row", row}, {"col", col}});
-    }
+    Json cellRef(int row, int col) const { return object({{"tableId", tableId}, {"row", row}, {"col", col}}); }
 
     Json makeCell(const Json& cellSpec, int row, int col, int span, bool header)
     {
         Json cell = object({{"blocks", Json::array()}});
         const Json& vAlign = cellSpec["vAlign"];
         cell.set("vAlign", vAlign.isString() && !vAlign.stringRef().empty() ? vAlign : Json("top"));
-        if (const Json* shading = cellSpec.find("shading")) cell.set("shading", *shading);
-        else cell.set("shading", header ? Json(spec.headerShade) : Json());
+        if (const Json* shading = cellSpec.find("shading"))
+            cell.set("shading", *shading);
+        else
+            cell.set("shading", header ? Json(spec.headerShade) : Json());
         if (span > 1) cell.set("gridSpan", span);
 
         const Json base = mergeJson(spec.cellChar.isObject() ? spec.cellChar : Json::emptyObject(),
@@ -107,7 +106,8 @@ struct TableBuild {
             span = std::max(1, std::min(span, columns - c));
             cells.push(makeCell(cellSpec, r, c, span, header));
             for (int i = 1; i < span; ++i)
-                cells.push(object({{"blocks", Json::array()}, {"vAlign", "top"}, {"shading", Json()}, {"merged", true}}));
+                cells.push(
+                    object({{"blocks", Json::array()}, {"vAlign", "top"}, {"shading", Json()}, {"merged", true}}));
             c += span;
         }
         for (; c < columns; ++c) cells.push(fillerCell(r, c));
@@ -122,13 +122,14 @@ void addTable(TemplateBuilder& b, const TableSpec& spec)
     const std::vector<int> widths = columnWidths(b, spec.cols);
     TableBuild build{b, spec, b.nextBlockId(), static_cast<int>(widths.size())};
 
-    const Json props = mergeJson(object({{"align", "left"},
-                                         {"borders", "grid"},
-                                         {"fixedLayout", true},
-                                         {"repeatHeader", spec.headerRow},
-                                         {"borderColor", "#BFBFBF"},
-                                         {"cellMargins", object({{"top", 60}, {"left", 108}, {"bottom", 60}, {"right", 108}})}}),
-                                 spec.props);
+    const Json props =
+        mergeJson(object({{"align", "left"},
+                          {"borders", "grid"},
+                          {"fixedLayout", true},
+                          {"repeatHeader", spec.headerRow},
+                          {"borderColor", "#BFBFBF"},
+                          {"cellMargins", object({{"top", 60}, {"left", 108}, {"bottom", 60}, {"right", 108}})}}),
+                  spec.props);
     Json rows = Json::array();
     int r = 0;
     for (const Json& row : spec.rows.arrayRef()) rows.push(build.makeRow(row, r++));
@@ -148,14 +149,14 @@ void addTable(TemplateBuilder& b, const TableSpec& spec)
     addParagraph(b, "", std::move(after));
 }
 
-void addKeyValueTable(TemplateBuilder& b, const std::vector<std::pair<std::string, std::string>>& pairs,
-                      int labelWidth)
+void addKeyValueTable(TemplateBuilder& b, const std::vector<std::pair<std::string, std::string>>& pairs, int labelWidth)
 {
     TableSpec spec;
     spec.cols = jsonArray({labelWidth, b.usableWidth() - labelWidth});
     spec.rows = Json::array();
     for (const auto& [label, value] : pairs)
-        spec.rows.push(jsonArray({object({{"text", label}, {"char", object({{"bold", true}})}}), object({{"text", value}})}));
+        spec.rows.push(
+            jsonArray({object({{"text", label}, {"char", object({{"bold", true}})}}), object({{"text", value}})}));
     spec.props = parseStyleSnippet(R"({"borders":"none"})");
     addTable(b, spec);
 }

@@ -17,26 +17,31 @@ const std::vector<TemplateEntry>& templateCatalogue()
          buildCartaRecomendacion},
         {"memorando", "Memorando", "Comunicación interna breve: para, de, fecha, asunto y contenido.", "cartas", false,
          buildMemorando},
-        {"circular", "Circular / comunicado", "Aviso general para todo el personal o la comunidad, con los puntos clave.",
-         "cartas", false, buildCircular},
+        {"circular", "Circular / comunicado",
+         "Aviso general para todo el personal o la comunidad, con los puntos clave.", "cartas", false, buildCircular},
         {"cotizacion", "Cotización", "Oferta de productos o servicios con tabla de ítems, totales y condiciones.",
-         "comercial", true, nullptr},
-        {"cuenta-cobro", "Cuenta de cobro", "Cobro de honorarios o servicios: valor, concepto, detalle y datos de pago.",
-         "comercial", false, nullptr},
+         "comercial", true, buildCotizacion},
+        {"cuenta-cobro", "Cuenta de cobro",
+         "Cobro de honorarios o servicios: valor, concepto, detalle y datos de pago.", "comercial", false,
+         buildCuentaCobro},
         {"propuesta-comercial", "Propuesta comercial",
-         "Propuesta de proyecto: resumen, alcance, entregables, inversión y aceptación.", "comercial", false, nullptr},
+         "Propuesta de proyecto: resumen, alcance, entregables, inversión y aceptación.", "comercial", false,
+         buildPropuestaComercial},
         {"informe-ejecutivo", "Informe",
-         "Informe con resumen ejecutivo, objetivos, metodología, resultados y conclusiones.", "informes", true, nullptr},
+         "Informe con resumen ejecutivo, objetivos, metodología, resultados y conclusiones.", "informes", true,
+         buildInformeEjecutivo},
         {"informe-avance", "Informe de avance de proyecto",
-         "Estado del proyecto: avance por actividad, riesgos, incidencias y próximos pasos.", "informes", false, nullptr},
+         "Estado del proyecto: avance por actividad, riesgos, incidencias y próximos pasos.", "informes", false,
+         buildInformeAvance},
         {"acta-reunion", "Acta de reunión", "Asistentes, orden del día, desarrollo, compromisos y firmas.", "informes",
-         true, nullptr},
+         true, buildActaReunion},
         {"trabajo-academico", "Trabajo académico", "Portada, introducción, desarrollo, conclusiones y referencias.",
-         "academico", false, nullptr},
+         "academico", false, buildTrabajoAcademico},
         {"curriculum", "Currículum vitae", "Hoja de vida: perfil, experiencia, formación, habilidades e idiomas.",
-         "personal", true, nullptr},
+         "personal", true, buildCurriculum},
         {"certificado", "Certificado / constancia",
-         "Diploma apaisado con borde: participación, asistencia o reconocimiento.", "personal", false, nullptr},
+         "Diploma apaisado con borde: participación, asistencia o reconocimiento.", "personal", false,
+         buildCertificado},
     };
     return catalogue;
 }
@@ -69,8 +74,9 @@ const TemplateInfo* findTemplate(std::string_view id)
 const std::vector<TemplateCategory>& templateCategories()
 {
     static const std::vector<TemplateCategory> categories = {
-        {"cartas", "Cartas y comunicaciones"}, {"comercial", "Comercial"}, {"informes", "Informes y actas"},
-        {"academico", "Académico"},            {"personal", "Personal y otros"},
+        {"cartas", "Cartas y comunicaciones"}, {"comercial", "Comercial"},
+        {"informes", "Informes y actas"},      {"academico", "Académico"},
+        {"personal", "Personal y otros"},
     };
     return categories;
 }

@@ -20,7 +20,6 @@ core::Result<model::Document> instantiateTemplate(std::string_view id, const mod
         }
     }
     if (!entry) return core::fail("Plantilla desconocida: " + std::string(id));
-    if (!entry->build) return core::fail("template '" + std::string(id) + "' is not available yet");
 
     const core::DateTime when = date ? *date : core::localNow();
     TemplateBuilder builder(core::longDate(when), std::to_string(when.year));

@@ -6,10 +6,6 @@
 namespace nolvar::templates {
 namespace {
 
-const std::string dot = "  ·  ";
-
-Json bold() { return Json::object({{"bold", true}}); }
-
 void dateLine(TemplateBuilder& b)
 {
     addParagraph(b, "[Ciudad], " + b.dateText, paragraphSpec("Normal", R"({"align":"right","after":240})"));
@@ -17,7 +13,7 @@ void dateLine(TemplateBuilder& b)
 
 void subjectLine(TemplateBuilder& b, const std::string& subject)
 {
-    addParagraph(b, jsonArray({textRun("Asunto: ", bold()), textRun(subject)}),
+    addParagraph(b, jsonArray({textRun("Asunto: ", boldChar()), textRun(subject)}),
                  paragraphSpec("Normal", R"({"after":240})"));
 }
 
@@ -25,8 +21,6 @@ void salutation(TemplateBuilder& b, const std::string& text)
 {
     addParagraph(b, text, paragraphSpec("Normal", R"({"after":200})"));
 }
-
-void bodyParagraph(TemplateBuilder& b, const Json& runs) { addJustifiedParagraph(b, runs, paragraphSpec("Normal")); }
 
 void closing(TemplateBuilder& b, const std::string& text)
 {
@@ -40,7 +34,7 @@ void noteLine(TemplateBuilder& b, const std::string& text)
 
 std::string companyDetails()
 {
-    return "[Dirección]" + dot + "[Ciudad]" + dot + "[Teléfono]" + dot + companyEmailPlaceholder;
+    return "[Dirección]" + middleDot + "[Ciudad]" + middleDot + "[Teléfono]" + middleDot + companyEmailPlaceholder;
 }
 
 } // namespace
@@ -48,7 +42,7 @@ std::string companyDetails()
 void buildCartaFormal(TemplateBuilder& b)
 {
     b.addLetterheadHeader("[Nombre de la empresa]", companyDetails());
-    addFooter(b, "[Nombre de la empresa]" + dot + webPlaceholder, "center", Json());
+    addFooter(b, "[Nombre de la empresa]" + middleDot + webPlaceholder, "center", Json());
     dateLine(b);
     b.addRecipientBlock({"[Nombre del destinatario]", "[Cargo]", "[Empresa u organización]", "[Ciudad]"});
     addBlankLines(b, 1);
@@ -62,9 +56,9 @@ void buildCartaFormal(TemplateBuilder& b)
     bodyParagraph(b, "Agradezco de antemano la atención prestada y quedo a su disposición para ampliar cualquier "
                      "información que considere necesaria.");
     closing(b, "Cordialmente,");
-    addSignatureBlock(b,
-                      {"[Nombre del remitente]", "[Cargo]", "[Empresa]", "[Teléfono]" + dot + companyEmailPlaceholder},
-                      "left");
+    addSignatureBlock(
+        b, {"[Nombre del remitente]", "[Cargo]", "[Empresa]", "[Teléfono]" + middleDot + companyEmailPlaceholder},
+        "left");
     addBlankLines(b, 1);
     noteLine(b, "Anexos: [Relación de documentos adjuntos, si los hay].");
 }
@@ -73,10 +67,13 @@ void buildCartaPresentacion(TemplateBuilder& b)
 {
     addParagraph(b, "[Nombre y apellidos]",
                  paragraphSpec("Normal", R"({"after":0})", R"({"size":16,"bold":true,"color":"$ACCENT"})"));
-    addParagraph(b, "[Profesión u ocupación]" + dot + "[Ciudad]" + dot + "[Teléfono]" + dot + personalEmailPlaceholder,
-                 paragraphSpec("Normal",
-                               R"({"after":280,"borders":{"bottom":{"style":"single","sz":6,"space":4,"color":"$LINE"}}})",
-                               R"({"size":9.5,"color":"$GRAY"})"));
+    addParagraph(
+        b,
+        "[Profesión u ocupación]" + middleDot + "[Ciudad]" + middleDot + "[Teléfono]" + middleDot +
+            personalEmailPlaceholder,
+        paragraphSpec("Normal",
+                      R"({"after":280,"borders":{"bottom":{"style":"single","sz":6,"space":4,"color":"$LINE"}}})",
+                      R"({"size":9.5,"color":"$GRAY"})"));
     dateLine(b);
     b.addRecipientBlock({"[Nombre de la persona de contacto]", "[Cargo]", "[Empresa]"});
     addBlankLines(b, 1);
@@ -90,12 +87,13 @@ void buildCartaPresentacion(TemplateBuilder& b)
                      "bien en [entorno de trabajo: equipos multidisciplinarios, atención al cliente, etc.].");
     bodyParagraph(b, "Me atrae especialmente [empresa] por [motivo: su proyecto, cultura, sector o valores], y me "
                      "gustaría contribuir a [objetivo concreto de la posición].");
-    bodyParagraph(b, "Adjunto mi hoja de vida. Agradecería la oportunidad de conversar en una entrevista y ampliar cómo "
-                     "puedo aportar a su organización.");
+    bodyParagraph(b,
+                  "Adjunto mi hoja de vida. Agradecería la oportunidad de conversar en una entrevista y ampliar cómo "
+                  "puedo aportar a su organización.");
     closing(b, "Atentamente,");
     addSignatureBlock(b,
-                      {"[Nombre y apellidos]",
-                       "[Teléfono]" + dot + personalEmailPlaceholder + dot + "[perfil profesional en línea]"},
+                      {"[Nombre y apellidos]", "[Teléfono]" + middleDot + personalEmailPlaceholder + middleDot +
+                                                   "[perfil profesional en línea]"},
                       "left");
 }
 
@@ -105,19 +103,20 @@ void buildCartaRecomendacion(TemplateBuilder& b)
     dateLine(b);
     salutation(b, "A quien corresponda:");
     bodyParagraph(b, jsonArray({textRun("Por medio de la presente me permito recomendar a "),
-                                textRun("[Nombre de la persona recomendada]", bold()),
+                                textRun("[Nombre de la persona recomendada]", boldChar()),
                                 textRun(", identificado(a) con [tipo y número de documento], quien se desempeñó como "
                                         "[cargo] en [empresa o institución] entre [mes y año] y [mes y año].")}));
     bodyParagraph(b, "Durante ese tiempo demostró [cualidades destacadas: responsabilidad, iniciativa, capacidad de "
                      "trabajo en equipo] y obtuvo resultados como [logro concreto]. Su desempeño fue siempre "
                      "[valoración], y su trato con colegas y clientes, [valoración].");
-    bodyParagraph(b, "Por lo anterior, no dudo en recomendarle para [cargo, programa o propósito], convencido(a) de que "
-                     "será un aporte valioso. Quedo a disposición para cualquier aclaración en los datos de contacto "
-                     "que figuran abajo.");
+    bodyParagraph(b,
+                  "Por lo anterior, no dudo en recomendarle para [cargo, programa o propósito], convencido(a) de que "
+                  "será un aporte valioso. Quedo a disposición para cualquier aclaración en los datos de contacto "
+                  "que figuran abajo.");
     closing(b, "Atentamente,");
     addSignatureBlock(b,
-                      {"[Nombre de quien recomienda]", "[Cargo]" + dot + "[Empresa o institución]",
-                       "[Teléfono]" + dot + companyEmailPlaceholder},
+                      {"[Nombre de quien recomienda]", "[Cargo]" + middleDot + "[Empresa o institución]",
+                       "[Teléfono]" + middleDot + companyEmailPlaceholder},
                       "left");
 }
 
@@ -125,7 +124,7 @@ void buildMemorando(TemplateBuilder& b)
 {
     addParagraph(b, "MEMORANDO",
                  paragraphSpec("Normal", R"({"after":60})", R"({"size":26,"bold":true,"color":"$ACCENT"})"));
-    addParagraph(b, "[Nombre de la empresa]" + dot + "[Área o dependencia]",
+    addParagraph(b, "[Nombre de la empresa]" + middleDot + "[Área o dependencia]",
                  paragraphSpec("Normal", R"({"after":240})", R"({"size":10,"color":"$GRAY"})"));
     addKeyValueTable(b,
                      {{"PARA:", "[Nombre y cargo del destinatario]"},
@@ -149,9 +148,9 @@ void buildMemorando(TemplateBuilder& b)
 void buildCircular(TemplateBuilder& b)
 {
     b.addLetterheadHeader("[Nombre de la empresa]", companyDetails());
-    addParagraph(b, "CIRCULAR N.º [001-" + b.yearText + "]",
-                 paragraphSpec("Normal", R"({"align":"center","after":60})",
-                               R"({"size":16,"bold":true,"color":"$ACCENT"})"));
+    addParagraph(
+        b, "CIRCULAR N.º [001-" + b.yearText + "]",
+        paragraphSpec("Normal", R"({"align":"center","after":60})", R"({"size":16,"bold":true,"color":"$ACCENT"})"));
     addParagraph(b, "[Ciudad], " + b.dateText,
                  paragraphSpec("Normal", R"({"align":"center","after":280})", R"({"color":"$GRAY"})"));
     addKeyValueTable(b,

@@ -38,13 +38,13 @@ struct ParagraphSpec {
 // spec per paragraph; wins over the other two), "span", "vAlign", "shading", "char", "para"
 // and "style".
 struct TableSpec {
-    Json cols;                          // widths in twips, or a number: that many equal columns
-    Json rows;                          // array of rows, each an array of cell specs
-    Json props;                         // laid over the default table props
-    bool headerRow = false;             // the first row is bold, shaded and repeated
+    Json cols;                           // widths in twips, or a number: that many equal columns
+    Json rows;                           // array of rows, each an array of cell specs
+    Json props;                          // laid over the default table props
+    bool headerRow = false;              // the first row is bold, shaded and repeated
     std::string headerShade = "#D9E2F3"; // fill of header cells without a "shading" key
-    bool compact = true;                // cell paragraphs start from {"after":0,"line":240}
-    Json cellChar;                      // run props under the text of every cell
+    bool compact = true;                 // cell paragraphs start from {"after":0,"line":240}
+    Json cellChar;                       // run props under the text of every cell
 };
 
 class TemplateBuilder {
@@ -52,13 +52,13 @@ public:
     // `longDate` as the date services give it; `year` in decimal digits.
     TemplateBuilder(std::u16string longDate, std::string year);
 
-    std::string dateText;              // "9 de diciembre de 2026"
-    std::string yearText;              // "2026"
+    std::string dateText; // "9 de diciembre de 2026"
+    std::string yearText; // "2026"
     std::string currentSection = "sec1";
-    Json blocks = Json::array();       // block objects in append order
-    model::Document document;          // only its list definitions are used
-    Json section;                      // the one section; a template may assign a new one
-    Json pageBorder;                   // copied into the document when it becomes an object
+    Json blocks = Json::array(); // block objects in append order
+    model::Document document;    // only its list definitions are used
+    Json section;                // the one section; a template may assign a new one
+    Json pageBorder;             // copied into the document when it becomes an object
     int blockCount = 0;
 
     // "b1", "b2", ... in the order asked for.

@@ -31,8 +31,7 @@ struct TemplateCategory {
 
 using TemplateBuildFunction = void (*)(TemplateBuilder&);
 
-// One catalogue row: the description and the function that writes the template (null while a
-// template's builder is not part of the program).
+// One catalogue row: the description and the function that writes the template.
 struct TemplateEntry {
     std::string id;
     std::string title;

@@ -57,11 +57,13 @@ TEST(TemplatesRun, JsonListing)
     for (const Json& item : list.arrayRef()) {
         std::vector<std::string> keys;
         for (const Json::Member& member : item.objectRef()) keys.push_back(member.key);
-        EXPECT_EQ(keys, (std::vector<std::string>{"id", "name", "category", "categoryName", "description", "featured"}));
+        EXPECT_EQ(keys,
+                  (std::vector<std::string>{"id", "name", "category", "categoryName", "description", "featured"}));
     }
-    EXPECT_EQ(list.at(0).dump(), R"({"id":"carta-formal","name":"Carta formal","category":"cartas",)"
-                                 R"("categoryName":"Cartas y comunicaciones",)"
-                                 R"("description":"Carta comercial con membrete, destinatario, asunto y firma.","featured":true})");
+    EXPECT_EQ(list.at(0).dump(),
+              R"({"id":"carta-formal","name":"Carta formal","category":"cartas",)"
+              R"("categoryName":"Cartas y comunicaciones",)"
+              R"("description":"Carta comercial con membrete, destinatario, asunto y firma.","featured":true})");
     EXPECT_EQ(list.at(12)["categoryName"], Json("Personal y otros"));
     EXPECT_EQ(list.at(13)["featured"], Json(false));
     // printJson's layout: two-space indent and a final newline.
@@ -77,25 +79,28 @@ protected:
     // "<blocks> <ids b1..bN without a gap> <sections of the blocks> <section ids>".
     std::string readBack(const std::vector<std::string>& files)
     {
-        std::string command = "cd " + shellQuote(dir.path()) + " && python3 -c '"
-                              "import sys, zipfile, json\n"
-                              "for f in sys.argv[1:]:\n"
-                              "    d = json.loads(zipfile.ZipFile(f).read(\"document.json\"))\n"
-                              "    ids = [b[\"id\"] for b in d[\"body\"]]\n"
-                              "    gapless = ids == [\"b%d\" % i for i in range(1, len(ids) + 1)]\n"
-                              "    secs = sorted(set(b[\"sec\"] for b in d[\"body\"]))\n"
-                              "    print(len(ids), gapless, \",\".join(secs), \",\".join(s[\"id\"] for s in d[\"sections\"]))\n"
-                              "'";
+        std::string command =
+            "cd " + shellQuote(dir.path()) +
+            " && python3 -c '"
+            "import sys, zipfile, json\n"
+            "for f in sys.argv[1:]:\n"
+            "    d = json.loads(zipfile.ZipFile(f).read(\"document.json\"))\n"
+            "    ids = [b[\"id\"] for b in d[\"body\"]]\n"
+            "    gapless = ids == [\"b%d\" % i for i in range(1, len(ids) + 1)]\n"
+            "    secs = sorted(set(b[\"sec\"] for b in d[\"body\"]))\n"
+            "    print(len(ids), gapless, \",\".join(secs), \",\".join(s[\"id\"] for s in d[\"sections\"]))\n"
+            "'";
         for (const std::string& file : files) command += " " + file;
         return commandOutput(command);
     }
 
     Json documentJson(const std::string& file)
     {
-        const std::string text = commandOutput("cd " + shellQuote(dir.path()) +
-                                               " && python3 -c 'import sys, zipfile; "
-                                               "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(\"document.json\").decode())' " +
-                                               file);
+        const std::string text =
+            commandOutput("cd " + shellQuote(dir.path()) +
+                          " && python3 -c 'import sys, zipfile; "
+                          "sys.stdout.write(zipfile.ZipFile(sys.argv[1]).read(\"document.json\").decode())' " +
+                          file);
         auto parsed = Json::parse(text);
         EXPECT_TRUE(parsed.ok()) << file;
         return parsed.ok() ? parsed.take() : Json();
@@ -104,11 +109,13 @@ protected:
     ScratchFolder dir;
 };
 
-TEST_F(TemplateNew, LettersAsNativePackages)
+TEST_F(TemplateNew, AllFourteenAsNativePackages)
 {
     if (!haveTool("python3")) GTEST_SKIP() << "python3 is not installed";
-    const std::vector<std::string> letters = {"carta-formal", "carta-presentacion", "carta-recomendacion", "memorando",
-                                              "circular"};
+    const std::vector<std::string> letters = {
+        "carta-formal", "carta-presentacion", "carta-recomendacion", "memorando",         "circular",
+        "cotizacion",   "cuenta-cobro",       "propuesta-comercial", "informe-ejecutivo", "informe-avance",
+        "acta-reunion", "trabajo-academico",  "curriculum",          "certificado"};
     // Around midnight the date may change during the run: either side is right.
     const std::string before = today();
     std::vector<std::string> files;
@@ -124,7 +131,16 @@ TEST_F(TemplateNew, LettersAsNativePackages)
                                "19 True sec1 sec1\n"
                                "13 True sec1 sec1\n"
                                "25 True sec1 sec1\n"
-                               "25 True sec1 sec1\n");
+                               "25 True sec1 sec1\n"
+                               "63 True sec1 sec1\n"
+                               "26 True sec1 sec1\n"
+                               "62 True sec1 sec1\n"
+                               "43 True sec1 sec1\n"
+                               "59 True sec1 sec1\n"
+                               "61 True sec1 sec1\n"
+                               "32 True sec1 sec1\n"
+                               "32 True sec1 sec1\n"
+                               "18 True sec1 sec1\n");
 
     const Json doc = documentJson("carta-formal.nolvar");
     const Json& body = doc["body"];
@@ -135,6 +151,10 @@ TEST_F(TemplateNew, LettersAsNativePackages)
     EXPECT_FALSE(body.at(3).find("hf"));
     const std::string dateLine = body.at(3)["runs"].at(0)["text"].asString();
     EXPECT_TRUE(dateLine == "[Ciudad], " + before || dateLine == "[Ciudad], " + today()) << dateLine;
+
+    const Json certificate = documentJson("certificado.nolvar");
+    EXPECT_EQ(certificate["pageBorder"].dump(), R"({"style":"double","color":"#2F5496","width":4,"space":28})");
+    EXPECT_EQ(certificate["sections"].at(0)["page"]["orient"], Json("landscape"));
 }
 
 TEST_F(TemplateNew, TextGoesAfterTheTemplateBody)
@@ -161,12 +181,11 @@ TEST_F(TemplateNew, OtherOutputFormats)
         std::string description;
     };
     const std::vector<Case> cases = {
-        {"circular.json", "Nolvar web JSON"},
-        {"circular.txt", "plain text"},
-        {"circular.html", "HTML"},
+        {"circular.json", "Nolvar web JSON"}, {"circular.txt", "plain text"},    {"circular.html", "HTML"},
+        {"cotizacion.html", "HTML"},          {"certificado.txt", "plain text"},
     };
     for (const Case& c : cases) {
-        const RunResult r = run({"new", c.file, "--template", "circular"});
+        const RunResult r = run({"new", c.file, "--template", c.file.substr(0, c.file.find('.'))});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_EQ(r.out.substr(0, 6 + c.file.size() + 2 + c.description.size()),
                   "wrote " + c.file + ": " + c.description)
@@ -179,6 +198,8 @@ TEST_F(TemplateNew, OtherOutputFormats)
     EXPECT_NE(text.find("CIRCULAR N.º [001-"), std::string::npos) << text;
     const std::string html = readFile(dir / "circular.html");
     EXPECT_NE(html.find("[Disposición o novedad 3]"), std::string::npos);
+    EXPECT_NE(readFile(dir / "cotizacion.html").find("COTIZACIÓN"), std::string::npos);
+    EXPECT_NE(readFile(dir / "certificado.txt").find("CERTIFICADO"), std::string::npos);
 }
 
 } // namespace

@@ -103,7 +103,8 @@ TEST(Cells, TextAndSignatureCellsMergeTheirSnippet)
 
 TEST(Numbers, RoundToIntSendsHalvesUp)
 {
-    const std::pair<double, int> cases[] = {{2.5, 3}, {-2.5, -2}, {2.49, 2}, {-0.5, 0}, {5590.04, 5590}, {4513.0, 4513}};
+    const std::pair<double, int> cases[] = {{2.5, 3},  {-2.5, -2},      {2.49, 2},
+                                            {-0.5, 0}, {5590.04, 5590}, {4513.0, 4513}};
     for (const auto& [x, expected] : cases) EXPECT_EQ(roundToInt(x), expected) << x;
 }
 
@@ -115,8 +116,11 @@ TEST(Numbers, EqualWidthsGiveTheRemainderToTheLast)
         std::vector<int> expected;
     };
     const Case cases[] = {
-        {9000, 4, {2250, 2250, 2250, 2250}}, {10000, 3, {3333, 3333, 3334}}, {500, 0, {500}},
-        {500, 1, {500}},                     {500, -3, {500}},
+        {9000, 4, {2250, 2250, 2250, 2250}},
+        {10000, 3, {3333, 3333, 3334}},
+        {500, 0, {500}},
+        {500, 1, {500}},
+        {500, -3, {500}},
     };
     for (const Case& c : cases) EXPECT_EQ(equalWidths(c.total, c.n), c.expected) << c.total << "/" << c.n;
 }

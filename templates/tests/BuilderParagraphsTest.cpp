@@ -38,7 +38,8 @@ TEST_F(BuilderTest, AddParagraphWritesItsKeysInOrderAndOnlyWhenSet)
         {"null runs", Json(), ParagraphSpec{}, R"({"t":"p","id":"b1","sec":"sec1","style":"Normal","runs":[]})"},
         {"empty para", Json("x"), withEmptyPara,
          R"({"t":"p","id":"b2","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"x"}]})"},
-        {"empty cell", Json(""), withEmptyCell, R"({"t":"p","id":"b3","sec":"sec1","style":"Normal","runs":[],"cell":{}})"},
+        {"empty cell", Json(""), withEmptyCell,
+         R"({"t":"p","id":"b3","sec":"sec1","style":"Normal","runs":[],"cell":{}})"},
         {"everything", J(R"(["a",{"t":"text","text":"b","char":{"size":12}}])"), full,
          R"({"t":"p","id":"b4","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"a","char":{"bold":true,"size":10}},)"
          R"({"t":"text","text":"b","char":{"bold":true,"size":12}}],"para":{"after":0},)"
@@ -73,12 +74,14 @@ TEST_F(BuilderTest, SpacingHelpers)
     addBlankLines(b, 2);
     b.addPageBreak();
     addBottomRule(b, "#2F5496", 12, 240);
-    EXPECT_EQ(dumps(), (std::vector<std::string>{
-                           R"({"t":"p","id":"b1","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
-                           R"({"t":"p","id":"b2","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
-                           R"({"t":"p","id":"b3","sec":"sec1","style":"Normal","runs":[{"t":"break","type":"page"}],"para":{"after":0}})",
-                           R"({"t":"p","id":"b4","sec":"sec1","style":"Normal","runs":[],"para":{"after":240,"borders":{"bottom":{"style":"single","sz":12,"space":1,"color":"#2F5496"}}}})",
-                       }));
+    EXPECT_EQ(
+        dumps(),
+        (std::vector<std::string>{
+            R"({"t":"p","id":"b1","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
+            R"({"t":"p","id":"b2","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
+            R"({"t":"p","id":"b3","sec":"sec1","style":"Normal","runs":[{"t":"break","type":"page"}],"para":{"after":0}})",
+            R"({"t":"p","id":"b4","sec":"sec1","style":"Normal","runs":[],"para":{"after":240,"borders":{"bottom":{"style":"single","sz":12,"space":1,"color":"#2F5496"}}}})",
+        }));
 }
 
 TEST_F(BuilderTest, RecipientAndSignatureBlocks)
@@ -87,18 +90,20 @@ TEST_F(BuilderTest, RecipientAndSignatureBlocks)
     b.addRecipientBlock({});
     addSignatureBlock(b, {}, "left");
     addSignatureBlock(b, {"Luis", "Jefe"}, "center");
-    EXPECT_EQ(dumps(), (std::vector<std::string>{
-                           R"j({"t":"p","id":"b1","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Señor(a)"}]})j",
-                           R"({"t":"p","id":"b2","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Ana","char":{"bold":true}}]})",
-                           R"({"t":"p","id":"b3","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Calle 1"}]})",
-                           R"j({"t":"p","id":"b4","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Señor(a)"}]})j",
-                           R"({"t":"p","id":"b5","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
-                           R"({"t":"p","id":"b6","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
-                           R"({"t":"p","id":"b7","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
-                           R"({"t":"p","id":"b8","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
-                           R"({"t":"p","id":"b9","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Luis","char":{"bold":true}}],"para":{"align":"center"}})",
-                           R"({"t":"p","id":"b10","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Jefe"}],"para":{"align":"center"}})",
-                       }));
+    EXPECT_EQ(
+        dumps(),
+        (std::vector<std::string>{
+            R"j({"t":"p","id":"b1","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Señor(a)"}]})j",
+            R"({"t":"p","id":"b2","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Ana","char":{"bold":true}}]})",
+            R"({"t":"p","id":"b3","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Calle 1"}]})",
+            R"j({"t":"p","id":"b4","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Señor(a)"}]})j",
+            R"({"t":"p","id":"b5","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
+            R"({"t":"p","id":"b6","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
+            R"({"t":"p","id":"b7","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
+            R"({"t":"p","id":"b8","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})",
+            R"({"t":"p","id":"b9","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Luis","char":{"bold":true}}],"para":{"align":"center"}})",
+            R"({"t":"p","id":"b10","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"Jefe"}],"para":{"align":"center"}})",
+        }));
 }
 
 TEST_F(BuilderTest, ListsAddTheirDefinitionAndIndentEveryItem)
@@ -127,14 +132,16 @@ TEST_F(BuilderTest, HeadersAndFooters)
 {
     b.addLetterheadHeader("Empresa", "Detalles");
     addFooter(b, "Pie", "center", J(R"({"italic":true})"));
-    EXPECT_EQ(dumps(), (std::vector<std::string>{
-                           R"({"t":"p","id":"b1","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"Empresa","char":{"size":14,"color":"#2F5496","bold":true}}],)"
-                           R"("para":{"align":"left","after":0},"hf":{"kind":"header","variant":"default"}})",
-                           R"({"t":"p","id":"b2","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"Detalles","char":{"size":8.5,"color":"#808080"}}],)"
-                           R"("para":{"align":"left","after":0,"borders":{"bottom":{"style":"single","sz":6,"space":4,"color":"#BFBFBF"}}},"hf":{"kind":"header","variant":"default"}})",
-                           R"({"t":"p","id":"b3","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"Pie","char":{"size":9,"color":"#808080","italic":true}}],)"
-                           R"("para":{"align":"center","after":0},"hf":{"kind":"footer","variant":"default"}})",
-                       }));
+    EXPECT_EQ(
+        dumps(),
+        (std::vector<std::string>{
+            R"({"t":"p","id":"b1","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"Empresa","char":{"size":14,"color":"#2F5496","bold":true}}],)"
+            R"("para":{"align":"left","after":0},"hf":{"kind":"header","variant":"default"}})",
+            R"({"t":"p","id":"b2","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"Detalles","char":{"size":8.5,"color":"#808080"}}],)"
+            R"("para":{"align":"left","after":0,"borders":{"bottom":{"style":"single","sz":6,"space":4,"color":"#BFBFBF"}}},"hf":{"kind":"header","variant":"default"}})",
+            R"({"t":"p","id":"b3","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"Pie","char":{"size":9,"color":"#808080","italic":true}}],)"
+            R"("para":{"align":"center","after":0},"hf":{"kind":"footer","variant":"default"}})",
+        }));
 }
 
 TEST_F(BuilderTest, PageNumberFooter)
@@ -143,8 +150,10 @@ TEST_F(BuilderTest, PageNumberFooter)
     addPageNumberFooter(b, "Acta N.º [01]");
     const char* c = R"({"size":9,"color":"#808080"})";
     EXPECT_EQ(b.blocks.at(0).dump(),
-              std::string(R"({"t":"p","id":"b1","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"Página ","char":)") + c +
-                  R"(},{"t":"field","code":"PAGE","result":"1","char":)" + c + R"(},{"t":"text","text":" de ","char":)" + c +
+              std::string(
+                  R"({"t":"p","id":"b1","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"Página ","char":)") +
+                  c + R"(},{"t":"field","code":"PAGE","result":"1","char":)" + c +
+                  R"(},{"t":"text","text":" de ","char":)" + c +
                   R"(},{"t":"field","code":"NUMPAGES","result":"1","char":)" + c +
                   R"(}],"para":{"align":"center","after":0},"hf":{"kind":"footer","variant":"default"}})");
     EXPECT_EQ(b.blocks.at(1)["runs"].at(0)["text"].asString(), "Acta N.º [01]  ·  Página ");

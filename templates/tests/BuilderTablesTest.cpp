@@ -39,13 +39,15 @@ TEST(Table, TakesItsIdBeforeItsCellsAndIsFollowedByAnEmptyParagraph)
               R"({"align":"left","borders":"grid","fixedLayout":true,"repeatHeader":false,"borderColor":"#BFBFBF",)"
               R"("cellMargins":{"top":60,"left":108,"bottom":60,"right":108}})");
     EXPECT_EQ(table["cols"].dump(), "[1000,2000]");
-    EXPECT_EQ(table["rows"].at(0).dump(),
-              R"({"height":null,"cells":[{"blocks":["b2"],"vAlign":"top","shading":null},{"blocks":["b3"],"vAlign":"top","shading":null}]})");
+    EXPECT_EQ(
+        table["rows"].at(0).dump(),
+        R"({"height":null,"cells":[{"blocks":["b2"],"vAlign":"top","shading":null},{"blocks":["b3"],"vAlign":"top","shading":null}]})");
     EXPECT_EQ(cellMap(b.blocks), (std::vector<std::string>{"b2:0,0", "b3:0,1", "b4:1,0", "b5:1,1"}));
     EXPECT_EQ(b.blocks.at(2).dump(),
               R"({"t":"p","id":"b3","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"b"}],)"
               R"("para":{"after":0,"line":240},"cell":{"tableId":"b1","row":0,"col":1}})");
-    EXPECT_EQ(b.blocks.at(5).dump(), R"({"t":"p","id":"b6","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})");
+    EXPECT_EQ(b.blocks.at(5).dump(),
+              R"({"t":"p","id":"b6","sec":"sec1","style":"Normal","runs":[],"para":{"after":0}})");
 }
 
 TEST(Table, RowsAreFittedToTheGrid)
@@ -58,25 +60,40 @@ TEST(Table, RowsAreFittedToTheGrid)
         std::vector<std::string> paragraphs;
     };
     const Case cases[] = {
-        {"extra cells dropped", "[1,1]", R"(["a","b","c"])",
+        {"extra cells dropped",
+         "[1,1]",
+         R"(["a","b","c"])",
          R"([{"blocks":["b2"],"vAlign":"top","shading":null},{"blocks":["b3"],"vAlign":"top","shading":null}])",
          {"b2:0,0", "b3:0,1"}},
-        {"missing cell filled", "[1,1]", R"(["a"])",
+        {"missing cell filled",
+         "[1,1]",
+         R"(["a"])",
          R"([{"blocks":["b2"],"vAlign":"top","shading":null},{"blocks":["b3"],"vAlign":"top","shading":null}])",
          {"b2:0,0", "b3:0,1"}},
-        {"span limited to the columns left", "[1,1,1]", R"(["a",{"text":"b","span":5}])",
+        {"span limited to the columns left",
+         "[1,1,1]",
+         R"(["a",{"text":"b","span":5}])",
          R"([{"blocks":["b2"],"vAlign":"top","shading":null},{"blocks":["b3"],"vAlign":"top","shading":null,"gridSpan":2},)"
          R"({"blocks":[],"vAlign":"top","shading":null,"merged":true}])",
          {"b2:0,0", "b3:0,1"}},
-        {"negative span is one column", "[1,1]", R"([{"span":-4},"b"])",
+        {"negative span is one column",
+         "[1,1]",
+         R"([{"span":-4},"b"])",
          R"([{"blocks":["b2"],"vAlign":"top","shading":null},{"blocks":["b3"],"vAlign":"top","shading":null}])",
          {"b2:0,0", "b3:0,1"}},
-        {"a row that is not an array", "[1,1]", R"("x")",
+        {"a row that is not an array",
+         "[1,1]",
+         R"("x")",
          R"([{"blocks":["b2"],"vAlign":"top","shading":null},{"blocks":["b3"],"vAlign":"top","shading":null}])",
          {"b2:0,0", "b3:0,1"}},
-        {"paras give one paragraph each", "[1]", R"([{"paras":["x",["y"],null],"vAlign":"center"}])",
-         R"([{"blocks":["b2","b3","b4"],"vAlign":"center","shading":null}])", {"b2:0,0", "b3:0,0", "b4:0,0"}},
-        {"a number count of equal columns", "2", R"([null])",
+        {"paras give one paragraph each",
+         "[1]",
+         R"([{"paras":["x",["y"],null],"vAlign":"center"}])",
+         R"([{"blocks":["b2","b3","b4"],"vAlign":"center","shading":null}])",
+         {"b2:0,0", "b3:0,0", "b4:0,0"}},
+        {"a number count of equal columns",
+         "2",
+         R"([null])",
          R"([{"blocks":["b2"],"vAlign":"top","shading":null},{"blocks":["b3"],"vAlign":"top","shading":null}])",
          {"b2:0,0", "b3:0,1"}},
     };
@@ -93,8 +110,9 @@ TEST(Table, RowsAreFittedToTheGrid)
 TEST(Table, CellSpecsAndTheirParagraphs)
 {
     TemplateBuilder b = test::freshBuilder();
-    TableSpec spec = tableOf("[1,1,1,1]", R"([[["r1",{"t":"text","text":"r2"}], {"t":"text","text":"run"},)"
-                                          R"( {"text":"t","char":{"italic":true},"para":{"align":"right"},"style":"SinEspacio"}, 7]])");
+    TableSpec spec = tableOf(
+        "[1,1,1,1]", R"([[["r1",{"t":"text","text":"r2"}], {"t":"text","text":"run"},)"
+                     R"( {"text":"t","char":{"italic":true},"para":{"align":"right"},"style":"SinEspacio"}, 7]])");
     spec.compact = false;
     spec.cellChar = J(R"({"size":10})");
     addTable(b, spec);
@@ -103,9 +121,10 @@ TEST(Table, CellSpecsAndTheirParagraphs)
     EXPECT_EQ(blocks[1]["runs"].dump(),
               R"([{"t":"text","text":"r1","char":{"size":10}},{"t":"text","text":"r2","char":{"size":10}}])");
     EXPECT_EQ(blocks[2]["runs"].dump(), R"([{"t":"text","text":"run","char":{"size":10}}])");
-    EXPECT_EQ(blocks[3].dump(),
-              R"({"t":"p","id":"b4","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"t","char":{"size":10,"italic":true}}],)"
-              R"("para":{"align":"right"},"cell":{"tableId":"b1","row":0,"col":2}})");
+    EXPECT_EQ(
+        blocks[3].dump(),
+        R"({"t":"p","id":"b4","sec":"sec1","style":"SinEspacio","runs":[{"t":"text","text":"t","char":{"size":10,"italic":true}}],)"
+        R"("para":{"align":"right"},"cell":{"tableId":"b1","row":0,"col":2}})");
     EXPECT_EQ(blocks[4]["runs"].dump(), "[]"); // a number is an empty cell
     EXPECT_FALSE(blocks[1].find("para")) << "not compact: no cell para";
     EXPECT_EQ(blocks[0]["cols"].dump(), "[1,1,1,1]");
@@ -114,7 +133,8 @@ TEST(Table, CellSpecsAndTheirParagraphs)
 TEST(Table, HeaderRowIsBoldAndShadedUnlessTheCellSaysOtherwise)
 {
     TemplateBuilder b = test::freshBuilder();
-    TableSpec spec = tableOf("[1,1,1]", R"([["a",{"text":"b","shading":null},{"text":"c","shading":"#FFFFFF"}],["d","e","f"]])");
+    TableSpec spec =
+        tableOf("[1,1,1]", R"([["a",{"text":"b","shading":null},{"text":"c","shading":"#FFFFFF"}],["d","e","f"]])");
     spec.headerRow = true;
     spec.headerShade = "#2F5496";
     addTable(b, spec);
@@ -136,9 +156,10 @@ TEST(Table, KeyValueTableIsBorderlessWithBoldLabels)
     EXPECT_EQ(table["cols"].dump(), "[1600,7426]");
     EXPECT_EQ(table["props"]["borders"], Json("none"));
     EXPECT_EQ(table["props"]["repeatHeader"], Json(false));
-    EXPECT_EQ(b.blocks.at(1).dump(),
-              R"({"t":"p","id":"b2","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"PARA:","char":{"bold":true}}],)"
-              R"("para":{"after":0,"line":240},"cell":{"tableId":"b1","row":0,"col":0}})");
+    EXPECT_EQ(
+        b.blocks.at(1).dump(),
+        R"({"t":"p","id":"b2","sec":"sec1","style":"Normal","runs":[{"t":"text","text":"PARA:","char":{"bold":true}}],)"
+        R"("para":{"after":0,"line":240},"cell":{"tableId":"b1","row":0,"col":0}})");
     EXPECT_EQ(b.blocks.at(2)["runs"].dump(), R"([{"t":"text","text":"Ana"}])");
     for (const Json& row : table["rows"].arrayRef())
         for (const Json& cell : row["cells"].arrayRef()) EXPECT_TRUE(cell["shading"].isNull());

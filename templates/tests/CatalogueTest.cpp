@@ -20,8 +20,8 @@ TEST(Catalogue, FourteenTemplatesInFiveCategories)
     for (const TemplateInfo& info : listTemplates()) ids.push_back(info.id);
     EXPECT_EQ(ids, (std::vector<std::string>{"carta-formal", "carta-presentacion", "carta-recomendacion", "memorando",
                                              "circular", "cotizacion", "cuenta-cobro", "propuesta-comercial",
-                                             "informe-ejecutivo", "informe-avance", "acta-reunion",
-                                             "trabajo-academico", "curriculum", "certificado"}));
+                                             "informe-ejecutivo", "informe-avance", "acta-reunion", "trabajo-academico",
+                                             "curriculum", "certificado"}));
     EXPECT_EQ(&listTemplates(), &listTemplates());
     EXPECT_EQ(&templateCategories(), &templateCategories());
 
@@ -134,16 +134,18 @@ TEST(Instantiate, UsesTheGivenDateOrToday)
     EXPECT_TRUE(line == "[Ciudad], " + before || line == "[Ciudad], " + after) << line;
 }
 
-TEST(Instantiate, TemplatesWithoutABuilderYetSaySo)
+TEST(Instantiate, OnlyTheCertificateSetsThePageBorder)
 {
+    model::Document base = model::Document::createBlank("base.nolvar");
+    base.pageBorder = J(R"({"style":"single","color":"#000000"})");
     for (const TemplateEntry& row : templateCatalogue()) {
-        auto result = instantiateTemplate(row.id, nullptr, test::testDate());
-        if (row.build) {
-            EXPECT_TRUE(result.ok()) << row.id;
-        } else {
-            ASSERT_FALSE(result.ok()) << row.id;
-            EXPECT_EQ(result.error(), "template '" + row.id + "' is not available yet");
-        }
+        ASSERT_NE(row.build, nullptr) << row.id;
+        auto result = instantiateTemplate(row.id, &base, test::testDate());
+        ASSERT_TRUE(result.ok()) << row.id << ": " << result.error();
+        const Json expected = row.id == "certificado"
+                                  ? J(R"({"style":"double","color":"#2F5496","width":4,"space":28})")
+                                  : base.pageBorder;
+        EXPECT_EQ(result.value().pageBorder, expected) << row.id;
     }
 }
 

@@ -9,28 +9,18 @@
 namespace nolvar::templates {
 namespace {
 
+using test::blockWithText;
 using test::J;
 using test::paragraphText;
 
-// The body as "document.json" writes it, instantiated on 9 December 2026.
-Json body(const char* id)
-{
-    auto result = instantiateTemplate(id, nullptr, test::testDate());
-    EXPECT_TRUE(result.ok()) << id;
-    return result.ok() ? model::documentToJson(result.value())["body"] : Json::array();
-}
-
-const Json* blockWithText(const Json& blocks, const std::string& text)
-{
-    for (const Json& block : blocks.arrayRef())
-        if (paragraphText(block) == text) return &block;
-    return nullptr;
-}
+// The body, instantiated on 9 December 2026.
+Json body(const char* id) { return test::templateJson(id)["body"]; }
 
 TEST(Letters, BlockCountsIdsAndSection)
 {
     const std::pair<const char*, int> cases[] = {
-        {"carta-formal", 24}, {"carta-presentacion", 19}, {"carta-recomendacion", 13}, {"memorando", 25}, {"circular", 25},
+        {"carta-formal", 24}, {"carta-presentacion", 19}, {"carta-recomendacion", 13},
+        {"memorando", 25},    {"circular", 25},
     };
     for (const auto& [id, count] : cases) {
         const Json blocks = body(id);
@@ -120,8 +110,8 @@ TEST(Letters, SubjectLinesAreTwoRuns)
         const Json* line = blockWithText(blocks, std::string("Asunto: ") + subject);
         ASSERT_NE(line, nullptr) << id;
         EXPECT_EQ((*line)["runs"].dump(),
-                  std::string(R"([{"t":"text","text":"Asunto: ","char":{"bold":true}},{"t":"text","text":")") + subject +
-                      R"("}])")
+                  std::string(R"([{"t":"text","text":"Asunto: ","char":{"bold":true}},{"t":"text","text":")") +
+                      subject + R"("}])")
             << id;
     }
 }
@@ -157,8 +147,7 @@ TEST(Letters, SignatureBlocksAndNotes)
     const Json blocks = body("carta-formal");
     // Two empty lines, four signature lines, one empty line, the note.
     for (int i : {16, 17, 22}) EXPECT_EQ(blocks.at(i)["para"], J(R"({"after":0})")) << i;
-    EXPECT_EQ(blocks.at(18)["runs"].dump(),
-              R"([{"t":"text","text":"[Nombre del remitente]","char":{"bold":true}}])");
+    EXPECT_EQ(blocks.at(18)["runs"].dump(), R"([{"t":"text","text":"[Nombre del remitente]","char":{"bold":true}}])");
     EXPECT_EQ(blocks.at(18)["style"].asString(), "SinEspacio");
     EXPECT_EQ(paragraphText(blocks.at(21)), "[Teléfono]  ·  [correo@empresa.com]");
     EXPECT_EQ(blocks.at(23)["runs"].at(0)["char"], J(R"({"size":9,"color":"#595959"})"));

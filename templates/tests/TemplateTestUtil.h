@@ -10,7 +10,9 @@
 
 #include "core/Dates.h"
 #include "core/Json.h"
+#include "model/DocumentJson.h"
 #include "templates/TemplateBuilder.h"
+#include "templates/Templates.h"
 
 namespace nolvar::core {
 // Failures show the value as JSON text.
@@ -39,7 +41,10 @@ inline core::DateTime testDate()
     return date;
 }
 
-inline templates::TemplateBuilder freshBuilder() { return templates::TemplateBuilder(core::longDate(testDate()), "2026"); }
+inline templates::TemplateBuilder freshBuilder()
+{
+    return templates::TemplateBuilder(core::longDate(testDate()), "2026");
+}
 
 // The texts of a paragraph's text runs, joined.
 inline std::string paragraphText(const core::Json& block)
@@ -55,6 +60,29 @@ inline std::vector<std::string> ids(const core::Json& blocks)
     std::vector<std::string> out;
     for (const core::Json& block : blocks.arrayRef()) out.push_back(block["id"].asString());
     return out;
+}
+
+// The template's document as "document.json" writes it, instantiated on testDate().
+inline core::Json templateJson(const char* id)
+{
+    auto result = templates::instantiateTemplate(id, nullptr, testDate());
+    EXPECT_TRUE(result.ok()) << id;
+    return result.ok() ? model::documentToJson(result.value()) : core::Json();
+}
+
+// The first block whose text runs read `text`, or null.
+inline const core::Json* blockWithText(const core::Json& blocks, const std::string& text)
+{
+    for (const core::Json& block : blocks.arrayRef())
+        if (paragraphText(block) == text) return &block;
+    return nullptr;
+}
+
+inline const core::Json* blockWithId(const core::Json& blocks, const std::string& id)
+{
+    for (const core::Json& block : blocks.arrayRef())
+        if (block["id"].asString() == id) return &block;
+    return nullptr;
 }
 
 // "b1" .. "bN".
