@@ -113,7 +113,7 @@ void addParagraph(TemplateBuilder& b, const Json& runs, ParagraphSpec spec);
 void addHeading1(TemplateBuilder& b, const Json& runs, ParagraphSpec spec);
 void addHeading2(TemplateBuilder& b, const Json& runs, ParagraphSpec spec);
 void addSubtitle(TemplateBuilder& b, const Json& runs, ParagraphSpec spec);
-// The spec's own para keys win over the justification.
+// The paragraph's own para keys win over the justification.
 void addJustifiedParagraph(TemplateBuilder& b, const Json& runs, ParagraphSpec spec);
 void addBlankLines(TemplateBuilder& b, int n);
 void addBottomRule(TemplateBuilder& b, std::string_view colour, int sz, int after);
