@@ -71,6 +71,8 @@ const TemplateInfo* findTemplate(std::string_view id)
     return nullptr;
 }
 
+bool templatesBuilt() { return true; }
+
 const std::vector<TemplateCategory>& templateCategories()
 {
     static const std::vector<TemplateCategory> categories = {

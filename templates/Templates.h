@@ -57,6 +57,9 @@ const std::vector<TemplateCategory>& templateCategories();
 // styles gets the default set. The date is `date`, else the local time of the call. An unknown
 // id fails with "Plantilla desconocida: <id>".
 core::Result<model::Document> instantiateTemplate(std::string_view id, const model::Document* base,
-                                                  std::optional<core::DateTime> date);
+                                                  std::optional<core::DateTime> date = std::nullopt);
+
+// Whether this program holds the catalogue (it does; the commands ask before they use it).
+bool templatesBuilt();
 
 } // namespace nolvar::templates
