@@ -9,6 +9,7 @@
 
 namespace nolvar::templates {
 
+// Looks up, runs and assembles; the assembly is documentFromBuilder.
 core::Result<model::Document> instantiateTemplate(std::string_view id, const model::Document* base,
                                                   std::optional<core::DateTime> date)
 {
@@ -24,7 +25,11 @@ core::Result<model::Document> instantiateTemplate(std::string_view id, const mod
     const core::DateTime when = date ? *date : core::localNow();
     TemplateBuilder builder(core::longDate(when), std::to_string(when.year));
     entry->build(builder);
+    return documentFromBuilder(builder, base);
+}
 
+model::Document documentFromBuilder(const TemplateBuilder& builder, const model::Document* base)
+{
     model::Document doc = base ? *base : model::Document::createBlank("Documento1.docx");
     doc.version = 1;
     if (doc.styles.empty()) {

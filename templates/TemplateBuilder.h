@@ -140,4 +140,12 @@ void addTable(TemplateBuilder& b, const TableSpec& spec);
 void addKeyValueTable(TemplateBuilder& b, const std::vector<std::pair<std::string, std::string>>& pairs,
                       int labelWidth);
 
+// --- Assembly -------------------------------------------------------------------------------
+
+// What a template produced, in a copy of `base` (or a blank "Documento1.docx"): the builder's
+// blocks (one empty "Normal" paragraph "b1" when there are none), its one section, its list
+// definitions and, when it set one, its page border; default styles when the base has none.
+// Everything else of the base stays.
+model::Document documentFromBuilder(const TemplateBuilder& builder, const model::Document* base);
+
 } // namespace nolvar::templates

@@ -134,6 +134,21 @@ TEST(Instantiate, UsesTheGivenDateOrToday)
     EXPECT_TRUE(line == "[Ciudad], " + before || line == "[Ciudad], " + after) << line;
 }
 
+TEST(Instantiate, ABuilderWithoutBlocksGivesOneEmptyParagraph)
+{
+    TemplateBuilder builder = test::freshBuilder();
+    builder.section = pageSetupJson(1134, true);
+    builder.pageBorder = J(R"({"style":"double"})");
+    const model::Document doc = documentFromBuilder(builder, nullptr);
+    const Json json = model::documentToJson(doc);
+    EXPECT_EQ(json["body"].dump(), R"([{"t":"p","id":"b1","sec":"sec1","style":"Normal","runs":[]}])");
+    ASSERT_EQ(doc.sections.size(), 1u);
+    EXPECT_EQ(json["sections"].at(0)["page"]["orient"], Json("landscape"));
+    EXPECT_EQ(json["sections"].at(0)["page"]["margins"]["left"].asInt(), 1134);
+    EXPECT_EQ(doc.pageBorder, J(R"({"style":"double"})"));
+    EXPECT_TRUE(doc.numbering.empty());
+}
+
 TEST(Instantiate, OnlyTheCertificateSetsThePageBorder)
 {
     model::Document base = model::Document::createBlank("base.nolvar");
