@@ -16,6 +16,7 @@ packages=(
   python3-fonttools
   pandoc
   rapidjson-dev
+  hunspell hunspell-es
 )
 
 missing=()
