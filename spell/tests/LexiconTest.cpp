@@ -33,7 +33,7 @@ TEST(Lexicon, ContainsGeneratedAndListedForms)
     conjugateVerb(u"hablar", u"", 0, hablar, nullptr);
     for (std::u16string_view w : {u"está", u"estaba", u"hablábamos", u"canciones", u"mantuvo", u"esta", u"meses",
                                   u"rápidamente", u"felizmente", u"previsto", u"rehízo", u"satisfizo",
-                                  u"conozco", u"tiempo", u"días", u"deshice", u"sobresalgo", u"atrajeron"})
+                                  u"conozco", u"tiempo", u"días", u"vez", u"veces", u"vida", u"señora", u"deshice", u"sobresalgo", u"atrajeron"})
         EXPECT_TRUE(first().contains(w)) << utf8(w);
     for (const auto& f : hablar) EXPECT_TRUE(first().contains(f)) << utf8(f);
     for (std::u16string_view w : {u"penso", u"pensó" /* a generated form */, u"hablavamos", u"accion", u"Está", u""})

@@ -48,7 +48,9 @@ SIZES = {'nouns': 1907, 'extraNouns': 191, 'adjectives': 779,
 # Rows every open table must hold. The first ones of `head` open the table in that order and
 # `tail` closes it; `also` sit wherever the ranking puts them.
 REQUIRED = {
-    'nouns': dict(head=['tiempo', 'año', 'día'], tail='riñón', also=['acción', 'canción', 'mes']),
+    # vez, señor, señora and vida are frequent words the ranking below would leave out.
+    'nouns': dict(head=['tiempo', 'año', 'día'], tail='riñón',
+                  also=['acción', 'canción', 'mes', 'vez', 'señor', 'señora', 'vida']),
     'extraNouns': dict(head=['antecedente', 'asilo', 'chocolate', 'cohete', 'comité',
                              'acompañante', 'cantante', 'comandante'], tail='trascendente', also=[]),
     'adjectives': dict(head=['grande', 'bueno', 'malo'], tail='insatisfecho',
