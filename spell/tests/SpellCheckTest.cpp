@@ -190,3 +190,12 @@ TEST(SpellCheck, SecondRuleSetIgnoresTheDocumentDictionaryBeforeTheRules)
     extra.add(u"zorbax");
     EXPECT_FALSE(second.checkWord(u"zorbax", &extra));
 }
+
+TEST(SpellCheck, CheckersOfOneRuleSetShareOneLexicon)
+{
+    const SpellChecker a(0), b(0), c(1), d(5);
+    EXPECT_EQ(&a.lexicon(), &b.lexicon());
+    EXPECT_EQ(&a.lexicon(), &d.lexicon());
+    EXPECT_NE(&a.lexicon(), &c.lexicon());
+    EXPECT_EQ(&a.lexicon(), Lexicon::shared(0).get());
+}

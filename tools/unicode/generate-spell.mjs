@@ -8,6 +8,7 @@
 import { writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { dirname, join } from 'node:path';
+import { table, toRanges } from './ranges.mjs';
 
 const UCD = '@unicode/unicode-14.0.0';
 const version = '14.0';
@@ -17,31 +18,6 @@ async function load(path) {
   return mod.default;
 }
 const category = (name) => load(`General_Category/${name}`);
-
-// Maximal runs of consecutive code points, each as [first, last].
-function toRanges(codePoints) {
-  const sorted = Array.from(new Set(codePoints)).sort((a, b) => a - b);
-  const ranges = [];
-  for (const c of sorted) {
-    const last = ranges[ranges.length - 1];
-    if (last && last[1] + 1 === c) last[1] = c;
-    else ranges.push([c, c]);
-  }
-  return ranges;
-}
-
-function hex(c) {
-  return '0x' + c.toString(16).toUpperCase().padStart(4, '0');
-}
-
-function table(type, name, rows) {
-  const lines = [];
-  for (let i = 0; i < rows.length; i += 4) {
-    const row = rows.slice(i, i + 4).map(([a, b]) => `{${hex(a)}, ${hex(b)}}`);
-    lines.push('    ' + row.join(', ') + ',');
-  }
-  return `const ${type} ${name}[] = {\n${lines.join('\n')}\n};\n`;
-}
 
 const upper = await category('Uppercase_Letter');
 const lower = await category('Lowercase_Letter');
