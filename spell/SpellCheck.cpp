@@ -1,15 +1,183 @@
-// Stub of the spelling checker: replaced by the checker's own sources. It refuses through
-// spellCheckerBuilt(); its entries find nothing.
 #include "spell/SpellCheck.h"
+
+#include "core/Unicode.h"
+#include "spell/SpellLetters.h"
 
 namespace nolvar::spell {
 
-SpellChecker::SpellChecker(int variant) : variant_(variant) {}
+namespace {
 
-std::vector<std::u16string> SpellChecker::suggest(std::u16string_view, std::size_t) const { return {}; }
+constexpr char16_t kSoftHyphen = 0x00AD;
+constexpr char16_t kObjectReplacement = 0xFFFC;
 
-std::vector<SpellIssue> checkDocument(const model::Document&, const SpellChecker&, const SpellOptions&) { return {}; }
+bool isSpellSpace(char16_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) ||
+           c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
 
-bool spellCheckerBuilt() { return false; }
+bool hasDigit(std::u16string_view w) {
+    for (char16_t c : w)
+        if (c >= u'0' && c <= u'9') return true;
+    return false;
+}
+
+bool isAsciiConsonant(char16_t c) {
+    return c >= u'a' && c <= u'z' && std::u16string_view(u"aeiou").find(c) == std::u16string_view::npos;
+}
+
+} // namespace
+
+std::u16string_view trimSpellSpaces(std::u16string_view text) {
+    while (!text.empty() && isSpellSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isSpellSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool WordSet::add(std::u16string_view word) {
+    std::u16string w = normalizeWord(trimSpellSpaces(word));
+    if (w.empty() || index_.contains(w)) return false;
+    list_.push_back(w);
+    index_.insert(std::move(w));
+    return true;
+}
+
+bool WordSet::contains(std::u16string_view normalisedWord) const {
+    return !list_.empty() && index_.contains(normalisedWord);
+}
+
+bool containsWordOrAccentless(std::u16string_view w, const WordSet& set) {
+    return set.contains(w) || (!set.empty() && set.contains(stripAccents(w)));
+}
+
+std::u16string paragraphSpellText(const model::Block& block) {
+    std::u16string text;
+    for (const model::Inline& run : block.runs) {
+        if (run.kind == model::InlineKind::Text) text += run.text;
+        else text.push_back(kObjectReplacement);
+    }
+    return text;
+}
+
+std::vector<WordSpan> tokenizeWords(std::u16string_view text) {
+    std::vector<WordSpan> spans;
+    std::size_t start = 0;
+    bool inWord = false;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t count = 1;
+        const std::uint32_t cp = core::codePointAt(text, i, &count);
+        const bool wordUnit = cp == kSoftHyphen || spellIsLetter(cp);
+        if (wordUnit && !inWord) start = i;
+        if (!wordUnit && inWord)
+            spans.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(i)});
+        inWord = wordUnit;
+        i += count;
+    }
+    if (inWord) spans.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(text.size())});
+    return spans;
+}
+
+std::u16string wordFromSpan(std::u16string_view text, WordSpan span) {
+    if (span.start < 0 || span.end < span.start || static_cast<std::size_t>(span.end) > text.size()) return {};
+    std::u16string word;
+    word.reserve(static_cast<std::size_t>(span.end - span.start));
+    for (char16_t c : text.substr(span.start, span.end - span.start))
+        if (c != kSoftHyphen) word.push_back(c);
+    return word;
+}
+
+std::optional<std::u16string> applySpellingRules(std::u16string_view w) {
+    std::uint32_t before = 0, last = 0;
+    int seen = 0;
+    for (std::size_t i = 0; i < w.size();) {
+        std::size_t count = 1;
+        const std::uint32_t cp = core::codePointAt(w, i, &count);
+        if (seen >= 2 && cp == last && cp == before && spellIsLetter(cp)) return u"Tres letras iguales seguidas.";
+        before = last;
+        last = cp;
+        ++seen;
+        i += count;
+    }
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (w[i] != u'q') continue;
+        const bool followed = i + 2 < w.size() && w[i + 1] == u'u' &&
+                              std::u16string_view(u"eiéí").find(w[i + 2]) != std::u16string_view::npos;
+        if (!followed) return u"En español la «q» va seguida de «ue» o «ui».";
+    }
+    for (std::size_t i = 0; i + 1 < w.size();) {
+        const char16_t c = w[i];
+        if (c != w[i + 1] || !isAsciiConsonant(c)) {
+            ++i;
+            continue;
+        }
+        if (c == u'c' || c == u'l' || c == u'r' || c == u'n') {
+            i += 2;
+            continue;
+        }
+        std::u16string message = u"La doble «";
+        message.append(2, c);
+        return message + u"» no existe en español.";
+    }
+    return std::nullopt;
+}
+
+SpellChecker::SpellChecker(int variant) : lexicon_(Lexicon::shared(variant)) {}
+
+std::optional<std::u16string> SpellChecker::checkWord(std::u16string_view word, const WordSet* extraWords) const {
+    if (word.size() < 2) return std::nullopt;
+    if (spellIsUpper(core::codePointAt(word, 0))) return std::nullopt;
+    if (hasDigit(word)) return std::nullopt;
+    const std::u16string w = normalizeWord(word);
+    if (ignoredWords_.contains(w)) return std::nullopt;
+    if (lexicon_->variant() == 0 &&
+        (containsWordOrAccentless(w, userWords_) || (extraWords && containsWordOrAccentless(w, *extraWords))))
+        return std::nullopt;
+    if (auto rule = applySpellingRules(w)) return rule;
+    if (isKnownForm(w, 0, extraWords)) return std::nullopt;
+    std::u16string message = u"«";
+    message += word;
+    return message + u"» no está en el diccionario.";
+}
+
+std::vector<SpellIssue> SpellChecker::checkText(std::u16string_view text, const WordSet* extraWords) const {
+    std::vector<SpellIssue> issues;
+    for (const WordSpan& span : tokenizeWords(text)) {
+        std::u16string word = wordFromSpan(text, span);
+        if (auto message = checkWord(word, extraWords))
+            issues.push_back({{}, span.start, span.end, std::move(word), std::move(*message), std::nullopt});
+    }
+    return issues;
+}
+
+std::vector<SpellIssue> checkParagraph(const model::Block& block, const SpellChecker& checker,
+                                       const WordSet* extraWords) {
+    if (block.kind != model::BlockKind::Paragraph) return {};
+    const std::u16string text = paragraphSpellText(block);
+    if (text.empty()) return {};
+    std::vector<SpellIssue> issues = checker.checkText(text, extraWords);
+    for (SpellIssue& issue : issues) issue.blockId = block.id;
+    return issues;
+}
+
+std::vector<SpellIssue> checkDocument(const model::Document& document, const SpellChecker& checker,
+                                      const SpellOptions& options) {
+    WordSet extra;
+    if (options.useDocumentDictionary)
+        for (const std::string& entry : document.dictionary) extra.add(core::utf8ToUtf16(entry));
+    const WordSet* extraWords = extra.empty() ? nullptr : &extra;
+
+    std::vector<SpellIssue> result;
+    for (const model::Block& block : document.blocks) {
+        if (block.kind != model::BlockKind::Paragraph || block.hf) continue;
+        for (SpellIssue& issue : checkParagraph(block, checker, extraWords)) {
+            if (options.withSuggestion) {
+                auto best = checker.suggest(issue.word, 1);
+                if (!best.empty()) issue.suggestion = std::move(best.front());
+            }
+            result.push_back(std::move(issue));
+            if (result.size() >= options.maxIssues) return result;
+        }
+    }
+    return result;
+}
 
 } // namespace nolvar::spell

@@ -1,55 +1,111 @@
-// The Spanish spelling checker as the `spell` command uses it: a checker on a shared
-// dictionary, and the check of a whole document.
+// The Spanish spelling checker: a checker on the shared lexicon of its rule set, the check of
+// a document, a paragraph, a text and a word, word-form acceptance and ranked suggestions.
 //
-// Seam: until the checker is built, spellCheckerBuilt() is false and `spell` refuses with
-// core::notAvailableYet; the stub finds nothing and suggests nothing. The checker's sources
-// replace spell/SpellCheck.cpp.
+// A word is reported when it breaks one of three orthographic rules (three equal letters, q
+// not followed by ue/ui, a doubled consonant other than cc, ll, rr, nn), or when neither the
+// lexicon, the affix rules (enclitic pronouns, prefixes, -mente, diminutives and superlatives,
+// plurals) nor the document's own dictionary accept it. Capitalised words, one-unit words and
+// words with a digit are never reported.
+//
+// Offsets are UTF-16 units of a paragraph's spell text, in which every run that is not text
+// (a tab included) is one U+FFFC. Letters and case come from the checker's own Unicode 14.0
+// tables (SpellLetters.h).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/Document.h"
+#include "spell/Lexicon.h"
 
 namespace nolvar::spell {
 
 struct SpellOptions {
-    std::size_t maxIssues = 0;
-    bool withSuggestion = false;        // store the first suggestion in each issue
-    bool useDocumentDictionary = false; // the document's own accepted words count as known
+    std::size_t maxIssues = 0;          // stop once this many were collected (0 still yields one)
+    bool withSuggestion = false;        // store the best suggestion in each issue
+    bool useDocumentDictionary = false; // the document's own "dictionary" words count as known
 };
 
 struct SpellIssue {
     std::string blockId;
-    std::uint32_t start = 0; // UTF-16 code units in the paragraph's text
-    std::uint32_t end = 0;
-    std::u16string word;
-    std::u16string message;
+    std::int32_t start = 0; // first UTF-16 unit of the word in the paragraph's spell text
+    std::int32_t end = 0;   // one past its last unit; soft hyphens inside the word are covered
+    std::u16string word;    // as written, without soft hyphens
+    std::u16string message; // a Spanish sentence
     std::optional<std::u16string> suggestion;
+};
+
+// Words a check accepts besides the lexicon, trimmed and normalised, in insertion order.
+class WordSet {
+public:
+    // Trims spaces (trimSpellSpaces), normalises and adds the word unless it is empty or held.
+    bool add(std::u16string_view word);
+    bool contains(std::u16string_view normalisedWord) const;
+    bool empty() const { return list_.empty(); }
+    const std::vector<std::u16string>& words() const { return list_; }
+
+private:
+    std::vector<std::u16string> list_;
+    U16Set index_;
+};
+
+struct WordSpan {
+    std::int32_t start = 0;
+    std::int32_t end = 0;
+    bool operator==(const WordSpan&) const = default;
 };
 
 class SpellChecker {
 public:
-    // A checker on the shared dictionary of `variant`, built once per process on first use.
+    // Variant 1 selects the second rule set; any other value the first. The first checker of a
+    // rule set builds its lexicon; later ones share it.
     explicit SpellChecker(int variant);
 
-    // At most `maxCount` suggestions, best first; possibly none.
-    std::vector<std::u16string> suggest(std::u16string_view word, std::size_t maxCount) const;
+    // Every word of the text with its issue; the issues' blockId is empty.
+    std::vector<SpellIssue> checkText(std::u16string_view text, const WordSet* extraWords) const;
+    // The message for one word as written, or none when it passes.
+    std::optional<std::u16string> checkWord(std::u16string_view word, const WordSet* extraWords) const;
+    // Whether a normalised word that passed the rules is a known form; affixes are stripped
+    // while depth is at most 2.
+    bool isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords) const;
+    // At most `max` lexicon words, best first: accent-only twins, typical confusions, one edit
+    // away, then two edits away (words of at most 9 units, 20,000 probes). Words longer than
+    // 40 units get only the first two tiers. Never the word itself.
+    std::vector<std::u16string> suggest(std::u16string_view word, std::size_t max) const;
+
+    const Lexicon& lexicon() const { return *lexicon_; }
 
 private:
-    int variant_ = 0;
+    std::shared_ptr<const Lexicon> lexicon_;
+    WordSet userWords_;                // this program adds none
+    U16Set ignoredWords_;              // this program adds none
 };
 
-// The issues of every body, table-cell and note paragraph, in document order, stopping at
-// `options.maxIssues`.
+// The issues of every paragraph outside headers and footers (body, table cells, notes), in
+// document order.
 std::vector<SpellIssue> checkDocument(const model::Document& document, const SpellChecker& checker,
                                       const SpellOptions& options);
+std::vector<SpellIssue> checkParagraph(const model::Block& block, const SpellChecker& checker,
+                                       const WordSet* extraWords);
 
-// Whether this program holds the checker.
-bool spellCheckerBuilt();
+// Text runs as written, every other run one U+FFFC.
+std::u16string paragraphSpellText(const model::Block& block);
+// Maximal runs of letters and soft hyphens, by code point.
+std::vector<WordSpan> tokenizeWords(std::u16string_view text);
+// The span's units without soft hyphens; empty for a span outside the text.
+std::u16string wordFromSpan(std::u16string_view text, WordSpan span);
+// The orthographic rule a normalised word breaks, as its message.
+std::optional<std::u16string> applySpellingRules(std::u16string_view w);
+// The set holds w or its accentless form.
+bool containsWordOrAccentless(std::u16string_view w, const WordSet& set);
+// Without the white space (tab to CR, space, no-break spaces, the Unicode spaces, BOM) at either end.
+std::u16string_view trimSpellSpaces(std::u16string_view text);
+// The candidate dictionary forms of what a diminutive or superlative suffix leaves.
+std::vector<std::u16string> stemVariants(std::u16string_view base);
 
 } // namespace nolvar::spell

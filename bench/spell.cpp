@@ -1,0 +1,187 @@
+// `nolvar-cli spell big.txt --json` beside `hunspell -d es_ES -l big.txt` on the same generated
+// Spanish text in the same run: 1,000,000 words in 20,000 lines drawn with a fixed seed from
+// the lexicon's word tables and generated forms, sentences capitalised, with about 100 planted
+// misspellings (one edit from a listed word). Each tool's count of misspellings is printed.
+// Target: at least 10 times faster end to end. Then suggestions per second on the planted
+// words beside `hunspell -d es_ES -a` (its dictionary load, measured on an empty input, taken
+// off).
+//
+//   bench_spell [rounds]   (default 3; tool and peer alternate, medians printed)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/Unicode.h"
+#include "spell/Inflection.h"
+#include "spell/SpellCheck.h"
+#include "spell/WordTables.h"
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
+
+using namespace nolvar;
+
+namespace {
+
+struct Timed {
+    double ms = 0;
+    std::string out;
+    bool ok = false;
+};
+
+// Runs a program with stdin from `input` (or /dev/null) and captures its standard output.
+Timed run(const std::vector<std::string>& argv, const std::string& input = "/dev/null") {
+    const std::string outFile = input + ".out";
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open(input.c_str(), O_RDONLY);
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(null, 2);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    Timed t;
+    t.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    t.out = test::readFile(outFile);
+    return t;
+}
+
+std::size_t countOf(const std::string& text, const std::string& needle) {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = text.find(needle, at)) != std::string::npos; at += needle.size()) ++n;
+    return n;
+}
+
+std::size_t lineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Every listed word and generated form of the first rule set's tables.
+std::vector<std::u16string> wordPool() {
+    const spell::WordTables& t = spell::wordTables();
+    std::vector<std::u16string> pool;
+    for (auto table : {t.invariableWords, t.irregularForms, t.frequentWords, t.frequentWords, t.frequentWords})
+        for (auto w : table) pool.emplace_back(w);
+    for (auto table : {t.nouns, t.extraNouns, t.numberTimeNouns})
+        for (auto w : table) {
+            pool.emplace_back(w);
+            pool.push_back(spell::pluralOf(w, 0));
+        }
+    for (auto w : t.adjectives)
+        for (auto& f : spell::adjectiveForms(w, 0)) pool.push_back(std::move(f));
+    for (auto table : {t.arVerbs, t.erVerbs, t.irVerbs})
+        for (auto w : table) spell::conjugateVerb(w, u"", 0, pool, nullptr);
+    return pool;
+}
+
+std::u16string capitalised(std::u16string w) {
+    if (!w.empty()) w[0] = static_cast<char16_t>(core::toUpperUnit(w[0]));
+    return w;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    test::ScratchFolder dir;
+    const spell::SpellChecker checker(0);
+    const std::vector<std::u16string> pool = wordPool();
+
+    std::mt19937 rng(20261212);
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    constexpr int kLines = 20000, kWordsPerLine = 50, kPlanted = 100;
+    std::vector<std::u16string> planted;
+    std::string text;
+    text.reserve(8u << 20);
+    for (int line = 0; line < kLines; ++line) {
+        bool sentenceStart = true;
+        for (int i = 0; i < kWordsPerLine; ++i) {
+            std::u16string word = pool[pick(pool.size())];
+            const bool plant = i > 0 && !sentenceStart && pick(kLines * kWordsPerLine / kPlanted) == 0;
+            if (plant && word.size() >= 5) {
+                std::u16string wrong = word;
+                wrong[1 + pick(word.size() - 2)] = u"abcdefghijklmnñopqrstuvwxyz"[pick(27)];
+                if (checker.checkWord(wrong, nullptr)) {
+                    planted.push_back(wrong);
+                    word = wrong;
+                }
+            }
+            if (sentenceStart) word = capitalised(word);
+            if (i > 0) text += ' ';
+            text += core::utf16ToUtf8(word);
+            sentenceStart = pick(12) == 0 || i + 1 == kWordsPerLine;
+            if (sentenceStart) text += '.';
+        }
+        text += '\n';
+    }
+    const std::string big = dir.file("big.txt");
+    test::writeFile(big, text);
+    std::string plantedText;
+    for (const auto& w : planted) plantedText += core::utf16ToUtf8(w) + "\n";
+    const std::string plantedFile = dir.file("planted.txt");
+    test::writeFile(plantedFile, plantedText);
+
+    const std::string cli = test::cliPath();
+    std::vector<double> tool, peer;
+    std::size_t toolCount = 0, peerCount = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const Timed a = run({cli, "spell", big, "--json"});
+        const Timed b = run({"hunspell", "-d", "es_ES", "-l", big});
+        if (!a.ok || !b.ok) {
+            std::fprintf(stderr, "a run failed (nolvar-cli %d, hunspell %d)\n", a.ok, b.ok);
+            return 1;
+        }
+        tool.push_back(a.ms);
+        peer.push_back(b.ms);
+        toolCount = countOf(a.out, "\"block\":");
+        peerCount = lineCount(b.out);
+    }
+
+    // Suggestions: in process for the checker; hunspell -a on the same words, less its load.
+    std::vector<double> ours, theirs;
+    for (int r = 0; r < rounds; ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        std::size_t produced = 0;
+        for (const auto& w : planted) produced += checker.suggest(w, 6).size();
+        ours.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        (void)produced;
+        const Timed load = run({"hunspell", "-d", "es_ES", "-a"});
+        const Timed all = run({"hunspell", "-d", "es_ES", "-a"}, plantedFile);
+        theirs.push_back(std::max(0.001, all.ms - load.ms));
+    }
+
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("load average %.2f %.2f %.2f; median of %d rounds\n", load[0], load[1], load[2], rounds);
+    std::printf("input: %d lines, %d words, %.1f MB, %zu planted misspellings\n\n", kLines, kLines * kWordsPerLine,
+                static_cast<double>(text.size()) / 1e6, planted.size());
+    std::printf("%-36s %10s %14s\n", "", "ms", "misspellings");
+    std::printf("%-36s %10.1f %14zu\n", "nolvar-cli spell big.txt --json", median(tool), toolCount);
+    std::printf("%-36s %10.1f %14zu\n", "hunspell -d es_ES -l big.txt", median(peer), peerCount);
+    std::printf("speed-up: %.1fx (target: at least 10x)\n\n", median(peer) / median(tool));
+    const double n = static_cast<double>(planted.size());
+    std::printf("suggestions (6 per word) on the %zu planted words:\n", planted.size());
+    std::printf("%-36s %10.0f words/s\n", "SpellChecker::suggest", n / (median(ours) / 1e3));
+    std::printf("%-36s %10.0f words/s\n", "hunspell -a (less its load)", n / (median(theirs) / 1e3));
+    return 0;
+}

@@ -1,0 +1,260 @@
+#include "docx/WordValues.h"
+
+#include "core/Unicode.h"
+#include "io/TextHelpers.h"
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace nolvar::docx {
+
+namespace {
+
+struct HighlightRow {
+    std::string_view name;
+    int red, green, blue;
+};
+
+// The order decides ties in highlightName.
+constexpr std::array<HighlightRow, 16> kHighlights{{
+    {"black", 0x00, 0x00, 0x00},       {"blue", 0x00, 0x00, 0xFF},
+    {"cyan", 0x00, 0xFF, 0xFF},        {"darkBlue", 0x00, 0x00, 0x80},
+    {"darkCyan", 0x00, 0x80, 0x80},    {"darkGray", 0x80, 0x80, 0x80},
+    {"darkGreen", 0x00, 0x80, 0x00},   {"darkMagenta", 0x80, 0x00, 0x80},
+    {"darkRed", 0x80, 0x00, 0x00},     {"darkYellow", 0x80, 0x80, 0x00},
+    {"green", 0x00, 0xFF, 0x00},       {"lightGray", 0xC0, 0xC0, 0xC0},
+    {"magenta", 0xFF, 0x00, 0xFF},     {"red", 0xFF, 0x00, 0x00},
+    {"white", 0xFF, 0xFF, 0xFF},       {"yellow", 0xFF, 0xFF, 0x00},
+}};
+
+struct BuiltInStyle {
+    std::string_view id;
+    std::string_view wordName;
+};
+
+constexpr std::array<BuiltInStyle, 16> kBuiltInStyles{{
+    {"Normal", "Normal"},       {"NoSpacing", "No Spacing"}, {"Title", "Title"},
+    {"Subtitle", "Subtitle"},   {"Quote", "Quote"},          {"Emphasis", "Emphasis"},
+    {"Strong", "Strong"},       {"Heading1", "heading 1"},   {"Heading2", "heading 2"},
+    {"Heading3", "heading 3"},  {"Heading4", "heading 4"},   {"Heading5", "heading 5"},
+    {"Heading6", "heading 6"},  {"Heading7", "heading 7"},   {"Heading8", "heading 8"},
+    {"Heading9", "heading 9"},
+}};
+
+struct SymbolRow {
+    std::uint8_t code;
+    char32_t c;
+};
+
+constexpr std::array<SymbolRow, 10> kSymbolTable{{
+    {0xB7, U'\u2022'}, {0xA8, U'\u25C6'}, {0xAE, U'\u2192'}, {0xDE, U'\u21D2'}, {0xA7, U'\u2663'},
+    {0xA9, U'\u2665'}, {0xAA, U'\u2660'}, {0xB0, U'\u00B0'}, {0xD7, U'\u00B7'}, {0x2D, U'\u2212'},
+}};
+
+constexpr std::array<SymbolRow, 28> kWingdingsTable{{
+    {0x6C, U'\u25CF'}, {0x6D, U'\u274D'}, {0x6E, U'\u25A0'}, {0x6F, U'\u25A1'}, {0x70, U'\u25FB'},
+    {0x71, U'\u2751'}, {0x72, U'\u2752'}, {0x73, U'\u25C6'}, {0x74, U'\u2756'}, {0x75, U'\u25C6'},
+    {0x76, U'\u2756'}, {0x77, U'\u25C7'}, {0x9F, U'\u2022'}, {0xA7, U'\u25AA'}, {0xA8, U'\u25AB'},
+    {0xB2, U'\u2610'}, {0xD8, U'\u27A2'}, {0xE0, U'\u21E8'}, {0xE8, U'\u2794'}, {0xF0, U'\u21E8'},
+    {0xFC, U'\u2713'}, {0xFD, U'\u2717'}, {0xFE, U'\u2611'}, {0xFF, U'\u2612'}, {0x4A, U'\u263A'},
+    {0x4C, U'\u2639'}, {0x3F, U'\u270D'}, {0x2B, U'\u2708'},
+}};
+
+constexpr char32_t kBullet = U'\u2022';
+
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Trimmed, with every leading '#' removed.
+std::string_view colorDigits(std::string_view text) {
+    io::trimAscii(text);
+    while (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    return text;
+}
+
+std::string lowerTrimmed(std::optional<std::string_view> value) {
+    return io::asciiLower(io::trimAscii(value.value_or(std::string_view{})));
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+std::string hexPair(int value) {
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    return {digits[(value >> 4) & 15], digits[value & 15]};
+}
+
+template <std::size_t N>
+const SymbolRow* findSymbol(const std::array<SymbolRow, N>& table, std::uint32_t code) {
+    for (const SymbolRow& row : table)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+SymbolFontChar replaced(char32_t c) {
+    SymbolFontChar out;
+    core::appendUtf8(out.text, c);
+    return out;
+}
+
+} // namespace
+
+std::string wordJustification(std::string_view alignment) {
+    if (alignment == "center") return "center";
+    if (alignment == "right") return "right";
+    if (alignment == "justify") return "both";
+    return "left";
+}
+
+std::optional<std::string> alignmentFromWord(std::string_view jc) {
+    if (jc == "left" || jc == "start") return "left";
+    if (jc == "center") return "center";
+    if (jc == "right" || jc == "end") return "right";
+    if (jc == "both" || jc == "justify" || jc == "distribute") return "justify";
+    return std::nullopt;
+}
+
+std::string wordColor(std::string_view color) {
+    std::string_view digits = colorDigits(color);
+    if (!io::isHexColor6(digits)) return "auto";
+    return io::asciiUpper(digits);
+}
+
+std::optional<std::string> colorFromWord(std::optional<std::string_view> color) {
+    if (!color || color->empty()) return std::nullopt;
+    std::string_view digits = colorDigits(*color);
+    if (io::equalsIgnoreCase(digits, "auto")) return "auto";
+    if (!io::isHexColor6(digits)) return std::nullopt;
+    return "#" + io::asciiUpper(digits);
+}
+
+bool parseHexRgb(std::string_view text, int& red, int& green, int& blue) {
+    std::string_view digits = colorDigits(text);
+    if (!io::isHexColor6(digits)) return false;
+    red = hexValue(digits[0]) * 16 + hexValue(digits[1]);
+    green = hexValue(digits[2]) * 16 + hexValue(digits[3]);
+    blue = hexValue(digits[4]) * 16 + hexValue(digits[5]);
+    return true;
+}
+
+std::string highlightName(std::optional<std::string_view> color) {
+    int red = 0, green = 0, blue = 0;
+    if (!color || !parseHexRgb(*color, red, green, blue)) return "none";
+    const HighlightRow* best = nullptr;
+    std::int64_t bestDistance = 0;
+    for (const HighlightRow& row : kHighlights) {
+        const std::int64_t dr = red - row.red, dg = green - row.green, db = blue - row.blue;
+        const std::int64_t distance = dr * dr + dg * dg + db * db;
+        if (!best || distance < bestDistance) {
+            best = &row;
+            bestDistance = distance;
+        }
+    }
+    return std::string(best->name);
+}
+
+std::optional<std::string> highlightColor(std::string_view name) {
+    for (const HighlightRow& row : kHighlights)
+        if (row.name == name) return "#" + hexPair(row.red) + hexPair(row.green) + hexPair(row.blue);
+    return std::nullopt;
+}
+
+std::string normalizeUnderline(std::optional<std::string_view> value) {
+    const std::string v = lowerTrimmed(value);
+    if (v.empty() || v == "none") return "none";
+    if (v == "single" || v == "words") return v;
+    if (v == "double" || v == "doubleaccounting") return "double";
+    if (v.size() >= 3 && v.starts_with("dot")) return "dotted";
+    return "single";
+}
+
+std::string normalizeNumFmt(std::optional<std::string_view> value) {
+    static constexpr std::array<std::string_view, 10> known{
+        "decimal", "upperRoman", "lowerRoman", "upperLetter", "lowerLetter",
+        "bullet",  "none",       "decimalZero", "ordinal",    "cardinalText"};
+    if (value)
+        for (std::string_view format : known)
+            if (*value == format) return std::string(format);
+    return "decimal";
+}
+
+std::string normalizeTabAlignment(std::optional<std::string_view> value) {
+    static constexpr std::array<std::string_view, 7> known{"left", "center", "right", "decimal",
+                                                           "bar",  "clear",  "num"};
+    std::string v = lowerTrimmed(value);
+    for (std::string_view alignment : known)
+        if (v == alignment) return v;
+    return "left";
+}
+
+bool wordOnOff(std::optional<std::string_view> value) {
+    if (!value || value->empty()) return true;
+    const std::string v = io::asciiLower(*value);
+    return !(v == "0" || v == "false" || v == "off" || v == "none");
+}
+
+std::string wordStyleId(std::string_view id) {
+    std::string out;
+    out.reserve(id.size() + 1);
+    for (char c : id)
+        if (isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '_') out += c;
+    if (out.empty() || !isAsciiLetter(out.front())) out.insert(out.begin(), 'S');
+    if (out.size() > 253) out.resize(253);
+    return out;
+}
+
+std::string wordStyleName(std::string_view id, std::string_view displayName) {
+    for (const BuiltInStyle& style : kBuiltInStyles)
+        if (style.id == id) return std::string(style.wordName);
+    std::string_view name = io::trimAscii(displayName);
+    if (!name.empty()) return std::string(name);
+    return std::string(id);
+}
+
+bool isWordDefaultStyleId(std::string_view id) {
+    return id == "DefaultParagraphFont" || id == "TableNormal" || id == "NoList";
+}
+
+int toHalfPoints(double points) {
+    if (std::isnan(points)) return 0;
+    const double rounded = std::round(points * 2.0);
+    if (rounded >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (rounded <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(rounded);
+}
+
+double halfPointsToPoints(double halfPoints) { return halfPoints * 0.5; }
+
+SymbolFontChar mapSymbolFontChar(std::string_view text, std::string_view font) {
+    if (text.empty()) return {};
+    const std::u32string codePoints = core::utf8ToUtf32(text);
+    const char32_t c = codePoints.front();
+    const std::string fontKey = io::asciiLower(io::trimAscii(std::string_view(font)));
+    const bool symbolFont = fontKey.starts_with("symbol");
+    const bool dingbatFont = fontKey.starts_with("wingdings") || fontKey.starts_with("webdings");
+    const bool privateUse = c >= 0xF000 && c <= 0xF0FF;
+
+    if (!symbolFont && !dingbatFont && !privateUse) {
+        SymbolFontChar out = replaced(c);
+        if (!io::trimAscii(std::string_view(font)).empty()) out.font = std::string(font);
+        return out;
+    }
+    // The font draws only its 256 code points from the private-use block or Latin-1; any
+    // other character (an en dash or a check mark written by another program) is already the
+    // Unicode character it shows, and the tables must not turn it into a bullet.
+    if (!privateUse && c > 0xFF) return replaced(c);
+
+    const std::uint32_t code = c & 0xFF;
+    const SymbolRow* hit = symbolFont ? findSymbol(kSymbolTable, code) : findSymbol(kWingdingsTable, code);
+    if (hit) return replaced(hit->c);
+    if (!privateUse) return replaced(kBullet);
+    hit = symbolFont ? findSymbol(kWingdingsTable, code) : findSymbol(kSymbolTable, code);
+    return replaced(hit ? hit->c : kBullet);
+}
+
+} // namespace nolvar::docx

@@ -1,0 +1,60 @@
+// The checker's knowledge of Spanish words: every accepted written form (built from the word
+// tables and the forms inflection generates), an index of words by their accentless spelling,
+// a frequency rank for ranking suggestions, and the accentless verb forms that may carry
+// enclitic pronouns.
+//
+// A lexicon is built once per process and rule set, on first request, and is immutable after;
+// every checker of that rule set shares it. Rule set 0 is the one every check uses; rule set 1
+// is an alternative that keeps words with digits, leaves out the extra nouns, and answers
+// accentless lookups from all words instead of the verb forms.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace nolvar::spell {
+
+struct U16Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::u16string_view s) const noexcept {
+        return std::hash<std::u16string_view>{}(s);
+    }
+};
+using U16Set = std::unordered_set<std::u16string, U16Hash, std::equal_to<>>;
+template <typename T>
+using U16Map = std::unordered_map<std::u16string, T, U16Hash, std::equal_to<>>;
+
+class Lexicon {
+public:
+    // Variant 1 gives the rule-set-1 lexicon; any other value the rule-set-0 one.
+    static std::shared_ptr<const Lexicon> shared(int variant);
+
+    explicit Lexicon(int variant);
+    ~Lexicon();
+    Lexicon(const Lexicon&) = delete;
+    Lexicon& operator=(const Lexicon&) = delete;
+
+    // Exactly this normalised form is a word.
+    bool contains(std::u16string_view word) const;
+    // Rule set 0: an accentless verb form that can carry enclitics; rule set 1: a word, or the
+    // accentless spelling of one.
+    bool containsAccentless(std::u16string_view key) const;
+    // The words (each with an acute accent) whose accentless form is `key`, in code-unit order;
+    // null when there is none.
+    const std::vector<std::u16string>* wordsForAccentlessKey(std::u16string_view key) const;
+    // Position in the frequency list (0 is the most frequent), 9999 outside it.
+    int frequencyRank(std::u16string_view word) const;
+    int variant() const;
+    // The number of accepted forms.
+    std::size_t size() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace nolvar::spell

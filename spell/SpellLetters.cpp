@@ -1,0 +1,81 @@
+#include "spell/SpellLetters.h"
+
+#include <algorithm>
+
+namespace nolvar::spell {
+
+namespace {
+
+bool inRanges(std::span<const CodePointRange> ranges, std::uint32_t cp) {
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), cp,
+                               [](std::uint32_t c, const CodePointRange& r) { return c < r.first; });
+    if (it == ranges.begin()) return false;
+    return cp <= std::prev(it)->last;
+}
+
+void appendCodePoint(std::u16string& out, std::uint32_t cp) {
+    if (cp > 0xFFFF) {
+        cp -= 0x10000;
+        out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+        out.push_back(static_cast<char16_t>(cp));
+    }
+}
+
+bool isCased(std::uint32_t cp) { return spellIsUpper(cp) || spellIsLower(cp); }
+
+} // namespace
+
+bool spellIsLetter(std::uint32_t cp) noexcept { return inRanges(letterRanges(), cp); }
+bool spellIsUpper(std::uint32_t cp) noexcept { return inRanges(upperRanges(), cp); }
+bool spellIsLower(std::uint32_t cp) noexcept { return inRanges(lowerRanges(), cp); }
+
+std::uint32_t spellToLower(std::uint32_t cp) noexcept {
+    const auto pairs = lowerPairs();
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), cp,
+                               [](const CasePair& p, std::uint32_t c) { return p.from < c; });
+    return it != pairs.end() && it->from == cp ? it->to : cp;
+}
+
+std::u16string normalizeWord(std::u16string_view word) {
+    std::u16string out;
+    out.reserve(word.size());
+    std::uint32_t previous = 0;
+    bool hasPrevious = false;
+    for (std::size_t i = 0; i < word.size();) {
+        std::size_t count = 1;
+        const std::uint32_t cp = core::codePointAt(word, i, &count);
+        if (cp == 0x0130) {
+            out.push_back(u'i');
+            out.push_back(u'\u0307');
+        } else if (cp == 0x03A3) {
+            const std::size_t next = i + count;
+            const bool atEnd = next >= word.size() || !isCased(core::codePointAt(word, next));
+            out.push_back(hasPrevious && isCased(previous) && atEnd ? u'\u03C2' : u'\u03C3');
+        } else {
+            appendCodePoint(out, spellToLower(cp));
+        }
+        previous = cp;
+        hasPrevious = true;
+        i += count;
+    }
+    return out;
+}
+
+std::u16string stripAccents(std::u16string_view word) {
+    std::u16string out(word);
+    for (char16_t& c : out) {
+        switch (c) {
+        case u'á': c = u'a'; break;
+        case u'é': c = u'e'; break;
+        case u'í': c = u'i'; break;
+        case u'ó': c = u'o'; break;
+        case u'ú': c = u'u'; break;
+        default: break;
+        }
+    }
+    return out;
+}
+
+} // namespace nolvar::spell

@@ -1,0 +1,48 @@
+// The spelling checker's own letter classes and lower-case mapping, from the Unicode 14.0
+// Character Database. They decide word boundaries, the capitalisation test and the lookup form
+// of a word. The checker keeps to 14.0 on purpose: its word boundaries must not move when the
+// rest of the program's Unicode tables are updated.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/Unicode.h"
+
+namespace nolvar::spell {
+
+using core::CodePointRange;
+
+struct CasePair {
+    std::uint32_t from;
+    std::uint32_t to;
+};
+
+// Generated tables (spell/SpellUnicodeTables.cpp), sorted by first code point, disjoint.
+// Letters are General_Category L* (Lu, Ll, Lt, Lm, Lo); upper is Lu, lower is Ll. Title-case
+// letters are letters but neither upper nor lower.
+std::span<const CodePointRange> letterRanges() noexcept;
+std::span<const CodePointRange> upperRanges() noexcept;
+std::span<const CodePointRange> lowerRanges() noexcept;
+// Every code point whose simple lower case is one other code point, sorted by `from`. U+0130
+// is absent: its lower case is two code points, which `normalizeWord` writes itself.
+std::span<const CasePair> lowerPairs() noexcept;
+
+bool spellIsLetter(std::uint32_t cp) noexcept;
+bool spellIsUpper(std::uint32_t cp) noexcept;
+bool spellIsLower(std::uint32_t cp) noexcept;
+// The lower case of `cp`, or `cp` itself when it has no single-code-point lower case.
+std::uint32_t spellToLower(std::uint32_t cp) noexcept;
+
+// The lookup form of a word: lower case, code point by code point (a lone surrogate is copied
+// as it is). U+0130 becomes i + U+0307; a capital sigma becomes the final sigma at the end of a
+// cased word, else the medial one. Accents, ñ and ü stay as written.
+std::u16string normalizeWord(std::u16string_view word);
+
+// The accentless key of a word: á é í ó ú become a e i o u; nothing else changes (ü, ñ and
+// capitals stay).
+std::u16string stripAccents(std::u16string_view word);
+
+} // namespace nolvar::spell

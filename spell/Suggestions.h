@@ -1,0 +1,38 @@
+// The parts of ranked suggestions (SpellChecker::suggest): the typical Spanish confusions, the
+// strings one edit away, and the order of candidates.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nolvar::spell {
+
+struct SpellCandidate {
+    std::u16string word;
+    int tier = 0; // 0 accents only, 1 a confusion, 2 one edit, 3 two edits
+    int rank = 0; // Lexicon::frequencyRank
+};
+
+// Exactly 16 strings, in this order: b→v, v→b, ll→y, y→ll, g→j and j→g before e/i, s→c,
+// c→s before e/i, z→c, c→z before a/o/u, without a leading h, with a leading h before a vowel,
+// x→s, k→qu, nb→mb, np→mp. A rule that does not apply gives the word itself.
+std::vector<std::u16string> confusionVariants(std::u16string_view w);
+
+// The distinct strings one deletion, transposition, substitution or insertion (of the 33
+// letters "abcdefghijklmnñopqrstuvwxyzáéíóúü") away, in first-produced order; it may hold w.
+std::vector<std::u16string> editsOf(std::u16string_view w);
+
+struct CollationKey {
+    std::uint32_t primary;
+    std::uint32_t secondary;
+};
+// Spanish order of one unit: ñ between n and o, an accented vowel level with its plain vowel at
+// the first level and after it at the second, ü after ú.
+CollationKey spanishCollationKey(char16_t unit);
+
+// Lower tier, then lower rank, then Spanish alphabetical order; total over distinct words.
+bool compareCandidates(const SpellCandidate& a, const SpellCandidate& b);
+
+} // namespace nolvar::spell

@@ -1,0 +1,72 @@
+// Word-form acceptance: a known word plus enclitic pronouns, a prefix, -mente, a diminutive or
+// superlative suffix, or a plural ending. Each recursive strip adds one to the depth, so at
+// most three affixes are stripped in one chain.
+#include "spell/SpellCheck.h"
+#include "spell/SpellLetters.h"
+
+namespace nolvar::spell {
+
+namespace {
+
+using View = std::u16string_view;
+
+constexpr View kEnclitics[] = {u"se", u"me", u"te", u"nos", u"os", u"le", u"les", u"lo", u"la", u"los", u"las"};
+
+constexpr View kPrefixes[] = {u"des",   u"in",    u"im",    u"re",    u"pre",   u"sub",  u"super", u"anti",
+                              u"auto",  u"inter", u"semi",  u"multi", u"micro", u"mini", u"vice",  u"contra",
+                              u"sobre", u"ultra", u"ex",    u"pos",   u"post",  u"co"};
+
+constexpr View kSmallAndGreat[] = {u"citos", u"citas", u"cito",   u"cita",   u"itos",  u"itas",
+                                   u"ito",   u"ita",   u"ísimos", u"ísimas", u"ísimo", u"ísima"};
+
+View withoutLast(View w, std::size_t n) { return w.substr(0, w.size() - n); }
+
+} // namespace
+
+std::vector<std::u16string> stemVariants(std::u16string_view base) {
+    std::u16string b(base);
+    std::vector<std::u16string> out = {b, b + u"o", b + u"a", b + u"e"};
+    auto swap = [&](View tail, View masculine, View feminine) {
+        if (!base.ends_with(tail)) return false;
+        const std::u16string stem(withoutLast(base, tail.size()));
+        out.push_back(stem + std::u16string(masculine));
+        out.push_back(stem + std::u16string(feminine));
+        return true;
+    };
+    swap(u"qu", u"co", u"ca") || swap(u"gu", u"go", u"ga") || swap(u"c", u"zo", u"za");
+    return out;
+}
+
+bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords) const {
+    if (w.size() <= 1) return true;
+    if (lexicon_->contains(w)) return true;
+    if (containsWordOrAccentless(w, userWords_) || (extraWords && containsWordOrAccentless(w, *extraWords)))
+        return true;
+    if (depth > 2) return false;
+
+    const std::u16string a = stripAccents(w);
+    for (View e : kEnclitics) {
+        if (!View(a).ends_with(e)) continue;
+        const View b = withoutLast(a, e.size());
+        if (b.size() > 1 && lexicon_->containsAccentless(b)) return true;
+        for (View e2 : kEnclitics) {
+            if (!b.ends_with(e2)) continue;
+            const View c = withoutLast(b, e2.size());
+            if (c.size() > 1 && lexicon_->containsAccentless(c)) return true;
+        }
+    }
+    for (View p : kPrefixes)
+        if (w.starts_with(p) && w.size() - p.size() > 3 && isKnownForm(w.substr(p.size()), depth + 1, extraWords))
+            return true;
+    if (w.ends_with(u"mente") && w.size() > 7 && isKnownForm(withoutLast(w, 5), depth + 1, extraWords)) return true;
+    for (View s : kSmallAndGreat) {
+        if (!w.ends_with(s) || w.size() < s.size() + 3) continue;
+        for (const std::u16string& v : stemVariants(withoutLast(w, s.size())))
+            if (lexicon_->contains(v)) return true;
+    }
+    if (w.ends_with(u"es") && w.size() >= 5 && isKnownForm(withoutLast(w, 2), depth + 1, extraWords)) return true;
+    if (w.ends_with(u"s") && w.size() > 3 && isKnownForm(withoutLast(w, 1), depth + 1, extraWords)) return true;
+    return false;
+}
+
+} // namespace nolvar::spell

@@ -1,0 +1,230 @@
+// The shared lexicon of each rule set: lookups, the accentless index, ranks, and the built-in
+// word tables it is made from.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "core/Unicode.h"
+#include "spell/Inflection.h"
+#include "spell/Lexicon.h"
+#include "spell/SpellLetters.h"
+#include "spell/WordTables.h"
+
+using namespace nolvar::spell;
+
+namespace {
+
+std::string utf8(std::u16string_view s) { return nolvar::core::utf16ToUtf8(s); }
+
+const Lexicon& first() { return *Lexicon::shared(0); }
+const Lexicon& second() { return *Lexicon::shared(1); }
+
+bool holds(std::span<const std::u16string_view> table, std::u16string_view w) {
+    return std::find(table.begin(), table.end(), w) != table.end();
+}
+
+} // namespace
+
+TEST(Lexicon, ContainsGeneratedAndListedForms)
+{
+    std::vector<std::u16string> hablar;
+    conjugateVerb(u"hablar", u"", 0, hablar, nullptr);
+    for (std::u16string_view w : {u"está", u"estaba", u"hablábamos", u"canciones", u"mantuvo", u"esta", u"meses",
+                                  u"rápidamente", u"felizmente", u"previsto", u"rehízo", u"satisfizo",
+                                  u"conozco", u"tiempo", u"días", u"vez", u"veces", u"vida", u"señora", u"deshice", u"sobresalgo", u"atrajeron"})
+        EXPECT_TRUE(first().contains(w)) << utf8(w);
+    for (const auto& f : hablar) EXPECT_TRUE(first().contains(f)) << utf8(f);
+    for (std::u16string_view w : {u"penso", u"pensó" /* a generated form */, u"hablavamos", u"accion", u"Está", u""})
+        EXPECT_EQ(first().contains(w), w == u"pensó") << utf8(w);
+    EXPECT_GT(first().size(), 60000u);
+}
+
+TEST(Lexicon, AccentlessIndexAndRanks)
+{
+    const auto* esta = first().wordsForAccentlessKey(u"esta");
+    ASSERT_NE(esta, nullptr);
+    EXPECT_TRUE(std::is_sorted(esta->begin(), esta->end()));
+    EXPECT_NE(std::find(esta->begin(), esta->end(), u"está"), esta->end());
+    EXPECT_EQ(std::find(esta->begin(), esta->end(), u"esta"), esta->end());
+    for (const auto& w : *esta) EXPECT_EQ(stripAccents(w), u"esta");
+    EXPECT_EQ(first().wordsForAccentlessKey(u"casa"), nullptr);
+    EXPECT_EQ(first().wordsForAccentlessKey(u"zzzz"), nullptr);
+
+    EXPECT_EQ(first().frequencyRank(u"que"), 0);
+    EXPECT_EQ(first().frequencyRank(u"palabra"), 114);
+    EXPECT_EQ(first().frequencyRank(u"está"), 21);
+    EXPECT_EQ(first().frequencyRank(u"árbol"), 9999);
+    EXPECT_EQ(second().frequencyRank(u"palabra"), 114);
+}
+
+TEST(Lexicon, AccentlessLookupsDifferByRuleSet)
+{
+    struct Case {
+        std::u16string_view key;
+        bool first, second;
+    };
+    const Case cases[] = {
+        {u"diga", true, true},        // an irregular form
+        {u"hablando", true, true},    // a gerund
+        {u"compra", true, true},      // an imperative
+        {u"haciendo", true, true},
+        {u"da", true, true},
+        {u"hablabamos", false, true}, // an imperfect carries no enclitics
+        {u"cancion", false, true},
+        {u"gatos", false, true},
+        {u"zzzz", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(first().containsAccentless(c.key), c.first) << utf8(c.key);
+        EXPECT_EQ(second().containsAccentless(c.key), c.second) << utf8(c.key);
+    }
+}
+
+TEST(Lexicon, RuleSetsDifferInWordsAndAreSharedOnce)
+{
+    EXPECT_EQ(first().variant(), 0);
+    EXPECT_EQ(second().variant(), 1);
+    EXPECT_EQ(Lexicon::shared(7).get(), &first());
+    EXPECT_EQ(Lexicon::shared(0).get(), Lexicon::shared(-1).get());
+    EXPECT_EQ(Lexicon::shared(1).get(), &second());
+    EXPECT_NE(&first(), &second());
+
+    EXPECT_TRUE(first().contains(u"cohete"));
+    EXPECT_TRUE(first().contains(u"cohetes"));
+    EXPECT_FALSE(second().contains(u"cohete"));
+    EXPECT_TRUE(first().contains(u"cafés"));
+    EXPECT_FALSE(second().contains(u"cafés"));
+    EXPECT_TRUE(second().contains(u"cafées"));
+    EXPECT_TRUE(first().contains(u"grises"));
+    EXPECT_FALSE(second().contains(u"grises"));
+}
+
+TEST(Lexicon, ReirRowRegistersWithTheEmptyCode)
+{
+    const auto coded = wordTables().codedVerbs;
+    for (std::u16string_view row : {u"reír:rei", u"sonreír:rei", u"freír:rei"}) EXPECT_TRUE(holds(coded, row)) << utf8(row);
+    // With the empty code the row yields only its infinitive; the forms come from the table.
+    EXPECT_TRUE(first().contains(u"reír"));
+    EXPECT_TRUE(first().contains(u"freír"));
+    EXPECT_TRUE(first().contains(u"sonrío"));
+    EXPECT_TRUE(first().containsAccentless(u"reir"));
+}
+
+TEST(WordTables, SizesAndClosedListsTypedInFull)
+{
+    const WordTables& t = wordTables();
+    struct Size {
+        const char* label;
+        std::size_t actual, expected;
+    };
+    const Size sizes[] = {
+        {"codedVerbs", t.codedVerbs.size(), 161}, {"zcVerbs", t.zcVerbs.size(), 67},
+        {"uirVerbs", t.uirVerbs.size(), 26},      {"eerVerbs", t.eerVerbs.size(), 5},
+        {"iarVerbs", t.iarVerbs.size(), 26},      {"uarVerbs", t.uarVerbs.size(), 25},
+        {"preterites", t.irregularPreterites.size(), 20}, {"futures", t.irregularFutures.size(), 12},
+        {"participles", t.irregularParticiples.size(), 18}, {"irregularVerbSet", t.irregularVerbSet.size(), 21},
+        {"frequentWords", t.frequentWords.size(), 115}, {"compoundVerbs", t.compoundVerbs.size(), 23},
+        {"irregularPlurals", t.irregularPlurals.size(), 13}, {"nouns", t.nouns.size(), 1907},
+        {"extraNouns", t.extraNouns.size(), 191}, {"adjectives", t.adjectives.size(), 779},
+        {"arVerbs", t.arVerbs.size(), 775},       {"erVerbs", t.erVerbs.size(), 56},
+        {"numberTimeNouns", t.numberTimeNouns.size(), 123},
+    };
+    for (const Size& s : sizes) EXPECT_EQ(s.actual, s.expected) << s.label;
+    // Open and closed classes chosen by rule: near their stated sizes.
+    EXPECT_NEAR(static_cast<double>(t.irVerbs.size()), 123, 10);
+    EXPECT_NEAR(static_cast<double>(t.invariableWords.size()), 356, 20);
+    EXPECT_GT(t.irregularForms.size(), 578u);
+
+    struct Ends {
+        const char* label;
+        std::span<const std::u16string_view> table;
+        std::vector<std::u16string_view> head;
+        std::u16string_view last;
+    };
+    const Ends ends[] = {
+        {"nouns", t.nouns, {u"tiempo", u"año", u"día"}, u"riñón"},
+        {"extraNouns", t.extraNouns, {u"antecedente", u"asilo", u"chocolate", u"cohete", u"comité"}, u"trascendente"},
+        {"adjectives", t.adjectives, {u"grande", u"bueno", u"malo"}, u"insatisfecho"},
+        {"arVerbs", t.arVerbs, {u"hablar", u"trabajar", u"estudiar"}, u"radiar"},
+        {"erVerbs", t.erVerbs, {u"comer", u"beber", u"aprender"}, u"encoger"},
+        {"irVerbs", t.irVerbs, {u"vivir", u"recibir", u"subir"}, u"delinquir"},
+        {"invariableWords", t.invariableWords, {u"de", u"la", u"que", u"el", u"en", u"y", u"a", u"los", u"se", u"del"}, {}},
+        {"frequentWords", t.frequentWords, {u"que", u"de", u"no"}, u"palabra"},
+        {"irregularForms", t.irregularForms, {u"ser", u"soy", u"eres", u"es", u"somos", u"sois", u"son", u"era"}, {}},
+    };
+    for (const Ends& e : ends) {
+        ASSERT_GE(e.table.size(), e.head.size()) << e.label;
+        for (std::size_t i = 0; i < e.head.size(); ++i) EXPECT_EQ(e.table[i], e.head[i]) << e.label << " row " << i;
+        if (!e.last.empty()) {
+            EXPECT_EQ(e.table.back(), e.last) << e.label;
+        }
+    }
+}
+
+TEST(WordTables, RowsAreCleanAndRequiredRowsPresent)
+{
+    const WordTables& t = wordTables();
+    const std::pair<const char*, std::span<const std::u16string_view>> all[] = {
+        {"invariableWords", t.invariableWords}, {"numberTimeNouns", t.numberTimeNouns},
+        {"irregularForms", t.irregularForms},   {"nouns", t.nouns},
+        {"extraNouns", t.extraNouns},           {"adjectives", t.adjectives},
+        {"arVerbs", t.arVerbs},                 {"erVerbs", t.erVerbs},
+        {"irVerbs", t.irVerbs},                 {"codedVerbs", t.codedVerbs},
+        {"zcVerbs", t.zcVerbs},                 {"uirVerbs", t.uirVerbs},
+        {"eerVerbs", t.eerVerbs},               {"iarVerbs", t.iarVerbs},
+        {"uarVerbs", t.uarVerbs},               {"irregularVerbSet", t.irregularVerbSet},
+        {"frequentWords", t.frequentWords},
+    };
+    for (const auto& [label, table] : all) {
+        for (std::u16string_view row : table) {
+            EXPECT_FALSE(row.empty()) << label;
+            EXPECT_EQ(normalizeWord(row), row) << label << ": " << utf8(row);
+            EXPECT_TRUE(std::none_of(row.begin(), row.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+                << label << ": " << utf8(row);
+        }
+    }
+
+    const std::pair<std::span<const std::u16string_view>, std::vector<std::u16string_view>> required[] = {
+        {t.nouns, {u"tiempo", u"año", u"día", u"riñón", u"acción", u"canción", u"mes"}},
+        {t.extraNouns, {u"antecedente", u"asilo", u"chocolate", u"cohete", u"comité", u"acompañante", u"cantante",
+                        u"comandante", u"trascendente"}},
+        {t.adjectives, {u"grande", u"bueno", u"malo", u"insatisfecho", u"rápido", u"poco", u"trabajador"}},
+        {t.arVerbs, {u"hablar", u"trabajar", u"estudiar", u"radiar", u"comprar"}},
+        {t.erVerbs, {u"comer", u"beber", u"aprender", u"encoger"}},
+        {t.irVerbs, {u"vivir", u"recibir", u"subir", u"delinquir"}},
+        {t.invariableWords, {u"de", u"la", u"que", u"el", u"en", u"y", u"a", u"los", u"se", u"del", u"usted", u"aquel",
+                             u"según", u"ojalá", u"adiós", u"etcétera", u"cualesquiera", u"alguien", u"ningún", u"esta"}},
+        {t.irregularForms, {u"da", u"está", u"sé", u"sido", u"siendo", u"rehízo", u"satisfizo", u"previsto"}},
+    };
+    for (const auto& [table, rows] : required)
+        for (std::u16string_view row : rows) EXPECT_TRUE(holds(table, row)) << utf8(row);
+}
+
+TEST(WordTables, OpenTablesKeepToTheirOwnWords)
+{
+    const WordTables& t = wordTables();
+    std::set<std::u16string_view> closedVerbs(t.irregularVerbSet.begin(), t.irregularVerbSet.end());
+    for (auto table : {t.zcVerbs, t.uirVerbs, t.eerVerbs, t.iarVerbs, t.uarVerbs}) closedVerbs.insert(table.begin(), table.end());
+    for (std::u16string_view row : t.codedVerbs) closedVerbs.insert(row.substr(0, row.find(u':')));
+    for (const CompoundVerb& c : t.compoundVerbs) closedVerbs.insert(c.compound);
+    std::set<std::u16string_view> closedWords(t.invariableWords.begin(), t.invariableWords.end());
+    closedWords.insert(t.numberTimeNouns.begin(), t.numberTimeNouns.end());
+    closedWords.insert(t.irregularForms.begin(), t.irregularForms.end());
+
+    std::map<std::u16string_view, const char*> seen;
+    const std::pair<const char*, std::span<const std::u16string_view>> open[] = {
+        {"nouns", t.nouns}, {"extraNouns", t.extraNouns}, {"adjectives", t.adjectives},
+        {"arVerbs", t.arVerbs}, {"erVerbs", t.erVerbs}, {"irVerbs", t.irVerbs},
+    };
+    for (const auto& [label, table] : open) {
+        for (std::u16string_view row : table) {
+            EXPECT_FALSE(closedVerbs.contains(row)) << label << ": " << utf8(row);
+            EXPECT_FALSE(closedWords.contains(row)) << label << ": " << utf8(row);
+            EXPECT_FALSE(row.ends_with(u"se") && std::string_view(label).ends_with("Verbs")) << utf8(row);
+            auto [it, fresh] = seen.emplace(row, label);
+            EXPECT_TRUE(fresh) << utf8(row) << " in " << it->second << " and " << label;
+        }
+    }
+}

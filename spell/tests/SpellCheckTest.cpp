@@ -1,0 +1,201 @@
+// The document walk, the tokenizer, the three orthographic rules and the word check.
+#include <gtest/gtest.h>
+
+#include "core/Unicode.h"
+#include "spell/SpellCheck.h"
+
+using namespace nolvar;
+using namespace nolvar::spell;
+
+namespace {
+
+std::string utf8(std::u16string_view s) { return core::utf16ToUtf8(s); }
+
+const SpellChecker& checker() {
+    static const SpellChecker c(0);
+    return c;
+}
+
+model::Inline textRun(std::u16string text) {
+    model::Inline run;
+    run.text = std::move(text);
+    return run;
+}
+
+model::Inline otherRun(model::InlineKind kind, const char* tag) {
+    model::Inline run;
+    run.kind = kind;
+    run.t = tag;
+    return run;
+}
+
+model::Block paragraph(std::string id, std::vector<model::Inline> runs) {
+    model::Block b;
+    b.id = std::move(id);
+    b.runs = std::move(runs);
+    return b;
+}
+
+std::string notInDictionary(std::u16string_view word) {
+    return "«" + utf8(word) + "» no está en el diccionario.";
+}
+
+} // namespace
+
+TEST(SpellCheck, RulesComeBeforeTheDictionary)
+{
+    struct Case {
+        std::u16string_view word;
+        std::optional<std::string> message;
+    };
+    const std::string q = "En español la «q» va seguida de «ue» o «ui».";
+    const Case cases[] = {
+        {u"carro", std::nullopt},   {u"calle", std::nullopt}, {u"acción", std::nullopt}, {u"perenne", std::nullopt},
+        {u"queso", std::nullopt},   {u"quién", std::nullopt}, {u"quinto", std::nullopt}, {u"aquí", std::nullopt},
+        {u"passo", "La doble «ss» no existe en español."},    {u"atto", "La doble «tt» no existe en español."},
+        {u"gramma", "La doble «mm» no existe en español."},   {u"appto", "La doble «pp» no existe en español."},
+        {u"carrro", "Tres letras iguales seguidas."},           {u"passso", "Tres letras iguales seguidas."},
+        {u"aaa", "Tres letras iguales seguidas."},
+        {u"quo", q}, {u"qua", q}, {u"quó", q}, {u"iraq", q}, {u"qu", q}, {u"aqu", q}, {u"qe", q},
+    };
+    for (const Case& c : cases) {
+        const auto got = applySpellingRules(c.word);
+        EXPECT_EQ(got ? std::optional(utf8(*got)) : std::nullopt, c.message) << utf8(c.word);
+    }
+    // A listed word breaking a rule is still reported with the rule (cuando is listed).
+    EXPECT_TRUE(checker().lexicon().contains(u"quorum") == false);
+    const auto listed = checker().checkWord(u"quorum", nullptr);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(utf8(*listed), q);
+    ASSERT_TRUE(checker().lexicon().contains(u"paso"));
+    EXPECT_EQ(utf8(checker().checkWord(u"passo", nullptr).value()), "La doble «ss» no existe en español.");
+}
+
+TEST(SpellCheck, WordsThatAreNeverReported)
+{
+    for (std::u16string_view word : {u"x", u"Zzkrt", u"ZZKRT", u"Ñandúx", u"zz9top", u"a1", u"casa", u"cómpramelo"})
+        EXPECT_FALSE(checker().checkWord(word, nullptr)) << utf8(word);
+    EXPECT_EQ(utf8(checker().checkWord(u"zkrtu", nullptr).value_or(u"")), notInDictionary(u"zkrtu"));
+    // A title-case letter first is not upper case: the word is checked.
+    EXPECT_TRUE(checker().checkWord(u"\u01C5zkrt", nullptr));
+}
+
+TEST(SpellCheck, TokenizerSoftHyphenAndObjectRuns)
+{
+    using Spans = std::vector<WordSpan>;
+    EXPECT_EQ(tokenizeWords(u"la casa, 12 años"), (Spans{{0, 2}, {3, 7}, {12, 16}}));
+    EXPECT_EQ(tokenizeWords(u"l'agua-fría"), (Spans{{0, 1}, {2, 6}, {7, 11}}));
+    EXPECT_EQ(tokenizeWords(u"ca\u00ADsa"), (Spans{{0, 5}}));
+    EXPECT_EQ(tokenizeWords(u"a\U0001D400b c"), (Spans{{0, 4}, {5, 6}}));
+    EXPECT_EQ(tokenizeWords(u"cafe\u0301"), (Spans{{0, 4}})); // a combining accent splits
+    EXPECT_EQ(tokenizeWords(u""), Spans{});
+
+    EXPECT_EQ(wordFromSpan(u"ca\u00ADsa", {0, 5}), u"casa");
+    EXPECT_EQ(wordFromSpan(u"casa", {-1, 2}), u"");
+    EXPECT_EQ(wordFromSpan(u"casa", {3, 2}), u"");
+    EXPECT_EQ(wordFromSpan(u"casa", {0, 5}), u"");
+
+    const model::Block block = paragraph("b7", {textRun(u"la acc\u00ADion"), otherRun(model::InlineKind::Tab, "tab"),
+                                                textRun(u"zkrtu"), otherRun(model::InlineKind::Image, "image"),
+                                                textRun(u"cas"), otherRun(model::InlineKind::Unknown, "odd"),
+                                                textRun(u"ta")});
+    EXPECT_EQ(paragraphSpellText(block), u"la acc\u00ADion\uFFFCzkrtu\uFFFCcas\uFFFCta");
+    const auto issues = checkParagraph(block, checker(), nullptr);
+    ASSERT_EQ(issues.size(), 4u);
+    EXPECT_EQ(issues[0].blockId, "b7");
+    EXPECT_EQ(issues[0].word, u"accion");
+    EXPECT_EQ(issues[0].start, 3);
+    EXPECT_EQ(issues[0].end, 10);
+    EXPECT_EQ(utf8(issues[0].message), notInDictionary(u"accion"));
+    EXPECT_EQ(issues[1].word, u"zkrtu");
+    EXPECT_EQ(issues[1].start, 11);
+    EXPECT_EQ(issues[1].end, 16);
+    EXPECT_EQ(issues[2].word, u"cas");
+    EXPECT_EQ(issues[2].start, 17);
+    EXPECT_FALSE(issues[2].suggestion);
+    EXPECT_EQ(issues[3].word, u"ta");
+    EXPECT_EQ(issues[3].start, 21);
+    EXPECT_EQ(issues[3].end, 23);
+}
+
+TEST(SpellCheck, DocumentWalkSkipsHeadersAndStopsAtTheLimit)
+{
+    model::Document doc;
+    doc.blocks.push_back(paragraph("b1", {textRun(u"uno zkrta")}));
+    model::Block header = paragraph("h1", {textRun(u"zkrtb")});
+    header.hf = model::HeaderFooterRef{};
+    doc.blocks.push_back(header);
+    model::Block table = paragraph("t1", {textRun(u"zkrtq")});
+    table.kind = model::BlockKind::Table;
+    table.t = "table";
+    doc.blocks.push_back(table);
+    model::Block cell = paragraph("c1", {textRun(u"zkrtc")});
+    cell.cell = model::CellRef{"t1", 0, 0, {}};
+    doc.blocks.push_back(cell);
+    model::Block note = paragraph("n1", {textRun(u"zkrtd accion")});
+    note.fn = model::NoteRef{};
+    doc.blocks.push_back(note);
+    doc.blocks.push_back(paragraph("e1", {}));
+
+    auto ids = [](const std::vector<SpellIssue>& issues) {
+        std::vector<std::string> out;
+        for (const auto& i : issues) out.push_back(i.blockId + ":" + utf8(i.word));
+        return out;
+    };
+    using Ids = std::vector<std::string>;
+    const Ids all = {"b1:zkrta", "c1:zkrtc", "n1:zkrtd", "n1:accion"};
+    EXPECT_EQ(ids(checkDocument(doc, checker(), {2000, false, true})), all);
+    EXPECT_EQ(ids(checkDocument(doc, checker(), {2, false, true})), (Ids{all[0], all[1]}));
+    EXPECT_EQ(ids(checkDocument(doc, checker(), {0, false, true})), (Ids{all[0]}));
+
+    const auto suggested = checkDocument(doc, checker(), {2000, true, true});
+    ASSERT_EQ(suggested.size(), 4u);
+    EXPECT_EQ(suggested[3].suggestion, std::optional<std::u16string>(u"acción"));
+}
+
+TEST(SpellCheck, DocumentDictionaryWithItsAccentlessFallback)
+{
+    model::Document doc;
+    doc.dictionary = {"  ZORBAX\t", "kélmor", "", "   "};
+    doc.blocks.push_back(paragraph("b1", {textRun(u"zorbax zórbax kélmor kelmor zorbaxes")}));
+    auto words = [&](bool useDictionary) {
+        std::vector<std::string> out;
+        for (const auto& i : checkDocument(doc, checker(), {2000, false, useDictionary})) out.push_back(utf8(i.word));
+        return out;
+    };
+    using Words = std::vector<std::string>;
+    // zorbaxes passes through the plural rule on the document's own word.
+    EXPECT_EQ(words(true), (Words{"kelmor"}));
+    EXPECT_EQ(words(false), (Words{"zorbax", "zórbax", "kélmor", "kelmor", "zorbaxes"}));
+
+    WordSet set;
+    EXPECT_TRUE(set.add(u"  Árbol\u3000"));
+    EXPECT_FALSE(set.add(u"árbol"));
+    EXPECT_FALSE(set.add(u" \u00A0\uFEFF"));
+    EXPECT_EQ(set.words(), std::vector<std::u16string>{u"árbol"});
+    EXPECT_TRUE(containsWordOrAccentless(u"árbol", set));
+    EXPECT_FALSE(containsWordOrAccentless(u"arbol", set));
+    EXPECT_FALSE(containsWordOrAccentless(u"", WordSet()));
+    EXPECT_EQ(trimSpellSpaces(u"\u2028\u205F x y\u202F\u1680"), u"x y");
+}
+
+TEST(SpellCheck, SecondRuleSetIgnoresTheDocumentDictionaryBeforeTheRules)
+{
+    const SpellChecker second(1);
+    WordSet extra;
+    extra.add(u"passo");
+    // The first rule set accepts a document word before the rules; the second only after them.
+    EXPECT_FALSE(checker().checkWord(u"passo", &extra));
+    EXPECT_TRUE(second.checkWord(u"passo", &extra));
+    extra.add(u"zorbax");
+    EXPECT_FALSE(second.checkWord(u"zorbax", &extra));
+}
+
+TEST(SpellCheck, CheckersOfOneRuleSetShareOneLexicon)
+{
+    const SpellChecker a(0), b(0), c(1), d(5);
+    EXPECT_EQ(&a.lexicon(), &b.lexicon());
+    EXPECT_EQ(&a.lexicon(), &d.lexicon());
+    EXPECT_NE(&a.lexicon(), &c.lexicon());
+    EXPECT_EQ(&a.lexicon(), Lexicon::shared(0).get());
+}

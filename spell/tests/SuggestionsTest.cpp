@@ -1,0 +1,113 @@
+// Ranked suggestions: tiers, frequency, Spanish order and the bounds on long words.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/Unicode.h"
+#include "spell/SpellCheck.h"
+#include "spell/Suggestions.h"
+
+using namespace nolvar::spell;
+
+namespace {
+
+const SpellChecker& checker() {
+    static const SpellChecker c(0);
+    return c;
+}
+
+std::string utf8(std::u16string_view s) { return nolvar::core::utf16ToUtf8(s); }
+
+} // namespace
+
+TEST(Suggestions, TiersAndRanks)
+{
+    const auto accion = checker().suggest(u"accion", 6);
+    ASSERT_FALSE(accion.empty());
+    EXPECT_EQ(accion.front(), u"acción");
+    EXPECT_EQ(checker().suggest(u"ACCION", 1), std::vector<std::u16string>{u"acción"});
+    EXPECT_EQ(checker().suggest(u"hablavamos", 1), std::vector<std::u16string>{u"hablábamos"}); // a confusion
+    EXPECT_EQ(checker().suggest(u"penso", 1), std::vector<std::u16string>{u"pensó"});
+
+    // "que" (rank 0) leads its tier: every one-edit neighbour of "qe" below it.
+    const auto qe = checker().suggest(u"qe", 6);
+    ASSERT_FALSE(qe.empty());
+    EXPECT_EQ(qe.front(), u"que");
+
+    for (std::u16string_view word : {u"casa", u"que", u"hablar", u"está"}) {
+        const auto list = checker().suggest(word, 20);
+        EXPECT_EQ(std::find(list.begin(), list.end(), word), list.end()) << utf8(word);
+        EXPECT_LE(list.size(), 20u);
+    }
+    EXPECT_EQ(checker().suggest(u"casx", 1).size(), 1u);
+    EXPECT_TRUE(checker().suggest(u"casx", 0).empty());
+    EXPECT_TRUE(checker().suggest(u"", 6).empty() || checker().suggest(u"", 6).size() <= 6);
+}
+
+TEST(Suggestions, SpanishOrderWithinATier)
+{
+    auto candidate = [](std::u16string w) { return SpellCandidate{std::move(w), 2, 9999}; };
+    EXPECT_TRUE(compareCandidates(candidate(u"cana"), candidate(u"cano")));
+    EXPECT_TRUE(compareCandidates(candidate(u"cano"), candidate(u"caña")));
+    EXPECT_FALSE(compareCandidates(candidate(u"caña"), candidate(u"cana")));
+    EXPECT_TRUE(compareCandidates(candidate(u"canoa"), candidate(u"caña")));
+    EXPECT_TRUE(compareCandidates(candidate(u"ano"), candidate(u"año")));
+    EXPECT_TRUE(compareCandidates(candidate(u"como"), candidate(u"cómo")));  // equal first level
+    EXPECT_TRUE(compareCandidates(candidate(u"cómo"), candidate(u"comox"))); // shorter first
+    EXPECT_TRUE(compareCandidates(candidate(u"pingúino"), candidate(u"pingüino")));
+    EXPECT_TRUE(compareCandidates({u"zzz", 1, 9999}, {u"aaa", 2, 0}));
+    EXPECT_TRUE(compareCandidates({u"zzz", 2, 5}, {u"aaa", 2, 6}));
+    EXPECT_FALSE(compareCandidates(candidate(u"casa"), candidate(u"casa")));
+
+    EXPECT_EQ(spanishCollationKey(u'a').primary, 100u);
+    EXPECT_EQ(spanishCollationKey(u'n').primary, 126u);
+    EXPECT_EQ(spanishCollationKey(u'ñ').primary, 127u);
+    EXPECT_EQ(spanishCollationKey(u'o').primary, 128u);
+    EXPECT_EQ(spanishCollationKey(u'0').primary, 1u);
+    EXPECT_EQ(spanishCollationKey(u'ü').secondary, 2u);
+    EXPECT_EQ(spanishCollationKey(u'A').primary, 1065u);
+}
+
+TEST(Suggestions, ConfusionsAndEdits)
+{
+    const std::vector<std::u16string> expected = {
+        u"vaco",  u"baco",   u"baco",  u"baco",  u"baco", u"baco",  u"baco", u"baco",
+        u"baco",  u"bazo",   u"baco",  u"baco",  u"baco", u"baco",  u"baco", u"baco",
+    };
+    EXPECT_EQ(confusionVariants(u"baco"), expected);
+    const auto v = confusionVariants(u"hierro");
+    ASSERT_EQ(v.size(), 16u);
+    EXPECT_EQ(v[10], u"ierro");
+    EXPECT_EQ(confusionVariants(u"ella")[2], u"eya");
+    EXPECT_EQ(confusionVariants(u"ella")[11], u"hella");
+    EXPECT_EQ(confusionVariants(u"gentes")[4], u"jentes");
+    EXPECT_EQ(confusionVariants(u"kilo")[13], u"quilo");
+    EXPECT_EQ(confusionVariants(u"canbio")[14], u"cambio");
+    EXPECT_EQ(confusionVariants(u"sienpre")[15], u"siempre");
+    EXPECT_EQ(confusionVariants(u"taxi")[12], u"tasi");
+    EXPECT_EQ(confusionVariants(u"cec")[7], u"sec"); // the last unit is never changed
+    EXPECT_EQ(confusionVariants(u"").size(), 16u);
+
+    const auto edits = editsOf(u"ab");
+    EXPECT_EQ(edits.front(), u"b");
+    EXPECT_EQ(edits[1], u"ba");
+    EXPECT_NE(std::find(edits.begin(), edits.end(), u"ab"), edits.end()); // a letter put for itself
+    EXPECT_NE(std::find(edits.begin(), edits.end(), u"abü"), edits.end());
+    EXPECT_NE(std::find(edits.begin(), edits.end(), u"ñab"), edits.end());
+    auto sorted = edits;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_EQ(editsOf(u"").size(), 33u);
+}
+
+TEST(Suggestions, TwoEditTierOnlyForShortWords)
+{
+    auto has = [](std::u16string_view word, std::u16string_view wanted) {
+        const auto list = checker().suggest(word, 6);
+        return std::find(list.begin(), list.end(), wanted) != list.end();
+    };
+    // A deletion and an insertion away; nothing nearer exists.
+    EXPECT_TRUE(has(u"xtrabajr", u"trabajar"));        // 8 units
+    EXPECT_TRUE(has(u"xtrabajdo", u"trabajado"));      // 9 units
+    EXPECT_FALSE(has(u"xtrabajndo", u"trabajando"));   // 10 units: no two-edit tier
+}

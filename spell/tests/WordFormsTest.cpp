@@ -1,0 +1,67 @@
+// Word-form acceptance through enclitics, prefixes, -mente, diminutives and plurals.
+#include <gtest/gtest.h>
+
+#include "core/Unicode.h"
+#include "spell/SpellCheck.h"
+
+using namespace nolvar::spell;
+
+namespace {
+
+const SpellChecker& checker() {
+    static const SpellChecker c(0);
+    return c;
+}
+
+} // namespace
+
+TEST(WordForms, AcceptedAndRejected)
+{
+    struct Case {
+        std::u16string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        {u"x", true},            // one unit: known without lookup
+        {u"dámelo", true},       // da + me + lo
+        {u"cómpramelo", true},   // compra (imperative) + me + lo
+        {u"haciéndolo", true},   // the gerund haciendo
+        {u"diciéndoselo", true},
+        {u"hablábamoslo", false}, // imperfects carry no enclitics
+        {u"deshablar", true},    // des + hablar
+        {u"reescribir", true},
+        {u"poquito", true},      // poco
+        {u"casita", true},
+        {u"amiguito", true},     // amigo
+        {u"rapidísimo", false},  // the variants of "rapid" carry no accent
+        {u"malmente", true},     // 8 units: mal + mente
+        {u"yamente", false},     // 7 units: not split
+        {u"meses", true},
+        {u"gatos", true},
+        {u"zzkrt", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
+TEST(WordForms, DepthLimitStripsAtMostThreeAffixes)
+{
+    // Three prefixes then a direct lookup: known; a fourth strip is refused.
+    EXPECT_TRUE(checker().isKnownForm(u"desdesdeshablar", 0, nullptr));
+    EXPECT_FALSE(checker().isKnownForm(u"desdesdesdeshablar", 0, nullptr));
+    EXPECT_TRUE(checker().isKnownForm(u"deshablar", 2, nullptr));
+    EXPECT_FALSE(checker().isKnownForm(u"deshablar", 3, nullptr));
+    // The document's words count at every depth.
+    WordSet extra;
+    extra.add(u"zorbax");
+    EXPECT_TRUE(checker().isKnownForm(u"deszorbaxes", 0, &extra));
+}
+
+TEST(WordForms, StemVariants)
+{
+    using V = std::vector<std::u16string>;
+    EXPECT_EQ(stemVariants(u"poqu"), (V{u"poqu", u"poquo", u"poqua", u"poque", u"poco", u"poca"}));
+    EXPECT_EQ(stemVariants(u"amigu"), (V{u"amigu", u"amiguo", u"amigua", u"amigue", u"amigo", u"amiga"}));
+    EXPECT_EQ(stemVariants(u"pedac"), (V{u"pedac", u"pedaco", u"pedaca", u"pedace", u"pedazo", u"pedaza"}));
+    EXPECT_EQ(stemVariants(u"cas"), (V{u"cas", u"caso", u"casa", u"case"}));
+}
