@@ -1,0 +1,167 @@
+// Hostile patterns and subjects: each case runs in a child process with a time limit and reports
+// its peak memory growth, so a matcher that hangs, recurses per code point or grows its stacks
+// without bound fails here instead of taking the test run down.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/Unicode.h"
+#include "edit/Find.h"
+#include "edit/RegexMatcher.h"
+#include "model/Build.h"
+
+namespace nolvar::edit {
+namespace {
+
+struct ChildRun {
+    bool exited = false;
+    bool passed = false;
+    long peakGrowthKiB = 0;
+    double seconds = 0;
+};
+
+long maxRssKiB()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds = 60)
+{
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(timeLimitSeconds);
+        const long before = maxRssKiB();
+        const auto start = std::chrono::steady_clock::now();
+        const bool passed = body();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        char line[128];
+        const int n = std::snprintf(line, sizeof line, "%d %ld %f", passed ? 1 : 0, maxRssKiB() - before, seconds);
+        if (::write(fds[1], line, std::size_t(n)) != n) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string reply;
+    char buffer[128];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, std::size_t(got));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ChildRun run;
+    int passed = 0;
+    run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                 std::sscanf(reply.c_str(), "%d %ld %lf", &passed, &run.peakGrowthKiB, &run.seconds) == 3;
+    run.passed = passed == 1;
+    return run;
+}
+
+void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds)
+{
+    const ChildRun run = runInChild(body);
+    ASSERT_TRUE(run.exited) << what << ": the child crashed, hung or was killed";
+    EXPECT_TRUE(run.passed) << what << ": wrong result";
+    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024) << what << ": peak memory growth in KiB";
+    EXPECT_LE(run.seconds, maxSeconds) << what << ": seconds";
+}
+
+model::Document oneParagraph(std::u16string text)
+{
+    model::Document doc = model::Document::createBlank("x.nolvar");
+    doc.blocks[0].runs.push_back(model::makeText(std::move(text), core::Json()));
+    return doc;
+}
+
+FindOptions regexOptions()
+{
+    FindOptions o;
+    o.regex = true;
+    return o;
+}
+
+// The matcher's search on its own: aborted or not, and where it matched.
+RegexMatch runPattern(std::u32string_view pattern, std::u32string_view subject, RegexFlags flags = {})
+{
+    std::string error;
+    const auto program = compileRegex(pattern, flags, error);
+    if (!program) return {};
+    return regexSearch(*program, subject, 0);
+}
+
+TEST(Hostile, CatastrophicBacktrackingStopsAtTheBudget)
+{
+    expectBounded("(a*)*b", [] {
+        const RegexMatch m = runPattern(U"(a*)*b", std::u32string(40, U'a'));
+        const FindResult r = findAll(oneParagraph(std::u16string(40, u'a') + u" b"), u"(a*)*b$", regexOptions());
+        return m.aborted && !m.found && r.incomplete && r.matches.empty() && !r.truncated && r.error.empty();
+    }, 64, 10);
+}
+
+TEST(Hostile, LongLinesDoNotNeedNativeStack)
+{
+    for (const char16_t* pattern : {u"(a)+", u"(?:a|b)+", u"(?:(?=a)[ab])+", u"(a|b)*?$"}) {
+        expectBounded("one long match", [pattern] {
+            const FindResult r = findAll(oneParagraph(std::u16string(300000, u'a')), pattern, regexOptions());
+            return r.matches.size() == 1 && r.matches[0].anchor.offset == 0 && r.matches[0].focus.offset == 300000 &&
+                   !r.incomplete;
+        }, 160, 10);
+    }
+}
+
+TEST(Hostile, StackCapEndsTheSearch)
+{
+    expectBounded("(a)+ past the stack cap", [] {
+        const RegexMatch m = runPattern(U"(a)+", std::u32string(3000000, U'a'));
+        return m.aborted && !m.found;
+    }, 500, 20);
+    // A small cap shows the same on a short subject.
+    std::string error;
+    const auto program = compileRegex(U"(a)+", {}, error);
+    const RegexMatch m = regexSearch(*program, std::u32string(100000, U'a'), 0, {kRegexStepBudget, 1 << 20});
+    EXPECT_TRUE(m.aborted);
+    EXPECT_TRUE(regexSearch(*program, std::u32string(100000, U'a'), 0).found);
+}
+
+TEST(Hostile, DeepNestingIsACompileError)
+{
+    expectBounded("100,000 (", [] {
+        const FindResult r = findAll(oneParagraph(u"a"), std::u16string(100000, u'('), regexOptions());
+        return r.error == "Expresión regular no válida.";
+    }, 64, 5);
+}
+
+TEST(Hostile, CaseInsensitiveClassOfManyRanges)
+{
+    expectBounded("10,000 ranges", [] {
+        std::u16string pattern = u"[";
+        for (std::uint32_t i = 0; i < 10000; ++i) {
+            const std::uint32_t lo = 0x100 + i * 110;
+            pattern += core::utf32ToUtf16(std::u32string{lo, U'-', lo + 100});
+        }
+        pattern += u"]";
+        const FindResult r = findAll(oneParagraph(std::u16string(20000, u'x') + u"\u0101"), pattern, regexOptions());
+        return r.error.empty() && r.matches.size() == 1 && r.matches[0].anchor.offset == 20000 && !r.incomplete;
+    }, 128, 5);
+}
+
+TEST(Hostile, BackReferenceComparisonsCountAsSteps)
+{
+    expectBounded("(a+)\\1b", [] {
+        const RegexMatch m = runPattern(U"(a+)\\1b", std::u32string(200000, U'a'));
+        return m.aborted && !m.found;
+    }, 64, 10);
+}
+
+} // namespace
+} // namespace nolvar::edit
