@@ -29,24 +29,6 @@ int cmdSpell(const CliArgs& args)
     return notAvailable("spell");
 }
 
-int cmdFind(const CliArgs& args)
-{
-    if (args.positionals.size() != 2) return usageError();
-    if (args.positionals[1].empty()) return printError("the search text is empty");
-    if (args.replace && !args.out) return printError("--replace needs --out <file>");
-    if (args.out && !args.replace) return printError("--out applies only with --replace");
-    if (args.format && !args.replace) return printError("--format applies only with --replace --out");
-    if (args.out) {
-        auto resolved = resolveOutputTarget(*args.out, args.format);
-        if (!resolved.ok()) return printError(resolved.error());
-        const OutputFormat format = resolved.value().format;
-        if (format == OutputFormat::Pdf || format == OutputFormat::Png)
-            return printError("--out must be a document (nolvar, json, docx, txt or html), not " +
-                              std::string(outputFormatName(format)));
-    }
-    return notAvailable("find");
-}
-
 int cmdPages(const CliArgs& args)
 {
     if (args.positionals.size() != 1) return usageError();

@@ -7,6 +7,7 @@
 // parser stays far from the end of the native stack whatever the pattern.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -102,6 +103,10 @@ struct RegexProgram {
     bool caseInsensitive = false;
     bool ignoreAccents = false;
     bool wholeWord = false;
+    // The literal every match begins with, when there is one (set by prepare): a search skips
+    // the places where it cannot match, testing ASCII through the table.
+    const RegexNode* leadingLiteral = nullptr;
+    std::array<bool, 128> leadingAscii{};
 
     RegexNode* newNode(RegexNodeKind kind);
     // A non-capturing group around WholeWordStart, `oldRoot`, WholeWordEnd; returns it.

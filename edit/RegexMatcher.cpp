@@ -70,31 +70,6 @@ bool isSingle(const RegexNode& node)
            node.kind == RegexNodeKind::CharClass;
 }
 
-// The literal every match must begin with, looking through single-alternative groups and
-// zero-width assertions; null when there is none.
-const RegexNode* leadingLiteral(const RegexNode* node)
-{
-    for (int guard = 0; node && guard < 64; ++guard) {
-        switch (node->kind) {
-        case RegexNodeKind::Group:
-            if (node->alternatives.size() != 1) return nullptr;
-            node = node->alternatives.front();
-            break;
-        case RegexNodeKind::TextStart:
-        case RegexNodeKind::WordBoundary:
-        case RegexNodeKind::NotWordBoundary:
-        case RegexNodeKind::WholeWordStart:
-            node = node->next;
-            break;
-        case RegexNodeKind::Literal: return node;
-        case RegexNodeKind::Repeat:
-            return node->min >= 1 && node->body->kind == RegexNodeKind::Literal ? node->body : nullptr;
-        default: return nullptr;
-        }
-    }
-    return nullptr;
-}
-
 class RegexMatcher {
 public:
     RegexMatcher(const RegexProgram& program, std::u32string_view text, RegexLimits limits)
@@ -462,10 +437,13 @@ RegexMatch regexSearch(const RegexProgram& program, std::u32string_view text, st
     RegexMatch result;
     if (!program.root) return result;
     RegexMatcher matcher(program, text, limits);
-    const RegexNode* leading = leadingLiteral(program.root);
+    const RegexNode* leading = program.leadingLiteral;
     for (std::size_t s = start; s <= text.size(); ++s) {
         if (leading) {
-            while (s < text.size() && !matcher.matchesSingle(*leading, s)) ++s;
+            for (; s < text.size(); ++s) {
+                const char32_t c = text[s];
+                if (c < 128 ? program.leadingAscii[c] : matcher.matchesSingle(*leading, s)) break;
+            }
             if (s == text.size()) break;
         }
         if (matcher.matchAt(s)) {

@@ -65,6 +65,31 @@ bool rangesHold(const RegexNode& node, std::uint32_t c)
     return false;
 }
 
+// The literal every match must begin with, looking through single-alternative groups and
+// zero-width assertions; null when there is none.
+const RegexNode* findLeadingLiteral(const RegexNode* node)
+{
+    for (int guard = 0; node && guard < 64; ++guard) {
+        switch (node->kind) {
+        case RegexNodeKind::Group:
+            if (node->alternatives.size() != 1) return nullptr;
+            node = node->alternatives.front();
+            break;
+        case RegexNodeKind::TextStart:
+        case RegexNodeKind::WordBoundary:
+        case RegexNodeKind::NotWordBoundary:
+        case RegexNodeKind::WholeWordStart:
+            node = node->next;
+            break;
+        case RegexNodeKind::Literal: return node;
+        case RegexNodeKind::Repeat:
+            return node->min >= 1 && node->body->kind == RegexNodeKind::Literal ? node->body : nullptr;
+        default: return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 RegexNode* RegexProgram::newNode(RegexNodeKind kind)
@@ -108,6 +133,10 @@ void RegexProgram::prepare()
         points.reserve(folds.size());
         for (std::uint32_t f : folds) points.push_back({f, f});
         node->foldedSmallRanges = mergeRanges(std::move(points));
+    }
+    leadingLiteral = findLeadingLiteral(root);
+    if (leadingLiteral) {
+        for (std::uint32_t c = 0; c < 128; ++c) leadingAscii[c] = charsEqual(c, leadingLiteral->codePoint);
     }
 }
 

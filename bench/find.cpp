@@ -1,0 +1,200 @@
+// find on a generated Spanish text of about 6 MB (24,000 lines) in which rare words are planted
+// about 1,300 times, so that every tool reads everything and no search reaches find's limit of
+// 5,000 matches. Each search runs beside two peers on the same file in the same run, interleaved
+// run by run: grep -P -o -i (PCRE) and python3 re with IGNORECASE. The match counts must agree;
+// the patterns use ASCII letters only, where the three fold case the same way.
+// Run: bench_find [runs]   (default 5; medians by wall time, with CPU time)
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    double ms = 0;
+    double cpuMs = 0;
+    int code = -1;
+    std::string out;
+};
+
+// Runs a program in `dir` with its standard output captured.
+Outcome runProgram(const std::vector<std::string>& argv, const fs::path& dir)
+{
+    const fs::path outFile = dir / "stdout.txt";
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open("/dev/null", O_WRONLY);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Outcome o;
+    o.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    o.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    std::ifstream in(outFile);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    o.out = buffer.str();
+    return o;
+}
+
+// 24,000 lines of 35 to 65 words; every 19th line gets a planted word, every 41st another.
+std::string spanishText(int lines)
+{
+    static const char* words[] = {
+        "el", "la", "de", "que", "y", "en", "un", "una", "los", "las", "por", "con", "para", "como",
+        "más", "pero", "sus", "también", "fue", "había", "era", "muy", "años", "hasta", "desde",
+        "está", "mientras", "todo", "según", "dónde", "corazón", "canción", "niño", "año", "mañana",
+        "pequeño", "árbol", "lápiz", "jardín", "camión", "ciudad", "montaña", "río", "océano",
+        "música", "película", "teléfono", "ordenador", "biblioteca", "universidad", "información",
+        "educación", "pingüino", "cigüeña", "acción", "búsqueda", "útil", "fácil", "difícil",
+        "rápido", "después", "además", "aquí", "allí", "quizás", "aún", "sólo", "él", "tú", "mí",
+        "historia", "gobierno", "economía", "política", "sociedad", "desarrollo", "proyecto", "casa",
+        "zapato", "zona", "mora", "zarza"};
+    const std::size_t count = sizeof words / sizeof words[0];
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    std::string text;
+    for (int p = 0; p < lines; ++p) {
+        const int n = 35 + static_cast<int>(next() % 31);
+        for (int w = 0; w < n; ++w) {
+            std::string word = words[next() % count];
+            if (w == n / 2 && p % 19 == 0) word = p % 38 == 0 ? "Zarzamora" : "zarzamoras";
+            if (w == n / 3 && p % 41 == 0) word = "zarzales";
+            if (w == 0 && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 32);
+            text += word;
+            text += w + 1 == n ? "." : (next() % 9 == 0 ? ", " : " ");
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+const char* pythonFind = R"py(
+import re, sys
+text = open(sys.argv[1], encoding='utf-8').read()
+print(len(re.findall(sys.argv[2], text, re.IGNORECASE)))
+)py";
+
+std::size_t countOccurrences(const std::string& text, const std::string& needle)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+struct Tool {
+    std::string label;
+    std::vector<std::string> argv;
+    std::size_t (*count)(const std::string& out);
+};
+
+struct Search {
+    std::string label;
+    std::vector<Tool> tools; // the first is nolvar-cli
+};
+
+std::size_t countJsonMatches(const std::string& out) { return countOccurrences(out, "\"block\":"); }
+std::size_t countLines(const std::string& out) { return countOccurrences(out, "\n"); }
+std::size_t readNumber(const std::string& out) { return std::strtoull(out.c_str(), nullptr, 10); }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const nolvar::test::ScratchFolder scratch;
+    const fs::path& dir = scratch.path();
+    const std::string text = spanishText(24000);
+    nolvar::test::writeFile(dir / "big.txt", text);
+    nolvar::test::writeFile(dir / "find.py", pythonFind);
+
+    const std::string cli = nolvar::test::cliPath();
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const auto peers = [&](const std::string& pattern) {
+        return std::vector<Tool>{
+            {"grep -P -o -i", {"grep", "-P", "-o", "-i", pattern, "big.txt"}, countLines},
+            {"python3 re", {python, "find.py", "big.txt", pattern}, readNumber},
+        };
+    };
+    std::vector<Search> searches;
+    for (const auto& [pattern, regex] : std::vector<std::pair<std::string, bool>>{
+             {"zarzamora", false}, {"zarza(?:mora|les)", true}, {"\\bzarza[a-z]*s\\b", true}}) {
+        Search s{pattern + (regex ? " --regex" : " (literal)"), {}};
+        std::vector<std::string> args = {cli, "find", "big.txt", pattern, "--json"};
+        if (regex) args.push_back("--regex");
+        s.tools.push_back({"nolvar-cli find", args, countJsonMatches});
+        for (Tool& peer : peers(pattern)) s.tools.push_back(std::move(peer));
+        searches.push_back(std::move(s));
+    }
+
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("input: %.2f MB of Spanish text, 24000 lines; median of %d interleaved runs; load %.2f %.2f %.2f\n\n",
+                static_cast<double>(text.size()) / 1e6, runs, load[0], load[1], load[2]);
+    std::printf("%-32s %-18s %8s %18s %8s\n", "search", "tool", "matches", "wall / cpu ms", "ratio");
+    bool agree = true;
+    for (const Search& search : searches) {
+        std::vector<std::vector<double>> wall(search.tools.size()), cpu(search.tools.size());
+        std::vector<std::size_t> counts(search.tools.size(), 0);
+        std::vector<int> codes(search.tools.size(), 0);
+        for (int r = 0; r < runs; ++r) {
+            for (std::size_t t = 0; t < search.tools.size(); ++t) {
+                const Outcome o = runProgram(search.tools[t].argv, dir);
+                wall[t].push_back(o.ms);
+                cpu[t].push_back(o.cpuMs);
+                counts[t] = search.tools[t].count(o.out);
+                codes[t] = o.code;
+            }
+        }
+        const double toolWall = median(wall[0]);
+        for (std::size_t t = 0; t < search.tools.size(); ++t) {
+            const double w = median(wall[t]);
+            std::printf("%-32s %-18s %8zu %8.1f / %7.1f %7.2fx%s\n", t == 0 ? search.label.c_str() : "",
+                        search.tools[t].label.c_str(), counts[t], w, median(cpu[t]), w / toolWall,
+                        codes[t] == 0 ? "" : "  (exit code not 0)");
+            if (counts[t] != counts[0]) agree = false;
+        }
+    }
+    std::printf("\nratio: the tool's median wall time over nolvar-cli's (above 1: nolvar-cli is faster)\n");
+    std::printf("match counts %s\n", agree ? "agree" : "DIFFER");
+    return agree ? 0 : 1;
+}
