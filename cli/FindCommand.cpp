@@ -8,6 +8,7 @@
 #include "cli/FindContext.h"
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
+#include "core/NotAvailable.h"
 #include "core/Unicode.h"
 #include "edit/Find.h"
 
@@ -95,7 +96,7 @@ int cmdFind(const CliArgs& args)
     const std::string& query = args.positionals[1];
     const edit::FindResult result = edit::findAll(document.document, core::utf8ToUtf16(query), findOptions(args));
     if (!result.error.empty()) return printError(result.error);
-    if (args.replace) return printError("find --replace is not available yet");
+    if (args.replace) return printError(core::notAvailableYet("find --replace"));
 
     if (result.incomplete) printWarning(kIncompleteWarning, args.json ? stderr : stdout);
     if (args.json) printMatchesJson(document.document, result, query);
