@@ -2,6 +2,8 @@
 // match, until the paragraphs or the match limit run out.
 #include "edit/Find.h"
 
+#include <algorithm>
+
 #include "core/Unicode.h"
 #include "edit/Regex.h"
 #include "edit/RegexMatcher.h"
@@ -11,6 +13,11 @@ namespace {
 
 constexpr std::string_view kWildcardError = "Patrón de búsqueda no válido. Revisa los comodines.";
 constexpr std::string_view kRegexError = "Expresión regular no válida.";
+
+// Every search call has its own budget, but a pattern that matches empty (or matches often at
+// great cost) restarts the matcher many times over one paragraph; the paragraph as a whole
+// gets a few budgets' worth, then counts as not searched to its end.
+constexpr std::uint64_t kParagraphStepBudget = 3 * kRegexStepBudget;
 
 bool searched(const model::Block& block, const FindOptions& options)
 {
@@ -77,8 +84,12 @@ FindResult findAll(const model::Document& document, std::u16string_view pattern,
         if (text.empty()) continue;
         const SearchText search = toSearchText(text);
         std::size_t start = 0;
+        std::uint64_t spent = 0;
         while (start <= search.text.size()) {
-            const RegexMatch match = regexSearch(*program, search.text, start);
+            const std::uint64_t left = kParagraphStepBudget - spent;
+            const RegexMatch match =
+                regexSearch(*program, search.text, start, {std::min(kRegexStepBudget, left), kRegexStackBytes});
+            spent += std::min(match.steps, left);
             if (match.aborted) result.incomplete = true;
             if (!match.found) break;
             if (match.end == match.start) {

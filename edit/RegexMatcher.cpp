@@ -70,16 +70,42 @@ bool isSingle(const RegexNode& node)
            node.kind == RegexNodeKind::CharClass;
 }
 
+// The heap stacks outlive one search: a paragraph searched match after match would otherwise
+// allocate and fault in the same memory again for every call. Large stacks are released after
+// the call that grew them.
+struct MatcherStacks {
+    std::vector<Frame> frames;
+    std::vector<Choice> choices;
+    std::vector<TrailEntry> trail;
+
+    std::size_t bytes() const
+    {
+        return frames.capacity() * sizeof(Frame) + choices.capacity() * sizeof(Choice) +
+               trail.capacity() * sizeof(TrailEntry);
+    }
+};
+
+constexpr std::size_t kKeptStackBytes = std::size_t(64) << 20;
+
+MatcherStacks& threadStacks()
+{
+    thread_local MatcherStacks stacks;
+    return stacks;
+}
+
 class RegexMatcher {
 public:
-    RegexMatcher(const RegexProgram& program, std::u32string_view text, RegexLimits limits)
+    RegexMatcher(const RegexProgram& program, std::u32string_view text, RegexLimits limits, MatcherStacks& stacks)
         : program_(program), text_(text), limits_(limits),
-          captures_(std::size_t(program.groupCount)), groupStarts_(std::size_t(program.groupCount), -1)
+          captures_(std::size_t(program.groupCount)), groupStarts_(std::size_t(program.groupCount), -1),
+          stacks_(stacks), frames_(stacks.frames), choices_(stacks.choices), trail_(stacks.trail)
     {
     }
 
     bool aborted = false;
     std::size_t matchEnd = 0;
+
+    std::uint64_t steps() const { return steps_; }
 
     // Whether the program matches at `start`; resets captures and the stacks first.
     bool matchAt(std::size_t start)
@@ -114,9 +140,10 @@ private:
     RegexLimits limits_;
     std::vector<Capture> captures_;
     std::vector<std::int64_t> groupStarts_;
-    std::vector<Frame> frames_;
-    std::vector<Choice> choices_;
-    std::vector<TrailEntry> trail_;
+    MatcherStacks& stacks_;
+    std::vector<Frame>& frames_;
+    std::vector<Choice>& choices_;
+    std::vector<TrailEntry>& trail_;
     std::uint64_t steps_ = 0;
 
     // Counts `n` steps; false (and aborted) once the budget or the stack cap is passed.
@@ -124,14 +151,8 @@ private:
     {
         steps_ += n;
         if (steps_ > limits_.steps) aborted = true;
-        else if ((steps_ & 1023) < n && stackBytes() > limits_.stackBytes) aborted = true;
+        else if ((steps_ & 1023) < n && stacks_.bytes() > limits_.stackBytes) aborted = true;
         return !aborted;
-    }
-
-    std::size_t stackBytes() const
-    {
-        return frames_.capacity() * sizeof(Frame) + choices_.capacity() * sizeof(Choice) +
-               trail_.capacity() * sizeof(TrailEntry);
     }
 
     std::int32_t pushFrame(FrameKind kind, const RegexNode* node, std::size_t position, std::int32_t next,
@@ -334,11 +355,14 @@ private:
             if (n.max >= 0 && std::size_t(n.max) < limit) limit = std::size_t(n.max);
             std::size_t j = 0;
             while (j < limit && matchesSingle(*n.body, p + j)) ++j;
+            // Each code point examined is a step: a scan to the end of a long paragraph at every
+            // start is real work.
+            if (!spend(j)) return Move::Fail;
             if (j < min) return Move::Fail;
             if (j > min) pushChoice(ChoiceKind::FastGreedy, &n, p, frame, j - 1);
             p += j;
         } else {
-            if (min > text_.size() - p) return Move::Fail;
+            if (min > text_.size() - p || !spend(min)) return Move::Fail;
             for (std::size_t k = 0; k < min; ++k)
                 if (!matchesSingle(*n.body, p + k)) return Move::Fail;
             pushChoice(ChoiceKind::FastLazy, &n, p, frame, min);
@@ -407,7 +431,7 @@ private:
             p = c.position + c.aux;
             return Move::Resume;
         case ChoiceKind::FastLazy:
-            if (!more(n, c.aux) || !matchesSingle(*n.body, c.position + c.aux)) return Move::Fail;
+            if (!more(n, c.aux) || !spend(1) || !matchesSingle(*n.body, c.position + c.aux)) return Move::Fail;
             pushChoice(ChoiceKind::FastLazy, &n, c.position, frame, c.aux + 1);
             node = n.next;
             p = c.position + c.aux + 1;
@@ -436,7 +460,8 @@ RegexMatch regexSearch(const RegexProgram& program, std::u32string_view text, st
 {
     RegexMatch result;
     if (!program.root) return result;
-    RegexMatcher matcher(program, text, limits);
+    MatcherStacks& stacks = threadStacks();
+    RegexMatcher matcher(program, text, limits, stacks);
     const RegexNode* leading = program.leadingLiteral;
     for (std::size_t s = start; s <= text.size(); ++s) {
         if (leading) {
@@ -450,13 +475,15 @@ RegexMatch regexSearch(const RegexProgram& program, std::u32string_view text, st
             result.start = s;
             result.end = matcher.matchEnd;
             result.found = true;
-            return result;
+            break;
         }
         if (matcher.aborted) {
             result.aborted = true;
-            return result;
+            break;
         }
     }
+    result.steps = matcher.steps();
+    if (stacks.bytes() > kKeptStackBytes) stacks = MatcherStacks();
     return result;
 }
 

@@ -5,8 +5,8 @@
 // The matcher never uses a native frame per code point: continuation frames and choice points
 // live on heap stacks of its own, so a paragraph of any length cannot exhaust the native stack.
 // Two limits bound one regexSearch call: a step budget (nodes entered, plus each code point a
-// back-reference compares) and a memory cap on those stacks. Reaching either ends the search
-// with nothing found and `aborted` set.
+// back-reference compares or a quantified single character examines) and a memory cap on
+// those stacks. Reaching either ends the search with nothing found and `aborted` set.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +30,7 @@ struct RegexMatch {
     std::size_t end = 0;
     bool found = false;
     bool aborted = false;  // the step budget or the stack cap stopped the search
+    std::uint64_t steps = 0; // steps spent, the found match's included
 };
 
 // The leftmost match that begins at or after `start` (nothing when `start` is past the end).

@@ -133,6 +133,22 @@ TEST(Hostile, StackCapEndsTheSearch)
     EXPECT_TRUE(regexSearch(*program, std::u32string(100000, U'a'), 0).found);
 }
 
+TEST(Hostile, RepeatedCostlySearchesStopPerParagraph)
+{
+    // Empty matches restart the search one code point further each time; each restart scans to
+    // the end of the line. The paragraph is given up, the next one still searched.
+    for (const char16_t* pattern : {u"(?=a*$)", u"(?=(?:a)*$)", u"(?=a*$)x"}) {
+        expectBounded("a scan per start", [pattern] {
+            model::Document doc = oneParagraph(std::u16string(300000, u'a'));
+            doc.blocks.push_back(model::makeParagraph("b2", "sec1", "Normal"));
+            doc.blocks.back().runs.push_back(model::makeText(u"ax", core::Json()));
+            doc.reindex();
+            const FindResult r = findAll(doc, std::u16string(pattern) + u"|x", regexOptions());
+            return r.incomplete && r.matches.size() == 1 && r.matches[0].anchor.blockId == "b2";
+        }, 64, 10);
+    }
+}
+
 TEST(Hostile, DeepNestingIsACompileError)
 {
     expectBounded("100,000 (", [] {
