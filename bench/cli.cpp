@@ -17,11 +17,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "BenchRun.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
@@ -29,43 +25,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    double ms = 0;    // wall time
-    double cpuMs = 0; // user + system time of the child, steadier on a busy machine
-    int code = -1;
-    std::string err;
-};
-
-// Runs a program with its output streams sent to files; returns the wall time.
-Outcome runProgram(const std::vector<std::string>& argv, const fs::path& dir)
-{
-    const fs::path errFile = dir / "stderr.txt";
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open("/dev/null", O_WRONLY);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Outcome o;
-    o.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    o.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    std::ifstream in(errFile);
-    std::getline(in, o.err);
-    return o;
-}
+using nolvar::bench::Outcome;
+using nolvar::bench::runProgram;
 
 Outcome medianRun(const std::vector<std::string>& argv, const fs::path& dir, int runs)
 {

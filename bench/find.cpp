@@ -5,21 +5,14 @@
 // the patterns use ASCII letters only, where the three fold case the same way.
 // Run: bench_find [runs]   (default 5; medians by wall time, with CPU time)
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "BenchRun.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
@@ -27,45 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    double ms = 0;
-    double cpuMs = 0;
-    int code = -1;
-    std::string out;
-};
-
-// Runs a program in `dir` with its standard output captured.
-Outcome runProgram(const std::vector<std::string>& argv, const fs::path& dir)
-{
-    const fs::path outFile = dir / "stdout.txt";
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open("/dev/null", O_WRONLY);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Outcome o;
-    o.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    o.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    std::ifstream in(outFile);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    o.out = buffer.str();
-    return o;
-}
+using nolvar::bench::Outcome;
+using nolvar::bench::runProgram;
 
 // 24,000 lines of 35 to 65 words; every 19th line gets a planted word, every 41st another.
 std::string spanishText(int lines)
@@ -178,7 +134,7 @@ int main(int argc, char** argv)
         std::vector<int> codes(search.tools.size(), 0);
         for (int r = 0; r < runs; ++r) {
             for (std::size_t t = 0; t < search.tools.size(); ++t) {
-                const Outcome o = runProgram(search.tools[t].argv, dir);
+                const Outcome o = runProgram(search.tools[t].argv, dir, true);
                 wall[t].push_back(o.ms);
                 cpu[t].push_back(o.cpuMs);
                 counts[t] = search.tools[t].count(o.out);
