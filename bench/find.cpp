@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchRun.h"
+#include "SpanishText.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
@@ -23,39 +24,14 @@ namespace {
 using nolvar::bench::Outcome;
 using nolvar::bench::runProgram;
 
-// 24,000 lines of 35 to 65 words; every 19th line gets a planted word, every 41st another.
-std::string spanishText(int lines)
+// 24,000 lines; every 19th line gets a planted word, every 41st another.
+std::string plantedText()
 {
-    static const char* words[] = {
-        "el", "la", "de", "que", "y", "en", "un", "una", "los", "las", "por", "con", "para", "como",
-        "más", "pero", "sus", "también", "fue", "había", "era", "muy", "años", "hasta", "desde",
-        "está", "mientras", "todo", "según", "dónde", "corazón", "canción", "niño", "año", "mañana",
-        "pequeño", "árbol", "lápiz", "jardín", "camión", "ciudad", "montaña", "río", "océano",
-        "música", "película", "teléfono", "ordenador", "biblioteca", "universidad", "información",
-        "educación", "pingüino", "cigüeña", "acción", "búsqueda", "útil", "fácil", "difícil",
-        "rápido", "después", "además", "aquí", "allí", "quizás", "aún", "sólo", "él", "tú", "mí",
-        "historia", "gobierno", "economía", "política", "sociedad", "desarrollo", "proyecto", "casa",
-        "zapato", "zona", "mora", "zarza"};
-    const std::size_t count = sizeof words / sizeof words[0];
-    std::uint32_t state = 12345;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    std::string text;
-    for (int p = 0; p < lines; ++p) {
-        const int n = 35 + static_cast<int>(next() % 31);
-        for (int w = 0; w < n; ++w) {
-            std::string word = words[next() % count];
-            if (w == n / 2 && p % 19 == 0) word = p % 38 == 0 ? "Zarzamora" : "zarzamoras";
-            if (w == n / 3 && p % 41 == 0) word = "zarzales";
-            if (w == 0 && word[0] >= 'a' && word[0] <= 'z') word[0] = static_cast<char>(word[0] - 32);
-            text += word;
-            text += w + 1 == n ? "." : (next() % 9 == 0 ? ", " : " ");
-        }
-        text += '\n';
-    }
-    return text;
+    return nolvar::bench::spanishText(24000, {"casa", "zapato", "zona", "mora", "zarza"},
+                                      [](int p, int w, int n, std::string& word) {
+                                          if (w == n / 2 && p % 19 == 0) word = p % 38 == 0 ? "Zarzamora" : "zarzamoras";
+                                          if (w == n / 3 && p % 41 == 0) word = "zarzales";
+                                      });
 }
 
 const char* pythonFind = R"py(
@@ -99,7 +75,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const nolvar::test::ScratchFolder scratch;
     const fs::path& dir = scratch.path();
-    const std::string text = spanishText(24000);
+    const std::string text = plantedText();
     nolvar::test::writeFile(dir / "big.txt", text);
     nolvar::test::writeFile(dir / "find.py", pythonFind);
 
