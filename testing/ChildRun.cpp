@@ -19,6 +19,14 @@ long maxRssKiB() {
     return usage.ru_maxrss;
 }
 
+// Time bounds are set for an optimised build; an unoptimised build with the sanitizers runs
+// the same work several times slower.
+#if defined(NDEBUG)
+constexpr double kTimeFactor = 1;
+#else
+constexpr double kTimeFactor = 4;
+#endif
+
 } // namespace
 
 // The result and measurements come back through a pipe.
@@ -67,7 +75,7 @@ void expectBounded(const char* what, const std::function<bool()>& body, long max
     ASSERT_TRUE(run.exited) << what << ": the child crashed, hung or was killed";
     EXPECT_TRUE(run.passed) << what << ": wrong result";
     EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024) << what << ": peak memory growth in KiB";
-    EXPECT_LE(run.seconds, maxSeconds) << what << ": seconds";
+    EXPECT_LE(run.seconds, maxSeconds * kTimeFactor) << what << ": seconds";
 }
 
 } // namespace nolvar::test

@@ -18,7 +18,8 @@ struct ChildRun {
 // An exception thrown by `body` counts as a failed check.
 ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds = 30);
 
-// A case passes when its check held, within the time and memory given.
+// A case passes when its check held, within the time and memory given (the time is for an
+// optimised build; builds without NDEBUG get four times as long).
 void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds = 10);
 
 } // namespace nolvar::test
