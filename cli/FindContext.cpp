@@ -16,19 +16,6 @@ std::string piece(std::u16string_view text)
     return core::utf16ToUtf8(shown);
 }
 
-// The block's index-backed lookup needs a mutable document; this one reads the index as it is
-// and falls back to a scan when the index is stale.
-const model::Block* blockById(const model::Document& document, std::string_view id)
-{
-    const auto it = document.blockIndex.find(id);
-    if (it != document.blockIndex.end() && it->second >= 0 && std::size_t(it->second) < document.blocks.size() &&
-        document.blocks[std::size_t(it->second)].id == id)
-        return &document.blocks[std::size_t(it->second)];
-    for (const model::Block& block : document.blocks)
-        if (block.id == id) return &block;
-    return nullptr;
-}
-
 } // namespace
 
 std::string contextSnippet(std::u16string_view text, int start, int end, int radius)
@@ -52,11 +39,26 @@ std::string contextSnippet(std::u16string_view text, int start, int end, int rad
     return out;
 }
 
+// The document's index is read as it is (its own lookup would refresh it, which needs a
+// mutable document); a stale or missing entry falls back to a map built once.
+const model::Block* FindContext::blockById(const std::string& id)
+{
+    const auto it = document_.blockIndex.find(id);
+    if (it != document_.blockIndex.end() && it->second >= 0 && std::size_t(it->second) < document_.blocks.size() &&
+        document_.blocks[std::size_t(it->second)].id == id)
+        return &document_.blocks[std::size_t(it->second)];
+    if (byId_.empty()) {
+        for (const model::Block& block : document_.blocks) byId_.try_emplace(block.id, &block);
+    }
+    const auto found = byId_.find(id);
+    return found == byId_.end() ? nullptr : found->second;
+}
+
 std::string FindContext::operator()(const model::Range& match)
 {
     if (!found_ || blockId_ != match.anchor.blockId) {
         blockId_ = match.anchor.blockId;
-        const model::Block* block = blockById(document_, blockId_);
+        const model::Block* block = blockById(blockId_);
         found_ = block != nullptr;
         text_ = block ? edit::searchableText(*block) : std::u16string();
     }

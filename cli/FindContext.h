@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "model/Document.h"
 
@@ -25,7 +26,11 @@ public:
     std::string operator()(const model::Range& match);
 
 private:
+    const model::Block* blockById(const std::string& id);
+
     const model::Document& document_;
+    // Built on the first id the document's own index does not answer.
+    std::unordered_map<std::string_view, const model::Block*> byId_;
     std::string blockId_;
     std::u16string text_;
     bool found_ = false;

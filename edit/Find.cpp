@@ -25,11 +25,10 @@ bool searched(const model::Block& block, const FindOptions& options)
     return !block.hf || options.includeHeadersFooters;
 }
 
-} // namespace
-
-std::u16string searchableText(const model::Block& paragraph)
+// The two steps below fill buffers that findAll reuses from paragraph to paragraph.
+void fillSearchableText(const model::Block& paragraph, std::u16string& text)
 {
-    std::u16string text;
+    text.clear();
     for (const model::Inline& run : paragraph.runs) {
         switch (run.kind) {
         case model::InlineKind::Text: text += run.text; break;
@@ -38,12 +37,12 @@ std::u16string searchableText(const model::Block& paragraph)
         default: text += u'\uFFFC'; break;
         }
     }
-    return text;
 }
 
-SearchText toSearchText(std::u16string_view text)
+void fillSearchText(std::u16string_view text, SearchText& result)
 {
-    SearchText result;
+    result.text.clear();
+    result.offsets.clear();
     result.text.reserve(text.size());
     result.offsets.reserve(text.size() + 1);
     std::size_t i = 0;
@@ -55,6 +54,21 @@ SearchText toSearchText(std::u16string_view text)
         i += count;
     }
     result.offsets.push_back(int(text.size()));
+}
+
+} // namespace
+
+std::u16string searchableText(const model::Block& paragraph)
+{
+    std::u16string text;
+    fillSearchableText(paragraph, text);
+    return text;
+}
+
+SearchText toSearchText(std::u16string_view text)
+{
+    SearchText result;
+    fillSearchText(text, result);
     return result;
 }
 
@@ -78,11 +92,13 @@ FindResult findAll(const model::Document& document, std::u16string_view pattern,
     }
     if (!program) return result;
 
+    std::u16string text;
+    SearchText search;
     for (const model::Block& block : document.blocks) {
         if (!searched(block, options)) continue;
-        const std::u16string text = searchableText(block);
+        fillSearchableText(block, text);
         if (text.empty()) continue;
-        const SearchText search = toSearchText(text);
+        fillSearchText(text, search);
         std::size_t start = 0;
         std::uint64_t spent = 0;
         while (start <= search.text.size()) {
