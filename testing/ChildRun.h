@@ -12,10 +12,11 @@ struct ChildRun {
     bool exited = false;    // the child ended normally (no signal, no alarm)
     bool passed = false;    // the case's own check held
     long peakGrowthKiB = 0; // peak resident memory above what the child started with
-    double seconds = 0;
+    double seconds = 0;     // CPU time the child spent on the case
 };
 
-// An exception thrown by `body` counts as a failed check.
+// `timeLimitSeconds` of CPU time (ten times as much wall time); an exception thrown by `body`
+// counts as a failed check.
 ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds = 30);
 
 // A case passes when its check held, within the time and memory given (the time is for an
