@@ -42,12 +42,12 @@ int printError(std::string_view message)
     return 1;
 }
 
-void printWarning(std::string_view message)
+void printWarning(std::string_view message, std::FILE* out)
 {
     std::string line = "warning: ";
     line += validUtf8(message);
     line += '\n';
-    writeAll(stdout, line);
+    writeAll(out, line);
 }
 
 void printText(std::string_view text)

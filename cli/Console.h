@@ -19,8 +19,9 @@ int usageError();
 // "error: <message>\n" on standard error; returns the error exit code 1.
 int printError(std::string_view message);
 
-// "warning: <message>\n" on standard output.
-void printWarning(std::string_view message);
+// "warning: <message>\n" on standard output, or on the stream given (standard error keeps a
+// --json report alone on standard output).
+void printWarning(std::string_view message, std::FILE* out = stdout);
 
 // Text as it is on standard output (the caller supplies the line ends).
 void printText(std::string_view text);

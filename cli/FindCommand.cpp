@@ -1,29 +1,106 @@
-// find <file> <text>: the matches of a text in a document, or with --replace a copy with every
-// match replaced.
+// find <file> <text> [--match-case] [--whole-word] [--ignore-accents] [--regex] [--wildcards]
+// [--json]: lists every match outside headers and footers with its block, its UTF-16 offsets and
+// a short context. Replacing (--replace … --out …) checks its options and output target before
+// the input is read, searches, then says it is not available yet.
+#include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/FindContext.h"
 #include "cli/OutputTarget.h"
+#include "cli/Reports.h"
 #include "core/NotAvailable.h"
-#include "edit/FindReplace.h"
+#include "core/Unicode.h"
+#include "edit/Find.h"
 
 namespace nolvar::cli {
+namespace {
+
+constexpr std::string_view kIncompleteWarning =
+    "the pattern is too complex; some paragraphs were not searched to the end";
+
+std::string checkFindOptions(const CliArgs& args)
+{
+    if (args.positionals[1].empty()) return "the search text is empty";
+    if (args.replace && !args.out) return "--replace needs --out <file>";
+    if (args.out && !args.replace) return "--out applies only with --replace";
+    if (args.format && !args.replace) return "--format applies only with --replace --out";
+    if (!args.out) return {};
+    auto resolved = resolveOutputTarget(*args.out, args.format);
+    if (!resolved.ok()) return resolved.error();
+    const OutputFormat format = resolved.value().format;
+    if (format == OutputFormat::Pdf || format == OutputFormat::Png)
+        return "--out must be a document (nolvar, json, docx, txt or html), not " + std::string(outputFormatName(format));
+    return {};
+}
+
+edit::FindOptions findOptions(const CliArgs& args)
+{
+    edit::FindOptions options;
+    options.matchCase = args.matchCase;
+    options.wholeWord = args.wholeWord;
+    options.ignoreAccents = args.ignoreAccents;
+    options.regex = args.regex;
+    options.includeHeadersFooters = false;
+    options.wildcards = args.wildcards;
+    return options;
+}
+
+std::string countLine(const edit::FindResult& result)
+{
+    return pluralCount(std::int32_t(result.matches.size()), "match", "matches") +
+           (result.truncated ? " (stopped at the limit)" : "") + "\n";
+}
+
+void printMatchesText(const model::Document& document, const edit::FindResult& result)
+{
+    FindContext context(document);
+    std::string text;
+    for (const model::Range& match : result.matches) {
+        text += match.anchor.blockId + ":" + std::to_string(match.anchor.offset) + "-" +
+                std::to_string(match.focus.offset) + "  " + context(match) + "\n";
+    }
+    text += countLine(result);
+    printText(text);
+}
+
+void printMatchesJson(const model::Document& document, const edit::FindResult& result, std::string_view query)
+{
+    FindContext context(document);
+    core::Json::Array matches;
+    for (const model::Range& match : result.matches) {
+        matches.push_back(core::Json::object({
+            {"block", validUtf8(match.anchor.blockId)},
+            {"start", match.anchor.offset},
+            {"end", match.focus.offset},
+            {"context", context(match)},
+        }));
+    }
+    printJson(core::Json::object({
+        {"query", validUtf8(query)},
+        {"matches", core::Json(std::move(matches))},
+        {"truncated", result.truncated},
+    }));
+}
+
+} // namespace
 
 int cmdFind(const CliArgs& args)
 {
     if (args.positionals.size() != 2) return usageError();
-    if (args.positionals[1].empty()) return printError("the search text is empty");
-    if (args.replace && !args.out) return printError("--replace needs --out <file>");
-    if (args.out && !args.replace) return printError("--out applies only with --replace");
-    if (args.format && !args.replace) return printError("--format applies only with --replace --out");
-    if (args.out) {
-        auto resolved = resolveOutputTarget(*args.out, args.format);
-        if (!resolved.ok()) return printError(resolved.error());
-        const OutputFormat format = resolved.value().format;
-        if (format == OutputFormat::Pdf || format == OutputFormat::Png)
-            return printError("--out must be a document (nolvar, json, docx, txt or html), not " +
-                              std::string(outputFormatName(format)));
-    }
-    if (!edit::findReplaceBuilt()) return printError(core::notAvailableYet("find"));
+    if (const std::string problem = checkFindOptions(args); !problem.empty()) return printError(problem);
+
+    auto loaded = loadForCli(args.positionals[0]);
+    if (!loaded.ok()) return printError(loaded.error());
+    const io::LoadedDocument document = loaded.take();
+
+    const std::string& query = args.positionals[1];
+    const edit::FindResult result = edit::findAll(document.document, core::utf8ToUtf16(query), findOptions(args));
+    if (!result.error.empty()) return printError(result.error);
+    if (args.replace) return printError(core::notAvailableYet("find --replace"));
+
+    if (result.incomplete) printWarning(kIncompleteWarning, args.json ? stderr : stdout);
+    if (args.json) printMatchesJson(document.document, result, query);
+    else printMatchesText(document.document, result);
     return 0;
 }
 

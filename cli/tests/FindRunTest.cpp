@@ -1,0 +1,119 @@
+// find end to end: listings, JSON, option and pattern errors, the match limit, and the warning
+// for a pattern too complex to search to the end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
+
+using namespace nolvar::test;
+
+namespace {
+
+struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err = {};
+    int code = 0;
+};
+
+void runCases(const ScratchFolder& dir, const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        const RunResult r = runCli(c.args, {}, dir.path().string());
+        std::string line;
+        for (const auto& a : c.args) line += a + " ";
+        EXPECT_EQ(r.out, c.out) << line;
+        EXPECT_EQ(r.err, c.err) << line;
+        EXPECT_EQ(r.code, c.code) << line;
+    }
+}
+
+TEST(FindRun, Listings)
+{
+    ScratchFolder dir;
+    ASSERT_EQ(runCli({"new", "f.nolvar", "--text", "perro pato casa cosa Cami\xc3\xb3n"}, {}, dir.path().string()).code, 0);
+    // Contexts at the radius: a match starting at 24 and at 25 units, ending 24 and 25 before the end.
+    writeFile(dir / "edge.txt", "012345678901234567890123casa012345678901234567890123\n"
+                                "0123456789012345678901234casa0123456789012345678901234\n"
+                                "\xf0\x9f\x98\x80" "casa\tx\n");
+    runCases(dir, {
+        {{"find", "f.nolvar", "casa"}, "b1:11-15  perro pato [casa] cosa Cami\xc3\xb3n\n1 match\n"},
+        {{"find", "f.nolvar", "c?sa", "--wildcards"},
+         "b1:11-15  perro pato [casa] cosa Cami\xc3\xb3n\nb1:16-20  perro pato casa [cosa] Cami\xc3\xb3n\n2 matches\n"},
+        {{"find", "f.nolvar", "camion", "--ignore-accents"}, "b1:21-27  perro pato casa cosa [Cami\xc3\xb3n]\n1 match\n"},
+        {{"find", "f.nolvar", "camion"}, "0 matches\n"},
+        {{"find", "f.nolvar", "Casa", "--match-case"}, "0 matches\n"},
+        {{"find", "f.nolvar", "cas", "--whole-word"}, "0 matches\n"},
+        {{"find", "f.nolvar", "c[ao]sa", "--regex", "--whole-word"},
+         "b1:11-15  perro pato [casa] cosa Cami\xc3\xb3n\nb1:16-20  perro pato casa [cosa] Cami\xc3\xb3n\n2 matches\n"},
+        {{"--json", "find", "f.nolvar", "casa"},
+         "{\n  \"query\": \"casa\",\n  \"matches\": [\n    {\n      \"block\": \"b1\",\n      \"start\": 11,\n"
+         "      \"end\": 15,\n      \"context\": \"perro pato [casa] cosa Cami\xc3\xb3n\"\n    }\n  ],\n"
+         "  \"truncated\": false\n}\n"},
+        {{"find", "f.nolvar", "gato", "--json"}, "{\n  \"query\": \"gato\",\n  \"matches\": [],\n  \"truncated\": false\n}\n"},
+        {{"find", "edge.txt", "casa"},
+         "b1:24-28  012345678901234567890123[casa]012345678901234567890123\n"
+         "b2:25-29  ...123456789012345678901234[casa]012345678901234567890123...\n"
+         "b3:2-6  \xf0\x9f\x98\x80[casa] x\n"
+         "3 matches\n"},
+    });
+}
+
+TEST(FindRun, MatchLimit)
+{
+    ScratchFolder dir;
+    std::string many;
+    for (int i = 0; i < 5001; ++i) many += "ab ";
+    writeFile(dir / "many.txt", many + "\n");
+    const RunResult text = runCli({"find", "many.txt", "ab"}, {}, dir.path().string());
+    EXPECT_EQ(text.code, 0);
+    EXPECT_TRUE(text.out.starts_with("b1:0-2  [ab] ab ab ab ab ab ab ab ab...\n")) << text.out.substr(0, 80);
+    EXPECT_TRUE(text.out.ends_with("\nb1:14997-14999  ...ab ab ab ab ab ab ab ab [ab] ab \n5000 matches (stopped at the limit)\n"))
+        << text.out.substr(text.out.size() - 120);
+    const RunResult json = runCli({"find", "many.txt", "ab", "--json"}, {}, dir.path().string());
+    EXPECT_TRUE(json.out.ends_with("  ],\n  \"truncated\": true\n}\n"));
+}
+
+TEST(FindRun, TooComplexPatternWarns)
+{
+    ScratchFolder dir;
+    writeFile(dir / "a.txt", std::string(40, 'a') + "\nab\n");
+    const std::string warning = "warning: the pattern is too complex; some paragraphs were not searched to the end\n";
+    runCases(dir, {
+        {{"find", "a.txt", "(a*)*b", "--regex"}, warning + "b2:0-2  [ab]\n1 match\n"},
+        {{"find", "a.txt", "(a*)*b", "--regex", "--json"},
+         "{\n  \"query\": \"(a*)*b\",\n  \"matches\": [\n    {\n      \"block\": \"b2\",\n      \"start\": 0,\n"
+         "      \"end\": 2,\n      \"context\": \"[ab]\"\n    }\n  ],\n  \"truncated\": false\n}\n",
+         warning},
+    });
+}
+
+TEST(FindRun, Errors)
+{
+    ScratchFolder dir;
+    writeFile(dir / "f.txt", "casa\n");
+    // The option checks on their own are in DispatchRunTest; here their order against reading.
+    runCases(dir, {
+        {{"find", "f.txt", "", "--replace", "x"}, "", "error: the search text is empty\n", 1},
+        {{"find", "missing.txt", "a", "--replace", "x", "--out", "o.pdf"}, "",
+         "error: --out must be a document (nolvar, json, docx, txt or html), not PDF\n", 1},
+        {{"find", "missing.nolvar", "a"}, "", "error: missing.nolvar: Archivo no encontrado: missing.nolvar\n", 1},
+        {{"find", "f.txt", "(a", "--regex"}, "", "error: Expresi\xc3\xb3n regular no v\xc3\xa1lida.\n", 1},
+        {{"find", "f.txt", "[z-a]", "--wildcards", "--regex"}, "",
+         "error: Patr\xc3\xb3n de b\xc3\xbasqueda no v\xc3\xa1lido. Revisa los comodines.\n", 1},
+        {{"find", "f.txt", "casa", "--replace", "x", "--out", "o.txt"}, "", "error: find --replace is not available yet\n", 1},
+    });
+    // Not two positionals: the usage text on standard output, exit 2.
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"find", "f.txt"}, {"find", "f.txt", "a", "b"}}) {
+        const RunResult r = runCli(args, {}, dir.path().string());
+        EXPECT_NE(r.out.find("nolvar-cli find <file> <text>"), std::string::npos);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.code, 2);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "o.txt"));
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "testing/ChildRun.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace nolvar::test {
+namespace {
+
+long maxRssKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Time bounds are set for an optimised build; an unoptimised build with the sanitizers runs
+// the same work several times slower.
+#if defined(NDEBUG)
+constexpr double kTimeFactor = 1;
+#else
+constexpr double kTimeFactor = 4;
+#endif
+
+// CPU time, not wall time: the bound must hold however busy the machine running the tests is.
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+// A CPU-time limit, and a far wider wall-clock one against a child that sleeps; the result and
+// measurements come back through a pipe.
+ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const rlimit cpu{timeLimitSeconds, timeLimitSeconds};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::alarm(timeLimitSeconds * 10);
+        const long before = maxRssKiB();
+        const double start = cpuSeconds();
+        bool passed = false;
+        try {
+            passed = body();
+        } catch (...) {
+            passed = false;
+        }
+        const double seconds = cpuSeconds() - start;
+        char line[128];
+        const int n = std::snprintf(line, sizeof line, "%d %ld %f", passed ? 1 : 0, maxRssKiB() - before, seconds);
+        if (::write(fds[1], line, static_cast<std::size_t>(n)) != n) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string reply;
+    char buffer[128];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(got));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    ChildRun run;
+    run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    int passed = 0;
+    if (run.exited && std::sscanf(reply.c_str(), "%d %ld %lf", &passed, &run.peakGrowthKiB, &run.seconds) == 3)
+        run.passed = passed == 1;
+    else
+        run.exited = false;
+    return run;
+}
+
+void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds) {
+    const ChildRun run = runInChild(body);
+    ASSERT_TRUE(run.exited) << what << ": the child crashed, hung or was killed";
+    EXPECT_TRUE(run.passed) << what << ": wrong result";
+    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024) << what << ": peak memory growth in KiB";
+    EXPECT_LE(run.seconds, maxSeconds * kTimeFactor) << what << ": seconds";
+}
+
+} // namespace nolvar::test
