@@ -43,7 +43,8 @@ Json breakRun(const char* type) { return Json::object({{"t", "break"}, {"type", 
 // The character of a w:sym: 1 to 8 hexadecimal digits naming a code point outside the
 // surrogates; empty for anything else.
 std::string symbolCharacter(const std::string* value) {
-    std::string_view digits = io::trimAscii(std::string_view(value ? *value : std::string()));
+    if (!value) return {};
+    std::string_view digits = io::trimAscii(std::string_view(*value));
     if (digits.empty() || digits.size() > 8) return {};
     std::uint64_t code = 0;
     for (char c : digits) {
