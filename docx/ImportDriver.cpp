@@ -115,26 +115,31 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     for (Json& block : headerFooterBlocks) body.push_back(std::move(block));
     for (Json& block : noteBlocks) body.push_back(std::move(block));
 
-    Json doc = Json::object({
-        {"version", 1},
-        {"app", "Nolvar-word"},
-        {"locale", "es-ES"},
-        {"name", name},
-        {"createdAt", isoDateTimeOrNow(core.created)},
-        {"modifiedAt", isoDateTimeOrNow(core.modified)},
-        {"theme", theme},
-        {"styles", styles},
-        {"numbering", arrayOf(std::move(numbering))},
-        {"sections", arrayOf(sections)},
-        {"body", arrayOf(std::move(body))},
-        {"media", media},
-        {"comments", commentsJson()},
-    });
+    // Built member by member: Json::object copies its members, and the body and sections of a
+    // large document are the bulk of the import's memory.
+    Json doc = Json::emptyObject();
+    doc.set("version", 1);
+    doc.set("app", "Nolvar-word");
+    doc.set("locale", "es-ES");
+    doc.set("name", name);
+    doc.set("createdAt", isoDateTimeOrNow(core.created));
+    doc.set("modifiedAt", isoDateTimeOrNow(core.modified));
+    doc.set("theme", std::move(theme));
+    doc.set("styles", std::move(styles));
+    doc.set("numbering", arrayOf(std::move(numbering)));
+    doc.set("sections", arrayOf(std::move(sections)));
+    doc.set("body", arrayOf(std::move(body)));
+    doc.set("media", std::move(media));
+    doc.set("comments", commentsJson());
     doc = normalizeDocumentJson(std::move(doc));
     if (!bookmarks.arrayRef().empty()) doc.set("bookmarks", bookmarks);
     if (pageColor) doc.set("pageColor", *pageColor);
     if (pageBorder) doc.set("pageBorder", *pageBorder);
 
+    // Every reader is done: the part trees go before the model doubles the document in memory.
+    partCache.clear();
+    relationshipCache.clear();
+    parsedParts.clear();
     core::Result<model::Document> document = model::documentFromJson(doc);
     if (!document.ok()) return core::fail(document.error());
     finishWarnings();
