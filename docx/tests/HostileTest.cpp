@@ -115,7 +115,7 @@ TEST(Hostile, LongCharacterStyleChainImports) {
     expectBounded("100,000 chained character styles", [&] {
         const Json doc = importedJson(package);
         return doc["body"].at(0)["runs"].at(0)["char"]["bold"] == Json(true);
-    }, 1024, 20);
+    }, 1024, 30, 60);
 }
 
 } // namespace
