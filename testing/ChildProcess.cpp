@@ -14,6 +14,16 @@ namespace nolvar::test {
 
 namespace {
 
+// Sanitizer builds are unoptimised and keep redzones and a quarantine beside every allocation:
+// their bounds are the release bounds scaled, so the same cases still prove the same shape.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryScale = 3;
+constexpr unsigned kTimeScale = 6;
+#else
+constexpr long kMemoryScale = 1;
+constexpr unsigned kTimeScale = 1;
+#endif
+
 long maxRssKiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -64,11 +74,11 @@ ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds
 
 void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds,
                    unsigned timeLimitSeconds) {
-    const ChildRun run = runInChild(body, timeLimitSeconds);
+    const ChildRun run = runInChild(body, timeLimitSeconds * kTimeScale);
     ASSERT_TRUE(run.exited) << what << ": the child crashed, hung or was killed";
     EXPECT_TRUE(run.passed) << what << ": wrong result";
-    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024) << what << ": peak memory growth in KiB";
-    EXPECT_LE(run.seconds, maxSeconds) << what << ": seconds";
+    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024 * kMemoryScale) << what << ": peak memory growth in KiB";
+    EXPECT_LE(run.seconds, maxSeconds * kTimeScale) << what << ": seconds";
 }
 
 } // namespace nolvar::test

@@ -17,7 +17,8 @@ struct ChildRun {
 
 ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds = 30);
 
-// A case passes when its check held, within the time and memory given (gtest expectations).
+// A case passes when its check held, within the time and memory given (gtest expectations);
+// sanitizer builds scale both.
 void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds = 10,
                    unsigned timeLimitSeconds = 30);
 
