@@ -105,6 +105,10 @@ TEST(Hostile, OptionalPartBeyondTheElementBudgetCountsAsAbsent) {
 }
 
 TEST(Hostile, LongCharacterStyleChainImports) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Ten million small merges: seconds in a release build, beyond any useful bound unoptimised.
+    GTEST_SKIP() << "a release-build bound";
+#endif
     std::string styles;
     for (int i = 0; i < 100000; ++i)
         styles += "<w:style w:type=\"character\" w:styleId=\"s" + std::to_string(i) + "\"><w:basedOn w:val=\"s" +
