@@ -112,7 +112,6 @@ TEST_F(NewRun, Errors)
         {{"new", "out"}, "error: cannot tell the format of 'out' from its extension; use --format\n"},
         {{"new", "out.txt", "--format", "json"}, "error: the extension of 'out.txt' does not match --format json\n"},
         {{"new", "out.txt", "--page", "1"}, "error: --page applies only to pdf and png output\n"},
-        {{"new", "out.docx"}, "error: docx output is not available yet\n"},
         // The template is looked at before the output path.
         {{"new", "out", "--template", "carta"}, "error: unknown template 'carta' (nolvar-cli templates lists them)\n"},
         {{"new", "x.docx", "--template", "nope"}, "error: unknown template 'nope' (nolvar-cli templates lists them)\n"},

@@ -9,7 +9,7 @@
 #include "edit/Find.h"
 #include "edit/RegexMatcher.h"
 #include "model/Build.h"
-#include "testing/ChildRun.h"
+#include "testing/ChildProcess.h"
 
 namespace nolvar::edit {
 namespace {

@@ -8,7 +8,7 @@
 #include "io/Xml.h"
 #include "io/ZipReader.h"
 #include "model/DocumentJson.h"
-#include "testing/ChildRun.h"
+#include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -33,13 +33,12 @@ using ByteList = std::vector<std::uint8_t>;
 constexpr long kMiB = 1024 * 1024;
 constexpr std::uint32_t mib(std::uint32_t n) { return n * 1024u * 1024u; }
 
-using test::ChildRun;
 using test::expectBounded;
 using test::runInChild;
 
 TEST(Ceilings, ChildMeasurementSeesWhatTheChildTouches) {
     // Without this the bounds below could pass on a measurement that sees nothing.
-    const ChildRun run = runInChild([] {
+    const test::ChildRun run = runInChild([] {
         std::vector<char> block(static_cast<std::size_t>(100 * kMiB), 1);
         return block[12345] == 1;
     });

@@ -1,4 +1,4 @@
-#include "testing/ChildRun.h"
+#include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -10,21 +10,24 @@
 #include <string>
 
 namespace nolvar::test {
+
 namespace {
+
+// Sanitizer builds are unoptimised and keep redzones and a quarantine beside every allocation:
+// their bounds are the release bounds scaled, so the same cases still prove the same shape.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryScale = 3;
+constexpr unsigned kTimeScale = 6;
+#else
+constexpr long kMemoryScale = 1;
+constexpr unsigned kTimeScale = 1;
+#endif
 
 long maxRssKiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
-
-// Time bounds are set for an optimised build; an unoptimised build with the sanitizers runs
-// the same work several times slower.
-#if defined(NDEBUG)
-constexpr double kTimeFactor = 1;
-#else
-constexpr double kTimeFactor = 4;
-#endif
 
 // CPU time, not wall time: the bound must hold however busy the machine running the tests is.
 double cpuSeconds() {
@@ -36,8 +39,6 @@ double cpuSeconds() {
 
 } // namespace
 
-// A CPU-time limit, and a far wider wall-clock one against a child that sleeps; the result and
-// measurements come back through a pipe.
 ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
@@ -80,12 +81,13 @@ ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds
     return run;
 }
 
-void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds) {
-    const ChildRun run = runInChild(body);
+void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds,
+                   unsigned timeLimitSeconds) {
+    const ChildRun run = runInChild(body, timeLimitSeconds * kTimeScale);
     ASSERT_TRUE(run.exited) << what << ": the child crashed, hung or was killed";
     EXPECT_TRUE(run.passed) << what << ": wrong result";
-    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024) << what << ": peak memory growth in KiB";
-    EXPECT_LE(run.seconds, maxSeconds * kTimeFactor) << what << ": seconds";
+    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024 * kMemoryScale) << what << ": peak memory growth in KiB";
+    EXPECT_LE(run.seconds, maxSeconds * kTimeScale) << what << ": seconds";
 }
 
 } // namespace nolvar::test
