@@ -15,6 +15,8 @@ packages=(
   python3 python3-html5lib unzip imagemagick webp
   python3-fonttools
   pandoc
+  # independent readers of exported Word documents
+  libreoffice-writer-nogui python3-docx python3-lxml poppler-utils
   rapidjson-dev
 )
 
