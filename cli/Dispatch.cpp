@@ -13,6 +13,7 @@
 #include "cli/OptionRules.h"
 #include "cli/Product.h"
 #include "core/Dates.h"
+#include "docx/DocxCodec.h"
 
 namespace nolvar::cli {
 namespace {
@@ -83,6 +84,7 @@ int dispatchCommand(const std::vector<std::string>& args)
 
 int runWithArgs(int argc, char** argv)
 {
+    docx::installDocxCodec();
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     return dispatchCommand(args);

@@ -87,6 +87,7 @@ TEST_F(NewRun, BlankDocumentInEveryWritableFormat)
          "report.json"},
         {{"new", "plain.TXT", "--text", "uno dos tres"}, "wrote plain.TXT: plain text, blank document, 3 words\n",
          "plain.TXT"},
+        {{"new", "blank.docx"}, "wrote blank.docx: Word document, blank document, 0 words\n", "blank.docx"},
     };
     for (const Case& c : cases) {
         const RunResult r = run(c.args);
@@ -112,7 +113,6 @@ TEST_F(NewRun, Errors)
         {{"new", "out"}, "error: cannot tell the format of 'out' from its extension; use --format\n"},
         {{"new", "out.txt", "--format", "json"}, "error: the extension of 'out.txt' does not match --format json\n"},
         {{"new", "out.txt", "--page", "1"}, "error: --page applies only to pdf and png output\n"},
-        {{"new", "out.docx"}, "error: docx output is not available yet\n"},
         // The template is looked at before the output path.
         {{"new", "out", "--template", "carta"}, "error: --template is not available yet\n"},
     };

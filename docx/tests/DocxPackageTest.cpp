@@ -5,8 +5,11 @@
 #include <stdexcept>
 
 #include "docx/DocxExport.h"
+#include "docx/DocxMarkup.h"
 #include "docx/tests/DocxTestSupport.h"
 #include "model/DocumentJson.h"
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
 
 namespace nolvar::docx {
 namespace {
@@ -55,6 +58,23 @@ TEST(DocxPackage, BlankDocumentHasNineEntriesInOrder) {
                   "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/>"
                   "<Relationship Id=\"rId3\" Type=\"" + base + "extended-properties\" Target=\"docProps/app.xml\"/>"
                   "</Relationships>");
+}
+
+TEST(DocxPackage, NewWritesABlankDocument) {
+    test::ScratchFolder folder;
+    const test::RunResult run = test::runCli({"new", "blank.docx"}, {}, folder.path().string());
+    EXPECT_EQ(run.out, "wrote blank.docx: Word document, blank document, 0 words\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.code, 0);
+    const Bytes package = test::readBytes(folder / "blank.docx");
+    EXPECT_EQ(entryNames(package).size(), 9u);
+    EXPECT_EQ(checkPackage(package), "");
+    EXPECT_EQ(entryText(package, "word/document.xml"),
+              std::string(xmlDeclaration) + "<w:document" + rootNamespaces() +
+                  "><w:body><w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr></w:p><w:sectPr><w:pgSz w:w=\"11906\" "
+                  "w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" "
+                  "w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:cols w:space=\"708\"/>"
+                  "<w:docGrid w:linePitch=\"360\"/></w:sectPr></w:body></w:document>");
 }
 
 TEST(DocxPackage, RelationshipsWriteTypesTargetsAndModes) {

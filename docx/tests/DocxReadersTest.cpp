@@ -4,9 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "docx/DocxExport.h"
 #include "docx/tests/DocxTestSupport.h"
-#include "model/DocumentJson.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
@@ -50,14 +48,13 @@ constexpr std::string_view changesFixture = R"({"version":1,"name":"Cambios.docx
   {"t":"p","id":"c4","runs":[{"t":"math","src":"x^2","alt":"x²",
     "ast":{"t":"sup","base":{"t":"sym","text":"x"},"exp":{"t":"num","text":"2"}}}]}]})";
 
+// The fixture's .json and the .docx that the built program converts it to.
 std::string exportFixture(const test::ScratchFolder& folder, std::string_view name, std::string_view json) {
-    auto document = model::parseDocumentJson(json);
-    if (!document.ok()) throw std::runtime_error(document.error());
-    auto bytes = exportDocx(document.value());
-    if (!bytes.ok()) throw std::runtime_error(bytes.error());
-    test::writeFile(folder / (std::string(name) + ".json"), json);
-    test::writeFile(folder / (std::string(name) + ".docx"), std::span<const std::uint8_t>(bytes.value()));
-    return folder.file(std::string(name) + ".docx");
+    const std::string stem(name);
+    test::writeFile(folder / (stem + ".json"), json);
+    const test::RunResult run = test::runCli({"convert", folder.file(stem + ".json"), folder.file(stem + ".docx")});
+    if (run.code != 0) throw std::runtime_error("convert failed: " + run.err);
+    return folder.file(stem + ".docx");
 }
 
 std::vector<std::string> words(const std::string& text) {
