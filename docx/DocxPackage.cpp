@@ -63,6 +63,8 @@ DocxWriter::DocxWriter(const model::Document& doc, core::Json documentJson)
         const core::Json& id = style["id"];
         if (style.isObject() && id.isString()) stylesById[id.stringRef()] = &style;
     }
+    for (const auto& section : json["sections"].arrayRef())
+        if (section.isObject()) sectionById.try_emplace(io::jsonToText(section["id"]), &section);
 }
 
 DocxWriter::~DocxWriter() = default;

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -116,6 +117,7 @@ public:
     std::string writeAppProperties() const;  // WriteProperties.cpp
 
     // --- Pieces the generators share --------------------------------------------------------
+    std::string writeNumberingLevel(int ilvl, const core::Json& level, std::string_view type) const;
     std::string writeStyle(const core::Json& style);
     std::string writeTheme() const;
     std::string writeParagraph(const core::Json& block, std::string_view leadingMarkup);
@@ -155,7 +157,21 @@ public:
     bool hyperlinkStyleUsed = false;
     std::int32_t drawingCount = 0;
     std::int32_t nextChangeId = 0;
+
+    // --- Indexes built once, so that large documents export in linear time ---------------
+    // Section id -> the first section object with that id (built with the writer).
+    std::unordered_map<std::string, const core::Json*> sectionById;
+    // Positions in headerFooterRefs by section id; those with an empty id go to every section.
+    std::unordered_map<std::string, std::vector<std::size_t>> headerFooterRefsBySection;
+    std::vector<std::size_t> headerFooterRefsForEverySection;
+    // Table id, a 0x1F separator, then "row|column" -> the cell's paragraphs in body order;
+    // gathered in one pass on the first table.
+    std::unordered_map<std::string, std::vector<const core::Json*>> cellBlocks;
+    bool cellBlocksGathered = false;
 };
+
+// The position and length of the target in a PAGEREF field code, or none.
+std::optional<std::pair<std::size_t, std::size_t>> pageRefTarget(std::string_view code);
 
 // The section of `sections` whose "id" text is `id`; else the first section object; else a
 // shared empty object.

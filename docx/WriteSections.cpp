@@ -60,23 +60,24 @@ std::string columns(const core::Json& cols) {
 
 const core::Json& findSection(const DocxWriter& writer, std::string_view id) {
     static const core::Json empty = core::Json::emptyObject();
-    const auto& sections = writer.json["sections"].arrayRef();
-    for (const auto& section : sections)
-        if (section.isObject() && io::jsonToText(section["id"]) == id) return section;
-    for (const auto& section : sections)
-        if (section.isObject()) return section;
-    return empty;
+    if (auto it = writer.sectionById.find(std::string(id)); it != writer.sectionById.end()) return *it->second;
+    const core::Json& first = writer.json["sections"].at(0);
+    return first.isObject() ? first : empty;
 }
 
 std::string DocxWriter::writeSectionProperties(const core::Json& section) const {
     const std::string id = io::jsonToText(section["id"]);
     std::string out = "<w:sectPr>";
-    for (const auto& [key, relId] : headerFooterRefs) {
+    // The references of this section and those of every section, merged in list order.
+    static const std::vector<std::size_t> none;
+    const auto own = headerFooterRefsBySection.find(id);
+    const std::vector<std::size_t>& mine = own == headerFooterRefsBySection.end() ? none : own->second;
+    const std::vector<std::size_t>& every = headerFooterRefsForEverySection;
+    for (std::size_t a = 0, b = 0; a < mine.size() || b < every.size();) {
+        const bool takeMine = b == every.size() || (a < mine.size() && mine[a] < every[b]);
+        const auto& [key, relId] = headerFooterRefs[takeMine ? mine[a++] : every[b++]];
         const auto first = key.find('|');
         const auto second = key.find('|', first + 1);
-        if (first == std::string::npos || second == std::string::npos) continue;
-        const std::string_view sectionId = std::string_view(key).substr(0, first);
-        if (!sectionId.empty() && sectionId != id) continue;
         out += "<w:" + key.substr(first + 1, second - first - 1) + "Reference w:type=\"" + key.substr(second + 1) +
                "\" r:id=\"" + relId + "\"/>";
     }
@@ -102,6 +103,49 @@ std::string DocxWriter::writeSectionProperties(const core::Json& section) const 
     return out;
 }
 
-void DocxWriter::writeHeadersFooters() {}
+void DocxWriter::writeHeadersFooters() {
+    // Groups by key, in the order of their first block.
+    std::vector<std::pair<std::string, std::vector<const core::Json*>>> groups;
+    std::unordered_map<std::string, std::size_t> groupByKey;
+    for (const auto& block : json["body"].arrayRef()) {
+        const core::Json& hf = block["hf"];
+        if (!block.isObject() || !hf.isObject()) continue;
+        const core::Json& kindValue = hf["kind"];
+        const core::Json& variantValue = hf["variant"];
+        const std::string_view kind =
+            kindValue.isString() && kindValue.stringRef() == "footer" ? "footer" : "header";
+        std::string_view variant = "default";
+        if (variantValue.isString() && (variantValue.stringRef() == "first" || variantValue.stringRef() == "even"))
+            variant = variantValue.stringRef();
+        std::string key = io::jsonToText(block["sec"]) + "|" + std::string(kind) + "|" + std::string(variant);
+        auto [it, added] = groupByKey.try_emplace(key, groups.size());
+        if (added) groups.emplace_back(std::move(key), std::vector<const core::Json*>{});
+        groups[it->second].second.push_back(&block);
+    }
+
+    std::size_t number = 0;
+    for (const auto& [key, blocks] : groups) {
+        const auto first = key.find('|');
+        const std::string kind = key.substr(first + 1, key.find('|', first + 1) - first - 1);
+        const std::string fileName = kind + io::formatInt(static_cast<std::int64_t>(++number)) + ".xml";
+        PackagePart part;
+        part.name = "word/" + fileName;
+        part.contentType = std::string(wordContentType) + "." + kind + "+xml";
+        currentRels = &part.rels;
+        inMainDocument = false;
+        std::string paragraphs;
+        for (const core::Json* block : blocks) paragraphs += writeParagraph(*block, "");
+        const std::string root = kind == "footer" ? "w:ftr" : "w:hdr";
+        part.xml = std::string(xmlDeclaration) + "<" + root + rootNamespaces() + ">" + paragraphs + "</" + root + ">";
+        parts.push_back(std::move(part));
+        currentRels = &documentRels;
+        headerFooterRefs.emplace_back(key, documentRels.add(kind, fileName, ""));
+
+        const std::size_t position = headerFooterRefs.size() - 1;
+        const std::string sectionId = key.substr(0, first);
+        if (sectionId.empty()) headerFooterRefsForEverySection.push_back(position);
+        else headerFooterRefsBySection[sectionId].push_back(position);
+    }
+}
 
 } // namespace nolvar::docx
