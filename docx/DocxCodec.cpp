@@ -1,6 +1,7 @@
 #include "docx/DocxCodec.h"
 
 #include "docx/DocxExport.h"
+#include "docx/DocxImporter.h"
 
 namespace nolvar::docx {
 
@@ -8,9 +9,8 @@ namespace {
 
 class DocxCodec final : public io::WordCodec {
 public:
-    core::Result<io::LoadedDocument> importDocx(std::span<const std::uint8_t>, std::string_view) const override {
-        // The reader is not part of the program yet.
-        return core::fail("La importación de documentos de Word (.docx) aún no está disponible");
+    core::Result<io::LoadedDocument> importDocx(std::span<const std::uint8_t> bytes, std::string_view name) const override {
+        return docx::importDocx(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
     }
 
     core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document) const override {

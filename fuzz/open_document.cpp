@@ -1,6 +1,7 @@
 // libFuzzer target: the whole opening pipeline (sniffing, native packages, web JSON, plain
 // text) must answer any bytes with a document or an error sentence. A document that opens
 // must save as a native package that opens again.
+#include "docx/DocxCodec.h"
 #include "io/NativePackage.h"
 #include "io/OpenDocument.h"
 #include "io/PlainText.h"
@@ -13,6 +14,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace nolvar::io;
+    static const bool codecInstalled = (nolvar::docx::installDocxCodec(), true);
+    (void) codecInstalled;
     try {
         auto opened = openDocumentBytes(std::span<const std::uint8_t>(data, size), "fuzz.nolvar");
         if (!opened.ok()) {

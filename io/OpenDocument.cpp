@@ -30,11 +30,20 @@ bool looksLikeJson(std::span<const std::uint8_t> bytes) {
 core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
                                        std::string_view fileName) {
     if (bytes.size() > 3 && startsWithPk(bytes)) {
-        const auto zip = ZipReader::open(bytes);
-        if (!zip) return core::fail("El archivo no es un ZIP válido (.docx)");
-        if (zip->contains("document.json")) return openPackage(bytes);
-        if (zip->contains("[Content_Types].xml"))
-            return importDocx(bytes, fileName.empty() ? std::string_view("Documento1.docx") : fileName);
+        // The sniffing reader holds a copy of the whole archive: it is gone before the reader
+        // of the chosen format makes its own.
+        enum class Kind { NotZip, Package, Word, Other } kind = Kind::NotZip;
+        if (const auto zip = ZipReader::open(bytes)) {
+            kind = zip->contains("document.json")          ? Kind::Package
+                   : zip->contains("[Content_Types].xml") ? Kind::Word
+                                                           : Kind::Other;
+        }
+        switch (kind) {
+        case Kind::NotZip: return core::fail("El archivo no es un ZIP válido (.docx)");
+        case Kind::Package: return openPackage(bytes);
+        case Kind::Word: return importDocx(bytes, fileName.empty() ? core::defaultDocumentName : fileName);
+        case Kind::Other: break;
+        }
         return core::fail("El archivo no es un documento de Nolvar ni de Word");
     }
     if (looksLikeJson(bytes)) return openJsonBytes(bytes);

@@ -1,6 +1,10 @@
 #include "io/ZipReader.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+
+#include "io/TextHelpers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -36,11 +40,26 @@ struct ZipReader::Impl {
     std::unique_ptr<juce::MemoryInputStream> stream;
     std::unique_ptr<juce::ZipFile> zip;
 
+    // Name -> first entry index, exact and ASCII-folded, built once: a package of many entries
+    // is otherwise scanned twice per lookup.
+    std::unordered_map<std::string, int> exact;
+    std::unordered_map<std::string, int> folded;
+
+    void indexNames() {
+        const int count = zip->getNumEntries();
+        exact.reserve(static_cast<std::size_t>(count));
+        folded.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            std::string name = zip->getEntry(i)->filename.toStdString();
+            folded.try_emplace(asciiLower(name), i);
+            exact.try_emplace(std::move(name), i);
+        }
+    }
+
     int find(std::string_view name) const {
-        const juce::String wanted = juce::String::fromUTF8(name.data(), static_cast<int>(name.size()));
-        int index = zip->getIndexOfFileName(wanted, false);
-        if (index < 0) index = zip->getIndexOfFileName(wanted, true);
-        return index;
+        if (const auto hit = exact.find(std::string(name)); hit != exact.end()) return hit->second;
+        if (const auto hit = folded.find(asciiLower(name)); hit != folded.end()) return hit->second;
+        return -1;
     }
 };
 
@@ -53,6 +72,7 @@ std::unique_ptr<ZipReader> ZipReader::open(std::span<const std::uint8_t> bytes) 
     impl->data = juce::MemoryBlock(bytes.data(), bytes.size());
     impl->stream = std::make_unique<juce::MemoryInputStream>(impl->data, false);
     impl->zip = std::make_unique<juce::ZipFile>(*impl->stream);
+    impl->indexNames();
     return std::unique_ptr<ZipReader>(new ZipReader(std::move(impl)));
 }
 

@@ -1,0 +1,107 @@
+#include "docx/DocxImporter.h"
+
+#include "docx/PackageParts.h"
+#include "docx/WordValues.h"
+
+#include <utility>
+
+namespace nolvar::docx {
+
+using core::Json;
+
+namespace {
+
+bool isSkippedBlock(std::string_view local) {
+    static constexpr std::string_view skipped[] = {
+        "bookmarkStart",      "bookmarkEnd",      "proofErr",          "permStart",
+        "permEnd",            "commentRangeStart", "commentRangeEnd",  "moveFromRangeStart",
+        "moveFromRangeEnd",   "moveToRangeStart", "moveToRangeEnd",    "tcPr",
+        "tblPr"};
+    for (std::string_view name : skipped)
+        if (local == name) return true;
+    return false;
+}
+
+} // namespace
+
+std::vector<Json> DocxImporter::readBody(const io::XmlNode& root) {
+    const io::XmlNode* body = nullptr;
+    for (const io::XmlNode* child : root.elements()) {
+        if (child->namespaceUri != io::kWordMainNamespace) continue;
+        if (child->localName == "body") {
+            body = child;
+        } else if (child->localName == "background") {
+            const std::optional<std::string> color = colorFromWord(attrView(child->wordAttr("color")));
+            if (color && *color != "auto") pageColor = *color;
+        }
+    }
+    std::vector<Json> blocks;
+    const io::XmlNode* lastSection = nullptr;
+    if (body) readBlocks(body->elements(), blocks, &lastSection, nullptr);
+    sections.push_back(readSectionProperties(lastSection, currentSectionId));
+    return blocks;
+}
+
+void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std::vector<Json>& blocks,
+                              const io::XmlNode** lastSection, const Json* pendingCell) {
+    for (const io::XmlNode* node : nodes) {
+        if (node->namespaceUri != io::kWordMainNamespace) {
+            if (isElement(*node, kMarkupCompatibilityNamespace, "AlternateContent")) {
+                if (const io::XmlNode* chosen = chooseAlternateContent(*node))
+                    readBlocks(chosen->elements(), blocks, lastSection, pendingCell);
+            } else {
+                addWarning("Elemento <" + node->qualifiedName + "> no soportado: ignorado");
+            }
+            continue;
+        }
+        const std::string_view local = node->localName;
+        if (local == "p") {
+            // Paragraphs that only carry a section break leave no block but cost a section each,
+            // so they count toward the limit too.
+            if (blocks.size() + omittedBreakParagraphs >= kMaxBlocks) {
+                addWarning("Documento truncado: supera 100000 p\u00E1rrafos");
+                return;
+            }
+            addParagraphBlock(*node, blocks, pendingCell);
+        } else if (local == "tbl") {
+            readTable(*node, blocks, pendingCell);
+        } else if (local == "sectPr") {
+            if (lastSection) *lastSection = node;
+        } else if (local == "sdt") {
+            for (const io::XmlNode* child : node->elements())
+                if (isWordElement(*child, "sdtContent")) readBlocks(child->elements(), blocks, lastSection, pendingCell);
+        } else if (local == "customXml") {
+            // Its paragraphs are the document's text; only the properties are markup.
+            std::vector<const io::XmlNode*> content;
+            for (const io::XmlNode* child : node->elements())
+                if (!isWordElement(*child, "customXmlPr")) content.push_back(child);
+            readBlocks(content, blocks, lastSection, pendingCell);
+        } else if (local == "altChunk") {
+            addWarning("Contenido externo incrustado (altChunk) descartado");
+        } else if (!isSkippedBlock(local)) {
+            addWarning("Bloque <w:" + node->localName + "> no soportado: ignorado");
+        }
+    }
+}
+
+void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& blocks, const Json* pendingCell) {
+    ParagraphResult paragraph = readParagraph(p);
+    if (pendingCell) paragraph.block.set("cell", *pendingCell);
+    const bool onlyBreak = paragraph.sectPr && paragraph.block["runs"].arrayRef().empty() && !paragraph.block.find("para");
+    if (onlyBreak) ++omittedBreakParagraphs;
+    else blocks.push_back(std::move(paragraph.block));
+
+    for (Json& queued : textBoxParagraphs) {
+        if (pendingCell) queued.set("cell", *pendingCell);
+        blocks.push_back(std::move(queued));
+    }
+    textBoxParagraphs.clear();
+
+    if (paragraph.sectPr) {
+        sections.push_back(readSectionProperties(paragraph.sectPr, currentSectionId));
+        currentSectionId = "sec" + std::to_string(static_cast<std::int64_t>(sectionCounter) + 2);
+        ++sectionCounter;
+    }
+}
+
+} // namespace nolvar::docx

@@ -1,0 +1,207 @@
+// The Word import context: one object per import, on which every reader of a WordprocessingML
+// part or element family works. Readers return JSON values of the "document.json" schema and
+// record what later readers need (identifiers, sections, anchors, bookmarks) in the members.
+// Parsed part trees live as long as the context, so readers may keep node pointers.
+//
+// Readers that are not built yet (run properties, styles, numbering, tables, sections, notes,
+// comments, drawings, equations) keep their names and answer with the defaults the document
+// model fills in.
+#pragma once
+
+#include "core/Json.h"
+#include "core/Result.h"
+#include "docx/ImportWarnings.h"
+#include "io/FileFormat.h"
+#include "io/Xml.h"
+#include "io/ZipReader.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nolvar::docx {
+
+inline constexpr std::string_view kRelationshipsNamespace =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+inline constexpr std::string_view kMarkupCompatibilityNamespace =
+    "http://schemas.openxmlformats.org/markup-compatibility/2006";
+inline constexpr std::string_view kMathNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/math";
+inline constexpr std::string_view kDublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
+inline constexpr std::string_view kDublinCoreTermsNamespace = "http://purl.org/dc/terms/";
+
+// The ceiling of one part read as text.
+inline constexpr std::uint64_t kPartCeiling = 268435456;
+// What one import parses in all its parts together: enough for documents of thousands of pages,
+// far below what a compressed bomb of empty elements would make the parser build.
+inline constexpr std::uint64_t kXmlTextBudget = 536870912;
+inline constexpr std::uint64_t kXmlElementBudget = 2000000;
+// Blocks in one block list.
+inline constexpr std::size_t kMaxBlocks = 100000;
+
+struct ImportRelationship {
+    std::string type; // the Type after its last '/'
+    std::string target;
+    std::optional<std::string> targetMode;
+};
+using Relationships = std::map<std::string, ImportRelationship, std::less<>>;
+
+// The complex field open in the paragraph being read; nested fields only move `depth`.
+struct FieldState {
+    bool inResult = false;
+    std::string instruction;
+    std::vector<core::Json> resultRuns;
+    core::Json runProps;
+    std::int32_t depth = 0;
+};
+
+struct CommentAnchor {
+    std::optional<std::string> blockId;
+    std::int32_t start = 0;
+    std::optional<std::int32_t> end; // -1 when the range ends in another paragraph
+};
+
+struct ParagraphResult {
+    core::Json block;
+    const io::XmlNode* sectPr = nullptr;
+};
+
+struct ParagraphProps {
+    std::optional<std::string> style;
+    core::Json props = core::Json::emptyObject();
+    const io::XmlNode* sectPr = nullptr;
+};
+
+struct RunProps {
+    core::Json props = core::Json::emptyObject();
+    bool hidden = false;
+};
+
+// A run list whose UTF-16 length is kept as it grows (every non-text run counts one).
+class RunList {
+public:
+    void push(core::Json run);
+    std::int32_t length() const;
+    bool empty() const { return runs_.empty(); }
+    std::vector<core::Json>& runs() { return runs_; }
+    std::vector<core::Json> take();
+
+private:
+    std::vector<core::Json> runs_;
+    std::int64_t length_ = 0;
+};
+
+// The sum of the UTF-16 lengths of the text runs, one for every other run, saturated to 32 bits.
+std::int32_t runsLength(const std::vector<core::Json>& runs);
+
+class DocxImporter {
+public:
+    DocxImporter(io::ZipReader* zip, std::string documentName);
+
+    core::Result<io::LoadedDocument> run();
+
+    // Warnings (ImportWarnings.cpp).
+    void addWarning(std::string_view text);
+    void addWarningItem(std::string_view message, std::string_view item);
+    void finishWarnings();
+    void scanPackage();
+
+    // Package parts (PackageParts.cpp). Each part and each relationships part is parsed once.
+    const io::XmlNode* readPartXml(const std::string& path);
+    const io::XmlNode* parsePartXml(std::string_view text, const std::string& path);
+    const Relationships& readRelationships(const std::string& path);
+    // Counts the text against the import's XML budget; false (nothing counted) when it does not fit.
+    bool withinXmlBudget(std::string_view text);
+
+    // Body and blocks (BodyWalk.cpp).
+    std::vector<core::Json> readBody(const io::XmlNode& root);
+    void readBlocks(const std::vector<const io::XmlNode*>& nodes, std::vector<core::Json>& blocks,
+                    const io::XmlNode** lastSection, const core::Json* pendingCell);
+    void addParagraphBlock(const io::XmlNode& p, std::vector<core::Json>& blocks, const core::Json* pendingCell);
+
+    // Paragraphs (Paragraphs.cpp).
+    ParagraphResult readParagraph(const io::XmlNode& p);
+    ParagraphProps readParagraphProperties(const io::XmlNode& pPr);
+    core::Json readBorder(const io::XmlNode& parent, const std::vector<std::string_view>& sides);
+    std::optional<std::string> mapStyleId(const std::string* id) const;
+
+    // Runs and inline content (Runs.cpp).
+    void readInlineContent(const io::XmlNode& node, RunList& destination);
+    void readRun(const io::XmlNode& r, RunList& destination);
+
+    // Fields, hyperlinks and page references (Fields.cpp).
+    void appendRuns(std::vector<core::Json> runs, RunList& destination);
+    void readFieldChar(std::string_view type, const core::Json& props, RunList& destination);
+    void readField(std::string_view instruction, std::vector<core::Json> resultRuns, RunList& destination,
+                   const core::Json& fallbackProps);
+    void flushParagraphFields(RunList& runs);
+    std::string hyperlinkTarget(const io::XmlNode& node) const;
+    void resolvePageRefs(std::vector<core::Json>& blocks) const;
+
+    // Readers still to come, answering with defaults (Placeholders.cpp).
+    void readTheme();
+    void readNumbering(const io::XmlNode& root);
+    core::Json readStyles(const io::XmlNode* root);
+    void readSettings();
+    void readNotes();
+    void readComments();
+    core::Json commentsJson();
+    core::Json readSectionProperties(const io::XmlNode* sectPr, const std::string& id);
+    void readTable(const io::XmlNode& tbl, std::vector<core::Json>& blocks, const core::Json* pendingCell);
+    RunProps readRunProperties(const io::XmlNode& rPr, bool inRun);
+    std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
+    void readDrawing(const io::XmlNode& node, RunList& items);
+    void readVml(const io::XmlNode& node, RunList& items);
+    void readNoteReference(const io::XmlNode& node, bool endnote, RunList& items);
+    void readMath(const io::XmlNode& node, RunList& runs);
+
+    // The context's members, in the order the import fills them.
+    io::ZipReader* zip;
+    std::string documentName;
+    ImportWarnings warnings;
+    std::int32_t blockCounter = 0;
+    std::vector<std::unique_ptr<io::ParsedXml>> parsedParts;
+    std::map<std::string, const io::XmlNode*, std::less<>> partCache;
+    std::map<std::string, Relationships, std::less<>> relationshipCache;
+    Relationships rels;
+    std::string currentPart = "word/document.xml";
+    std::uint64_t xmlTextRead = 0;
+    std::uint64_t xmlElementsRead = 0;
+    std::vector<WarningGroup> warningGroups;
+    std::vector<std::string> listOrder;
+    std::map<std::string, core::Json, std::less<>> lists;
+    core::Json media = core::Json::emptyObject();
+    core::Json styles = core::Json::array();
+    std::map<std::string, std::string, std::less<>> styleIdMap;
+    core::Json theme;
+    std::vector<core::Json> sections;
+    std::string currentSectionId = "sec1";
+    std::int32_t sectionCounter = 0;
+    // Paragraphs that carried only a section break and left no block.
+    std::size_t omittedBreakParagraphs = 0;
+    std::vector<core::Json> headerFooterBlocks;
+    std::vector<core::Json> noteBlocks;
+    std::map<std::string, CommentAnchor, std::less<>> commentAnchors;
+    core::Json bookmarks = core::Json::array();
+    std::map<std::string, std::string, std::less<>> bookmarkBlocks;
+    std::map<std::string, std::int32_t, std::less<>> blockLengths;
+    std::vector<core::Json> textBoxParagraphs;
+    std::optional<FieldState> fieldState;
+    bool evenAndOddHeaders = false;
+    std::optional<std::string> pageColor;
+    std::optional<core::Json> pageBorder;
+};
+
+// The entry: a .docx package's bytes and the document's name (empty gives "Documento1.docx").
+core::Result<io::LoadedDocument> importDocx(std::string_view bytes, std::string_view name);
+
+// Small helpers the readers share.
+std::string valueOrEmpty(const std::string* value);
+std::optional<std::string_view> attrView(const std::string* value);
+bool isElement(const io::XmlNode& node, std::string_view namespaceUri, std::string_view localName);
+bool isWordElement(const io::XmlNode& node, std::string_view localName);
+
+} // namespace nolvar::docx

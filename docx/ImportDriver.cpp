@@ -1,0 +1,162 @@
+#include "docx/DocxImporter.h"
+
+#include "docx/WordDefaults.h"
+#include "docx/WordText.h"
+#include "io/TextHelpers.h"
+#include "model/DocumentJson.h"
+
+#include <exception>
+#include <new>
+#include <utility>
+
+namespace nolvar::docx {
+
+using core::Json;
+
+namespace {
+
+constexpr std::string_view kDocumentPart = "word/document.xml";
+constexpr std::string_view kInvalidDocument = "word/document.xml no es XML v\u00E1lido o fue rechazado por seguridad";
+constexpr std::string_view kTooLarge = "El documento es demasiado grande para abrirlo";
+
+struct CoreProperties {
+    std::string title;
+    std::string created;
+    std::string modified;
+};
+
+CoreProperties readCoreProperties(const io::XmlNode* root) {
+    CoreProperties props;
+    if (!root) return props;
+    for (const io::XmlNode* child : root->elements()) {
+        const std::string full = child->text();
+        const std::string_view text = io::trimAscii(std::string_view(full));
+        if (text.empty()) continue;
+        if (isElement(*child, kDublinCoreNamespace, "title")) props.title = text;
+        else if (isElement(*child, kDublinCoreTermsNamespace, "created")) props.created = text;
+        else if (isElement(*child, kDublinCoreTermsNamespace, "modified")) props.modified = text;
+    }
+    return props;
+}
+
+Json arrayOf(std::vector<Json> values) { return Json(Json::Array(std::move(values))); }
+
+} // namespace
+
+std::string valueOrEmpty(const std::string* value) { return value ? *value : std::string(); }
+
+std::optional<std::string_view> attrView(const std::string* value) {
+    if (!value) return std::nullopt;
+    return std::string_view(*value);
+}
+
+bool isElement(const io::XmlNode& node, std::string_view namespaceUri, std::string_view localName) {
+    return !node.isText && node.localName == localName && node.namespaceUri == namespaceUri;
+}
+
+bool isWordElement(const io::XmlNode& node, std::string_view localName) {
+    return isElement(node, io::kWordMainNamespace, localName);
+}
+
+DocxImporter::DocxImporter(io::ZipReader* zipReader, std::string name)
+    : zip(zipReader), documentName(std::move(name)) {}
+
+core::Result<io::LoadedDocument> DocxImporter::run() {
+    theme = defaultThemeJson();
+
+    const std::optional<std::string> contentTypes = zip->readText("[Content_Types].xml", kPartCeiling);
+    if (!contentTypes || contentTypes->find("wordprocessingml") == std::string::npos)
+        return core::fail("El archivo no es un documento de Word (.docx): falta [Content_Types].xml de WordprocessingML");
+    if (!zip->contains(kDocumentPart))
+        return core::fail("El archivo no es un documento de Word (.docx): falta word/document.xml");
+
+    const io::XmlNode* documentRoot = nullptr;
+    {
+        std::optional<std::string> text = zip->readText(kDocumentPart, kPartCeiling);
+        if (!text) return core::fail(std::string(kInvalidDocument));
+        if (!withinXmlBudget(*text)) return core::fail(std::string(kTooLarge));
+        documentRoot = parsePartXml(*text, std::string(kDocumentPart));
+        if (!documentRoot) return core::fail(std::string(kInvalidDocument));
+        partCache.emplace(kDocumentPart, documentRoot);
+    }
+
+    scanPackage();
+    rels = readRelationships(std::string(kDocumentPart));
+    currentPart = kDocumentPart;
+    readTheme();
+    if (const io::XmlNode* numbering = readPartXml("word/numbering.xml")) readNumbering(*numbering);
+    const io::XmlNode* stylesRoot = readPartXml("word/styles.xml");
+    if (!stylesRoot && zip->contains("word/styles.xml"))
+        addWarning("word/styles.xml ilegible: se usan los estilos por defecto");
+    styles = readStyles(stylesRoot);
+    readSettings();
+    readNotes();
+    readComments();
+    const CoreProperties core = readCoreProperties(readPartXml("docProps/core.xml"));
+    rels = readRelationships(std::string(kDocumentPart));
+    currentPart = kDocumentPart;
+
+    bool hasBody = false;
+    for (const io::XmlNode* child : documentRoot->elements()) hasBody = hasBody || isWordElement(*child, "body");
+    if (!hasBody) return core::fail("word/document.xml no contiene <w:body>");
+
+    std::vector<Json> body = readBody(*documentRoot);
+    const std::string name = io::trimAscii(std::string_view(core.title)).empty() ? documentName : core.title;
+
+    std::vector<Json> numbering;
+    numbering.reserve(listOrder.size());
+    for (const std::string& id : listOrder)
+        if (const auto list = lists.find(id); list != lists.end()) numbering.push_back(list->second);
+
+    resolvePageRefs(body);
+    resolvePageRefs(headerFooterBlocks);
+    resolvePageRefs(noteBlocks);
+    body.reserve(body.size() + headerFooterBlocks.size() + noteBlocks.size());
+    for (Json& block : headerFooterBlocks) body.push_back(std::move(block));
+    for (Json& block : noteBlocks) body.push_back(std::move(block));
+
+    // Built member by member: Json::object copies its members, and the body and sections of a
+    // large document are the bulk of the import's memory.
+    Json doc = Json::emptyObject();
+    doc.set("version", 1);
+    doc.set("app", "Nolvar-word");
+    doc.set("locale", "es-ES");
+    doc.set("name", name);
+    doc.set("createdAt", isoDateTimeOrNow(core.created));
+    doc.set("modifiedAt", isoDateTimeOrNow(core.modified));
+    doc.set("theme", std::move(theme));
+    doc.set("styles", std::move(styles));
+    doc.set("numbering", arrayOf(std::move(numbering)));
+    doc.set("sections", arrayOf(std::move(sections)));
+    doc.set("body", arrayOf(std::move(body)));
+    doc.set("media", std::move(media));
+    doc.set("comments", commentsJson());
+    doc = normalizeDocumentJson(std::move(doc));
+    if (!bookmarks.arrayRef().empty()) doc.set("bookmarks", bookmarks);
+    if (pageColor) doc.set("pageColor", *pageColor);
+    if (pageBorder) doc.set("pageBorder", *pageBorder);
+
+    // Every reader is done: the part trees go before the model doubles the document in memory.
+    partCache.clear();
+    relationshipCache.clear();
+    parsedParts.clear();
+    core::Result<model::Document> document = model::documentFromJson(doc);
+    if (!document.ok()) return core::fail(document.error());
+    finishWarnings();
+    return io::LoadedDocument{document.take(), std::move(warnings.texts), io::FileFormat::Docx};
+}
+
+core::Result<io::LoadedDocument> importDocx(std::string_view bytes, std::string_view name) {
+    std::unique_ptr<io::ZipReader> zip = io::ZipReader::open(bytes);
+    if (!zip) return core::fail("El archivo no es un ZIP v\u00E1lido (.docx)");
+    DocxImporter importer(zip.get(), name.empty() ? std::string("Documento1.docx") : std::string(name));
+    try {
+        return importer.run();
+    } catch (const std::bad_alloc&) {
+        return core::fail(std::string(kTooLarge));
+    } catch (const std::exception&) {
+        return core::fail("El archivo .docx est\u00E1 da\u00F1ado y no se pudo abrir");
+    }
+}
+
+} // namespace nolvar::docx

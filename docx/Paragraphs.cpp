@@ -1,0 +1,224 @@
+#include "docx/DocxImporter.h"
+
+#include "docx/WordValues.h"
+#include "io/TextHelpers.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+namespace nolvar::docx {
+
+using core::Json;
+
+namespace {
+
+bool isPassedOverParagraphProperty(std::string_view local) {
+    static constexpr std::string_view passed[] = {
+        "rPr",         "pStyleId",       "framePr",        "suppressLineNumbers", "suppressAutoHyphens",
+        "kinsoku",     "wordWrap",       "overflowPunct",  "topLinePunct",        "autoSpaceDE",
+        "autoSpaceDN", "bidi",           "adjustRightInd", "snapToGrid",          "mirrorIndents",
+        "suppressOverlap", "textDirection", "textAlignment", "textboxTightWrap",  "divId",
+        "cnfStyle",    "pPrChange"};
+    for (std::string_view name : passed)
+        if (local == name) return true;
+    return false;
+}
+
+bool isOnOffProperty(std::string_view local) {
+    return local == "keepNext" || local == "keepLines" || local == "pageBreakBefore" || local == "widowControl" ||
+           local == "contextualSpacing";
+}
+
+std::optional<std::int32_t> intAttr(const io::XmlNode& node, std::string_view name) {
+    return io::parseInt32(node.wordAttr(name));
+}
+
+std::int32_t clampTo(std::int32_t value, std::int32_t low, std::int32_t high) { return std::clamp(value, low, high); }
+
+// The absolute value, which for the most negative integer is the most positive one.
+std::int32_t magnitude(std::int32_t value) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::llabs(static_cast<std::int64_t>(value)), INT_MAX));
+}
+
+Json readTabs(const io::XmlNode& tabs) {
+    Json out = Json::array();
+    for (const io::XmlNode* tab : tabs.elements()) {
+        if (!isWordElement(*tab, "tab")) continue;
+        const std::optional<std::int32_t> pos = intAttr(*tab, "pos");
+        if (!pos) continue;
+        Json item = Json::object({{"pos", *pos}, {"type", normalizeTabAlignment(attrView(tab->wordAttr("val")))}});
+        const std::string leader = valueOrEmpty(tab->wordAttr("leader"));
+        if (leader == "dot" || leader == "hyphen" || leader == "underscore") item.set("leader", leader);
+        out.push(std::move(item));
+    }
+    return out;
+}
+
+void readSpacing(const io::XmlNode& spacing, Json& props) {
+    if (const auto before = intAttr(spacing, "before")) props.set("before", std::max(*before, 0));
+    if (const auto after = intAttr(spacing, "after")) props.set("after", std::max(*after, 0));
+    if (const auto line = intAttr(spacing, "line")) {
+        props.set("line", std::max(magnitude(*line), 1));
+        const std::string rule = valueOrEmpty(spacing.wordAttr("lineRule"));
+        if (rule == "exact" || rule == "atLeast") props.set("lineRule", rule);
+    }
+}
+
+void readIndentation(const io::XmlNode& ind, Json& props) {
+    const std::string* left = ind.wordAttr("left");
+    if (const auto value = io::parseInt32(left ? left : ind.wordAttr("start"))) props.set("left", *value);
+    const std::string* right = ind.wordAttr("right");
+    if (const auto value = io::parseInt32(right ? right : ind.wordAttr("end"))) props.set("right", *value);
+    if (const auto hanging = intAttr(ind, "hanging")) props.set("first", -magnitude(*hanging));
+    else if (const auto firstLine = intAttr(ind, "firstLine")) props.set("first", *firstLine);
+}
+
+} // namespace
+
+void RunList::push(Json run) {
+    const Json* kind = run.find("t");
+    if (kind && kind->isString() && kind->stringRef() == "text") {
+        const Json* text = run.find("text");
+        length_ += static_cast<std::int64_t>(io::utf16LengthOfUtf8(text ? text->stringRef() : std::string_view{}));
+    } else {
+        length_ += 1;
+    }
+    runs_.push_back(std::move(run));
+}
+
+std::int32_t RunList::length() const { return static_cast<std::int32_t>(std::min<std::int64_t>(length_, INT_MAX)); }
+
+std::vector<Json> RunList::take() {
+    length_ = 0;
+    return std::exchange(runs_, {});
+}
+
+std::int32_t runsLength(const std::vector<Json>& runs) {
+    RunList list;
+    for (const Json& run : runs) list.push(run);
+    return list.length();
+}
+
+std::optional<std::string> DocxImporter::mapStyleId(const std::string* id) const {
+    if (!id) return std::nullopt;
+    if (const auto mapped = styleIdMap.find(*id); mapped != styleIdMap.end()) return mapped->second;
+    return *id;
+}
+
+ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
+    ++blockCounter;
+    const std::string id = "b" + std::to_string(blockCounter);
+    ParagraphResult result;
+    result.block = Json::object({{"t", "p"}, {"id", id}, {"sec", currentSectionId}, {"style", "Normal"}, {"runs", Json::array()}});
+    fieldState.reset();
+    Json props = Json::emptyObject();
+    RunList runs;
+
+    for (const io::XmlNode* child : p.elements()) {
+        if (child->namespaceUri != io::kWordMainNamespace) {
+            readInlineContent(*child, runs);
+            continue;
+        }
+        const std::string_view local = child->localName;
+        if (local == "pPr") {
+            ParagraphProps paragraphProps = readParagraphProperties(*child);
+            if (paragraphProps.style && !paragraphProps.style->empty()) result.block.set("style", *paragraphProps.style);
+            props = std::move(paragraphProps.props);
+            if (paragraphProps.sectPr) result.sectPr = paragraphProps.sectPr;
+        } else if (local == "bookmarkStart") {
+            const std::string name = valueOrEmpty(child->wordAttr("name"));
+            if (name.empty()) continue;
+            bookmarkBlocks.try_emplace(name, id);
+            if (name.front() != '_')
+                bookmarks.push(Json::object({{"name", name}, {"blockId", id}, {"offset", runs.length()}}));
+        } else if (local == "commentRangeStart") {
+            const std::string commentId = valueOrEmpty(child->wordAttr("id"));
+            if (!commentId.empty()) commentAnchors.insert_or_assign(commentId, CommentAnchor{id, runs.length(), std::nullopt});
+        } else if (local == "commentRangeEnd") {
+            const std::string commentId = valueOrEmpty(child->wordAttr("id"));
+            const auto anchor = commentAnchors.find(commentId);
+            if (commentId.empty() || anchor == commentAnchors.end()) continue;
+            anchor->second.end = anchor->second.blockId == id ? runs.length() : -1;
+        } else {
+            readInlineContent(*child, runs);
+        }
+    }
+    flushParagraphFields(runs);
+    if (!props.objectRef().empty()) result.block.set("para", std::move(props));
+    blockLengths.insert_or_assign(id, runs.length());
+    result.block.set("runs", Json(Json::Array(runs.take())));
+    return result;
+}
+
+ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {
+    ParagraphProps result;
+    Json& props = result.props;
+    bool sawIndentation = false;
+    for (const io::XmlNode* child : pPr.elements()) {
+        if (child->namespaceUri != io::kWordMainNamespace) continue;
+        const std::string_view local = child->localName;
+        if (local == "pStyle") {
+            result.style = mapStyleId(child->wordAttr("val"));
+        } else if (local == "jc") {
+            if (auto align = alignmentFromWord(valueOrEmpty(child->wordAttr("val")))) props.set("align", *align);
+        } else if (local == "spacing") {
+            readSpacing(*child, props);
+        } else if (local == "ind") {
+            sawIndentation = true;
+            readIndentation(*child, props);
+        } else if (isOnOffProperty(local)) {
+            props.set(local, wordOnOff(attrView(child->wordAttr("val"))));
+        } else if (local == "outlineLvl") {
+            if (const auto level = intAttr(*child, "val")) props.set("outlineLvl", *level);
+        } else if (local == "tabs") {
+            Json tabs = readTabs(*child);
+            if (!tabs.arrayRef().empty()) props.set("tabs", std::move(tabs));
+        } else if (local == "numPr") {
+            if (std::optional<Json> numbering = readListMembership(*child)) props.set("numbering", std::move(*numbering));
+        } else if (local == "pBdr") {
+            Json borders = readBorder(*child, {"top", "left", "bottom", "right"});
+            if (!borders.objectRef().empty()) props.set("borders", std::move(borders));
+        } else if (local == "shd") {
+            const std::optional<std::string> fill = colorFromWord(attrView(child->wordAttr("fill")));
+            if (fill && *fill != "auto") props.set("shading", *fill);
+        } else if (local == "sectPr") {
+            result.sectPr = child;
+        } else if (!isPassedOverParagraphProperty(local)) {
+            addWarning("Propiedad de p\u00E1rrafo <w:" + child->localName + "> no soportada: ignorada");
+        }
+    }
+
+    // A list paragraph without its own indentation takes its level's.
+    const Json* numbering = props.find("numbering");
+    if (sawIndentation || !numbering || !numbering->isObject()) return result;
+    const int level = std::clamp((*numbering)["level"].asInt(0), 0, 8);
+    const auto list = lists.find((*numbering)["listId"].asString());
+    if (list == lists.end()) return result;
+    const Json& levels = list->second["levels"];
+    if (!levels.isArray() || static_cast<std::size_t>(level) >= levels.size()) return result;
+    const Json& levelProps = levels.at(static_cast<std::size_t>(level));
+    const Json& ind = levelProps["ind"];
+    const Json& hanging = levelProps["hanging"];
+    props.set("left", ind.isNull() ? Json(720) : Json(static_cast<double>(io::jsonToInt(ind))));
+    props.set("first", hanging.isNull() ? Json(-360) : Json(-static_cast<double>(std::llabs(io::jsonToInt(hanging)))));
+    return result;
+}
+
+Json DocxImporter::readBorder(const io::XmlNode& parent, const std::vector<std::string_view>& sides) {
+    Json out = Json::emptyObject();
+    for (const io::XmlNode* child : parent.elements()) {
+        if (child->namespaceUri != io::kWordMainNamespace) continue;
+        if (std::find(sides.begin(), sides.end(), child->localName) == sides.end()) continue;
+        const std::string style = valueOrEmpty(child->wordAttr("val"));
+        out.set(child->localName,
+                Json::object({{"style", style.empty() ? std::string("single") : style},
+                              {"sz", clampTo(intAttr(*child, "sz").value_or(4), 0, 96)},
+                              {"space", clampTo(intAttr(*child, "space").value_or(0), 0, 31)},
+                              {"color", colorFromWord(attrView(child->wordAttr("color"))).value_or("auto")}}));
+    }
+    return out;
+}
+
+} // namespace nolvar::docx

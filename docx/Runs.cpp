@@ -1,0 +1,188 @@
+#include "docx/DocxImporter.h"
+
+#include "core/Unicode.h"
+#include "docx/FieldCodes.h"
+#include "docx/PackageParts.h"
+#include "docx/WordText.h"
+#include "docx/WordValues.h"
+#include "io/TextHelpers.h"
+
+#include <utility>
+
+namespace nolvar::docx {
+
+using core::Json;
+
+namespace {
+
+constexpr std::string_view kDeletedText =
+    "Texto eliminado con control de cambios descartado (se importa el documento como aceptado)";
+
+bool isOneOf(std::string_view local, std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names)
+        if (local == name) return true;
+    return false;
+}
+
+bool isPassedOverInline(std::string_view local) {
+    return isOneOf(local, {"bookmarkStart", "bookmarkEnd", "proofErr", "permStart", "permEnd", "commentRangeStart",
+                           "commentRangeEnd", "moveFromRangeStart", "moveFromRangeEnd", "moveToRangeStart",
+                           "moveToRangeEnd", "subDoc", "pPr"});
+}
+
+bool isPassedOverRunContent(std::string_view local) {
+    return isOneOf(local, {"softHyphen", "lastRenderedPageBreak", "rtl", "annotationRef", "footnoteRef", "endnoteRef",
+                           "separator", "continuationSeparator", "dayShort", "monthShort", "yearShort", "dayLong",
+                           "monthLong", "yearLong", "pgNum", "delText", "delInstrText"});
+}
+
+Json textRun(std::string text) { return Json::object({{"t", "text"}, {"text", std::move(text)}}); }
+
+Json breakRun(const char* type) { return Json::object({{"t", "break"}, {"type", type}}); }
+
+// The character of a w:sym: 1 to 8 hexadecimal digits naming a code point outside the
+// surrogates; empty for anything else.
+std::string symbolCharacter(const std::string* value) {
+    if (!value) return {};
+    std::string_view digits = io::trimAscii(std::string_view(*value));
+    if (digits.empty() || digits.size() > 8) return {};
+    std::uint64_t code = 0;
+    for (char c : digits) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else return {};
+        code = code * 16 + static_cast<std::uint64_t>(d);
+    }
+    if (code >= 0xD800 && (code < 0xE000 || code > 0x10FFFF)) return {};
+    std::string out;
+    core::appendUtf8(out, static_cast<std::uint32_t>(code));
+    return out;
+}
+
+bool takesRunProperties(const Json& item) {
+    const std::string& kind = item["t"].stringRef();
+    return kind == "text" || kind == "field" || kind == "image" || kind == "math";
+}
+
+} // namespace
+
+void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destination) {
+    if (node.namespaceUri == kMathNamespace) {
+        if (node.localName == "oMath" || node.localName == "oMathPara") readMath(node, destination);
+        else if (node.localName != "oMathParaPr")
+            addWarning("Elemento matem\u00E1tico <" + node.qualifiedName + "> fuera de una ecuaci\u00F3n: ignorado");
+        return;
+    }
+    if (node.namespaceUri == kMarkupCompatibilityNamespace) {
+        if (node.localName != "AlternateContent") return;
+        if (const io::XmlNode* chosen = chooseAlternateContent(node))
+            for (const io::XmlNode* child : chosen->elements()) readInlineContent(*child, destination);
+        return;
+    }
+    if (node.namespaceUri != io::kWordMainNamespace) {
+        addWarning("Elemento <" + node.qualifiedName + "> no soportado: ignorado");
+        return;
+    }
+    const std::string_view local = node.localName;
+    if (local == "r") {
+        readRun(node, destination);
+    } else if (local == "hyperlink") {
+        const std::string target = hyperlinkTarget(node);
+        RunList inner;
+        for (const io::XmlNode* child : node.elements()) readInlineContent(*child, inner);
+        appendRuns(applyLink(inner.take(), target), destination);
+    } else if (isOneOf(local, {"ins", "moveTo", "smartTag", "customXml", "dir", "bdo"})) {
+        for (const io::XmlNode* child : node.elements()) readInlineContent(*child, destination);
+    } else if (local == "sdt") {
+        for (const io::XmlNode* content : node.elements())
+            if (isWordElement(*content, "sdtContent"))
+                for (const io::XmlNode* child : content->elements()) readInlineContent(*child, destination);
+    } else if (local == "del" || local == "moveFrom") {
+        addWarning(kDeletedText);
+    } else if (local == "fldSimple") {
+        const std::string instruction(io::trimAscii(std::string_view(valueOrEmpty(node.wordAttr("instr")))));
+        RunList result;
+        for (const io::XmlNode* child : node.elements()) readInlineContent(*child, result);
+        readField(instruction, result.take(), destination, Json::emptyObject());
+    } else if (!isPassedOverInline(local)) {
+        addWarning("Elemento <w:" + node.localName + "> no soportado: ignorado");
+    }
+}
+
+void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
+    Json props = Json::emptyObject();
+    bool hidden = false;
+    RunList items;
+    const auto readingInstruction = [this] { return fieldState && !fieldState->inResult; };
+
+    for (const io::XmlNode* child : r.elements()) {
+        if (child->namespaceUri != io::kWordMainNamespace) {
+            if (isElement(*child, kMarkupCompatibilityNamespace, "AlternateContent")) {
+                if (const io::XmlNode* chosen = chooseAlternateContent(*child))
+                    for (const io::XmlNode* drawing : chosen->elements())
+                        if (isWordElement(*drawing, "drawing")) readDrawing(*drawing, items);
+            } else {
+                addWarning("Elemento <" + child->qualifiedName + "> dentro de un run: ignorado");
+            }
+            continue;
+        }
+        const std::string_view local = child->localName;
+        if (local == "rPr") {
+            RunProps runProps = readRunProperties(*child, true);
+            props = std::move(runProps.props);
+            hidden = runProps.hidden;
+        } else if (local == "t") {
+            if (!readingInstruction()) items.push(textRun(cleanXmlText(child->text())));
+        } else if (local == "tab" || local == "ptab") {
+            items.push(Json::object({{"t", "tab"}}));
+        } else if (local == "br") {
+            const std::string type = valueOrEmpty(child->wordAttr("type"));
+            items.push(breakRun(type == "page" ? "page" : type == "column" ? "column" : "line"));
+        } else if (local == "cr") {
+            items.push(breakRun("line"));
+        } else if (local == "noBreakHyphen") {
+            items.push(textRun("\u2011"));
+        } else if (local == "sym") {
+            const std::string character = symbolCharacter(child->wordAttr("char"));
+            if (character.empty()) continue;
+            // A NUL or another control character named by code is no text either.
+            std::string text = cleanXmlText(mapSymbolFontChar(character, valueOrEmpty(child->wordAttr("font"))).text);
+            if (!text.empty()) items.push(textRun(std::move(text)));
+        } else if (local == "drawing") {
+            readDrawing(*child, items);
+        } else if (local == "pict" || local == "object") {
+            readVml(*child, items);
+        } else if (local == "fldChar") {
+            readFieldChar(valueOrEmpty(child->wordAttr("fldCharType")), props, destination);
+        } else if (local == "instrText") {
+            if (readingInstruction() && fieldState->depth == 0) fieldState->instruction += child->text();
+        } else if (local == "footnoteReference" || local == "endnoteReference") {
+            readNoteReference(*child, local == "endnoteReference", items);
+        } else if (local == "commentReference") {
+            const std::string id = valueOrEmpty(child->wordAttr("id"));
+            if (!id.empty()) commentAnchors.try_emplace(id, CommentAnchor{std::nullopt, 0, std::nullopt});
+        } else if (local == "ruby") {
+            addWarning("Texto con gu\u00EDa fon\u00E9tica (ruby) importado sin la gu\u00EDa");
+            // Only the ruby's own base: nested rubies inside it are read by their own runs.
+            for (const io::XmlNode* base : child->elements())
+                if (isWordElement(*base, "rubyBase"))
+                    for (const io::XmlNode* content : base->elements()) readInlineContent(*content, items);
+        } else if (!isPassedOverRunContent(local)) {
+            addWarning("Contenido de run <w:" + child->localName + "> no soportado: ignorado");
+        }
+    }
+
+    if (hidden) {
+        if (!items.empty()) addWarning("Texto oculto descartado");
+        return;
+    }
+    std::vector<Json> runs = items.take();
+    if (!props.objectRef().empty())
+        for (Json& item : runs)
+            if (takesRunProperties(item)) item.set("char", io::mergeJsonObject(item["char"], props));
+    appendRuns(std::move(runs), destination);
+}
+
+} // namespace nolvar::docx

@@ -1,0 +1,78 @@
+#include "DocxFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace nolvar::docx {
+namespace {
+
+using namespace test;
+
+std::string para(const std::string& text) { return "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>"; }
+const std::string kBreakOnly = "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
+
+std::vector<std::string> idsOf(const std::vector<Json>& values, const char* key) {
+    std::vector<std::string> ids;
+    for (const Json& value : values) ids.push_back(value[key].asString());
+    return ids;
+}
+
+TEST(BodyWalk, SectionsFromParagraphBreaksAndTheBody) {
+    {
+        ReadBody doc("<w:sectPr/>");
+        EXPECT_TRUE(doc.blocks.empty());
+        EXPECT_EQ(idsOf(doc.importer->sections, "id"), (std::vector<std::string>{"sec1"}));
+        EXPECT_TRUE(doc.warnings().empty());
+    }
+    {
+        // The break-only paragraph is no block but keeps its identifier.
+        ReadBody doc(para("a") + kBreakOnly + para("b") +
+                     "<w:p><w:pPr><w:jc w:val=\"center\"/><w:sectPr/></w:pPr></w:p>" + para("c") + "<w:sectPr/>");
+        EXPECT_EQ(idsOf(doc.blocks, "id"), (std::vector<std::string>{"b1", "b3", "b4", "b5"}));
+        EXPECT_EQ(idsOf(doc.blocks, "sec"), (std::vector<std::string>{"sec1", "sec2", "sec2", "sec3"}));
+        EXPECT_EQ(idsOf(doc.importer->sections, "id"), (std::vector<std::string>{"sec1", "sec2", "sec3"}));
+    }
+}
+
+TEST(BodyWalk, WrappersAreUnwrapped) {
+    ReadBody doc("<w:sdt><w:sdtPr><w:alias w:val=\"x\"/></w:sdtPr><w:sdtContent><w:sdt><w:sdtContent>" + para("deep") +
+                 "</w:sdtContent></w:sdt></w:sdtContent></w:sdt>"
+                 "<mc:AlternateContent><mc:Choice Requires=\"x\"><w:tbl><w:tr><w:tc>" + para("cell") +
+                 "</w:tc></w:tr></w:tbl></mc:Choice><mc:Fallback>" + para("fallback") + "</mc:Fallback></mc:AlternateContent>"
+                 "<w:customXml w:element=\"x\"><w:customXmlPr/>" + para("custom") + "</w:customXml><w:sectPr/>");
+    std::vector<std::string> texts;
+    for (const Json& block : doc.blocks) texts.push_back(block["runs"].at(0)["text"].asString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"deep", "cell", "custom"}));
+    EXPECT_TRUE(doc.warnings().empty()) << doc.warnings().front();
+}
+
+TEST(BodyWalk, UnknownBlocksWarnOncePerName) {
+    ReadBody doc("<x:thing/><x:thing/><w:altChunk/><w:foo/><w:foo/><w:bookmarkStart/><w:proofErr/><w:sectPr/>");
+    EXPECT_EQ(doc.warnings(), (std::vector<std::string>{"Elemento <x:thing> no soportado: ignorado",
+                                                        "Contenido externo incrustado (altChunk) descartado",
+                                                        "Bloque <w:foo> no soportado: ignorado"}));
+}
+
+TEST(BodyWalk, PageColorFromBackground) {
+    struct Case { const char* color; std::optional<std::string> page; };
+    for (const Case& c : std::vector<Case>{{"ff0000", "#FF0000"}, {"auto", std::nullopt}, {"red", std::nullopt}}) {
+        ReadBody doc("<w:sectPr/>", {}, std::string("<w:background w:color=\"") + c.color + "\"/>");
+        EXPECT_EQ(doc.importer->pageColor, c.page) << c.color;
+    }
+}
+
+TEST(BodyWalk, BlockLimitStopsParagraphsAndBreakOnlyParagraphs) {
+    std::string many;
+    for (int i = 0; i < 100005; ++i) many += "<w:p/>";
+    ReadBody doc(many + "<w:sectPr/>");
+    EXPECT_EQ(doc.blocks.size(), 100000u);
+    EXPECT_EQ(std::count(doc.warnings().begin(), doc.warnings().end(), "Documento truncado: supera 100000 p\u00E1rrafos"), 1);
+
+    std::string breaks;
+    for (int i = 0; i < 100003; ++i) breaks += kBreakOnly;
+    ReadBody broken(breaks + para("after"));
+    EXPECT_TRUE(broken.blocks.empty());
+    EXPECT_EQ(broken.importer->sections.size(), 100001u); // 100000 breaks and the final section
+}
+
+} // namespace
+} // namespace nolvar::docx

@@ -1,0 +1,73 @@
+// Word packages built in memory for the import tests.
+#pragma once
+
+#include "core/Json.h"
+#include "docx/DocxImporter.h"
+#include "testing/ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nolvar::docx::test {
+
+using core::Json;
+using Parts = std::vector<std::pair<std::string, std::string>>;
+
+inline constexpr const char* kContentTypes =
+    R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+    R"(<Override PartName="/word/document.xml" )"
+    R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)";
+
+// A document part whose root binds the prefixes the tests use.
+inline std::string documentXml(const std::string& body, const std::string& beforeBody = "") {
+    return R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+           R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+           R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+           R"(xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+           R"(xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math" )"
+           R"(xmlns:x="urn:example:other">)" +
+           beforeBody + "<w:body>" + body + "</w:body></w:document>";
+}
+
+inline std::string relationshipsXml(const std::string& entries) {
+    return R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" + entries +
+           "</Relationships>";
+}
+
+inline std::string packageOf(const std::string& document, Parts extra = {}) {
+    Parts parts = {{"[Content_Types].xml", kContentTypes}, {"word/document.xml", document}};
+    for (auto& part : extra) parts.push_back(std::move(part));
+    return nolvar::test::zipOf(parts);
+}
+
+// An importer over a package, with word/document.xml parsed and its relationships read, as the
+// driver leaves it just before the body walk.
+struct ReadBody {
+    std::unique_ptr<io::ZipReader> zip;
+    std::unique_ptr<DocxImporter> importer;
+    std::vector<Json> blocks;
+
+    explicit ReadBody(const std::string& body, Parts extra = {}, const std::string& beforeBody = "") {
+        zip = io::ZipReader::open(packageOf(documentXml(body, beforeBody), std::move(extra)));
+        importer = std::make_unique<DocxImporter>(zip.get(), "t.docx");
+        const io::XmlNode* root = importer->readPartXml("word/document.xml");
+        EXPECT_NE(root, nullptr);
+        importer->rels = importer->readRelationships("word/document.xml");
+        if (root) blocks = importer->readBody(*root);
+    }
+
+    const std::vector<std::string>& warnings() const { return importer->warnings.texts; }
+    Json runs(std::size_t block = 0) const { return blocks.at(block)["runs"]; }
+};
+
+inline Json parsed(const std::string& text) {
+    core::Result<Json> value = Json::parse(text);
+    EXPECT_TRUE(value.ok()) << text;
+    return value.ok() ? value.value() : Json();
+}
+
+} // namespace nolvar::docx::test

@@ -1,0 +1,126 @@
+#include "docx/FieldCodes.h"
+
+#include "DocxFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace nolvar::docx {
+namespace {
+
+using namespace test;
+
+std::string fieldRuns(const std::string& instruction, const std::string& result, const std::string& beginProps = "") {
+    return "<w:r>" + beginProps + "<w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\">" +
+           instruction + "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + result +
+           "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>";
+}
+std::string text(const std::string& t) { return "<w:r><w:t xml:space=\"preserve\">" + t + "</w:t></w:r>"; }
+
+TEST(FieldCodes, PureFunctions) {
+    EXPECT_EQ(collapseWhitespace(" PAGE  \\* MERGEFORMAT "), "PAGE \\* MERGEFORMAT");
+    EXPECT_EQ(collapseWhitespace("\t\v\f\r\na\xC2\xA0 b\n"), "a\xC2\xA0 b");
+    EXPECT_EQ(fieldName("page \\* x"), "PAGE");
+    EXPECT_EQ(fieldName("\\toc"), "TOC");
+    EXPECT_EQ(fieldName("= 1+2"), "= 1+2");
+    EXPECT_TRUE(isHyperlinkInstruction("hyperlink \"x\""));
+    EXPECT_TRUE(isHyperlinkInstruction("HYPERLINK"));
+    EXPECT_FALSE(isHyperlinkInstruction("HYPERLINKS x"));
+    EXPECT_FALSE(isHyperlinkInstruction("HYPERLINK_x"));
+
+    struct Case { const char* code; const char* target; };
+    for (const Case& c : std::vector<Case>{
+             {"HYPERLINK \"http://e.com/a b\"", "http://e.com/a b"},
+             {"HYPERLINK \"http://e.com\" \\l \"sec\"", "http://e.com#sec"},
+             {"HYPERLINK \\l \"anchor\"", "#anchor"},
+             {"HYPERLINK \\o \"tip\"", ""},
+             {"hyperlink http://bare.com \\o \"t\"", "http://bare.com"},
+             {"HYPERLINK \"unterminated", "\"unterminated"},
+             {"HYPERLINK \\l \"\"", ""},
+             {"HYPERLINK", ""},
+         })
+        EXPECT_EQ(parseHyperlinkInstruction(c.code), c.target) << c.code;
+
+    const auto ref = matchPageRef(" PAGEREF  _Toc5 \\h");
+    ASSERT_TRUE(ref.has_value());
+    EXPECT_EQ(ref->prefixLength, 10u);
+    EXPECT_EQ(ref->name, "_Toc5");
+    EXPECT_FALSE(matchPageRef("REF _Toc5").has_value());
+    EXPECT_FALSE(matchPageRef("PAGEREF ").has_value());
+}
+
+TEST(Fields, ComplexFieldsTable) {
+    struct Case { std::string content; std::string runs; std::vector<std::string> warnings; };
+    for (const Case& c : std::vector<Case>{
+             {fieldRuns(" PAGE  \\* MERGEFORMAT ", "<w:r><w:rPr><w:vanish w:val=\"0\"/></w:rPr><w:t>3</w:t></w:r>"),
+              R"([{"t":"field","code":"PAGE \\* MERGEFORMAT","result":"3"}])", {}},
+             {fieldRuns("DATE", text("1") + "<w:r><w:tab/></w:r>" + text("2")),
+              R"([{"t":"field","code":"DATE","result":"1 2"}])", {}},
+             {fieldRuns("page", text("7")), R"([{"t":"field","code":"page","result":"7"}])", {}},
+             {fieldRuns("TOC \\o", text("entry")), R"([{"t":"text","text":"entry"}])",
+              {"Campos TOC importados como texto (se conserva su \u00FAltimo valor)"}},
+             {fieldRuns("  ", text("r")), R"([{"t":"text","text":"r"}])", {}},
+             {fieldRuns("HYPERLINKS x", text("r")), R"([{"t":"text","text":"r"}])",
+              {"Campos HYPERLINKS importados como texto (se conserva su \u00FAltimo valor)"}},
+             {fieldRuns("HYPERLINK \"http://e/\"", text("go") + "<w:r><w:tab/></w:r>"),
+              R"([{"t":"text","text":"go","char":{"link":"http://e/"}},{"t":"tab"}])", {}},
+             // The nested MERGEFIELD falls into the IF's instruction part and is dropped with it.
+             {"<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>IF </w:instrText></w:r>" +
+                  fieldRuns("MERGEFIELD n", text("v")) +
+                  "<w:r><w:instrText> = 1 \"a\"</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" +
+                  text("a") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>",
+              R"([{"t":"text","text":"a"}])", {"Campos IF importados como texto (se conserva su \u00FAltimo valor)"}},
+             {"<w:fldSimple w:instr=\" NUMPAGES \">" + text("9") + "</w:fldSimple>",
+              R"([{"t":"field","code":"NUMPAGES","result":"9"}])", {}},
+             {"<w:r><w:fldChar w:fldCharType=\"end\"/><w:fldChar w:fldCharType=\"separate\"/></w:r>" + text("x"),
+              R"([{"t":"text","text":"x"}])", {}},
+         }) {
+        ReadBody doc("<w:p>" + c.content + "</w:p><w:sectPr/>");
+        EXPECT_EQ(doc.runs().dump(), c.runs) << c.content;
+        std::vector<std::string> warnings = doc.warnings();
+        std::erase(warnings, "El documento no declara w:sectPr: se usa A4 con m\u00E1rgenes de 1440 twips");
+        EXPECT_EQ(warnings, c.warnings) << c.content;
+    }
+}
+
+TEST(Fields, TableOfContentsAcrossParagraphsWithRelinkedPageReferences) {
+    const std::string toc =
+        "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText>TOC \\o</w:instrText></w:r>"
+        "<w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+        "<w:hyperlink w:anchor=\"_Toc5\">" + text("Intro") + "</w:hyperlink></w:p>"
+        "<w:p><w:hyperlink w:anchor=\"_Toc5\">" + text("Intro") + fieldRuns("PAGEREF _Toc5 \\h", text("1")) +
+        "</w:hyperlink><w:hyperlink w:anchor=\"plain\">" + text("p") + "</w:hyperlink>" +
+        "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
+        "<w:p><w:bookmarkStart w:name=\"_Toc5\"/>" + text("Intro") + "</w:p><w:sectPr/>";
+    ReadBody doc(toc);
+    doc.importer->resolvePageRefs(doc.blocks);
+    // First paragraph: the result inside the open field arrives without its link.
+    EXPECT_EQ(doc.runs(0).dump(), R"([{"t":"text","text":"Intro"}])");
+    EXPECT_EQ(doc.runs(1).dump(),
+              R"([{"t":"text","text":"Intro","char":{"link":"#b3"}},)"
+              R"({"t":"field","code":"PAGEREF b3 \\h","result":"1"},{"t":"text","text":"p","char":{"link":"#plain"}}])");
+    EXPECT_NE(std::find(doc.warnings().begin(), doc.warnings().end(),
+                        "Campos que abarcan varios p\u00E1rrafos (\u00EDndices, tablas de contenido\u2026) importados como texto"),
+              doc.warnings().end());
+}
+
+TEST(Fields, HyperlinkTargetsAndNesting) {
+    ReadBody doc("<w:p><w:hyperlink r:id=\"rId9\" w:anchor=\"a\">" + text("x") +
+                     "<w:r><w:br/></w:r><w:hyperlink w:anchor=\"inner\">" + text("y") + "</w:hyperlink></w:hyperlink>"
+                     "<w:hyperlink r:id=\"rId1\">" + text("z") + "</w:hyperlink><w:hyperlink>" + text("none") +
+                     "</w:hyperlink></w:p><w:sectPr/>",
+                 {{"word/_rels/document.xml.rels",
+                   relationshipsXml(R"(<Relationship Id="rId1" Type="x/hyperlink" Target="https://e.org/?a=1&amp;b" TargetMode="External"/>)")}});
+    EXPECT_EQ(doc.runs().dump(),
+              R"([{"t":"text","text":"x","char":{"link":"#a"}},{"t":"break","type":"line"},)"
+              R"({"t":"text","text":"y","char":{"link":"#inner"}},{"t":"text","text":"z","char":{"link":"https://e.org/?a=1&b"}},)"
+              R"({"t":"text","text":"none"}])");
+}
+
+TEST(Fields, PageReferencesUntouchedWithoutBookmarks) {
+    ReadBody doc("<w:p>" + fieldRuns("PAGEREF _Toc9 \\h", text("4")) + "</w:p><w:sectPr/>");
+    doc.importer->resolvePageRefs(doc.blocks);
+    EXPECT_EQ(doc.runs().at(0)["code"], Json("PAGEREF _Toc9 \\h"));
+}
+
+} // namespace
+} // namespace nolvar::docx

@@ -1,0 +1,108 @@
+// Hostile Word packages, each imported in a child process that reports its time and peak
+// memory: long field instructions, deep rubies, runaway paragraph counts and an XML bomb.
+#include "DocxFixture.h"
+
+#include "model/DocumentJson.h"
+#include "testing/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace nolvar::docx {
+namespace {
+
+using namespace test;
+using nolvar::test::expectBounded;
+
+std::string packageWithBody(const std::string& body) { return packageOf(documentXml(body + "<w:sectPr/>")); }
+
+// The imported document's JSON, or null when the import failed.
+Json importedJson(const std::string& package, std::vector<std::string>* warnings = nullptr) {
+    core::Result<io::LoadedDocument> result = importDocx(package, "h.docx");
+    if (!result.ok()) return Json();
+    if (warnings) *warnings = result.value().warnings;
+    return model::documentToJson(result.value().document);
+}
+
+TEST(Hostile, MegabyteFieldInstructionsImportIntact) {
+    const std::string target = "http://e.com/" + std::string(1 << 20, 'a');
+    const std::string hyperlink = packageWithBody(
+        "<w:p><w:fldSimple w:instr=\"HYPERLINK &quot;" + target + "&quot;\"><w:r><w:t>go</w:t></w:r></w:fldSimple></w:p>");
+    expectBounded("1 MB HYPERLINK target", [&] {
+        const Json doc = importedJson(hyperlink);
+        return doc["body"].at(0)["runs"].at(0)["char"]["link"] == Json(target);
+    }, 256, 10);
+
+    const std::string name = std::string(1 << 20, 'm');
+    const std::string pageRef = packageWithBody("<w:p><w:fldSimple w:instr=\" PAGEREF " + name +
+                                                " \\h \"><w:r><w:t>3</w:t></w:r></w:fldSimple></w:p>");
+    expectBounded("1 MB PAGEREF name", [&] {
+        const Json doc = importedJson(pageRef);
+        return doc["body"].at(0)["runs"].at(0)["code"] == Json("PAGEREF " + name + " \\h");
+    }, 256, 10);
+}
+
+TEST(Hostile, DeepRubiesGiveTheirBaseOnce) {
+    std::string nested = "<w:r><w:t>base</w:t></w:r>";
+    for (int i = 0; i < 150; ++i) nested = "<w:r><w:ruby><w:rt/><w:rubyBase>" + nested + "</w:rubyBase></w:ruby></w:r>";
+    const std::string package = packageWithBody("<w:p>" + nested + "</w:p>");
+    expectBounded("150 nested rubies", [&] {
+        const Json runs = importedJson(package)["body"].at(0)["runs"];
+        return runs.size() == 1 && runs.at(0)["text"] == Json("base");
+    }, 128, 5);
+}
+
+TEST(Hostile, RunawayParagraphCounts) {
+    std::string many;
+    for (int i = 0; i < 100005; ++i) many += "<w:p/>";
+    const std::string paragraphs = packageWithBody(many);
+    expectBounded("100,005 paragraphs", [&] {
+        std::vector<std::string> warnings;
+        const Json doc = importedJson(paragraphs, &warnings);
+        return doc["body"].size() == 100000 &&
+               std::count(warnings.begin(), warnings.end(), "Documento truncado: supera 100000 p\u00E1rrafos") == 1;
+    }, 1024, 60, 120);
+
+    std::string breaks;
+    for (int i = 0; i < 300000; ++i) breaks += "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
+    const std::string sectionBreaks = packageWithBody(breaks);
+    expectBounded("300,000 break-only paragraphs", [&] {
+        const core::Result<io::LoadedDocument> result = importDocx(sectionBreaks, "h.docx");
+        if (!result.ok()) return false;
+        const std::vector<std::string>& warnings = result.value().warnings;
+        return result.value().document.sections.size() == 100001 &&
+               std::count(warnings.begin(), warnings.end(), "Documento truncado: supera 100000 p\u00E1rrafos") == 1;
+    }, 1024, 60, 120);
+}
+
+TEST(Hostile, XmlBombOfEmptyParagraphsIsRefused) {
+    std::string bombBody;
+    bombBody.reserve(200u << 20);
+    while (bombBody.size() < (200u << 20)) bombBody += "<w:p/>";
+    const std::string bomb = packageWithBody(bombBody);
+    bombBody = std::string();
+    ASSERT_LT(bomb.size(), 2u << 20);
+    expectBounded("200 MiB of <w:p/>", [&] {
+        const core::Result<io::LoadedDocument> result = importDocx(bomb, "bomb.docx");
+        return !result.ok() && result.error() == "El documento es demasiado grande para abrirlo";
+    }, 1536, 30);
+}
+
+TEST(Hostile, OptionalPartBeyondTheElementBudgetCountsAsAbsent) {
+    std::string styles = "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+    for (int i = 0; i < 2000000; ++i) styles += "<w:s/>";
+    styles += "</w:styles>";
+    const std::string package = packageOf(documentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr/>"),
+                                          {{"word/styles.xml", styles}});
+    expectBounded("2,000,000 elements in word/styles.xml", [&] {
+        std::vector<std::string> warnings;
+        const Json doc = importedJson(package, &warnings);
+        return doc["body"].size() == 1 &&
+               warnings == std::vector<std::string>{"word/styles.xml ilegible: se usan los estilos por defecto",
+                                                    "Partes del documento descartadas por su tama\u00F1o: word/styles.xml"};
+    }, 256, 10);
+}
+
+} // namespace
+} // namespace nolvar::docx

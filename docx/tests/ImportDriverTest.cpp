@@ -1,0 +1,107 @@
+#include "DocxFixture.h"
+
+#include "model/DocumentJson.h"
+
+#include <gtest/gtest.h>
+
+namespace nolvar::docx {
+namespace {
+
+using namespace test;
+using nolvar::test::zipOf;
+
+const std::string kMinimalBody = "<w:p><w:r><w:t>Hola</w:t></w:r></w:p><w:sectPr/>";
+
+std::string coreXml(const std::string& children) {
+    return R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
+           R"(xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/">)" + children +
+           "</cp:coreProperties>";
+}
+
+std::string utf16le(const std::string& ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST(ImportDriver, InputFailuresGiveOneText) {
+    const std::string valid = packageOf(documentXml(kMinimalBody));
+    struct Case { const char* what; std::string bytes; const char* error; };
+    for (const Case& c : std::vector<Case>{
+             {"not a zip", "hello", "El archivo no es un ZIP v\u00E1lido (.docx)"},
+             {"cut archive", valid.substr(0, valid.size() / 2), "El archivo no es un ZIP v\u00E1lido (.docx)"},
+             {"spreadsheet",
+              zipOf({{"[Content_Types].xml", "<Types><Override ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
+                     {"word/document.xml", documentXml(kMinimalBody)}}),
+              "El archivo no es un documento de Word (.docx): falta [Content_Types].xml de WordprocessingML"},
+             {"no content types", zipOf({{"word/document.xml", documentXml(kMinimalBody)}}),
+              "El archivo no es un documento de Word (.docx): falta [Content_Types].xml de WordprocessingML"},
+             {"no document", zipOf({{"[Content_Types].xml", kContentTypes}}),
+              "El archivo no es un documento de Word (.docx): falta word/document.xml"},
+             {"doctype", packageOf("<!doctype w:document>" + documentXml(kMinimalBody)),
+              "word/document.xml no es XML v\u00E1lido o fue rechazado por seguridad"},
+             {"malformed", packageOf("<w:document><w:body>"),
+              "word/document.xml no es XML v\u00E1lido o fue rechazado por seguridad"},
+             {"no body", packageOf(R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><x/></w:document>)"),
+              "word/document.xml no contiene <w:body>"},
+         }) {
+        const core::Result<io::LoadedDocument> result = importDocx(c.bytes, "f.docx");
+        ASSERT_FALSE(result.ok()) << c.what;
+        EXPECT_EQ(result.error(), c.error) << c.what;
+    }
+}
+
+TEST(ImportDriver, NameAndDatesFromCoreProperties) {
+    struct Case { std::string core; std::string name; const char* expectedName; const char* created; };
+    for (const Case& c : std::vector<Case>{
+             {coreXml("<dc:title> Informe </dc:title><dcterms:created>2024-03-05T10:20:30+02:00</dcterms:created>"),
+              "f.docx", "Informe", "2024-03-05T08:20:30Z"},
+             {coreXml("<dc:title>   </dc:title>"), "f.docx", "f.docx", nullptr},
+             {"", "", "Documento1.docx", nullptr},
+         }) {
+        Parts extra;
+        if (!c.core.empty()) extra.push_back({"docProps/core.xml", c.core});
+        const core::Result<io::LoadedDocument> result = importDocx(packageOf(documentXml(kMinimalBody), extra), c.name);
+        ASSERT_TRUE(result.ok()) << result.error();
+        const model::Document& doc = result.value().document;
+        EXPECT_EQ(doc.name, c.expectedName);
+        if (c.created) {
+            EXPECT_EQ(doc.createdAt.substr(0, 19), std::string(c.created).substr(0, 19));
+        }
+        EXPECT_EQ(result.value().format, io::FileFormat::Docx);
+    }
+}
+
+TEST(ImportDriver, DocumentValueHoldsTheTextAndOnlyTheKeysItHas) {
+    const core::Result<io::LoadedDocument> result =
+        importDocx(packageOf(documentXml("<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>T\xC3\xADtulo</w:t></w:r></w:p>" +
+                                         kMinimalBody)),
+                   "f.docx");
+    ASSERT_TRUE(result.ok()) << result.error();
+    const Json json = model::documentToJson(result.value().document);
+    EXPECT_EQ(json["body"].size(), 2u);
+    EXPECT_EQ(json["body"].at(0)["runs"].at(0)["text"], Json("T\xC3\xADtulo"));
+    EXPECT_EQ(json["body"].at(0)["style"], Json("Heading1"));
+    EXPECT_TRUE(json["bookmarks"].arrayRef().empty());
+    EXPECT_TRUE(json["pageColor"].isNull());
+    EXPECT_TRUE(result.value().warnings.empty()) << result.value().warnings.front();
+}
+
+TEST(ImportDriver, Utf16StylesWithDoctypeWarnTwice) {
+    const core::Result<io::LoadedDocument> result =
+        importDocx(packageOf(documentXml(kMinimalBody),
+                             {{"word/styles.xml", utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE x><w:styles/>")},
+                              {"word/charts/chart1.xml", "<c/>"}}),
+                   "f.docx");
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value().warnings,
+              (std::vector<std::string>{"Gr\u00E1ficos de Word descartados",
+                                        "La parte word/styles.xml declara DOCTYPE/ENTITY (posible XXE): rechazada",
+                                        "word/styles.xml ilegible: se usan los estilos por defecto"}));
+}
+
+} // namespace
+} // namespace nolvar::docx

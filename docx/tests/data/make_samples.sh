@@ -1,0 +1,12 @@
+#!/bin/sh
+# Regenerates the sample Word documents from their sources: pandoc (Markdown), python-docx
+# (make_pydocx.py) and LibreOffice headless (.fodt). The outputs are committed so the tests do
+# not need these programs.
+set -eu
+cd "$(dirname "$0")"
+pandoc sample.md -o pandoc-sample.docx
+/usr/bin/python3 make_pydocx.py pydocx-sample.docx
+tmp=$(mktemp -d)
+soffice --headless -env:UserInstallation="file://$tmp/profile" --convert-to docx --outdir "$tmp" lo-sample.fodt >/dev/null
+mv "$tmp/lo-sample.docx" lo-sample.docx
+rm -rf "$tmp"
