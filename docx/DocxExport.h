@@ -2,15 +2,14 @@
 // Spanish sentences for the user; no partial package is ever returned.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "core/Result.h"
-#include "docx/DocxWriter.h"
 #include "model/Document.h"
 
 namespace nolvar::docx {
 
-core::Result<Bytes> exportDocx(const model::Document& document);
-
-// The same with the archive's last step replaced (tests inject failures through it).
-core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter::ArchiveFinish& finish);
+core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document);
 
 } // namespace nolvar::docx

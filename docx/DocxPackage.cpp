@@ -1,4 +1,5 @@
 #include "docx/DocxExport.h"
+#include "docx/DocxWriter.h"
 #include "docx/DocxMarkup.h"
 #include "docx/WordDefaults.h"
 #include "docx/WordText.h"

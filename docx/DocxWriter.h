@@ -170,6 +170,9 @@ public:
     bool cellBlocksGathered = false;
 };
 
+// exportDocx with the archive's last step replaced (tests inject failures through it).
+core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter::ArchiveFinish& finish);
+
 // The position and length of the target in a PAGEREF field code, or none.
 std::optional<std::pair<std::size_t, std::size_t>> pageRefTarget(std::string_view code);
 
