@@ -71,9 +71,7 @@ TEST(DocxHostile, ManySectionsAndTablesExportInLinearTime) {
     ASSERT_GE(sectionSeconds, 0);
     EXPECT_LT(sectionSeconds, 60);
     const std::string sectionsXml = documentXmlOf(folder.file("sections.docx"));
-    std::size_t breaks = 0;
-    for (auto at = sectionsXml.find("<w:sectPr>"); at != std::string::npos; at = sectionsXml.find("<w:sectPr>", at + 1)) ++breaks;
-    EXPECT_EQ(breaks, 100000u);
+    EXPECT_EQ(testing::countOf(sectionsXml, "<w:sectPr>"), 100000u);
 
     std::string tables = R"({"version":1,"body":[)";
     for (int t = 0; t < 10000; ++t) {
@@ -88,9 +86,7 @@ TEST(DocxHostile, ManySectionsAndTablesExportInLinearTime) {
     ASSERT_GE(tableSeconds, 0);
     EXPECT_LT(tableSeconds, 60);
     const std::string tablesXml = documentXmlOf(folder.file("tables.docx"));
-    std::size_t cells = 0;
-    for (auto at = tablesXml.find("<w:t>v"); at != std::string::npos; at = tablesXml.find("<w:t>v", at + 1)) ++cells;
-    EXPECT_EQ(cells, 40000u);
+    EXPECT_EQ(testing::countOf(tablesXml, "<w:t>v"), 40000u);
     std::printf("100,000 sections: %.2f s; 10,000 tables: %.2f s\n", sectionSeconds, tableSeconds);
 }
 

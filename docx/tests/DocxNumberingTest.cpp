@@ -10,13 +10,8 @@ using testing::checkPackage;
 using testing::entryNames;
 using testing::entryText;
 using testing::packageFor;
+using testing::jsonOf;
 using testing::writerFor;
-
-core::Json parse(std::string_view text) {
-    auto value = core::Json::parse(text);
-    if (!value.ok()) throw std::runtime_error(value.error());
-    return value.take();
-}
 
 TEST(DocxNumbering, InstancesFollowDefinitionOrderNotFirstUse) {
     auto writer = writerFor(R"({"numbering":[{"id":"A"},{"id":"B"},{"id":"C"},{"id":"A","type":"bullet"},{"type":"bullet"}],
@@ -37,9 +32,7 @@ TEST(DocxNumbering, InstancesFollowDefinitionOrderNotFirstUse) {
     EXPECT_NE(xml.find("</w:abstractNum><w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"
                        "<w:num w:numId=\"2\"><w:abstractNumId w:val=\"2\"/></w:num></w:numbering>"),
               std::string::npos);
-    std::size_t levels = 0;
-    for (auto at = xml.find("<w:lvl "); at != std::string::npos; at = xml.find("<w:lvl ", at + 1)) ++levels;
-    EXPECT_EQ(levels, 18u) << "nine levels for each of two lists";
+    EXPECT_EQ(testing::countOf(xml, "<w:lvl "), 18u) << "nine levels for each of two lists";
     EXPECT_EQ(writer->documentRels.items.back().type, "numbering");
 }
 
@@ -88,7 +81,7 @@ TEST(DocxNumbering, Levels) {
          "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>"},
     };
     auto writer = writerFor("{}");
-    for (const Case& c : cases) EXPECT_EQ(writer->writeNumberingLevel(c.ilvl, parse(c.level), c.type), c.expected) << c.level;
+    for (const Case& c : cases) EXPECT_EQ(writer->writeNumberingLevel(c.ilvl, jsonOf(c.level), c.type), c.expected) << c.level;
 }
 
 TEST(DocxNumbering, OneUsedListMakesTheFirstExtraPartAndRId3) {

@@ -8,11 +8,10 @@ namespace {
 
 using testing::writerFor;
 
-std::string between(const std::string& text, const std::string& open, const std::string& close) {
-    auto start = text.find(open);
-    if (start == std::string::npos) return "<missing>";
-    start += open.size();
-    return text.substr(start, text.find(close, start) - start);
+// The text between `open` and the next `close`.
+std::string valueAfter(const std::string& text, const std::string& open, const std::string& close) {
+    const std::string found = testing::between(text, open, close);
+    return found == "<missing>" ? found : found.substr(open.size(), found.size() - open.size() - close.size());
 }
 
 TEST(DocxProperties, CoreProperties) {
@@ -32,9 +31,9 @@ TEST(DocxProperties, CoreProperties) {
 
     // Missing name and locale take the defaults; an unreadable date is the export time.
     const std::string defaults = writerFor(R"({"name":5,"locale":null,"createdAt":"ayer"})")->writeCoreProperties();
-    EXPECT_EQ(between(defaults, "<dc:title>", "<"), "Documento1.docx");
-    EXPECT_EQ(between(defaults, "<dc:language>", "<"), "es-ES");
-    EXPECT_EQ(between(defaults, "W3CDTF\">", "<").size(), 20u);
+    EXPECT_EQ(valueAfter(defaults, "<dc:title>", "<"), "Documento1.docx");
+    EXPECT_EQ(valueAfter(defaults, "<dc:language>", "<"), "es-ES");
+    EXPECT_EQ(valueAfter(defaults, "W3CDTF\">", "<").size(), 20u);
 }
 
 TEST(DocxProperties, AppPropertiesCountWordsCharactersAndParagraphs) {
@@ -61,11 +60,11 @@ TEST(DocxProperties, AppPropertiesCountWordsCharactersAndParagraphs) {
     for (const Case& c : cases) {
         const std::string app = writerFor(std::string(R"({"body":)") + c.body + "}")->writeAppProperties();
         SCOPED_TRACE(c.body);
-        EXPECT_EQ(between(app, "<Words>", "<"), c.words);
-        EXPECT_EQ(between(app, "<Characters>", "<"), c.characters);
-        EXPECT_EQ(between(app, "<CharactersWithSpaces>", "<"), c.withSpaces);
-        EXPECT_EQ(between(app, "<Paragraphs>", "<"), c.paragraphs);
-        EXPECT_EQ(between(app, "<Pages>", "<"), "1");
+        EXPECT_EQ(valueAfter(app, "<Words>", "<"), c.words);
+        EXPECT_EQ(valueAfter(app, "<Characters>", "<"), c.characters);
+        EXPECT_EQ(valueAfter(app, "<CharactersWithSpaces>", "<"), c.withSpaces);
+        EXPECT_EQ(valueAfter(app, "<Paragraphs>", "<"), c.paragraphs);
+        EXPECT_EQ(valueAfter(app, "<Pages>", "<"), "1");
     }
     EXPECT_EQ(writerFor(R"({"body":[{"t":"p","runs":[{"t":"text","text":"casa perro"}]}]})")->writeAppProperties(),
               std::string(xmlDeclaration) +

@@ -8,13 +8,8 @@
 namespace nolvar::docx {
 namespace {
 
+using testing::jsonOf;
 using testing::writerFor;
-
-core::Json parse(std::string_view text) {
-    auto value = core::Json::parse(text);
-    if (!value.ok()) throw std::runtime_error(value.error());
-    return value.take();
-}
 
 TEST(DocxRuns, CharacterProperties) {
     struct Case {
@@ -63,7 +58,7 @@ TEST(DocxRuns, CharacterProperties) {
     };
     for (const Case& c : cases) {
         auto writer = writerFor("{}");
-        const std::string rPr = writer->writeRunProperties(parse(c.props));
+        const std::string rPr = writer->writeRunProperties(jsonOf(c.props));
         EXPECT_EQ(rPr, *c.expected ? std::string("<w:rPr>") + c.expected + "</w:rPr>" : std::string()) << c.props;
     }
 }
@@ -71,11 +66,11 @@ TEST(DocxRuns, CharacterProperties) {
 TEST(DocxRuns, LinkSetsTheHyperlinkFlagOutsideStylesOnly) {
     auto writer = writerFor("{}");
     writer->inStyles = true;
-    EXPECT_EQ(writer->writeRunProperties(parse(R"({"link":"http://x","color":"auto"})")),
+    EXPECT_EQ(writer->writeRunProperties(jsonOf(R"({"link":"http://x","color":"auto"})")),
               "<w:rPr><w:color w:val=\"auto\"/></w:rPr>");
     EXPECT_FALSE(writer->hyperlinkStyleUsed);
     writer->inStyles = false;
-    writer->writeRunProperties(parse(R"({"link":"http://x","color":"#112233"})"));
+    writer->writeRunProperties(jsonOf(R"({"link":"http://x","color":"#112233"})"));
     EXPECT_TRUE(writer->hyperlinkStyleUsed);
 }
 
@@ -109,14 +104,14 @@ TEST(DocxRuns, RunKinds) {
     };
     for (const Case& c : cases) {
         auto writer = writerFor("{}");
-        EXPECT_EQ(writer->writeRun(parse(c.run)), c.expected) << c.run;
+        EXPECT_EQ(writer->writeRun(jsonOf(c.run)), c.expected) << c.run;
     }
 }
 
 TEST(DocxRuns, EquationWithAnAstIsBareOfficeMath) {
     auto writer = writerFor("{}");
-    const core::Json ast = parse(R"({"t":"seq","items":[{"t":"sym","text":"x"}]})");
-    core::Json run = parse(R"({"t":"math","alt":"x","char":{"bold":true}})");
+    const core::Json ast = jsonOf(R"({"t":"seq","items":[{"t":"sym","text":"x"}]})");
+    core::Json run = jsonOf(R"({"t":"math","alt":"x","char":{"bold":true}})");
     run.set("ast", ast);
     const std::string xml = writer->writeRun(run);
     EXPECT_EQ(xml.rfind("<m:oMath>", 0), 0u) << xml;
@@ -140,14 +135,14 @@ TEST(DocxRuns, TrackedChanges) {
     };
     for (const Case& c : cases) {
         auto writer = writerFor("{}");
-        const core::Json run = parse(c.run);
+        const core::Json run = jsonOf(c.run);
         EXPECT_EQ(writer->writeTrackedChange(run, writer->writeRun(run)), c.expected) << c.run;
     }
 }
 
 TEST(DocxRuns, ParagraphNumbersChangesAcrossHyperlinkGroups) {
     auto writer = writerFor("{}");
-    const core::Json block = parse(R"({"t":"p","style":"","runs":[
+    const core::Json block = jsonOf(R"({"t":"p","style":"","runs":[
         {"text":"a","char":{"ins":true}},{"text":"b","char":{"ins":true,"link":"http://x"}},
         {"text":"c","char":{"del":true,"link":"http://x"}},{"text":"d","char":{"link":"http://y"}},3]})");
     EXPECT_EQ(writer->writeParagraph(block, "<w:r/>"),

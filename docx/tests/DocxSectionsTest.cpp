@@ -10,16 +10,11 @@ namespace {
 using testing::checkPackage;
 using testing::entryNames;
 using testing::packageFor;
+using testing::between;
 using testing::writerFor;
 
 std::string sectPr(DocxWriter& writer, std::size_t index) {
     return writer.writeSectionProperties(writer.json["sections"].at(index));
-}
-
-std::string between(const std::string& text, const std::string& open, const std::string& close) {
-    const auto start = text.find(open);
-    if (start == std::string::npos) return "<missing>";
-    return text.substr(start, text.find(close, start) + close.size() - start);
 }
 
 TEST(DocxSections, DefaultsAndBounds) {

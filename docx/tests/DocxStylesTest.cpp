@@ -111,10 +111,7 @@ TEST(DocxStyles, Theme) {
     EXPECT_NE(themed.find("<a:accent2><a:srgbClr val=\"C55A11\"/>"), std::string::npos);
     EXPECT_NE(themed.find("<a:majorFont><a:latin typeface=\"Aptos\"/>"), std::string::npos);
     EXPECT_NE(themed.find("<a:minorFont><a:latin typeface=\" Carlito\"/>"), std::string::npos);
-    std::size_t names = 0;
-    for (auto at = themed.find("name=\"R&amp;D\""); at != std::string::npos; at = themed.find("name=\"R&amp;D\"", at + 1))
-        ++names;
-    EXPECT_EQ(names, 4u);
+    EXPECT_EQ(testing::countOf(themed, "name=\"R&amp;D\""), 4u);
 }
 
 } // namespace

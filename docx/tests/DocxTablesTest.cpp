@@ -6,18 +6,13 @@
 namespace nolvar::docx {
 namespace {
 
+using testing::between;
 using testing::writerFor;
 
 std::string tableOf(std::string_view table, std::string_view cellBlocks = "") {
     auto writer = writerFor(std::string(R"({"body":[)") + std::string(table) +
                             (cellBlocks.empty() ? "" : ",") + std::string(cellBlocks) + "]}");
     return writer->writeTable(writer->json["body"].at(0));
-}
-
-std::string between(const std::string& text, const std::string& open, const std::string& close) {
-    const auto start = text.find(open);
-    if (start == std::string::npos) return "<missing>";
-    return text.substr(start, text.find(close, start + open.size()) + close.size() - start);
 }
 
 std::string borders(const char* colour, const char* vertical = "single", const char* horizontal = "single") {

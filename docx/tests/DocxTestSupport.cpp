@@ -14,20 +14,34 @@ const model::Document& blankDocument() {
     return document;
 }
 
-core::Json parsed(std::string_view jsonText) {
-    auto value = core::Json::parse(jsonText);
+} // namespace
+
+core::Json jsonOf(std::string_view text) {
+    auto value = core::Json::parse(text);
     if (!value.ok()) throw std::runtime_error("test JSON does not parse: " + value.error());
     return value.take();
 }
 
-} // namespace
+std::string between(const std::string& text, const std::string& open, const std::string& close) {
+    const auto start = text.find(open);
+    if (start == std::string::npos) return "<missing>";
+    const auto end = text.find(close, start + open.size());
+    if (end == std::string::npos) return "<missing>";
+    return text.substr(start, end + close.size() - start);
+}
+
+std::size_t countOf(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++count;
+    return count;
+}
 
 std::unique_ptr<DocxWriter> writerFor(std::string_view jsonText) {
-    return std::make_unique<DocxWriter>(blankDocument(), parsed(jsonText));
+    return std::make_unique<DocxWriter>(blankDocument(), jsonOf(jsonText));
 }
 
 Bytes packageFor(std::string_view jsonText) {
-    DocxWriter writer(blankDocument(), parsed(jsonText));
+    DocxWriter writer(blankDocument(), jsonOf(jsonText));
     auto bytes = writer.writePackage();
     if (!bytes.ok()) throw std::runtime_error(bytes.error());
     return bytes.take();

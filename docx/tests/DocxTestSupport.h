@@ -12,6 +12,15 @@
 
 namespace nolvar::docx::testing {
 
+// The value of a JSON text (which must parse).
+core::Json jsonOf(std::string_view text);
+
+// The text from the first `open` through the first `close` after it; "<missing>" without one.
+std::string between(const std::string& text, const std::string& open, const std::string& close);
+
+// How many times `needle` occurs in `text`.
+std::size_t countOf(const std::string& text, const std::string& needle);
+
 // A writer over the normalised value of `jsonText` (which must parse).
 std::unique_ptr<DocxWriter> writerFor(std::string_view jsonText);
 
