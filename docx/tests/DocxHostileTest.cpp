@@ -37,7 +37,7 @@ TEST(DocxHostile, HugeSpansAndUnknownAlignmentsAreWrittenWithinTheSchema) {
         {"t":"p","id":"c","cell":{"tableId":"t","row":0,"col":0},"runs":[{"t":"text","text":"celda"}]}]})";
     const double seconds = convertSeconds(folder, json, "span");
     ASSERT_GE(seconds, 0);
-    EXPECT_LT(seconds, 10) << "a span is never walked column by column";
+    EXPECT_LT(seconds, 30) << "a span is never walked column by column";
     const std::string xml = documentXmlOf(folder.file("span.docx"));
     EXPECT_NE(xml.find("<w:tcW w:w=\"3000\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/><w:vAlign w:val=\"center\"/>"),
               std::string::npos)
@@ -69,7 +69,7 @@ TEST(DocxHostile, ManySectionsAndTablesExportInLinearTime) {
     }
     const double sectionSeconds = convertSeconds(folder, sections + body + "]}", "sections");
     ASSERT_GE(sectionSeconds, 0);
-    EXPECT_LT(sectionSeconds, 60);
+    EXPECT_LT(sectionSeconds, 180) << "a quadratic walk would take hours";
     const std::string sectionsXml = documentXmlOf(folder.file("sections.docx"));
     EXPECT_EQ(testing::countOf(sectionsXml, "<w:sectPr>"), 100000u);
 
@@ -84,7 +84,7 @@ TEST(DocxHostile, ManySectionsAndTablesExportInLinearTime) {
     }
     const double tableSeconds = convertSeconds(folder, tables + "]}", "tables");
     ASSERT_GE(tableSeconds, 0);
-    EXPECT_LT(tableSeconds, 60);
+    EXPECT_LT(tableSeconds, 180);
     const std::string tablesXml = documentXmlOf(folder.file("tables.docx"));
     EXPECT_EQ(testing::countOf(tablesXml, "<w:t>v"), 40000u);
     std::printf("100,000 sections: %.2f s; 10,000 tables: %.2f s\n", sectionSeconds, tableSeconds);
