@@ -30,6 +30,7 @@ inline constexpr std::string_view kRelationshipsNamespace =
 inline constexpr std::string_view kMarkupCompatibilityNamespace =
     "http://schemas.openxmlformats.org/markup-compatibility/2006";
 inline constexpr std::string_view kMathNamespace = "http://schemas.openxmlformats.org/officeDocument/2006/math";
+inline constexpr std::string_view kDrawingNamespace = "http://schemas.openxmlformats.org/drawingml/2006/main";
 inline constexpr std::string_view kDublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
 inline constexpr std::string_view kDublinCoreTermsNamespace = "http://purl.org/dc/terms/";
 
@@ -141,17 +142,25 @@ public:
     std::string hyperlinkTarget(const io::XmlNode& node) const;
     void resolvePageRefs(std::vector<core::Json>& blocks) const;
 
-    // Readers still to come, answering with defaults (Placeholders.cpp).
+    // Theme and settings (ThemeSettings.cpp).
     void readTheme();
-    void readNumbering(const io::XmlNode& root);
-    core::Json readStyles(const io::XmlNode* root);
+    std::optional<std::string> themeColor(const std::string* name) const;
+    std::optional<std::string> themeFont(const std::string* name) const;
     void readSettings();
+
+    // Run properties (RunProperties.cpp).
+    RunProps readRunProperties(const io::XmlNode& rPr, bool inRun);
+
+    // Styles (Styles.cpp).
+    core::Json readStyles(const io::XmlNode* root);
+
+    // Readers still to come, answering with defaults (Placeholders.cpp).
+    void readNumbering(const io::XmlNode& root);
     void readNotes();
     void readComments();
     core::Json commentsJson();
     core::Json readSectionProperties(const io::XmlNode* sectPr, const std::string& id);
     void readTable(const io::XmlNode& tbl, std::vector<core::Json>& blocks, const core::Json* pendingCell);
-    RunProps readRunProperties(const io::XmlNode& rPr, bool inRun);
     std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
     void readDrawing(const io::XmlNode& node, RunList& items);
     void readVml(const io::XmlNode& node, RunList& items);
@@ -176,6 +185,7 @@ public:
     core::Json media = core::Json::emptyObject();
     core::Json styles = core::Json::array();
     std::map<std::string, std::string, std::less<>> styleIdMap;
+    std::map<std::string, core::Json, std::less<>> characterStyleProps;
     core::Json theme;
     std::vector<core::Json> sections;
     std::string currentSectionId = "sec1";

@@ -9,14 +9,7 @@ namespace nolvar::docx {
 
 using core::Json;
 
-void DocxImporter::readTheme() {}
-
 void DocxImporter::readNumbering(const io::XmlNode&) {}
-
-// The normaliser puts the default Normal style in.
-Json DocxImporter::readStyles(const io::XmlNode*) { return Json::array(); }
-
-void DocxImporter::readSettings() {}
 
 void DocxImporter::readNotes() {}
 
@@ -36,15 +29,6 @@ void DocxImporter::readTable(const io::XmlNode& tbl, std::vector<Json>& blocks, 
         for (const io::XmlNode* cell : row->elements())
             if (isWordElement(*cell, "tc")) readBlocks(cell->elements(), blocks, nullptr, pendingCell);
     }
-}
-
-// Only whether the run is hidden: hidden text must not appear as ordinary text.
-RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool) {
-    RunProps result;
-    for (const io::XmlNode* child : rPr.elements())
-        if (isWordElement(*child, "vanish") || isWordElement(*child, "webHidden"))
-            result.hidden = wordOnOff(attrView(child->wordAttr("val")));
-    return result;
 }
 
 std::optional<Json> DocxImporter::readListMembership(const io::XmlNode&) { return std::nullopt; }

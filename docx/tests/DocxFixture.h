@@ -3,6 +3,7 @@
 
 #include "core/Json.h"
 #include "docx/DocxImporter.h"
+#include "docx/WordDefaults.h"
 #include "testing/ZipBuilder.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,8 @@ inline std::string packageOf(const std::string& document, Parts extra = {}) {
     return nolvar::test::zipOf(parts);
 }
 
-// An importer over a package, with word/document.xml parsed and its relationships read, as the
-// driver leaves it just before the body walk.
+// An importer over a package, with word/document.xml parsed, its relationships, theme, styles
+// and settings read, as the driver leaves it just before the body walk.
 struct ReadBody {
     std::unique_ptr<io::ZipReader> zip;
     std::unique_ptr<DocxImporter> importer;
@@ -57,12 +58,21 @@ struct ReadBody {
         const io::XmlNode* root = importer->readPartXml("word/document.xml");
         EXPECT_NE(root, nullptr);
         importer->rels = importer->readRelationships("word/document.xml");
+        importer->theme = defaultThemeJson();
+        importer->readTheme();
+        importer->styles = importer->readStyles(importer->readPartXml("word/styles.xml"));
+        importer->readSettings();
         if (root) blocks = importer->readBody(*root);
     }
 
     const std::vector<std::string>& warnings() const { return importer->warnings.texts; }
     Json runs(std::size_t block = 0) const { return blocks.at(block)["runs"]; }
 };
+
+inline std::string stylesXml(const std::string& styles) {
+    return R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)" + styles +
+           "</w:styles>";
+}
 
 inline Json parsed(const std::string& text) {
     core::Result<Json> value = Json::parse(text);

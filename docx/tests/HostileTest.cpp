@@ -104,5 +104,19 @@ TEST(Hostile, OptionalPartBeyondTheElementBudgetCountsAsAbsent) {
     }, 256, 10);
 }
 
+TEST(Hostile, LongCharacterStyleChainImports) {
+    std::string styles;
+    for (int i = 0; i < 100000; ++i)
+        styles += "<w:style w:type=\"character\" w:styleId=\"s" + std::to_string(i) + "\"><w:basedOn w:val=\"s" +
+                  std::to_string(i > 0 ? i - 1 : 0) + "\"/><w:rPr><w:b/></w:rPr></w:style>";
+    const std::string package =
+        packageOf(documentXml("<w:p><w:r><w:rPr><w:rStyle w:val=\"s99999\"/></w:rPr><w:t>x</w:t></w:r></w:p><w:sectPr/>"),
+                  {{"word/styles.xml", stylesXml(styles)}});
+    expectBounded("100,000 chained character styles", [&] {
+        const Json doc = importedJson(package);
+        return doc["body"].at(0)["runs"].at(0)["char"]["bold"] == Json(true);
+    }, 1024, 20);
+}
+
 } // namespace
 } // namespace nolvar::docx

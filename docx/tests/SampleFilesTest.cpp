@@ -42,6 +42,20 @@ std::vector<std::string> outline(const Json& doc) {
     return lines;
 }
 
+const Json& styleOf(const Json& doc, const std::string& id) {
+    for (const Json& style : doc["styles"].arrayRef())
+        if (style["id"].asString() == id) return style;
+    return core::sharedNullJson();
+}
+
+// The "char" of the first run with that text.
+Json charOf(const Json& doc, const std::string& text) {
+    for (const Json& block : doc["body"].arrayRef())
+        for (const Json& run : block["runs"].arrayRef())
+            if (run["text"].asString() == text) return run["char"];
+    return Json();
+}
+
 // Every link in the document as "text -> target".
 std::vector<std::string> links(const Json& doc) {
     std::vector<std::string> out;
@@ -71,6 +85,14 @@ TEST(SampleFiles, Pandoc) {
     ASSERT_GE(runs.size(), 2u);
     EXPECT_EQ(runs.at(1)["text"], Json(" "));
     EXPECT_EQ(links(in.doc), (std::vector<std::string>{"enlace -> https://example.org/a?b=1&c=2"}));
+    // docDefaults: rFonts asciiTheme minorHAnsi (the theme's minor font is Cambria), sz 24,
+    // spacing after 200; the Hyperlink character style colours its runs.
+    EXPECT_EQ(styleOf(in.doc, "Normal")["char"]["font"], Json("Cambria"));
+    EXPECT_EQ(styleOf(in.doc, "Normal")["char"]["size"], Json(12));
+    EXPECT_EQ(styleOf(in.doc, "Normal")["para"]["after"], Json(200));
+    EXPECT_EQ(charOf(in.doc, "negrita").dump(), R"({"bold":true})");
+    EXPECT_EQ(charOf(in.doc, "cursiva").dump(), R"({"italic":true})");
+    EXPECT_EQ(charOf(in.doc, "enlace").dump(), R"({"color":"#4F81BD","link":"https://example.org/a?b=1&c=2"})");
 }
 
 TEST(SampleFiles, PythonDocx) {
@@ -86,6 +108,13 @@ TEST(SampleFiles, PythonDocx) {
                                    "Quote|Cita",
                                }));
     EXPECT_EQ(links(in.doc), (std::vector<std::string>{"el sitio -> https://example.com/x"}));
+    EXPECT_EQ(charOf(in.doc, "mundo").dump(), R"({"bold":true})");
+    // heading 1: majorHAnsi theme font, bold, colour 365F91, sz 28.
+    const Json& heading = styleOf(in.doc, "Heading1");
+    EXPECT_EQ(heading["char"]["bold"], Json(true));
+    EXPECT_EQ(heading["char"]["color"], Json("#365F91"));
+    EXPECT_EQ(heading["char"]["size"], Json(14));
+    EXPECT_EQ(heading["para"]["before"], Json(480));
     EXPECT_TRUE(in.warnings.empty()) << in.warnings.front();
 }
 
@@ -99,6 +128,8 @@ TEST(SampleFiles, LibreOffice) {
                                    "Normal|Marcador aqu\u00ED.",
                                }));
     EXPECT_EQ(links(in.doc), (std::vector<std::string>{"red -> https://example.net/"}));
+    // The link's character style InternetLink: colour 000080, single underline.
+    EXPECT_EQ(charOf(in.doc, "red").dump(), R"({"color":"#000080","underline":"single","link":"https://example.net/"})");
     EXPECT_EQ(in.doc["bookmarks"].dump(), R"([{"name":"marca","blockId":"b5","offset":8}])");
 }
 

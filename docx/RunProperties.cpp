@@ -1,0 +1,99 @@
+#include "docx/DocxImporter.h"
+
+#include "docx/WordValues.h"
+#include "io/TextHelpers.h"
+
+#include <utility>
+
+namespace nolvar::docx {
+
+using core::Json;
+
+namespace {
+
+bool isPassedOverRunProperty(std::string_view local) {
+    static constexpr std::string_view passed[] = {
+        "szCs",   "bCs",      "iCs",        "lang",     "noProof",     "kern",         "w",
+        "position", "effect", "em",         "outline",  "shadow",      "emboss",       "imprint",
+        "snapToGrid", "specVanish", "oMath", "eastAsianLayout", "fitText", "cs",        "rtl",
+        "bdr",    "rPrChange", "ins",       "del",      "moveFrom",    "moveTo"};
+    for (std::string_view name : passed)
+        if (local == name) return true;
+    return false;
+}
+
+// w:b and its kin: the key each switches.
+std::string_view switchKey(std::string_view local) {
+    if (local == "b") return "bold";
+    if (local == "i") return "italic";
+    if (local == "caps") return "allCaps";
+    if (local == "smallCaps") return "smallCaps";
+    if (local == "strike") return "strike";
+    return {};
+}
+
+} // namespace
+
+RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
+    RunProps result;
+    Json direct = Json::emptyObject();
+    Json styleProps = Json::emptyObject();
+    for (const io::XmlNode* child : rPr.elements()) {
+        if (child->namespaceUri != io::kWordMainNamespace) continue;
+        const std::string_view local = child->localName;
+        const std::optional<std::string_view> val = attrView(child->wordAttr("val"));
+        if (const std::string_view key = switchKey(local); !key.empty()) {
+            direct.set(key, wordOnOff(val));
+        } else if (local == "rFonts") {
+            const std::string* named = child->wordAttr("ascii");
+            if (!named) named = child->wordAttr("hAnsi");
+            if (!named) named = child->wordAttr("cs");
+            if (named && !io::trimAscii(std::string_view(*named)).empty()) {
+                direct.set("font", *named);
+            } else {
+                const std::string* theme = child->wordAttr("asciiTheme");
+                if (!theme) theme = child->wordAttr("hAnsiTheme");
+                if (std::optional<std::string> font = themeFont(theme)) direct.set("font", std::move(*font));
+            }
+        } else if (local == "dstrike") {
+            if (wordOnOff(val)) {
+                direct.set("strike", true);
+                addWarning("Tachado doble degradado a tachado simple");
+            }
+        } else if (local == "color") {
+            std::optional<std::string> color = colorFromWord(val);
+            if (!color || *color == "auto")
+                if (std::optional<std::string> fromTheme = themeColor(child->wordAttr("themeColor"))) color = fromTheme;
+            if (color) direct.set("color", std::move(*color));
+        } else if (local == "spacing") {
+            if (const auto spacing = io::parseInt32(child->wordAttr("val")); spacing && *spacing != 0)
+                direct.set("spacing", *spacing);
+        } else if (local == "sz") {
+            if (const auto size = io::parseInt32(child->wordAttr("val")); size && *size > 0)
+                direct.set("size", halfPointsToPoints(*size));
+        } else if (local == "highlight") {
+            const std::optional<std::string> color = highlightColor(val.value_or(std::string_view{}));
+            direct.set("highlight", color ? Json(*color) : Json());
+        } else if (local == "shd") {
+            const std::optional<std::string> fill = colorFromWord(attrView(child->wordAttr("fill")));
+            if (fill && *fill != "auto" && !direct.find("highlight")) direct.set("highlight", *fill);
+        } else if (local == "u") {
+            direct.set("underline", val ? normalizeUnderline(val) : std::string("single"));
+        } else if (local == "vertAlign") {
+            direct.set("sup", val == std::optional<std::string_view>("superscript"));
+            direct.set("sub", val == std::optional<std::string_view>("subscript"));
+        } else if (local == "vanish" || local == "webHidden") {
+            result.hidden = wordOnOff(val);
+        } else if (local == "rStyle" && inRun) {
+            const std::optional<std::string> id = mapStyleId(child->wordAttr("val"));
+            const auto found = id ? characterStyleProps.find(*id) : characterStyleProps.end();
+            styleProps = found != characterStyleProps.end() ? found->second : Json::emptyObject();
+        } else if (local != "rStyle" && !isPassedOverRunProperty(local)) {
+            addWarning("Propiedad de car\u00E1cter <w:" + child->localName + "> no soportada: ignorada");
+        }
+    }
+    result.props = io::mergeJsonObject(direct, styleProps);
+    return result;
+}
+
+} // namespace nolvar::docx

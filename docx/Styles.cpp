@@ -1,0 +1,166 @@
+#include "docx/DocxImporter.h"
+
+#include "docx/WordValues.h"
+#include "io/TextHelpers.h"
+
+#include <array>
+#include <set>
+#include <utility>
+
+namespace nolvar::docx {
+
+using core::Json;
+
+namespace {
+
+// A character style's properties are gathered at most this many styles up its chain: real chains
+// are a handful deep, and a styles part of thousands of chained styles must not cost
+// thousands of merges per style.
+constexpr int kMaxStyleChain = 100;
+
+std::optional<std::string> canonicalStyleId(std::string_view lowerName) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 17> table{{
+        {"normal", "Normal"},       {"no spacing", "NoSpacing"}, {"title", "Title"},
+        {"subtitle", "Subtitle"},   {"quote", "Quote"},          {"emphasis", "Emphasis"},
+        {"strong", "Strong"},       {"list paragraph", "ListParagraph"},
+        {"heading 1", "Heading1"},  {"heading 2", "Heading2"},   {"heading 3", "Heading3"},
+        {"heading 4", "Heading4"},  {"heading 5", "Heading5"},   {"heading 6", "Heading6"},
+        {"heading 7", "Heading7"},  {"heading 8", "Heading8"},   {"heading 9", "Heading9"},
+    }};
+    for (const auto& [name, id] : table)
+        if (lowerName == name) return std::string(id);
+    return std::nullopt;
+}
+
+std::vector<const io::XmlNode*> styleElements(const io::XmlNode& root) {
+    std::vector<const io::XmlNode*> out;
+    for (const io::XmlNode* child : root.elements())
+        if (isWordElement(*child, "style")) out.push_back(child);
+    return out;
+}
+
+std::string lastNameOf(const io::XmlNode& style) {
+    std::string name;
+    for (const io::XmlNode* child : style.elements())
+        if (isWordElement(*child, "name")) name = valueOrEmpty(child->wordAttr("val"));
+    return io::asciiLower(io::trimAscii(std::string_view(name)));
+}
+
+Json idOrNull(const std::optional<std::string>& id) { return id && !id->empty() ? Json(*id) : Json(); }
+
+} // namespace
+
+Json DocxImporter::readStyles(const io::XmlNode* root) {
+    Json entries = Json::array();
+    Json documentChar = Json::emptyObject();
+    Json documentPara = Json::emptyObject();
+
+    if (root) {
+        const std::vector<const io::XmlNode*> styleNodes = styleElements(*root);
+        std::set<std::string, std::less<>> knownIds;
+        for (const io::XmlNode* style : styleNodes) knownIds.insert(valueOrEmpty(style->wordAttr("styleId")));
+        for (const io::XmlNode* style : styleNodes) {
+            const std::string own = valueOrEmpty(style->wordAttr("styleId"));
+            const std::optional<std::string> canonical = canonicalStyleId(lastNameOf(*style));
+            if (!own.empty() && canonical && *canonical != own && !knownIds.contains(*canonical))
+                styleIdMap.insert_or_assign(own, *canonical);
+        }
+
+        for (const io::XmlNode* node : root->elements()) {
+            if (isWordElement(*node, "docDefaults")) {
+                for (const io::XmlNode* part : node->elements()) {
+                    if (isWordElement(*part, "rPrDefault")) {
+                        if (const io::XmlNode* rPr = part->child(io::kWordMainNamespace, "rPr"))
+                            documentChar = readRunProperties(*rPr, false).props;
+                    } else if (isWordElement(*part, "pPrDefault")) {
+                        if (const io::XmlNode* pPr = part->child(io::kWordMainNamespace, "pPr"))
+                            documentPara = readParagraphProperties(*pPr).props;
+                    }
+                }
+                continue;
+            }
+            if (!isWordElement(*node, "style")) continue;
+            const std::string type = node->wordAttr("type") ? *node->wordAttr("type") : std::string("paragraph");
+            const std::string own = valueOrEmpty(node->wordAttr("styleId"));
+            if (own.empty() || isWordDefaultStyleId(own)) continue;
+            if (type != "paragraph" && type != "character") continue; // table styles come with tables
+            const auto mapped = styleIdMap.find(own);
+            const std::string id = mapped != styleIdMap.end() ? mapped->second : own;
+
+            std::string name = id;
+            std::optional<std::string> parent, next;
+            Json charProps = Json::emptyObject();
+            Json paraProps = Json::emptyObject();
+            for (const io::XmlNode* child : node->elements()) {
+                if (child->namespaceUri != io::kWordMainNamespace) continue;
+                const std::string_view local = child->localName;
+                if (local == "name") {
+                    const std::string* value = child->wordAttr("val");
+                    if (value && !io::trimAscii(std::string_view(*value)).empty()) name = *value;
+                } else if (local == "basedOn") {
+                    parent = mapStyleId(child->wordAttr("val"));
+                } else if (local == "next") {
+                    next = mapStyleId(child->wordAttr("val"));
+                } else if (local == "rPr") {
+                    charProps = readRunProperties(*child, false).props;
+                } else if (local == "pPr") {
+                    paraProps = readParagraphProperties(*child).props;
+                }
+            }
+            if (parent && isWordDefaultStyleId(*parent)) parent.reset();
+            entries.push(Json::object({{"id", id},
+                                       {"name", name},
+                                       {"type", type},
+                                       {"basedOn", idOrNull(parent)},
+                                       {"next", idOrNull(next)},
+                                       {"char", std::move(charProps)},
+                                       {"para", std::move(paraProps)}}));
+        }
+    }
+
+    Json builtInChar = Json::object({{"size", 10}});
+    const Json& minorFont = theme["minorFont"];
+    if (!io::jsonHasValue(documentChar, "font") && minorFont.isString() && !minorFont.stringRef().empty())
+        builtInChar.set("font", minorFont);
+    const Json builtInPara = Json::object({{"line", 240}, {"before", 0}, {"after", 0}});
+
+    bool hasNormal = false;
+    for (Json& entry : entries.arrayMut()) {
+        if (entry["id"].stringRef() != "Normal") continue;
+        hasNormal = true;
+        entry.set("char", io::mergeJsonObject(io::mergeJsonObject(entry["char"], documentChar), builtInChar));
+        entry.set("para", io::mergeJsonObject(io::mergeJsonObject(entry["para"], documentPara), builtInPara));
+        entry.set("basedOn", Json());
+    }
+    if (!hasNormal) {
+        Json normal = Json::object({{"id", "Normal"},
+                                    {"name", "Normal"},
+                                    {"type", "paragraph"},
+                                    {"basedOn", Json()},
+                                    {"next", "Normal"},
+                                    {"char", io::mergeJsonObject(documentChar, builtInChar)},
+                                    {"para", io::mergeJsonObject(documentPara, builtInPara)}});
+        entries.arrayMut().insert(entries.arrayMut().begin(), std::move(normal));
+    }
+
+    std::map<std::string, const Json*, std::less<>> byId;
+    for (const Json& entry : entries.arrayRef()) byId.insert_or_assign(entry["id"].stringRef(), &entry);
+    for (const Json& entry : entries.arrayRef()) {
+        if (entry["type"].stringRef() != "character") continue;
+        Json gathered = Json::emptyObject();
+        std::set<std::string, std::less<>> visited;
+        const Json* style = &entry;
+        for (int depth = 0; style && depth < kMaxStyleChain; ++depth) {
+            const std::string& id = (*style)["id"].stringRef();
+            if (!visited.insert(id).second) break;
+            gathered = io::mergeJsonObject(gathered, (*style)["char"]);
+            const Json& parent = (*style)["basedOn"];
+            const auto found = parent.isString() ? byId.find(parent.stringRef()) : byId.end();
+            style = found != byId.end() ? found->second : nullptr;
+        }
+        characterStyleProps.insert_or_assign(entry["id"].stringRef(), std::move(gathered));
+    }
+    return entries;
+}
+
+} // namespace nolvar::docx

@@ -1,0 +1,181 @@
+#include "DocxFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace nolvar::docx {
+namespace {
+
+using namespace test;
+
+const char* kThemeHead = R"(<a:theme xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:themeElements>)";
+
+std::string themeXml(const std::string& colors, const std::string& fonts) {
+    return std::string(kThemeHead) + "<a:clrScheme name=\"x\">" + colors + "</a:clrScheme><a:fontScheme name=\"f\">" + fonts +
+           "</a:fontScheme></a:themeElements></a:theme>";
+}
+
+const std::string kUnset = "(none)";
+std::string orNone(const std::optional<std::string>& value) { return value.value_or(kUnset); }
+
+TEST(ThemeSettings, ColorsFontsAndTheirLookups) {
+    ReadBody doc("<w:sectPr/>", {{"word/theme/theme1.xml",
+                                  themeXml("<a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"
+                                           "<a:lt1><a:sysClr val=\"window\" lastClr=\"zz\"/></a:lt1>"
+                                           "<a:accent1><a:srgbClr val=\"1f4e79\"/></a:accent1>"
+                                           "<a:hlink><a:srgbClr val=\"0000FF\"><a:lumMod val=\"5\"/></a:srgbClr></a:hlink>",
+                                           "<a:majorFont><a:latin typeface=\" Cambria \"/></a:majorFont>"
+                                           "<a:minorFont><a:latin typeface=\"\"/></a:minorFont>")}});
+    DocxImporter& importer = *doc.importer;
+    EXPECT_EQ(importer.theme.dump(),
+              R"({"majorFont":"Cambria","minorFont":"Aptos","colors":{"accent1":"1F4E79","accent2":"C55A11",)"
+              R"("accent3":"548235","accent4":"7030A0","accent5":"C00000","accent6":"1F4E79","dk1":"000000","hlink":"0000FF"}})");
+    struct Color { const char* name; std::string color; };
+    for (const Color& c : std::vector<Color>{{"accent1", "#1F4E79"}, {"text1", "#000000"}, {"dk1", "#000000"},
+                                             {"background1", kUnset}, {"hyperlink", "#0000FF"}, {"", kUnset}}) {
+        const std::string name = c.name;
+        EXPECT_EQ(orNone(importer.themeColor(&name)), c.color) << c.name;
+    }
+    EXPECT_EQ(importer.themeColor(nullptr), std::nullopt);
+    struct Font { const char* name; std::string font; };
+    for (const Font& f : std::vector<Font>{{"majorHAnsi", "Cambria"}, {"major", "Cambria"}, {"maj", "Aptos"},
+                                           {"minorHAnsi", "Aptos"}, {"", kUnset}}) {
+        const std::string name = f.name;
+        EXPECT_EQ(orNone(importer.themeFont(&name)), f.font) << f.name;
+    }
+}
+
+TEST(ThemeSettings, DefaultThemeRelationshipAndSettings) {
+    {
+        ReadBody doc("<w:sectPr/>");
+        const std::string text1 = "text1", accent1 = "accent1";
+        EXPECT_EQ(doc.importer->themeColor(&text1), std::nullopt);
+        EXPECT_EQ(doc.importer->themeColor(&accent1), std::optional<std::string>("#2F5496"));
+        EXPECT_FALSE(doc.importer->evenAndOddHeaders);
+    }
+    {
+        const std::string settings = R"(<w:settings xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+                                     "<w:evenAndOddHeaders w:val=\"false\"/><w:evenAndOddHeaders/></w:settings>";
+        ReadBody doc("<w:sectPr/>",
+                     {{"word/_rels/document.xml.rels",
+                       relationshipsXml(R"(<Relationship Id="rId2" Type="x/theme" Target="theme/theme1.xml"/>)"
+                                        R"(<Relationship Id="rId10" Type="x/theme" Target="theme/theme2.xml"/>)")},
+                      {"word/theme/theme2.xml", themeXml("", "<a:minorFont><a:latin typeface=\"Calibri\"/></a:minorFont>")},
+                      {"word/settings.xml", settings}});
+        EXPECT_EQ(doc.importer->theme["minorFont"], Json("Calibri"));
+        EXPECT_TRUE(doc.importer->evenAndOddHeaders);
+    }
+}
+
+// The "char" of the one text run of a paragraph whose run has these properties.
+struct RunResult {
+    std::string props;
+    std::vector<std::string> warnings;
+};
+RunResult runProps(const std::string& rPr, const std::string& styles = "") {
+    Parts extra;
+    if (!styles.empty()) extra.push_back({"word/styles.xml", stylesXml(styles)});
+    ReadBody doc("<w:p><w:r><w:rPr>" + rPr + "</w:rPr><w:t>x</w:t></w:r></w:p><w:sectPr/>", extra);
+    return {doc.runs().at(0)["char"].dump(), doc.warnings()};
+}
+
+TEST(RunProperties, PropertiesTable) {
+    struct Case { std::string rPr; std::string props; };
+    for (const Case& c : std::vector<Case>{
+             {"<w:b/><w:i w:val=\"0\"/><w:caps w:val=\"true\"/><w:smallCaps w:val=\"off\"/><w:strike/>",
+              R"({"bold":true,"italic":false,"allCaps":true,"smallCaps":false,"strike":true})"},
+             {"<w:sz w:val=\"21\"/><w:szCs w:val=\"40\"/>", R"({"size":10.5})"},
+             {"<w:sz w:val=\"0\"/><w:spacing w:val=\"0\"/>", "null"},
+             {"<w:spacing w:val=\"-15\"/>", R"({"spacing":-15})"},
+             {"<w:color w:val=\"FF0000\" w:themeColor=\"accent1\"/>", R"({"color":"#FF0000"})"},
+             {"<w:color w:val=\"auto\" w:themeColor=\"accent1\"/>", R"({"color":"#2F5496"})"},
+             {"<w:color w:val=\"auto\"/>", R"({"color":"auto"})"},
+             {"<w:color w:val=\"zz\" w:themeColor=\"text1\"/>", "null"},
+             {"<w:rFonts w:ascii=\"\" w:hAnsi=\"Arial\" w:asciiTheme=\"minorHAnsi\"/>", R"({"font":"Aptos"})"},
+             {"<w:rFonts w:hAnsi=\"Arial\" w:cs=\"Times\"/>", R"({"font":"Arial"})"},
+             {"<w:rFonts w:eastAsia=\"MS Mincho\"/>", "null"},
+             {"<w:highlight w:val=\"yellow\"/>", R"({"highlight":"#FFFF00"})"},
+             {"<w:highlight w:val=\"none\"/>", R"({"highlight":null})"},
+             {"<w:highlight w:val=\"yellow\"/><w:shd w:fill=\"00FF00\"/>", R"({"highlight":"#FFFF00"})"},
+             {"<w:shd w:fill=\"00ff00\"/>", R"({"highlight":"#00FF00"})"},
+             {"<w:shd w:fill=\"auto\"/>", "null"},
+             {"<w:u/>", R"({"underline":"single"})"},
+             {"<w:u w:val=\"\"/>", R"({"underline":"none"})"},
+             {"<w:u w:val=\"wave\" w:color=\"FF0000\"/><w:color w:val=\"C00000\"/>", R"({"underline":"single","color":"#C00000"})"},
+             {"<w:vertAlign w:val=\"superscript\"/>", R"({"sup":true,"sub":false})"},
+             {"<w:vertAlign w:val=\"baseline\"/>", R"({"sup":false,"sub":false})"},
+             {"<w:dstrike w:val=\"false\"/>", "null"},
+         })
+        EXPECT_EQ(runProps(c.rPr).props, c.props) << c.rPr;
+}
+
+TEST(RunProperties, WarningsAndCharacterStyles) {
+    const RunResult dstrike = runProps("<w:dstrike/><w:frob/><w:frob/>");
+    EXPECT_EQ(dstrike.props, R"({"strike":true})");
+    EXPECT_EQ(dstrike.warnings, (std::vector<std::string>{"Tachado doble degradado a tachado simple",
+                                                          "Propiedad de car\u00E1cter <w:frob> no soportada: ignorada"}));
+
+    const std::string styles =
+        "<w:style w:type=\"character\" w:styleId=\"A\"><w:rPr><w:b/><w:color w:val=\"0000FF\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"B\"><w:basedOn w:val=\"A\"/><w:rPr><w:i/></w:rPr></w:style>";
+    EXPECT_EQ(runProps("<w:rStyle w:val=\"A\"/><w:color w:val=\"FF0000\"/>", styles).props,
+              R"({"color":"#FF0000","bold":true})");
+    EXPECT_EQ(runProps("<w:rStyle w:val=\"B\"/>", styles).props, R"({"italic":true,"bold":true,"color":"#0000FF"})");
+    EXPECT_EQ(runProps("<w:rStyle w:val=\"Missing\"/>", styles).props, "null");
+    // w:b "0" switches off what a bold style would give.
+    EXPECT_EQ(runProps("<w:rStyle w:val=\"A\"/><w:b w:val=\"0\"/>", styles).props, R"({"bold":false,"color":"#0000FF"})");
+}
+
+TEST(Styles, LocalisedIdsAreRemappedEverywhere) {
+    const std::string styles =
+        "<w:style w:type=\"paragraph\" w:styleId=\"Ttulo1\"><w:name w:val=\"heading 1\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Sub\"><w:name w:val=\"Mine\"/><w:basedOn w:val=\"Ttulo1\"/>"
+        "<w:next w:val=\"Ttulo1\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Ttulo2\"><w:name w:val=\"  Heading 2 \"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Titre3\"><w:name w:val=\"heading 3\"/></w:style>"
+        "<w:style w:type=\"paragraph\" w:styleId=\"Heading3\"><w:name w:val=\"Other\"/></w:style>";
+    ReadBody doc("<w:p><w:pPr><w:pStyle w:val=\"Ttulo1\"/></w:pPr></w:p><w:sectPr/>", {{"word/styles.xml", stylesXml(styles)}});
+    std::vector<std::string> summary;
+    for (const Json& style : doc.importer->styles.arrayRef())
+        summary.push_back(style["id"].asString() + "/" + style["name"].asString() + "/" + style["basedOn"].dump() + "/" +
+                          style["next"].dump());
+    EXPECT_EQ(summary, (std::vector<std::string>{"Normal/Normal/null/\"Normal\"", "Heading1/heading 1/null/null", "Sub/Mine/\"Heading1\"/\"Heading1\"",
+                                                 "Heading2/  Heading 2 /null/null", "Titre3/heading 3/null/null",
+                                                 "Heading3/Other/null/null"}));
+    EXPECT_EQ(doc.blocks.at(0)["style"], Json("Heading1"));
+}
+
+TEST(Styles, NormalTakesTheDefaults) {
+    {
+        ReadBody doc("<w:sectPr/>");
+        EXPECT_EQ(doc.importer->styles.dump(),
+                  R"([{"id":"Normal","name":"Normal","type":"paragraph","basedOn":null,"next":"Normal",)"
+                  R"("char":{"size":10,"font":"Aptos"},"para":{"line":240,"before":0,"after":0}}])");
+    }
+    const std::string styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Calibri\"/><w:sz w:val=\"22\"/></w:rPr></w:rPrDefault>"
+        "<w:pPrDefault><w:pPr><w:spacing w:after=\"160\" w:line=\"259\" w:lineRule=\"auto\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:styleId=\"Normal\"><w:name w:val=\"\"/><w:basedOn w:val=\"X\"/><w:rPr><w:sz w:val=\"24\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"DefaultParagraphFont\"/>"
+        "<w:style w:type=\"character\" w:styleId=\"Link\"><w:basedOn w:val=\"DefaultParagraphFont\"/></w:style>"
+        "<w:style w:type=\"table\" w:styleId=\"Grid\"/><w:style w:type=\"numbering\" w:styleId=\"List\"/><w:style/>";
+    ReadBody doc("<w:sectPr/>", {{"word/styles.xml", stylesXml(styles)}});
+    EXPECT_EQ(doc.importer->styles.dump(),
+              R"([{"id":"Normal","name":"Normal","type":"paragraph","basedOn":null,"next":null,)"
+              R"("char":{"size":12,"font":"Calibri"},"para":{"after":160,"line":259,"before":0}},)"
+              R"({"id":"Link","name":"Link","type":"character","basedOn":null,"next":null,"char":{},"para":{}}])");
+}
+
+TEST(Styles, CharacterStyleChainsAndCycles) {
+    const std::string styles =
+        "<w:style w:type=\"character\" w:styleId=\"A\"><w:basedOn w:val=\"B\"/><w:rPr><w:b/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"B\"><w:basedOn w:val=\"A\"/><w:rPr><w:i/></w:rPr></w:style>"
+        "<w:style w:styleId=\"P\"><w:rPr><w:caps/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"C\"><w:basedOn w:val=\"P\"/></w:style>";
+    ReadBody doc("<w:sectPr/>", {{"word/styles.xml", stylesXml(styles)}});
+    EXPECT_EQ(doc.importer->characterStyleProps.at("A").dump(), R"({"bold":true,"italic":true})");
+    EXPECT_EQ(doc.importer->characterStyleProps.at("B").dump(), R"({"italic":true,"bold":true})");
+    EXPECT_EQ(doc.importer->characterStyleProps.at("C").dump(), R"({"allCaps":true})");
+}
+
+} // namespace
+} // namespace nolvar::docx
