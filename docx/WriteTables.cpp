@@ -180,7 +180,8 @@ std::string DocxWriter::writeTable(const core::Json& table) {
             if (io::jsonToBool(cell["shading"]))
                 cellProperties += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" +
                                   wordColor(io::jsonToText(cell["shading"])) + "\"/>";
-            const std::string_view valign = verticalAlignment(io::jsonToText(cell["vAlign"]));
+            const std::string vAlignText = io::jsonToText(cell["vAlign"]);
+            const std::string_view valign = verticalAlignment(vAlignText);
             if (!valign.empty()) cellProperties += "<w:vAlign w:val=\"" + std::string(valign) + "\"/>";
 
             std::string content;
