@@ -76,6 +76,16 @@ struct ParagraphProps {
     const io::XmlNode* sectPr = nullptr;
 };
 
+struct NumberingLevel {
+    int ilvl = -1;
+    core::Json level;
+};
+
+struct NumDefinition {
+    std::string abstractNumId;
+    std::map<int, core::Json> levelOverrides;
+};
+
 struct RunProps {
     core::Json props = core::Json::emptyObject();
     bool hidden = false;
@@ -154,14 +164,18 @@ public:
     // Styles (Styles.cpp).
     core::Json readStyles(const io::XmlNode* root);
 
-    // Readers still to come, answering with defaults (Placeholders.cpp).
+    // Numbering (Numbering.cpp).
     void readNumbering(const io::XmlNode& root);
+    NumberingLevel readNumberingLevel(const io::XmlNode& lvl);
+    std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
+    std::optional<std::string> listDefinitionJson(const std::string& numId);
+
+    // Readers still to come, answering with defaults (Placeholders.cpp).
     void readNotes();
     void readComments();
     core::Json commentsJson();
     core::Json readSectionProperties(const io::XmlNode* sectPr, const std::string& id);
     void readTable(const io::XmlNode& tbl, std::vector<core::Json>& blocks, const core::Json* pendingCell);
-    std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
     void readDrawing(const io::XmlNode& node, RunList& items);
     void readVml(const io::XmlNode& node, RunList& items);
     void readNoteReference(const io::XmlNode& node, bool endnote, RunList& items);
@@ -182,6 +196,8 @@ public:
     std::vector<WarningGroup> warningGroups;
     std::vector<std::string> listOrder;
     std::map<std::string, core::Json, std::less<>> lists;
+    std::map<std::string, std::map<int, core::Json>, std::less<>> abstractNums;
+    std::map<std::string, NumDefinition, std::less<>> nums;
     core::Json media = core::Json::emptyObject();
     core::Json styles = core::Json::array();
     std::map<std::string, std::string, std::less<>> styleIdMap;

@@ -9,8 +9,6 @@ namespace nolvar::docx {
 
 using core::Json;
 
-void DocxImporter::readNumbering(const io::XmlNode&) {}
-
 void DocxImporter::readNotes() {}
 
 void DocxImporter::readComments() {}
@@ -30,8 +28,6 @@ void DocxImporter::readTable(const io::XmlNode& tbl, std::vector<Json>& blocks, 
             if (isWordElement(*cell, "tc")) readBlocks(cell->elements(), blocks, nullptr, pendingCell);
     }
 }
-
-std::optional<Json> DocxImporter::readListMembership(const io::XmlNode&) { return std::nullopt; }
 
 void DocxImporter::readDrawing(const io::XmlNode&, RunList&) {}
 

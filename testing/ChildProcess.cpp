@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -14,10 +13,28 @@ namespace nolvar::test {
 
 namespace {
 
+// Sanitizer builds are unoptimised and keep redzones and a quarantine beside every allocation:
+// their bounds are the release bounds scaled, so the same cases still prove the same shape.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryScale = 3;
+constexpr unsigned kTimeScale = 6;
+#else
+constexpr long kMemoryScale = 1;
+constexpr unsigned kTimeScale = 1;
+#endif
+
 long maxRssKiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+// CPU time, not wall time: the bound must hold however busy the machine running the tests is.
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 } // namespace
@@ -29,16 +46,18 @@ ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        ::alarm(timeLimitSeconds);
+        const rlimit cpu{timeLimitSeconds, timeLimitSeconds};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::alarm(timeLimitSeconds * 10);
         const long before = maxRssKiB();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         bool passed = false;
         try {
             passed = body();
         } catch (...) {
             passed = false;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = cpuSeconds() - start;
         char line[128];
         const int n = std::snprintf(line, sizeof line, "%d %ld %f", passed ? 1 : 0, maxRssKiB() - before, seconds);
         if (::write(fds[1], line, static_cast<std::size_t>(n)) != n) ::_exit(3);
@@ -64,11 +83,11 @@ ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds
 
 void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds,
                    unsigned timeLimitSeconds) {
-    const ChildRun run = runInChild(body, timeLimitSeconds);
+    const ChildRun run = runInChild(body, timeLimitSeconds * kTimeScale);
     ASSERT_TRUE(run.exited) << what << ": the child crashed, hung or was killed";
     EXPECT_TRUE(run.passed) << what << ": wrong result";
-    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024) << what << ": peak memory growth in KiB";
-    EXPECT_LE(run.seconds, maxSeconds) << what << ": seconds";
+    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024 * kMemoryScale) << what << ": peak memory growth in KiB";
+    EXPECT_LE(run.seconds, maxSeconds * kTimeScale) << what << ": seconds";
 }
 
 } // namespace nolvar::test

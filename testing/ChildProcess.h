@@ -1,5 +1,6 @@
-// Running one test case in a forked child process, with a time limit, and reading back whether
-// its check held, how long it took and how much its peak resident memory grew. Hostile-input
+// Running one test case in a forked child process, with a CPU-time limit (and a far wider
+// wall-clock one against a child that sleeps), and reading back whether its check held, the CPU
+// time it took and how much its peak resident memory grew. Hostile-input
 // tests use it so that a reader that allocates without bound or never ends fails the test
 // instead of taking the machine down.
 #pragma once
@@ -12,12 +13,13 @@ struct ChildRun {
     bool exited = false;    // the child ended normally (no signal, no alarm)
     bool passed = false;    // the case's own check held
     long peakGrowthKiB = 0; // peak resident memory above what the child started with
-    double seconds = 0;
+    double seconds = 0;     // CPU time the child spent on the case
 };
 
 ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds = 30);
 
-// A case passes when its check held, within the time and memory given (gtest expectations).
+// A case passes when its check held, within the time and memory given (gtest expectations);
+// sanitizer builds scale both.
 void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds = 10,
                    unsigned timeLimitSeconds = 30);
 

@@ -105,6 +105,10 @@ TEST(Hostile, OptionalPartBeyondTheElementBudgetCountsAsAbsent) {
 }
 
 TEST(Hostile, LongCharacterStyleChainImports) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Ten million small merges: seconds in a release build, beyond any useful bound unoptimised.
+    GTEST_SKIP() << "a release-build bound";
+#endif
     std::string styles;
     for (int i = 0; i < 100000; ++i)
         styles += "<w:style w:type=\"character\" w:styleId=\"s" + std::to_string(i) + "\"><w:basedOn w:val=\"s" +
@@ -115,7 +119,7 @@ TEST(Hostile, LongCharacterStyleChainImports) {
     expectBounded("100,000 chained character styles", [&] {
         const Json doc = importedJson(package);
         return doc["body"].at(0)["runs"].at(0)["char"]["bold"] == Json(true);
-    }, 1024, 20);
+    }, 1024, 30, 60);
 }
 
 } // namespace

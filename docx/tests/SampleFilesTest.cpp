@@ -92,6 +92,16 @@ TEST(SampleFiles, Pandoc) {
     EXPECT_EQ(styleOf(in.doc, "Normal")["para"]["after"], Json(200));
     EXPECT_EQ(charOf(in.doc, "negrita").dump(), R"({"bold":true})");
     EXPECT_EQ(charOf(in.doc, "cursiva").dump(), R"({"italic":true})");
+    // Instance 1001 of abstract 991: bullets "•" and "–" at 720 and 1440, hanging 480.
+    ASSERT_EQ(in.doc["numbering"].size(), 1u);
+    const Json& list = in.doc["numbering"].at(0);
+    EXPECT_EQ(list["id"], Json("num1001"));
+    EXPECT_EQ(list["type"], Json("bullet"));
+    EXPECT_EQ(list["levels"].at(0)["char"], Json("\u2022"));
+    EXPECT_EQ(list["levels"].at(1)["char"], Json("\u2013"));
+    EXPECT_EQ(list["levels"].at(1)["ind"], Json(1440));
+    EXPECT_EQ(list["levels"].at(1)["hanging"], Json(480));
+    EXPECT_EQ(in.doc["body"].at(4)["para"]["numbering"].dump(), R"({"listId":"num1001","level":0})");
     EXPECT_EQ(charOf(in.doc, "enlace").dump(), R"({"color":"#4F81BD","link":"https://example.org/a?b=1&c=2"})");
 }
 

@@ -1,0 +1,156 @@
+#include "docx/DocxImporter.h"
+
+#include "docx/WordValues.h"
+#include "io/TextHelpers.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace nolvar::docx {
+
+using core::Json;
+
+namespace {
+
+bool isKeptNumberFormat(std::string_view fmt) {
+    return fmt == "decimal" || fmt == "lowerLetter" || fmt == "upperLetter" || fmt == "lowerRoman" ||
+           fmt == "upperRoman" || fmt == "ordinal";
+}
+
+Json defaultLevel(int index) {
+    return Json::object({{"fmt", "decimal"}, {"ind", 720 * (index + 1)}, {"hanging", 360}});
+}
+
+} // namespace
+
+void DocxImporter::readNumbering(const io::XmlNode& root) {
+    for (const io::XmlNode* child : root.elements()) {
+        if (isWordElement(*child, "abstractNum")) {
+            const std::string id = valueOrEmpty(child->wordAttr("abstractNumId"));
+            if (id.empty()) continue;
+            std::map<int, Json> levels;
+            for (const io::XmlNode* lvl : child->elements()) {
+                if (!isWordElement(*lvl, "lvl")) continue;
+                NumberingLevel level = readNumberingLevel(*lvl);
+                if (level.ilvl >= 0 && level.ilvl <= 8) levels.insert_or_assign(level.ilvl, std::move(level.level));
+            }
+            abstractNums.insert_or_assign(id, std::move(levels));
+        } else if (isWordElement(*child, "num")) {
+            const std::string id = valueOrEmpty(child->wordAttr("numId"));
+            if (id.empty()) continue;
+            NumDefinition definition;
+            for (const io::XmlNode* part : child->elements()) {
+                if (isWordElement(*part, "abstractNumId")) {
+                    definition.abstractNumId = valueOrEmpty(part->wordAttr("val"));
+                } else if (isWordElement(*part, "lvlOverride")) {
+                    for (const io::XmlNode* lvl : part->elements()) {
+                        if (!isWordElement(*lvl, "lvl")) continue;
+                        NumberingLevel level = readNumberingLevel(*lvl);
+                        if (level.ilvl >= 0 && level.ilvl <= 8)
+                            definition.levelOverrides.insert_or_assign(level.ilvl, std::move(level.level));
+                    }
+                }
+            }
+            nums.insert_or_assign(id, std::move(definition));
+        }
+    }
+}
+
+NumberingLevel DocxImporter::readNumberingLevel(const io::XmlNode& lvl) {
+    NumberingLevel result;
+    result.ilvl = io::parseInt32(lvl.wordAttr("ilvl")).value_or(-1);
+    std::string fmt = "decimal";
+    std::optional<std::string> text;
+    std::int32_t left = 720 * (std::clamp(result.ilvl, -1, 8) + 1);
+    std::int32_t hanging = 360;
+    std::optional<std::string> font;
+    for (const io::XmlNode* child : lvl.elements()) {
+        if (child->namespaceUri != io::kWordMainNamespace) continue;
+        const std::string_view local = child->localName;
+        if (local == "numFmt") {
+            const std::string* value = child->wordAttr("val");
+            fmt = value ? *value : std::string("decimal");
+        } else if (local == "lvlText") {
+            const std::string* value = child->wordAttr("val");
+            text = value ? std::optional<std::string>(*value) : std::nullopt;
+        } else if (local == "pPr") {
+            for (const io::XmlNode* ind : child->elements()) {
+                if (!isWordElement(*ind, "ind")) continue;
+                const std::string* leftAttr = ind->wordAttr("left");
+                if (const auto value = io::parseInt32(leftAttr ? leftAttr : ind->wordAttr("start"))) left = std::max(0, *value);
+                if (const auto value = io::parseInt32(ind->wordAttr("hanging"))) hanging = std::max(0, *value);
+                else if (ind->wordAttr("firstLine")) hanging = 0;
+            }
+        } else if (local == "rPr") {
+            for (const io::XmlNode* fonts : child->elements()) {
+                if (!isWordElement(*fonts, "rFonts")) continue;
+                const std::string* named = fonts->wordAttr("ascii");
+                if (!named) named = fonts->wordAttr("hAnsi");
+                font = named ? std::optional<std::string>(*named) : std::nullopt;
+            }
+        }
+    }
+
+    if (fmt == "bullet" || fmt == "none") {
+        const std::string bullet = fmt == "none" ? std::string() : text.value_or("\u2022");
+        SymbolFontChar mapped = mapSymbolFontChar(bullet, font.value_or(std::string()));
+        result.level = Json::object({{"ind", left}, {"hanging", hanging}, {"fmt", "bullet"}, {"char", std::move(mapped.text)}});
+        if (!mapped.font.empty()) result.level.set("font", std::move(mapped.font));
+        return result;
+    }
+    result.level = Json::object({{"ind", left}, {"hanging", hanging}, {"fmt", isKeptNumberFormat(fmt) ? fmt : std::string("decimal")}});
+    if (text) {
+        if (text->find('%') != std::string::npos) {
+            result.level.set("lvlText", *text);
+        } else if (!text->empty()) {
+            result.level.set("fmt", "bullet");
+            result.level.set("char", *text);
+        }
+    }
+    return result;
+}
+
+std::optional<Json> DocxImporter::readListMembership(const io::XmlNode& numPr) {
+    std::optional<std::string> numId;
+    int level = 0;
+    for (const io::XmlNode* child : numPr.elements()) {
+        if (isWordElement(*child, "numId")) {
+            const std::string* value = child->wordAttr("val");
+            numId = value ? std::optional<std::string>(*value) : std::nullopt;
+        } else if (isWordElement(*child, "ilvl")) {
+            level = std::clamp(io::parseInt32(child->wordAttr("val")).value_or(0), 0, 8);
+        }
+    }
+    if (!numId) return std::nullopt;
+    if (*numId == "0") return Json();
+    const std::optional<std::string> listId = listDefinitionJson(*numId);
+    if (!listId) {
+        addWarning("Lista con definici\u00F3n ausente en numbering.xml: se importa sin vi\u00F1eta");
+        return std::nullopt;
+    }
+    return Json::object({{"listId", *listId}, {"level", level}});
+}
+
+std::optional<std::string> DocxImporter::listDefinitionJson(const std::string& numId) {
+    std::string id = "num" + numId;
+    if (lists.contains(id)) return id;
+    const auto num = nums.find(numId);
+    if (num == nums.end()) return std::nullopt;
+    const auto abstract = abstractNums.find(num->second.abstractNumId);
+    if (abstract == abstractNums.end()) return std::nullopt;
+    std::map<int, Json> levels = abstract->second;
+    for (const auto& [index, level] : num->second.levelOverrides) levels.insert_or_assign(index, level);
+    Json array = Json::array();
+    for (int index = 0; index <= 8; ++index) {
+        const auto found = levels.find(index);
+        array.push(found != levels.end() ? found->second : defaultLevel(index));
+    }
+    const Json& firstFormat = array.at(0)["fmt"];
+    Json definition = Json::object(
+        {{"id", id}, {"type", firstFormat.isString() ? firstFormat.stringRef() : std::string("decimal")}, {"levels", std::move(array)}});
+    lists.insert_or_assign(id, std::move(definition));
+    listOrder.push_back(id);
+    return id;
+}
+
+} // namespace nolvar::docx
