@@ -1,5 +1,6 @@
 #include "docx/DocxCodec.h"
 
+#include "docx/DocxExport.h"
 #include "docx/DocxImporter.h"
 
 namespace nolvar::docx {
@@ -12,9 +13,8 @@ public:
         return docx::importDocx(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
     }
 
-    core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document&) const override {
-        // The writer is not part of the program yet.
-        return core::fail("La exportaci\u00F3n a documentos de Word (.docx) a\u00FAn no est\u00E1 disponible");
+    core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document) const override {
+        return docx::exportDocx(document);
     }
 };
 

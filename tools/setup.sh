@@ -21,7 +21,9 @@ test_packages=(
   googletest libgtest-dev
   clang libclang-rt-14-dev
   python3 python3-html5lib unzip imagemagick webp
-  qpdf poppler-utils pngcheck python3-docx
+  qpdf poppler-utils pngcheck python3-docx python3-lxml
+  # Word export: LibreOffice and pandoc read the exported documents back
+  libreoffice-writer-nogui pandoc
   python3-fonttools
 )
 # The benchmarks link the test support (GoogleTest) and time peers doing the same jobs.

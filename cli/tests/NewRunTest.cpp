@@ -87,6 +87,7 @@ TEST_F(NewRun, BlankDocumentInEveryWritableFormat)
          "report.json"},
         {{"new", "plain.TXT", "--text", "uno dos tres"}, "wrote plain.TXT: plain text, blank document, 3 words\n",
          "plain.TXT"},
+        {{"new", "blank.docx"}, "wrote blank.docx: Word document, blank document, 0 words\n", "blank.docx"},
     };
     for (const Case& c : cases) {
         const RunResult r = run(c.args);

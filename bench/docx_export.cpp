@@ -1,0 +1,194 @@
+// The Word export on a generated document of about 250,000 words (about 500 pages) with mixed
+// character formats, 50 tables of 40 rows by 4 columns and lists, beside the peers doing the
+// same job in the same run, interleaved run by run:
+//   nolvar-cli convert big.json big.docx
+//   pandoc big.html -o p.docx                       (big.html is the tool's HTML of big.json)
+//   LibreOffice headless converting big.html to .docx
+// and the in-process exportDocx time. For each: the median of the runs by wall time, its CPU
+// time and its peak resident memory. Targets: at least 20 times faster than pandoc; peak RSS
+// under 500 MB.
+// Run: bench_docx_export [runs]   (default 5)
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "docx/DocxExport.h"
+#include "model/DocumentJson.h"
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Sample {
+    double wallMs = 0;
+    double cpuMs = 0;
+    double peakMb = 0;
+    int code = -1;
+};
+
+Sample runChild(const std::vector<std::string>& argv, const fs::path& dir) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Sample s;
+    s.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    s.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+    s.peakMb = usage.ru_maxrss / 1024.0;
+    s.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    return s;
+}
+
+Sample median(std::vector<Sample> samples) {
+    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.wallMs < b.wallMs; });
+    return samples[samples.size() / 2];
+}
+
+// A deterministic Spanish document: paragraphs of 40 to 60 words in runs of mixed formats,
+// a heading every 20 paragraphs, lists, and 50 tables of 40 rows by 4 columns.
+std::string bigDocument(int targetWords) {
+    static const char* words[] = {"el", "la", "de", "que", "y", "en", "un", "una", "los", "por", "con", "para",
+                                  "más", "pero", "también", "años", "desde", "según", "corazón", "canción", "mañana",
+                                  "pequeño", "árbol", "jardín", "ciudad", "montaña", "río", "música", "teléfono",
+                                  "biblioteca", "universidad", "información", "educación", "pingüino", "búsqueda",
+                                  "fácil", "después", "además", "historia", "gobierno", "economía", "sociedad"};
+    static const char* formats[] = {"", R"("char":{"bold":true})", R"("char":{"italic":true,"color":"#C00000"})",
+                                    R"("char":{"underline":"single","size":12})", R"("char":{"font":"Carlito","size":10.5})",
+                                    R"("char":{"highlight":"#FFFF00","strike":true})"};
+    std::uint32_t state = 20240601;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    std::string body;
+    int words_ = 0, block = 0, tables = 0;
+    auto id = [&] { return "\"id\":\"b" + std::to_string(++block) + "\""; };
+    while (words_ < targetWords) {
+        if (!body.empty()) body += ",";
+        if (block % 20 == 0) {
+            body += "{\"t\":\"p\"," + id() + ",\"style\":\"Heading1\",\"runs\":[{\"t\":\"text\",\"text\":\"Capítulo " +
+                    std::to_string(block / 20 + 1) + "\"}]}";
+            continue;
+        }
+        if (block % 97 == 0 && tables < 50) {
+            const std::string table = "t" + std::to_string(++tables);
+            body += "{\"t\":\"table\"," + id() + ",\"id\":\"" + table +
+                    "\",\"cols\":[2000,2000,2000,2000],\"props\":{\"repeatHeader\":true},\"rows\":[";
+            for (int r = 0; r < 40; ++r) body += std::string(r ? "," : "") + "{\"cells\":[{},{},{},{}]}";
+            body += "]}";
+            for (int r = 0; r < 40; ++r)
+                for (int c = 0; c < 4; ++c) {
+                    body += ",{\"t\":\"p\",\"cell\":{\"tableId\":\"" + table + "\",\"row\":" + std::to_string(r) +
+                            ",\"col\":" + std::to_string(c) + "},\"runs\":[{\"t\":\"text\",\"text\":\"" +
+                            words[next() % 42] + " " + std::to_string(r * 4 + c) + "\"}]}";
+                    words_ += 2;
+                }
+            continue;
+        }
+        std::string para;
+        if (block % 7 == 0) para = ",\"para\":{\"numbering\":{\"listId\":\"" + std::string(block % 2 ? "lb" : "ln") +
+                                   "\",\"level\":" + std::to_string(next() % 3) + "}}";
+        body += "{\"t\":\"p\"," + id() + para + ",\"runs\":[";
+        const int n = 40 + static_cast<int>(next() % 21);
+        std::string run;
+        for (int w = 0; w < n; ++w) {
+            run += words[next() % 42];
+            run += w + 1 == n ? "." : " ";
+            if (w + 1 == n || next() % 6 == 0) {
+                const char* format = formats[next() % 6];
+                body += std::string(body.back() == '[' ? "" : ",") + "{\"t\":\"text\",\"text\":\"" + run + "\"" +
+                        (*format ? "," : "") + format + "}";
+                run.clear();
+            }
+        }
+        words_ += n;
+        body += "]}";
+    }
+    return R"({"version":1,"name":"big.docx","numbering":[{"id":"lb","type":"bullet"},{"id":"ln","type":"decimal"}],
+  "styles":[{"id":"Normal","type":"paragraph","char":{"font":"Liberation Serif","size":11}},
+            {"id":"Heading1","type":"paragraph","basedOn":"Normal","char":{"bold":true,"size":16}}],
+  "body":[)" + body + "]}";
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const nolvar::test::ScratchFolder scratch;
+    const fs::path& dir = scratch.path();
+    const std::string json = bigDocument(250000);
+    nolvar::test::writeFile(dir / "big.json", json);
+    const std::string cli = nolvar::test::cliPath();
+    if (runChild({cli, "convert", "big.json", "big.html"}, dir).code != 0) {
+        std::printf("could not make big.html\n");
+        return 1;
+    }
+
+    struct Job {
+        const char* label;
+        std::vector<std::string> argv;
+        std::vector<Sample> samples;
+    };
+    std::vector<Job> jobs = {
+        {"nolvar-cli convert", {cli, "convert", "big.json", "big.docx"}, {}},
+        {"pandoc big.html", {"pandoc", "big.html", "-o", "p.docx"}, {}},
+        {"LibreOffice headless", {"soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + (dir / "lo").string(),
+                                  "--convert-to", "docx:MS Word 2007 XML", "--outdir", "lo-out", "big.html"}, {}},
+    };
+    for (int r = 0; r < runs; ++r)
+        for (Job& job : jobs) job.samples.push_back(runChild(job.argv, dir));
+
+    auto document = nolvar::model::parseDocumentJson(json);
+    std::vector<double> inProcess;
+    std::size_t bytes = 0;
+    for (int r = 0; r < runs && document.ok(); ++r) {
+        const auto start = std::chrono::steady_clock::now();
+        auto docx = nolvar::docx::exportDocx(document.value());
+        inProcess.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        bytes = docx.ok() ? docx.value().size() : 0;
+    }
+    std::sort(inProcess.begin(), inProcess.end());
+
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("input: %.1f MB of document.json; median of %d runs, interleaved; load average %.2f %.2f %.2f\n\n",
+                json.size() / 1e6, runs, load[0], load[1], load[2]);
+    std::printf("%-22s %12s %12s %12s %10s\n", "job", "wall ms", "cpu ms", "peak MB", "vs tool");
+    const Sample tool = median(jobs[0].samples);
+    for (const Job& job : jobs) {
+        const Sample s = median(job.samples);
+        if (s.code != 0) {
+            std::printf("%-22s (failed with exit code %d)\n", job.label, s.code);
+            continue;
+        }
+        std::printf("%-22s %12.1f %12.1f %12.1f %9.1fx\n", job.label, s.wallMs, s.cpuMs, s.peakMb, s.wallMs / tool.wallMs);
+    }
+    if (!inProcess.empty())
+        std::printf("%-22s %12.1f %12s %12s   (%.1f MB written)\n", "in-process exportDocx", inProcess[inProcess.size() / 2],
+                    "-", "-", bytes / 1e6);
+    std::printf("\ntargets: pandoc / tool at least 20x; tool peak RSS under 500 MB\n");
+    return 0;
+}

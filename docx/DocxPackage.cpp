@@ -1,0 +1,169 @@
+#include "docx/DocxExport.h"
+#include "docx/DocxWriter.h"
+#include "docx/DocxMarkup.h"
+#include "docx/WordDefaults.h"
+#include "docx/WordText.h"
+#include "io/TextHelpers.h"
+#include "io/ZipWriter.h"
+#include "model/DocumentJson.h"
+
+#include <new>
+#include <stdexcept>
+
+namespace nolvar::docx {
+
+namespace {
+
+constexpr int xmlLevel = 6;
+
+// "word/header1.xml" -> "word/_rels/header1.xml.rels".
+std::string relsEntryName(std::string_view partName) {
+    auto slash = partName.rfind('/');
+    std::string_view folder = slash == std::string_view::npos ? std::string_view{} : partName.substr(0, slash);
+    std::string_view file = slash == std::string_view::npos ? partName : partName.substr(slash + 1);
+    std::string name(folder);
+    name += folder.empty() ? "_rels/" : "/_rels/";
+    name += file;
+    name += ".rels";
+    return name;
+}
+
+} // namespace
+
+std::string Relationships::add(std::string type, std::string target, std::string targetMode) {
+    std::string id = "rId" + io::formatInt(nextId);
+    ++nextId;
+    items.push_back({id, std::move(type), std::move(target), std::move(targetMode)});
+    return id;
+}
+
+std::string Relationships::writeXml() const {
+    std::string out(xmlDeclaration);
+    out += "<Relationships xmlns=\"";
+    out += nsPackageRels;
+    out += "\">";
+    for (const auto& item : items) {
+        out += "<Relationship Id=\"" + item.id + "\" Type=\"";
+        if (item.type.size() < 3 || item.type.find("://") == std::string::npos) {
+            out += nsOfficeRels;
+            out += '/';
+        }
+        out += xmlText(item.type) + "\" Target=\"" + xmlText(item.target) + "\"";
+        if (!item.targetMode.empty()) out += " TargetMode=\"" + xmlText(item.targetMode) + "\"";
+        out += "/>";
+    }
+    out += "</Relationships>";
+    return out;
+}
+
+DocxWriter::DocxWriter(const model::Document& doc) : DocxWriter(doc, model::documentToJson(doc)) {}
+
+DocxWriter::DocxWriter(const model::Document& doc, core::Json documentJson)
+    : document(&doc), json(normalizeDocumentJson(std::move(documentJson))) {
+    for (const auto& style : json["styles"].arrayRef()) {
+        const core::Json& id = style["id"];
+        if (style.isObject() && id.isString()) stylesById[id.stringRef()] = &style;
+    }
+    for (const auto& section : json["sections"].arrayRef())
+        if (section.isObject()) sectionById.try_emplace(io::jsonToText(section["id"]), &section);
+}
+
+DocxWriter::~DocxWriter() = default;
+
+std::string DocxWriter::writeContentTypes() const {
+    std::string out(xmlDeclaration);
+    out += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+           "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+           "<Default Extension=\"xml\" ContentType=\"application/xml\"/>";
+    for (const auto& [extension, type] : contentTypeDefaults)
+        out += "<Default Extension=\"" + xmlText(extension) + "\" ContentType=\"" + xmlText(type) + "\"/>";
+    auto override = [&](std::string_view name, std::string_view type) {
+        out += "<Override PartName=\"/";
+        out += name;
+        out += "\" ContentType=\"";
+        out += type;
+        out += "\"/>";
+    };
+    const std::string p(wordContentType);
+    override("word/document.xml", p + ".document.main+xml");
+    override("word/styles.xml", p + ".styles+xml");
+    override("word/settings.xml", p + ".settings+xml");
+    for (const auto& part : parts) override(xmlText(part.name), part.contentType);
+    override("docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml");
+    override("docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml");
+    out += "</Types>";
+    return out;
+}
+
+std::string DocxWriter::writePackageRels() const {
+    std::string out(xmlDeclaration);
+    out += "<Relationships xmlns=\"";
+    out += nsPackageRels;
+    out += "\"><Relationship Id=\"rId1\" Type=\"";
+    out += nsOfficeRels;
+    out += "/officeDocument\" Target=\"word/document.xml\"/>"
+           "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" Target=\"docProps/core.xml\"/>"
+           "<Relationship Id=\"rId3\" Type=\"";
+    out += nsOfficeRels;
+    out += "/extended-properties\" Target=\"docProps/app.xml\"/></Relationships>";
+    return out;
+}
+
+core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
+    documentRels.nextId = 3;
+    currentRels = &documentRels;
+    writeNumbering();
+    writeHeadersFooters();
+    writeNotes();
+    collectCrossRefBookmarks();
+    collectAnchors();
+    currentRels = &documentRels;
+
+    const std::string documentXml = writeDocumentXml();
+    writeComments();
+    writeThemePart();
+    const std::string stylesXml = writeStyles();
+    const std::string settingsXml = writeSettings();
+    const std::string coreXml = writeCoreProperties();
+    const std::string appXml = writeAppProperties();
+
+    Relationships documentRelsOut = documentRels;
+    documentRelsOut.items.insert(documentRelsOut.items.begin(),
+                                 {{"rId1", "styles", "styles.xml", ""}, {"rId2", "settings", "settings.xml", ""}});
+
+    io::ZipWriter zip;
+    zip.addText("[Content_Types].xml", writeContentTypes(), xmlLevel);
+    zip.addText("_rels/.rels", writePackageRels(), xmlLevel);
+    zip.addText("docProps/core.xml", coreXml, xmlLevel);
+    zip.addText("docProps/app.xml", appXml, xmlLevel);
+    zip.addText("word/_rels/document.xml.rels", documentRelsOut.writeXml(), xmlLevel);
+    zip.addText("word/document.xml", documentXml, xmlLevel);
+    zip.addText("word/styles.xml", stylesXml, xmlLevel);
+    zip.addText("word/settings.xml", settingsXml, xmlLevel);
+    for (const auto& part : parts) {
+        zip.addText(part.name, part.xml, xmlLevel);
+        if (!part.rels.items.empty()) zip.addText(relsEntryName(part.name), part.rels.writeXml(), xmlLevel);
+    }
+    static const std::vector<std::uint8_t> noBytes;
+    for (const auto& item : media)
+        zip.addBytes("word/media/" + item.fileName, item.bytes ? *item.bytes : noBytes, 0);
+
+    auto archive = finish ? finish(zip) : zip.finish();
+    if (!archive) return core::fail("No se pudo crear el .docx");
+    return std::move(*archive);
+}
+
+core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter::ArchiveFinish& finish) {
+    try {
+        DocxWriter writer(document);
+        return writer.writePackage(finish);
+    } catch (const std::bad_alloc&) {
+        return core::fail("No hay memoria suficiente para crear el .docx");
+    } catch (const std::exception& e) {
+        return core::fail(std::string("No se pudo crear el .docx: ") + e.what());
+    }
+}
+
+core::Result<Bytes> exportDocx(const model::Document& document) { return exportDocx(document, {}); }
+
+} // namespace nolvar::docx

@@ -1,0 +1,183 @@
+// DocxWriter: the context of one Word export. It holds the normalised "document.json" value
+// that every part generator reads and the maps that earlier generators fill for later ones
+// (list instances, note numbers, header and footer references, anchors, placed comments, the
+// hyperlink style flag). The generators run once each, in the fixed order of writePackage,
+// and build every part as text; there is no XML writer.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/Json.h"
+#include "core/Result.h"
+#include "model/Document.h"
+
+namespace nolvar::io { class ZipWriter; }
+
+namespace nolvar::docx {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// The first line of every XML part.
+inline constexpr std::string_view xmlDeclaration =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
+struct Relationship {
+    std::string id;         // "rId" and a number; written unescaped
+    std::string type;       // a short type ("styles") or a full relationship-type URI
+    std::string target;
+    std::string targetMode; // empty or "External"
+};
+
+// The relationships of one package part, numbered "rId1", "rId2" … in the order of add().
+struct Relationships {
+    std::vector<Relationship> items;
+    std::int32_t nextId = 1;
+    // Media key -> image relationship id in this part, so a part refers to each picture once.
+    std::map<std::string, std::string> idByMediaKey;
+
+    std::string add(std::string type, std::string target, std::string targetMode);
+    // The text of this list's ".rels" part.
+    std::string writeXml() const;
+};
+
+// An extra package part: numbering, header, footer, notes, comments, theme.
+struct PackagePart {
+    std::string name;        // path inside the package, no leading slash
+    std::string contentType; // written unescaped into "[Content_Types].xml"
+    std::string xml;
+    Relationships rels;
+};
+
+struct PackageMedia {
+    std::string fileName;
+    model::MediaBytes bytes; // shared with the document, never copied
+};
+
+enum class AnchorKind : std::int32_t { CommentEnd = 0, Bookmark = 1, CommentStart = 2 };
+
+// A bookmark or comment-range mark at a UTF-16 offset of a block.
+struct Anchor {
+    std::int32_t offset = 0;
+    AnchorKind kind = AnchorKind::Bookmark;
+    std::string markup;
+    std::int32_t commentId = -1;
+};
+
+// One item of a paragraph after splitting at its anchors: a run, or anchor markup. A run
+// that is not cut is referred to in place; a slice of a run is owned.
+struct RunItem {
+    const core::Json* run = nullptr;
+    core::Json ownRun;
+    std::string markup;
+    bool isMarkup = false;
+
+    const core::Json& runValue() const { return run ? *run : ownRun; }
+};
+
+class DocxWriter {
+public:
+    // How the finished archive is produced; tests replace it to inject failures.
+    using ArchiveFinish = std::function<std::optional<Bytes>(io::ZipWriter&)>;
+
+    explicit DocxWriter(const model::Document& document);
+    // The context for a "document.json" value already in hand (it is normalised here); media
+    // items are still looked up in `document`.
+    DocxWriter(const model::Document& document, core::Json documentJson);
+    ~DocxWriter();
+    DocxWriter(const DocxWriter&) = delete;
+    DocxWriter& operator=(const DocxWriter&) = delete;
+
+    // Generates every part and zips them. Called once per writer.
+    core::Result<Bytes> writePackage(const ArchiveFinish& finish = {});
+
+    std::string writeContentTypes() const;
+    std::string writePackageRels() const;
+
+    // --- Generators, in calling order ------------------------------------------------------
+    void writeNumbering();                   // WriteNumbering.cpp
+    void writeHeadersFooters();              // WriteSections.cpp
+    void writeNotes();                       // WriteNotes.cpp
+    void collectCrossRefBookmarks();         // WriteFields.cpp
+    void collectAnchors();                   // WriteFields.cpp
+    std::string writeDocumentXml();          // WriteBody.cpp
+    void writeComments();                    // WriteNotes.cpp
+    void writeThemePart();                   // WriteStyles.cpp
+    std::string writeStyles();               // WriteStyles.cpp
+    std::string writeSettings() const;       // WriteProperties.cpp
+    std::string writeCoreProperties() const; // WriteProperties.cpp
+    std::string writeAppProperties() const;  // WriteProperties.cpp
+
+    // --- Pieces the generators share --------------------------------------------------------
+    std::string writeNumberingLevel(int ilvl, const core::Json& level, std::string_view type) const;
+    std::string writeStyle(const core::Json& style);
+    std::string writeTheme() const;
+    std::string writeParagraph(const core::Json& block, std::string_view leadingMarkup);
+    std::string writeParagraphProperties(std::string_view styleId, const core::Json& para) const;
+    std::string emptyParagraphAfterTable(std::size_t index) const;
+    std::string writeRun(const core::Json& run);
+    std::string writeRunProperties(const core::Json& charProps);
+    std::string writeTrackedChange(const core::Json& run, std::string xml);
+    std::string writeField(const core::Json& run, std::string_view runProperties, bool inDeletion);
+    std::string writeHyperlink(std::string_view link, std::string content);
+    std::vector<RunItem> splitRunsAtAnchors(const core::Json& block) const;
+    std::string writeSectionProperties(const core::Json& section) const;
+    std::string writeTable(const core::Json& table);
+    std::string writeSmartArt(const core::Json& items, int depth);
+    std::string writeDrawing(const core::Json& run, std::string_view runProperties);
+
+    // --- The context ---------------------------------------------------------------------
+    const model::Document* document;
+    core::Json json;
+    std::map<std::string, const core::Json*, std::less<>> stylesById;
+    Relationships documentRels;
+    Relationships* currentRels = nullptr;
+    std::vector<PackagePart> parts;
+    std::vector<PackageMedia> media;
+    std::vector<std::pair<std::string, std::string>> contentTypeDefaults;
+    std::map<std::string, std::string> mediaFileByKey;
+    std::map<std::string, std::int32_t, std::less<>> numIdByListId;
+    std::map<std::string, std::int32_t, std::less<>> footnoteIds;
+    std::map<std::string, std::int32_t, std::less<>> endnoteIds;
+    std::vector<std::pair<std::string, std::string>> headerFooterRefs;
+    std::map<std::string, std::vector<Anchor>, std::less<>> anchorsByBlock;
+    std::map<std::string, std::string, std::less<>> crossRefBookmarks;
+    std::set<std::int32_t> placedComments;
+    std::map<std::int32_t, std::vector<std::int32_t>> replyIdsByComment;
+    bool inMainDocument = false;
+    bool inStyles = false;
+    bool hyperlinkStyleUsed = false;
+    std::int32_t drawingCount = 0;
+    std::int32_t nextChangeId = 0;
+
+    // --- Indexes built once, so that large documents export in linear time ---------------
+    // Section id -> the first section object with that id (built with the writer).
+    std::unordered_map<std::string, const core::Json*> sectionById;
+    // Positions in headerFooterRefs by section id; those with an empty id go to every section.
+    std::unordered_map<std::string, std::vector<std::size_t>> headerFooterRefsBySection;
+    std::vector<std::size_t> headerFooterRefsForEverySection;
+    // Table id, a 0x1F separator, then "row|column" -> the cell's paragraphs in body order;
+    // gathered in one pass on the first table.
+    std::unordered_map<std::string, std::vector<const core::Json*>> cellBlocks;
+    bool cellBlocksGathered = false;
+};
+
+// exportDocx with the archive's last step replaced (tests inject failures through it).
+core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter::ArchiveFinish& finish);
+
+// The position and length of the target in a PAGEREF field code, or none.
+std::optional<std::pair<std::size_t, std::size_t>> pageRefTarget(std::string_view code);
+
+// The section of `sections` whose "id" text is `id`; else the first section object; else a
+// shared empty object.
+const core::Json& findSection(const DocxWriter& writer, std::string_view id);
+
+} // namespace nolvar::docx

@@ -1,0 +1,154 @@
+// Runs: w:r elements with their character properties, equations and tracked changes.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "docx/DocxMarkup.h"
+#include "docx/DocxWriter.h"
+#include "docx/OmmlWriter.h"
+#include "docx/WordText.h"
+#include "docx/WordValues.h"
+#include "io/TextHelpers.h"
+
+namespace nolvar::docx {
+
+namespace {
+
+// Half-points within Word's range 2..3276; sizes that are not finite take the nearer end.
+std::optional<int> halfPointSize(const core::Json& size) {
+    double points = 0;
+    if (size.isNumber()) {
+        points = size.number;
+    } else if (size.isString()) {
+        std::string_view text = size.stringRef();
+        if (!io::isNumberText(text)) return std::nullopt;
+        points = std::strtod(std::string(text).c_str(), nullptr);
+    } else {
+        return std::nullopt;
+    }
+    if (std::isnan(points) || points == -HUGE_VAL) return 2;
+    if (points == HUGE_VAL) return 3276;
+    return std::clamp(toHalfPoints(points), 2, 3276);
+}
+
+std::string_view textElement(bool inDeletion) { return inDeletion ? "w:delText" : "w:t"; }
+
+std::string textRun(std::string_view runProperties, bool inDeletion, const std::string& text, bool preserve) {
+    std::string out = "<w:r>";
+    out += runProperties;
+    out += "<";
+    out += textElement(inDeletion);
+    if (preserve) out += " xml:space=\"preserve\"";
+    out += ">";
+    out += xmlText(text);
+    out += "</";
+    out += textElement(inDeletion);
+    out += "></w:r>";
+    return out;
+}
+
+} // namespace
+
+std::string DocxWriter::writeRunProperties(const core::Json& c) {
+    std::string out;
+    const std::string link = inStyles ? std::string() : std::string(io::trimAscii(io::jsonToText(c["link"])));
+    const bool colorAuto = io::jsonHasValue(c, "color") && io::jsonToText(c["color"]) == "auto";
+    if (!link.empty()) {
+        hyperlinkStyleUsed = true;
+        if (!io::jsonHasValue(c, "color") || colorAuto) out += "<w:rStyle w:val=\"Hyperlink\"/>";
+    }
+    if (io::jsonHasValue(c, "font")) {
+        const std::string font = io::jsonToText(c["font"]);
+        if (!io::trimAscii(std::string_view(font)).empty()) {
+            const std::string name = xmlText(font);
+            out += "<w:rFonts w:ascii=\"" + name + "\" w:hAnsi=\"" + name + "\"/>";
+        }
+    }
+    static constexpr std::pair<std::string_view, std::string_view> toggles[] = {
+        {"bold", "w:b"}, {"italic", "w:i"}, {"allCaps", "w:caps"}, {"smallCaps", "w:smallCaps"}, {"strike", "w:strike"},
+    };
+    for (const auto& [key, element] : toggles)
+        if (const core::Json* value = c.find(key)) out += writeToggle(element, io::jsonToBool(*value));
+    if (io::jsonHasValue(c, "color") && !(!link.empty() && colorAuto))
+        out += "<w:color w:val=\"" + wordColor(io::jsonToText(c["color"])) + "\"/>";
+    if (io::jsonToBool(c["spacing"])) out += "<w:spacing w:val=\"" + io::formatInt(io::jsonToInt(c["spacing"])) + "\"/>";
+    if (auto h = halfPointSize(c["size"])) {
+        const std::string value = io::formatInt(*h);
+        out += "<w:sz w:val=\"" + value + "\"/><w:szCs w:val=\"" + value + "\"/>";
+    }
+    if (const core::Json* highlight = c.find("highlight")) {
+        const std::string text = io::jsonToText(*highlight);
+        out += "<w:highlight w:val=\"" +
+               highlightName(highlight->isNull() ? std::nullopt : std::optional<std::string_view>(text)) + "\"/>";
+    }
+    if (io::jsonHasValue(c, "underline"))
+        out += "<w:u w:val=\"" + normalizeUnderline(std::string_view(io::jsonToText(c["underline"]))) + "\"/>";
+    if (c.find("sup") || c.find("sub")) {
+        const char* v = io::jsonToBool(c["sup"]) ? "superscript" : io::jsonToBool(c["sub"]) ? "subscript" : "baseline";
+        out += "<w:vertAlign w:val=\"";
+        out += v;
+        out += "\"/>";
+    }
+    return out.empty() ? out : "<w:rPr>" + out + "</w:rPr>";
+}
+
+std::string DocxWriter::writeRun(const core::Json& run) {
+    const core::Json& c = run["char"];
+    const std::string runProperties = c.isObject() ? writeRunProperties(c) : std::string();
+    const bool inDeletion = c.isObject() && io::jsonToBool(c["del"]);
+    const core::Json& t = run["t"];
+    const std::string_view kind = t.isString() ? std::string_view(t.stringRef()) : std::string_view("text");
+
+    if (kind == "text") {
+        const std::string text = cleanXmlText(io::jsonToText(run["text"]));
+        const bool preserve = text.empty() || io::trimAscii(std::string_view(text)).size() != text.size();
+        return textRun(runProperties, inDeletion, text, preserve);
+    }
+    if (kind == "tab") return "<w:r>" + runProperties + "<w:tab/></w:r>";
+    if (kind == "break") {
+        const std::string type = io::jsonToText(run["type"]);
+        const char* attribute = type == "page" ? " w:type=\"page\"" : type == "column" ? " w:type=\"column\"" : "";
+        return "<w:r>" + runProperties + "<w:br" + attribute + "/></w:r>";
+    }
+    if (kind == "field") return writeField(run, runProperties, inDeletion);
+    if (kind == "image") return writeDrawing(run, runProperties);
+    if (kind == "math") {
+        const core::Json& ast = run["ast"];
+        if (!inDeletion && ast.isObject() && ast.size() > 0) {
+            std::string equation = writeOmml(ast);
+            if (!equation.empty()) return equation;
+        }
+        const core::Json& alt = run["alt"];
+        const std::string fallback = cleanXmlText(io::jsonToText(alt.isNull() ? run["src"] : alt));
+        if (fallback.empty()) return {};
+        return textRun(runProperties, inDeletion, fallback, true);
+    }
+    return {};
+}
+
+std::string DocxWriter::writeTrackedChange(const core::Json& run, std::string xml) {
+    if (xml.empty()) return xml;
+    const core::Json& c = run["char"];
+    const bool deletion = io::jsonToBool(c["del"]);
+    if (!deletion && !io::jsonToBool(c["ins"])) return xml;
+    const core::Json& mark = c[deletion ? "del" : "ins"];
+    const core::Json& author = mark["a"];
+    const std::string_view name =
+        author.isString() && !author.stringRef().empty() ? std::string_view(author.stringRef()) : "Autor";
+    const char* element = deletion ? "w:del" : "w:ins";
+
+    std::string out = "<";
+    out += element;
+    out += " w:id=\"" + io::formatInt(++nextChangeId) + "\" w:author=\"" + xmlText(name) + "\"";
+    const core::Json& date = mark["d"];
+    if (date.isString())
+        if (auto moment = normalizeIsoDateTime(date.stringRef())) out += " w:date=\"" + *moment + "\"";
+    out += ">";
+    out += xml;
+    out += "</";
+    out += element;
+    out += ">";
+    return out;
+}
+
+} // namespace nolvar::docx

@@ -1,0 +1,136 @@
+// The style sheet and the theme part.
+#include "docx/DocxMarkup.h"
+#include "docx/DocxWriter.h"
+#include "docx/WordText.h"
+#include "docx/WordValues.h"
+#include "io/TextHelpers.h"
+
+namespace nolvar::docx {
+
+namespace {
+
+const core::Json& objectOrEmpty(const core::Json& value) {
+    static const core::Json empty = core::Json::emptyObject();
+    return value.isObject() ? value : empty;
+}
+
+std::string themeColorValue(const core::Json& colors, std::string_view slot, std::string_view fallback) {
+    const core::Json& value = colors[slot];
+    std::string colour = value.isString() ? wordColor(value.stringRef()) : "auto";
+    return colour == "auto" ? std::string(fallback) : colour;
+}
+
+std::string themeFontValue(const core::Json& theme, std::string_view key) {
+    const core::Json& value = theme[key];
+    std::string_view text = value.isString() ? std::string_view(value.stringRef()) : std::string_view{};
+    if (io::trimAscii(std::string_view(text)).empty()) text = "Aptos";
+    return xmlText(text);
+}
+
+std::string themeLineXml(std::string_view fill, int width) {
+    std::string out = "<a:ln w=\"" + io::formatInt(width) + "\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\">";
+    out += fill;
+    out += "<a:prstDash val=\"solid\"/><a:miter lim=\"800000\"/></a:ln>";
+    return out;
+}
+
+} // namespace
+
+std::string DocxWriter::writeStyles() {
+    const core::Json* normal = nullptr;
+    if (auto it = stylesById.find("Normal"); it != stylesById.end()) normal = it->second;
+    const core::Json& charDefaults = objectOrEmpty(normal ? (*normal)["char"] : core::sharedNullJson());
+    const core::Json& paraDefaults = objectOrEmpty(normal ? (*normal)["para"] : core::sharedNullJson());
+
+    inStyles = true;
+    const std::string rPr = writeRunProperties(charDefaults);
+    const std::string pPr = writeParagraphProperties("", paraDefaults);
+    std::string styles;
+    for (const auto& style : json["styles"].arrayRef())
+        if (style.isObject()) styles += writeStyle(style);
+    inStyles = false;
+
+    std::string out(xmlDeclaration);
+    out += "<w:styles xmlns:w=\"";
+    out += nsWordMain;
+    out += "\"><w:docDefaults><w:rPrDefault>" + rPr + "</w:rPrDefault><w:pPrDefault>" + pPr +
+           "</w:pPrDefault></w:docDefaults>";
+    out += "<w:style w:type=\"character\" w:default=\"1\" w:styleId=\"DefaultParagraphFont\"><w:name w:val=\"Default "
+           "Paragraph Font\"/><w:uiPriority w:val=\"1\"/><w:semiHidden/><w:unhideWhenUsed/></w:style>";
+    out += styles;
+    if (hyperlinkStyleUsed && !stylesById.contains("Hyperlink"))
+        out += "<w:style w:type=\"character\" w:styleId=\"Hyperlink\"><w:name w:val=\"Hyperlink\"/><w:basedOn "
+               "w:val=\"DefaultParagraphFont\"/><w:uiPriority w:val=\"99\"/><w:unhideWhenUsed/><w:rPr><w:color "
+               "w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr></w:style>";
+    out += "</w:styles>";
+    return out;
+}
+
+std::string DocxWriter::writeStyle(const core::Json& style) {
+    const std::string id = io::jsonToText(style["id"]);
+    const core::Json& typeValue = style["type"];
+    const std::string type = typeValue.isString() ? typeValue.stringRef() : "paragraph";
+    if (id.empty() || isWordDefaultStyleId(id) || (type != "paragraph" && type != "character")) return {};
+
+    const bool isNormal = id == "Normal";
+    std::string out = "<w:style w:type=\"" + type + "\"";
+    if (isNormal) out += " w:default=\"1\"";
+    out += " w:styleId=\"" + xmlText(wordStyleId(id)) + "\">";
+    out += "<w:name w:val=\"" + xmlText(wordStyleName(id, io::jsonToText(style["name"]))) + "\"/>";
+    if (!isNormal && io::jsonToBool(style["basedOn"]))
+        out += "<w:basedOn w:val=\"" + xmlText(wordStyleId(io::jsonToText(style["basedOn"]))) + "\"/>";
+    if (io::jsonToBool(style["next"]))
+        out += "<w:next w:val=\"" + xmlText(wordStyleId(io::jsonToText(style["next"]))) + "\"/>";
+    out += "<w:qFormat/>";
+    if (type == "paragraph") out += writeParagraphProperties("", objectOrEmpty(style["para"]));
+    out += writeRunProperties(objectOrEmpty(style["char"]));
+    out += "</w:style>";
+    return out;
+}
+
+void DocxWriter::writeThemePart() {
+    PackagePart part;
+    part.name = "word/theme/theme1.xml";
+    part.contentType = "application/vnd.openxmlformats-officedocument.theme+xml";
+    part.xml = writeTheme();
+    parts.push_back(std::move(part));
+    documentRels.add("theme", "theme/theme1.xml", "");
+}
+
+std::string DocxWriter::writeTheme() const {
+    static constexpr std::pair<std::string_view, std::string_view> slots[] = {
+        {"dk1", "000000"},     {"lt1", "FFFFFF"},     {"dk2", "0E2841"},     {"lt2", "E8E8E8"},
+        {"accent1", "2F5496"}, {"accent2", "C55A11"}, {"accent3", "548235"}, {"accent4", "7030A0"},
+        {"accent5", "C00000"}, {"accent6", "1F4E79"}, {"hlink", "0563C1"},   {"folHlink", "954F72"},
+    };
+    const core::Json& theme = json["theme"];
+    const core::Json& colors = theme["colors"];
+    std::string colourXml;
+    for (const auto& [slot, fallback] : slots) {
+        colourXml += "<a:";
+        colourXml += slot;
+        colourXml += "><a:srgbClr val=\"" + themeColorValue(colors, slot, fallback) + "\"/></a:";
+        colourXml += slot;
+        colourXml += ">";
+    }
+    const core::Json& nameValue = theme["name"];
+    const std::string name = xmlText(nameValue.isString() ? std::string_view(nameValue.stringRef()) : "Office");
+    const std::string fill = "<a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>";
+
+    std::string out(xmlDeclaration);
+    out += "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"" + name + "\">";
+    out += "<a:themeElements><a:clrScheme name=\"" + name + "\">" + colourXml + "</a:clrScheme>";
+    out += "<a:fontScheme name=\"" + name + "\"><a:majorFont><a:latin typeface=\"" + themeFontValue(theme, "majorFont") +
+           "\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/></a:majorFont><a:minorFont><a:latin typeface=\"" +
+           themeFontValue(theme, "minorFont") + "\"/><a:ea typeface=\"\"/><a:cs typeface=\"\"/></a:minorFont></a:fontScheme>";
+    out += "<a:fmtScheme name=\"" + name + "\"><a:fillStyleLst>" + fill + fill + fill + "</a:fillStyleLst>";
+    out += "<a:lnStyleLst>" + themeLineXml(fill, 6350) + themeLineXml(fill, 12700) + themeLineXml(fill, 19050) +
+           "</a:lnStyleLst>";
+    out += "<a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle><a:effectStyle><a:effectLst/></a:effectStyle>"
+           "<a:effectStyle><a:effectLst/></a:effectStyle></a:effectStyleLst>";
+    out += "<a:bgFillStyleLst>" + fill + fill + fill + "</a:bgFillStyleLst></a:fmtScheme>";
+    out += "</a:themeElements><a:objectDefaults/><a:extraClrSchemeLst/></a:theme>";
+    return out;
+}
+
+} // namespace nolvar::docx

@@ -1,0 +1,76 @@
+#include "docx/tests/DocxTestSupport.h"
+
+#include "io/ZipReader.h"
+#include "model/Document.h"
+#include "testing/Scratch.h"
+#include "testing/Shell.h"
+
+namespace nolvar::docx::testing {
+
+namespace {
+
+const model::Document& blankDocument() {
+    static const model::Document document;
+    return document;
+}
+
+} // namespace
+
+core::Json jsonOf(std::string_view text) {
+    auto value = core::Json::parse(text);
+    if (!value.ok()) throw std::runtime_error("test JSON does not parse: " + value.error());
+    return value.take();
+}
+
+std::string between(const std::string& text, const std::string& open, const std::string& close) {
+    const auto start = text.find(open);
+    if (start == std::string::npos) return "<missing>";
+    const auto end = text.find(close, start + open.size());
+    if (end == std::string::npos) return "<missing>";
+    return text.substr(start, end + close.size() - start);
+}
+
+std::size_t countOf(const std::string& text, const std::string& needle) {
+    std::size_t count = 0;
+    for (auto at = text.find(needle); at != std::string::npos; at = text.find(needle, at + needle.size())) ++count;
+    return count;
+}
+
+std::unique_ptr<DocxWriter> writerFor(std::string_view jsonText) {
+    return std::make_unique<DocxWriter>(blankDocument(), jsonOf(jsonText));
+}
+
+Bytes packageFor(std::string_view jsonText) {
+    DocxWriter writer(blankDocument(), jsonOf(jsonText));
+    auto bytes = writer.writePackage();
+    if (!bytes.ok()) throw std::runtime_error(bytes.error());
+    return bytes.take();
+}
+
+std::vector<std::string> entryNames(const Bytes& package) {
+    auto zip = io::ZipReader::open(std::span<const std::uint8_t>(package));
+    return zip ? zip->entryNames() : std::vector<std::string>{};
+}
+
+std::string entryText(const Bytes& package, std::string_view name) {
+    auto zip = io::ZipReader::open(std::span<const std::uint8_t>(package));
+    if (!zip) return {};
+    return zip->readText(name, 1u << 30).value_or("");
+}
+
+std::string checkPackageFile(const std::string& path) {
+    std::string output;
+    const int status = test::shellStatus(std::string("/usr/bin/python3 ") + NOLVAR_SOURCE_DIR +
+                                             "/docx/tests/tools/check_docx_package.py " + test::shellQuote(path),
+                                         &output);
+    if (status != 0 && output.empty()) output = "the package checker failed to run";
+    return output;
+}
+
+std::string checkPackage(const Bytes& package) {
+    test::ScratchFolder folder;
+    test::writeFile(folder / "checked.docx", std::span<const std::uint8_t>(package));
+    return checkPackageFile(folder.file("checked.docx"));
+}
+
+} // namespace nolvar::docx::testing
