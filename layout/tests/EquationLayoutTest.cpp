@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Unicode.h"
-#include "layout/tests/Fakes.h"
+#include "testing/FakeMeasurer.h"
 
 using namespace nolvar::layout;
 using nolvar::model::CharFormat;
-using nolvar::testing::FakeMeasurer;
+using nolvar::test::FakeMeasurer;
 
 namespace {
 
