@@ -181,7 +181,8 @@ TEST(LinearMathParse, ChainsAreBounded)
 TEST(LinearMathParse, SavedTreeReadsBack)
 {
     // The deepest trees the parser makes stay within the JSON reader's nesting limit.
-    for (const std::string& source : {repeat("(", 100000), repeat("sqrt(", 100000), "x" + repeat("^(x", 1000)}) {
+    // Past the depth limit more nesting changes nothing, so a few thousand levels suffice.
+    for (const std::string& source : {repeat("(", 2000), repeat("sqrt(", 2000), "x" + repeat("^(x", 1000)}) {
         const std::string text = parseLinearMath(source).dump();
         EXPECT_TRUE(Json::parse(text).ok()) << source.substr(0, 10);
     }
