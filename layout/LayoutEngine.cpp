@@ -4,14 +4,13 @@
 #include <stdexcept>
 
 #include "core/NotAvailable.h"
+#include "layout/EngineImpl.h"
 
 namespace nolvar::layout {
 
 namespace {
 [[noreturn]] void refuse() { throw std::logic_error(core::notAvailableYet("layout")); }
 } // namespace
-
-struct LayoutEngine::Impl {};
 
 LayoutEngine::LayoutEngine(const model::Document&, Measurer&) { refuse(); }
 LayoutEngine::~LayoutEngine() = default;

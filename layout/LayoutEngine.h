@@ -27,8 +27,11 @@ public:
     // Lines of the body blocks of every page; header, footer and note lines are not counted.
     int lineCount() const;
 
-private:
+    // The engine's state, internal to the layout (layout/EngineImpl.h): its phases and their
+    // tests work on it directly.
     struct Impl;
+
+private:
     std::unique_ptr<Impl> impl_;
 };
 

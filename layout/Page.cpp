@@ -12,4 +12,24 @@ void LayoutLine::shiftX(double dx)
     if (hyphen) hyphen->hyphenX += dx;
 }
 
+void LayoutLine::placeAnchoredObjects(const SectionGeometry& g)
+{
+    for (auto& object : objects) {
+        if (!object.relH.empty()) {
+            const bool page = object.relH == "page";
+            const double left = page ? 0.0 : g.marginLeft;
+            const double room = (page ? g.pageWidth : g.contentWidth) - object.width;
+            const double offset = object.alignH == "right" ? room : object.alignH == "center" ? room * 0.5 : 0.0;
+            object.x = offset + left + object.dx - g.marginLeft;
+        }
+        if (!object.relV.empty()) {
+            const bool page = object.relV == "page";
+            const double top = page ? 0.0 : g.marginTop;
+            const double room = (page ? g.pageHeight : g.pageHeight - g.marginTop - g.marginBottom) - object.height;
+            const double offset = object.alignV == "bottom" ? room : object.alignV == "center" ? room * 0.5 : 0.0;
+            object.y = offset + top + object.dy - y;
+        }
+    }
+}
+
 } // namespace nolvar::layout

@@ -19,6 +19,7 @@
 
 #include "layout/Diagram.h"
 #include "layout/EquationLayout.h"
+#include "layout/SectionGeometry.h"
 #include "model/Props.h"
 
 namespace nolvar::layout {
@@ -114,6 +115,9 @@ struct LayoutLine {
 
     // Moves everything horizontal by dx: fragments, label, floating images, decoration, hyphen.
     void shiftX(double dx);
+    // Positions the floating images that name a reference box ("page" or the margin box) in it,
+    // once the line has its place on a page; the others keep their paragraph position.
+    void placeAnchoredObjects(const SectionGeometry& geometry);
 };
 
 struct PageBlock {

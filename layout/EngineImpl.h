@@ -1,0 +1,55 @@
+// The layout engine's state (internal to the layout): the document and measurer it works on,
+// the style resolver, the view settings, the pages of the last layout with their furniture,
+// and what the phases share: header and footer paragraphs with their measured heights, and the
+// laid-out notes. The phases' order lives with the engine's layout sequence.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "layout/HeadersFooters.h"
+#include "layout/LayoutEngine.h"
+#include "layout/Measurer.h"
+#include "layout/Notes.h"
+#include "layout/Page.h"
+#include "layout/Resolver.h"
+#include "layout/SectionGeometry.h"
+#include "model/Document.h"
+
+namespace nolvar::layout {
+
+struct LayoutEngine::Impl {
+    Impl(const model::Document& document, Measurer& measurer);
+
+    const model::Document* document;
+    Measurer* measurer;
+    std::shared_ptr<Resolver> resolver;
+    ViewSettings view;
+    std::vector<Page> pages;
+    std::vector<PageFurniture> furniture;
+    HeaderFooterBlocks headerFooterBlocks;
+    std::unordered_map<std::string, double> headerFooterHeights;
+    std::vector<NoteLayout> notes;
+    std::unordered_map<std::string, std::size_t> noteIndex;
+
+    // The section a page was opened with (the first section, or the default one, when its id
+    // is gone).
+    const model::Section& sectionById(const std::string& id) const;
+
+    // Headers and footers (HeadersFooters.cpp).
+    void collectHeaderFooterBlocks();
+    double headerFooterHeight(const std::string& key, const SectionGeometry& geometry);
+    void layoutHeadersFooters();
+    PageArea layoutArea(const std::string& key, const SectionGeometry& geometry, double top, int pageNumber,
+                        int pageCount);
+
+    // Notes (Notes.cpp).
+    void layoutNotes();
+    std::vector<std::size_t> collectNoteRefs(const model::Block& block, const LayoutLine& line) const;
+    void placeNotes();
+};
+
+} // namespace nolvar::layout
