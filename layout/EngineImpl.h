@@ -17,6 +17,7 @@
 #include "layout/Page.h"
 #include "layout/Resolver.h"
 #include "layout/SectionGeometry.h"
+#include "layout/TableLayout.h"
 #include "model/Document.h"
 
 namespace nolvar::layout {
@@ -34,6 +35,9 @@ struct LayoutEngine::Impl {
     std::unordered_map<std::string, double> headerFooterHeights;
     std::vector<NoteLayout> notes;
     std::unordered_map<std::string, std::size_t> noteIndex;
+    // Cell paragraphs by "table|row|column" and by table, in document order.
+    std::unordered_map<std::string, std::vector<const model::Block*>> cellBlocks;
+    std::unordered_map<std::string, std::vector<const model::Block*>> tableCellBlocks;
 
     // The section a page was opened with (the first section, or the default one, when its id
     // is gone).
@@ -45,6 +49,15 @@ struct LayoutEngine::Impl {
     void layoutHeadersFooters();
     PageArea layoutArea(const std::string& key, const SectionGeometry& geometry, double top, int pageNumber,
                         int pageCount);
+
+    // Tables (TableLayout.cpp).
+    // Files every cell paragraph of the document under its cell and its table.
+    void collectCellBlocks();
+    const std::vector<const model::Block*>& findCellBlocks(const std::string& tableId, int row, int column) const;
+    TableLayout layoutTable(const model::Block& table, double width);
+    std::vector<int> autofitColumnWidths(const model::Block& table, double width, double horizontalMargins);
+    // The part of the measure cache's key that follows a paragraph's list label.
+    std::u16string labelSignature(const model::Block& paragraph);
 
     // Notes (Notes.cpp).
     void layoutNotes();
