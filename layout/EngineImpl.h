@@ -8,10 +8,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "layout/HeadersFooters.h"
 #include "layout/LayoutEngine.h"
+#include "layout/MeasureCache.h"
 #include "layout/Measurer.h"
 #include "layout/Notes.h"
 #include "layout/Page.h"
@@ -29,6 +31,10 @@ struct LayoutEngine::Impl {
     Measurer* measurer;
     std::shared_ptr<Resolver> resolver;
     ViewSettings view;
+    // Measured body blocks by id; ids to measure again; measure everything next time.
+    std::unordered_map<std::string, CachedBlockLayout> cache;
+    std::unordered_set<std::string> dirty;
+    bool allDirty = true;
     std::vector<Page> pages;
     std::vector<PageFurniture> furniture;
     HeaderFooterBlocks headerFooterBlocks;
@@ -49,6 +55,9 @@ struct LayoutEngine::Impl {
     void layoutHeadersFooters();
     PageArea layoutArea(const std::string& key, const SectionGeometry& geometry, double top, int pageNumber,
                         int pageCount);
+
+    // Brings the cache up to date for the body flow (MeasureCache.cpp).
+    void measureBlocks(const std::vector<const model::Block*>& flow);
 
     // Tables (TableLayout.cpp).
     // Files every cell paragraph of the document under its cell and its table.
