@@ -61,6 +61,17 @@ model::Block substitutePageFields(const model::Block& block, int pageNumber, int
     return copy;
 }
 
+bool hasPageFields(const std::vector<const model::Block*>& blocks)
+{
+    for (const model::Block* block : blocks)
+        for (const auto& run : block->runs) {
+            if (run.kind != model::InlineKind::Field) continue;
+            const std::string name = fieldCodeName(run.fieldCode);
+            if (name == "PAGE" || name == "NUMPAGES") return true;
+        }
+    return false;
+}
+
 double spacingPx(int twips) { return twips > 0 ? twipsToPx(twips) : 0.0; }
 
 void LayoutEngine::Impl::collectHeaderFooterBlocks()
@@ -122,14 +133,32 @@ void LayoutEngine::Impl::layoutHeadersFooters()
 {
     if (headerFooterBlocks.empty() || pages.empty()) return;
     const int pageCount = static_cast<int>(pages.size());
+    // An area without page-number fields is the same on every page of its section at the same
+    // top: it is laid out once and copied, so a long document does not lay its header out for
+    // every page.
+    std::unordered_map<std::string, bool> numbered;
+    std::unordered_map<std::string, PageArea> fixed;
+    auto area = [&](const std::string& key, const std::string& sectionId, const SectionGeometry& geometry, double top,
+                    int pageNumber) {
+        auto known = numbered.find(key);
+        if (known == numbered.end()) {
+            const auto blocks = headerFooterBlocks.find(key);
+            known = numbered.emplace(key, blocks != headerFooterBlocks.end() && hasPageFields(blocks->second)).first;
+        }
+        if (known->second) return layoutArea(key, geometry, top, pageNumber, pageCount);
+        const std::string id = key + "|" + sectionId + "|" + std::to_string(top);
+        auto copy = fixed.find(id);
+        if (copy == fixed.end()) copy = fixed.emplace(id, layoutArea(key, geometry, top, pageNumber, pageCount)).first;
+        return copy->second;
+    };
     for (std::size_t i = 0; i < pages.size() && i < furniture.size(); ++i) {
         Page& page = pages[i];
         const PageFurniture& f = furniture[i];
         const SectionGeometry geometry = sectionGeometry(sectionById(page.sectionId), view);
         page.header.reset();
         page.footer.reset();
-        if (!f.headerKey.empty()) page.header = layoutArea(f.headerKey, geometry, f.headerTop, page.pageNumber, pageCount);
-        if (!f.footerKey.empty()) page.footer = layoutArea(f.footerKey, geometry, f.footerTop, page.pageNumber, pageCount);
+        if (!f.headerKey.empty()) page.header = area(f.headerKey, page.sectionId, geometry, f.headerTop, page.pageNumber);
+        if (!f.footerKey.empty()) page.footer = area(f.footerKey, page.sectionId, geometry, f.footerTop, page.pageNumber);
     }
 }
 

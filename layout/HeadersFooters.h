@@ -33,6 +33,9 @@ std::u16string pageNumberText(int number);
 // A copy whose PAGE fields show the page number and NUMPAGES fields the page count.
 model::Block substitutePageFields(const model::Block& block, int pageNumber, int pageCount);
 
+// Whether any of the paragraphs holds a PAGE or NUMPAGES field.
+bool hasPageFields(const std::vector<const model::Block*>& blocks);
+
 // Spacing before or after a paragraph in px; a negative value counts as 0, so no paragraph
 // lifts what follows it above the page.
 double spacingPx(int twips);

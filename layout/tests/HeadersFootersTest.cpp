@@ -138,6 +138,34 @@ TEST(HeadersFooters, AreasShowPageNumbers)
     EXPECT_FALSE(engine.pages[0].footer);
 }
 
+TEST(HeadersFooters, AreasWithoutNumbersAreLaidOutOnce)
+{
+    EngineFixture f;
+    Block& footer = f.paragraph("f", {text12(u"same on every page")});
+    footer.hf = nolvar::model::HeaderFooterRef{};
+    footer.hf->kind = "footer";
+    auto engine = f.engine();
+    engine.collectHeaderFooterBlocks();
+    const std::string key = f.doc.sections.front().id + "|footer|default";
+    for (int i = 0; i < 50; ++i) {
+        Page page;
+        page.pageNumber = i + 1;
+        page.sectionId = f.doc.sections.front().id;
+        engine.pages.push_back(page);
+        PageFurniture furniture;
+        furniture.footerKey = key;
+        furniture.footerTop = 1000;
+        engine.furniture.push_back(furniture);
+    }
+    engine.layoutHeadersFooters();
+    const int once = f.measurer.calls();
+    engine.pages.resize(1);
+    engine.furniture.resize(1);
+    engine.layoutHeadersFooters();
+    EXPECT_EQ(f.measurer.calls(), 2 * once); // 50 pages cost what one page costs
+    EXPECT_EQ(engine.pages[0].footer->blocks.at(0).lines.at(0).y, 1000);
+}
+
 TEST(HeadersFooters, HeightMeasuredOncePerKey)
 {
     EngineFixture f;
