@@ -192,7 +192,8 @@ TEST(TableLayout, CellParagraphs)
     f.doc.sections.front().hyphenation = true;
     Block& p = f.cellText(0, 0, u"palabra palabra");
     const double plain = f.measure(600).rows[0].height;
-    for (const auto& line : f.measure(100).rows[0].cells[0].blocks[0].lines) EXPECT_FALSE(line.hyphen);
+    const TableLayout narrow = f.measure(100);
+    for (const auto& line : narrow.rows[0].cells[0].blocks[0].lines) EXPECT_FALSE(line.hyphen);
     p.para = Json::object({{"before", -100000}, {"after", -100000}, {"line", 240}});
     EXPECT_NEAR(f.measure(600).rows[0].height, plain, 1e-9);
 }
