@@ -13,6 +13,23 @@ using nolvar::test::EngineFixture;
 using nolvar::test::fieldRun;
 using nolvar::test::text12;
 
+namespace {
+
+// Pages of the document's first section, each with its furniture from `make(index)`.
+template <typename Make>
+void addPages(LayoutEngine::Impl& engine, const std::string& sectionId, int count, Make make)
+{
+    for (int i = 0; i < count; ++i) {
+        Page page;
+        page.pageNumber = i + 1;
+        page.sectionId = sectionId;
+        engine.pages.push_back(page);
+        engine.furniture.push_back(make(i));
+    }
+}
+
+} // namespace
+
 TEST(HeaderFooterKey, Variants)
 {
     const Block dummy;
@@ -110,16 +127,12 @@ TEST(HeadersFooters, AreasShowPageNumbers)
     auto engine = f.engine();
     engine.collectHeaderFooterBlocks();
     const std::string key = f.doc.sections.front().id + "|header|default";
-    for (int i = 0; i < 3; ++i) {
-        Page page;
-        page.pageNumber = i + 1;
-        page.sectionId = f.doc.sections.front().id;
-        engine.pages.push_back(page);
+    addPages(engine, f.doc.sections.front().id, 3, [&](int i) {
         PageFurniture furniture;
         furniture.headerKey = i == 1 ? "" : key;
         furniture.headerTop = 48;
-        engine.furniture.push_back(furniture);
-    }
+        return furniture;
+    });
     engine.pages[1].header = PageArea{}; // an old area goes when the page shows none
     engine.layoutHeadersFooters();
     for (const int i : {0, 2}) {
@@ -147,16 +160,12 @@ TEST(HeadersFooters, AreasWithoutNumbersAreLaidOutOnce)
     auto engine = f.engine();
     engine.collectHeaderFooterBlocks();
     const std::string key = f.doc.sections.front().id + "|footer|default";
-    for (int i = 0; i < 50; ++i) {
-        Page page;
-        page.pageNumber = i + 1;
-        page.sectionId = f.doc.sections.front().id;
-        engine.pages.push_back(page);
+    addPages(engine, f.doc.sections.front().id, 50, [&](int) {
         PageFurniture furniture;
         furniture.footerKey = key;
         furniture.footerTop = 1000;
-        engine.furniture.push_back(furniture);
-    }
+        return furniture;
+    });
     engine.layoutHeadersFooters();
     const int once = f.measurer.calls();
     engine.pages.resize(1);
