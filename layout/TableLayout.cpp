@@ -18,6 +18,16 @@ constexpr double kDefaultCellMargin = 108.0; // twips
 
 double pxToTwips(double px) { return px / 96.0 * 1440.0; }
 
+// Half away from zero, saturated: widths measured from huge cells stay within int.
+int roundedTwips(double twips)
+{
+    if (!(twips == twips)) return 0;
+    const double r = std::round(twips);
+    if (r >= 2147483647.0) return 2147483647;
+    if (r <= -2147483648.0) return -2147483647 - 1;
+    return static_cast<int>(r);
+}
+
 std::optional<double> wholeDecimal(const std::string& text)
 {
     std::size_t i = 0;
@@ -77,7 +87,7 @@ std::vector<int> distributeColumnWidths(const std::vector<ColumnWidthRange>& ran
             const double f = sFlex > 0 ? std::max(x - sFloor, 0.0) / sFlex : 0.0;
             w = ranges[i].floor + (minW[i] - ranges[i].floor) * f;
         }
-        widths.push_back(std::max(static_cast<int>(std::round(w)), minimumWidth));
+        widths.push_back(std::max(roundedTwips(w), minimumWidth));
     }
     return widths;
 }
@@ -185,7 +195,7 @@ TableLayout LayoutEngine::Impl::layoutTable(const model::Block& block, double wi
     else if (!table.cols.empty())
         grid = table.cols;
     else
-        grid = model::equalColumnWidths(static_cast<int>(std::round(pxToTwips(width))), std::max(table.columnCount(), 1));
+        grid = model::equalColumnWidths(roundedTwips(pxToTwips(width)), std::max(table.columnCount(), 1));
 
     std::vector<double> columns;
     double total = 0.0;
