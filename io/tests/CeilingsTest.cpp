@@ -16,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -39,7 +38,7 @@ struct ChildRun {
     bool exited = false;    // the child ended normally (no signal, no alarm)
     bool passed = false;    // the case's own check held
     long peakGrowthKiB = 0; // peak resident memory above what the child started with
-    double seconds = 0;
+    double seconds = 0;     // CPU time the child spent on the case
 };
 
 long maxRssKiB() {
@@ -48,8 +47,16 @@ long maxRssKiB() {
     return usage.ru_maxrss;
 }
 
-// Runs `body` in a forked child with a time limit; its result and measurements come back
-// through a pipe.
+// CPU time, not wall time: the bound must hold however busy the machine running the tests is.
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs `body` in a forked child with a CPU-time limit (and a far wider wall-clock one against a
+// child that sleeps); its result and measurements come back through a pipe.
 ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds = 30) {
     int fds[2];
     if (::pipe(fds) != 0) return {};
@@ -57,16 +64,18 @@ ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        ::alarm(timeLimitSeconds);
+        const rlimit cpu{timeLimitSeconds, timeLimitSeconds};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::alarm(timeLimitSeconds * 10);
         const long before = maxRssKiB();
-        const auto start = std::chrono::steady_clock::now();
+        const double start = cpuSeconds();
         bool passed = false;
         try {
             passed = body();
         } catch (...) {
             passed = false;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = cpuSeconds() - start;
         char line[128];
         const int n = std::snprintf(line, sizeof line, "%d %ld %f", passed ? 1 : 0, maxRssKiB() - before, seconds);
         if (::write(fds[1], line, static_cast<std::size_t>(n)) != n) ::_exit(3);
