@@ -37,6 +37,11 @@ struct LayoutEngine::Impl {
     bool allDirty = true;
     std::vector<Page> pages;
     std::vector<PageFurniture> furniture;
+    // Number of the page the current section's run of pages began on (pagination).
+    int sectionFirstPage = 1;
+    // The block index: one entry per laid-out line; each block's entries in order.
+    std::vector<BlockLocation> locations;
+    std::unordered_map<std::string, std::vector<int>> locationIndex;
     HeaderFooterBlocks headerFooterBlocks;
     std::unordered_map<std::string, double> headerFooterHeights;
     std::vector<NoteLayout> notes;
@@ -68,10 +73,25 @@ struct LayoutEngine::Impl {
     // The part of the measure cache's key that follows a paragraph's list label.
     std::u16string labelSignature(const model::Block& paragraph);
 
+    // The layout's phases in order (LayoutEngine.cpp).
+    void layout();
+    // The body blocks in document order: paragraphs, tables and diagrams that are neither cell
+    // paragraphs, header or footer paragraphs nor note bodies.
+    std::vector<const model::Block*> collectFlow() const;
+    void buildBlockIndex();
+
+    // Pagination (Pagination.cpp).
+    void paginate(const std::vector<const model::Block*>& flow);
+    // Appends a page of the section with its furniture; returns its geometry.
+    SectionGeometry startPage(const model::Section& section);
+
     // Notes (Notes.cpp).
     void layoutNotes();
     std::vector<std::size_t> collectNoteRefs(const model::Block& block, const LayoutLine& line) const;
+    // Footnote bands of the pages that reserved notes.
     void placeNotes();
+    // Endnotes after the body, opening pages of the last page's section while they do not fit.
+    void placeEndnotes();
 };
 
 } // namespace nolvar::layout

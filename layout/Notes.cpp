@@ -88,30 +88,53 @@ void LayoutEngine::Impl::placeNotes()
         page.footnotes.reset();
         if (i >= furniture.size() || furniture[i].noteIndices.empty()) continue;
         PageArea area;
-        area.top = page.bodyBottom - page.footnotesHeight;
+        // A note taller than the room under its line must not cover the body above it.
+        area.top = std::max(page.bodyBottom - page.footnotesHeight, pageContentBottom(page) + kFootnoteGap);
         double y = area.top;
         for (const std::size_t index : furniture[i].noteIndices)
             if (index < notes.size()) y = stackNote(notes[index], y, area.blocks);
         page.footnotes = std::move(area);
     }
+}
+
+void LayoutEngine::Impl::placeEndnotes()
+{
+    for (auto& page : pages) page.endnotes.reset();
     if (notes.empty() || pages.empty()) return;
-    Page& last = pages.back();
-    double y = last.bodyTop;
-    for (const auto& block : last.body)
-        for (const auto& line : block.lines) y = std::max(y, line.y + line.height);
-    PageArea endnotes;
-    bool any = false;
+    // Endnote lines follow the body like body lines: one that does not fit opens a page of the
+    // last page's section, so no endnote runs off the document's end.
+    const model::Section& section = sectionById(pages.back().sectionId);
+    double y = pageContentBottom(pages.back());
+    bool linesOnPage = false;
     for (const auto& note : notes) {
         if (!note.isEndnote) continue;
-        if (!any) {
-            const auto& first = note.paragraphs.front().lines;
-            endnotes.top = first.empty() ? 0.0 : y;
-            any = true;
+        for (const auto& paragraph : note.paragraphs) {
+            bool blockOpen = false;
+            auto openBlock = [&] {
+                Page& page = pages.back();
+                if (!page.endnotes) page.endnotes = PageArea{{}, y};
+                page.endnotes->blocks.push_back({paragraph.block->id, {}, false});
+                blockOpen = true;
+            };
+            for (const LayoutLine& noteLine : paragraph.lines) {
+                const Page& page = pages.back();
+                const bool fits = !(linesOnPage || pageHasContent(page)) ||
+                                  y + noteLine.height <= pageAvailableBottom(page) + kPageFitTolerance;
+                if (!fits) {
+                    startPage(section);
+                    y = pages.back().bodyTop;
+                    linesOnPage = false;
+                    blockOpen = false;
+                }
+                if (!blockOpen) openBlock();
+                LayoutLine& line = pages.back().endnotes->blocks.back().lines.emplace_back(noteLine);
+                line.y = y;
+                y += line.height;
+                linesOnPage = true;
+            }
+            if (!blockOpen) openBlock();
         }
-        y = stackNote(note, y, endnotes.blocks);
     }
-    if (any) last.endnotes = std::move(endnotes);
-    else last.endnotes.reset();
 }
 
 } // namespace nolvar::layout

@@ -1,5 +1,7 @@
 #include "layout/Page.h"
 
+#include <algorithm>
+
 namespace nolvar::layout {
 
 void LayoutLine::shiftX(double dx)
@@ -30,6 +32,26 @@ void LayoutLine::placeAnchoredObjects(const SectionGeometry& g)
             object.y = offset + top + object.dy - y;
         }
     }
+}
+
+double pageAvailableBottom(const Page& page)
+{
+    return page.footnotesHeight != 0.0 ? page.bodyBottom - (page.footnotesHeight + kFootnoteGap) : page.bodyBottom;
+}
+
+bool pageHasContent(const Page& page)
+{
+    return !page.body.empty() || !page.tables.empty() || !page.diagrams.empty();
+}
+
+double pageContentBottom(const Page& page)
+{
+    double bottom = page.bodyTop;
+    for (const auto& block : page.body)
+        for (const auto& line : block.lines) bottom = std::max(bottom, line.y + line.height);
+    for (const auto& row : page.tables) bottom = std::max(bottom, row.y + row.height);
+    for (const auto& diagram : page.diagrams) bottom = std::max(bottom, diagram.y + diagram.height);
+    return bottom;
 }
 
 } // namespace nolvar::layout

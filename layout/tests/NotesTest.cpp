@@ -131,6 +131,7 @@ TEST(Notes, EndnotesGoOnTheLastPage)
     body.lines.push_back(bodyLine);
     engine.pages[1].body.push_back(body);
     engine.placeNotes();
+    engine.placeEndnotes();
     EXPECT_FALSE(engine.pages[0].footnotes);
     EXPECT_FALSE(engine.pages[0].endnotes);
     ASSERT_TRUE(engine.pages[1].endnotes);
