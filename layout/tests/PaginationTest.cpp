@@ -370,3 +370,26 @@ TEST(Pagination, EndnotesOpenPagesWhenTheyDoNotFit)
     EXPECT_EQ(flow(engine.pages()), "1: body@100 | en@800 e1@800\n2: | en@100 e2@100 e3@160\n");
     EXPECT_EQ(engine.lineCount(), 1);
 }
+
+TEST(Pagination, DiagramsFillThePage)
+{
+    // Ten-level pyramids are 512 px tall: the second does not fit under the first, although the
+    // page holds no body block; the line after it follows it, with no spacing on a page of
+    // diagrams only.
+    PageFixture f;
+    for (const char* id : {"d1", "d2"}) {
+        Json items = Json::array();
+        for (int i = 0; i < 10; ++i) items.push(Json::object({{"text", "n" + std::to_string(i)}}));
+        Block d;
+        d.kind = nolvar::model::BlockKind::SmartArt;
+        d.t = "smartart";
+        d.id = id;
+        d.extras = Json::object({{"kind", "pyramid"}, {"items", std::move(items)}});
+        f.doc.blocks.push_back(std::move(d));
+    }
+    f.line("after", 20);
+    LayoutEngine engine(f.doc, f.measurer);
+    engine.layout();
+    EXPECT_EQ(flow(engine.pages()), "1: d1@100\n2: after@612 d2@100\n");
+    EXPECT_NEAR(engine.pages()[0].diagrams[0].height, 512, 0.01);
+}
