@@ -95,7 +95,9 @@ TEST(PagesRun, Errors)
         const std::size_t error = r.err.find("error:");
         EXPECT_EQ(error == std::string::npos ? std::string() : r.err.substr(error), c.err);
         EXPECT_EQ(r.code, c.code);
-        if (c.code == 1) EXPECT_EQ(r.out, "");
+        if (c.code == 1) {
+            EXPECT_EQ(r.out, "");
+        }
     }
 }
 
