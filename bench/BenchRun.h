@@ -2,6 +2,7 @@
 // standard output (when asked for) and the first line of its standard error.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,18 @@ inline Outcome runProgram(const std::vector<std::string>& argv, const std::files
     std::ifstream err(errFile);
     std::getline(err, o.err);
     return o;
+}
+
+// The run with the median wall time of `runs`; the first failing run is returned as it is.
+inline Outcome medianRun(const std::vector<std::string>& argv, const std::filesystem::path& dir, int runs)
+{
+    std::vector<Outcome> all;
+    for (int i = 0; i < runs; ++i) {
+        all.push_back(runProgram(argv, dir));
+        if (all.back().code != 0) return all.back();
+    }
+    std::sort(all.begin(), all.end(), [](const Outcome& a, const Outcome& b) { return a.ms < b.ms; });
+    return all[all.size() / 2];
 }
 
 } // namespace nolvar::bench

@@ -28,17 +28,7 @@ namespace {
 
 using nolvar::bench::Outcome;
 using nolvar::bench::runProgram;
-
-Outcome medianRun(const std::vector<std::string>& argv, const fs::path& dir, int runs)
-{
-    std::vector<Outcome> all;
-    for (int i = 0; i < runs; ++i) {
-        all.push_back(runProgram(argv, dir));
-        if (all.back().code != 0) return all.back();
-    }
-    std::sort(all.begin(), all.end(), [](const Outcome& a, const Outcome& b) { return a.ms < b.ms; });
-    return all[all.size() / 2];
-}
+using nolvar::bench::medianRun;
 
 const char* pythonPackage = R"py(
 import json, sys, zipfile

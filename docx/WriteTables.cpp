@@ -8,7 +8,7 @@
 #include "docx/WordText.h"
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
-#include "layout/TableAutofitToContents.h"
+#include "layout/TableLayout.h"
 #include "model/Tables.h"
 
 namespace nolvar::docx {

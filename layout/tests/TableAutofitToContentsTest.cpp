@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "layout/TableAutofitToContents.h"
+#include "layout/TableLayout.h"
 
 namespace nolvar::layout {
 namespace {

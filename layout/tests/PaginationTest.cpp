@@ -1,0 +1,395 @@
+// Pagination and the engine's phases, worked out by hand on the FakeMeasurer. The test page is
+// 800 x 1000 px with 100 px margins: the body runs from y 100 to 900 and is 600 px wide.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "layout/EngineImpl.h"
+#include "layout/tests/EngineFixture.h"
+#include "model/Tables.h"
+#include "testing/PageDump.h"
+
+using namespace nolvar::layout;
+using nolvar::core::Json;
+using nolvar::model::Block;
+using nolvar::test::dumpNumber;
+using nolvar::test::EngineFixture;
+using nolvar::test::fieldRun;
+using nolvar::test::text12;
+
+namespace {
+
+struct PageFixture : EngineFixture {
+    PageFixture()
+    {
+        auto& page = doc.sections.front().page;
+        page.w = 12000;
+        page.h = 15000;
+        page.marginTop = page.marginBottom = page.marginLeft = page.marginRight = 1500;
+    }
+
+    // A one-line paragraph of an exact height in px (15 twips a px).
+    Block& line(const std::string& id, int px, std::string sec = "")
+    {
+        Block& b = paragraph(id, {text12(u"a")});
+        b.para = Json::object({{"line", px * 15}, {"lineRule", "exact"}, {"before", 0}, {"after", 0}});
+        if (!sec.empty()) b.sec = std::move(sec);
+        return b;
+    }
+
+    nolvar::model::Section& addSection(const std::string& id)
+    {
+        nolvar::model::Section s = doc.sections.front();
+        s.id = id;
+        doc.sections.push_back(s);
+        return doc.sections.back();
+    }
+
+    // A table of rows of exact heights in px; each cell of a row in `withText` holds "a".
+    Block& table(const std::string& id, std::vector<int> rowPx, std::vector<int> withText = {})
+    {
+        Block t;
+        t.kind = nolvar::model::BlockKind::Table;
+        t.t = "table";
+        t.id = id;
+        t.sec = doc.sections.front().id;
+        t.table.cols = {3000};
+        t.table.props = Json::emptyObject();
+        for (const int px : rowPx) {
+            nolvar::model::TableRow row;
+            row.height = px * 15;
+            row.cells.resize(1);
+            t.table.rows.push_back(row);
+        }
+        doc.blocks.push_back(std::move(t));
+        Block& placed = doc.blocks.back();
+        for (const int r : withText) {
+            nolvar::model::CellRef ref;
+            ref.tableId = id;
+            ref.row = r;
+            Block p = nolvar::model::makeCellParagraph(id + "r" + std::to_string(r), placed.sec, ref);
+            p.para = nolvar::test::singleSpaced();
+            p.runs.push_back(text12(u"a"));
+            doc.blocks.push_back(std::move(p));
+        }
+        return doc.blocks[doc.blocks.size() - 1 - withText.size()];
+    }
+
+    Block& note(const std::string& blockId, const std::string& noteId, const std::string& kind, int px)
+    {
+        Block& b = line(blockId, px);
+        b.fn = nolvar::model::NoteRef{};
+        b.fn->id = noteId;
+        b.fn->kind = kind;
+        return b;
+    }
+};
+
+// One line per page: its blocks as "id@y" per line (":c" with the column when not 0), rows as
+// "row i@y" ("*" when repeated), diagrams, and the footnote and endnote bands.
+std::string flow(const std::vector<Page>& pages)
+{
+    std::string out;
+    for (const auto& page : pages) {
+        out += std::to_string(page.pageNumber) + ":";
+        for (const auto& block : page.body) {
+            if (block.repeated) continue;
+            for (const auto& line : block.lines) {
+                out += " " + block.blockId + "@" + dumpNumber(line.y);
+                if (line.column) out += ":c" + std::to_string(line.column);
+            }
+        }
+        for (const auto& row : page.tables) {
+            bool repeated = false;
+            for (const auto& block : page.body)
+                for (const auto& line : block.lines)
+                    if (block.repeated && line.y >= row.y && line.y < row.y + row.height) repeated = true;
+            out += " row" + std::to_string(row.row) + (repeated ? "*" : "") + "@" + dumpNumber(row.y);
+        }
+        for (const auto& diagram : page.diagrams) out += " " + diagram.blockId + "@" + dumpNumber(diagram.y);
+        if (page.footnotes) {
+            out += " | fn@" + dumpNumber(page.footnotes->top);
+            for (const auto& block : page.footnotes->blocks) out += " " + block.blockId;
+        }
+        if (page.endnotes) {
+            out += " | en@" + dumpNumber(page.endnotes->top);
+            for (const auto& block : page.endnotes->blocks)
+                for (const auto& line : block.lines) out += " " + block.blockId + "@" + dumpNumber(line.y);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string laidOut(PageFixture& f)
+{
+    LayoutEngine engine(f.doc, f.measurer);
+    engine.layout();
+    return flow(engine.pages());
+}
+
+} // namespace
+
+TEST(Engine, PublicInterface)
+{
+    PageFixture f;
+    for (int i = 0; i < 9; ++i) f.line("p" + std::to_string(i), 100);
+    LayoutEngine engine(f.doc, f.measurer);
+    EXPECT_TRUE(engine.pages().empty());
+    EXPECT_EQ(engine.pageCount(), 0);
+    engine.layout();
+    EXPECT_EQ(engine.pageCount(), 2);
+    EXPECT_EQ(engine.lineCount(), 9);
+    std::string first;
+    for (const auto& page : engine.pages()) first += nolvar::test::dumpPage(page);
+    const int calls = f.measurer.calls();
+    engine.layout();
+    std::string second;
+    for (const auto& page : engine.pages()) second += nolvar::test::dumpPage(page);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(f.measurer.calls(), calls); // the second layout measures nothing again
+}
+
+TEST(Engine, FlowLeavesOutCellParagraphsNoteBodiesAndFurniture)
+{
+    PageFixture f;
+    nolvar::model::CellRef ref;
+    ref.tableId = "gone";
+    Block cell = nolvar::model::makeCellParagraph("c", f.doc.sections.front().id, ref);
+    cell.runs.push_back(text12(u"a"));
+    f.doc.blocks.push_back(cell);
+    f.note("n", "fn1", "footnote", 20);
+    Block& header = f.line("h", 20);
+    header.hf = nolvar::model::HeaderFooterRef{};
+    header.hf->kind = "header";
+    LayoutEngine engine(f.doc, f.measurer);
+    engine.layout();
+    EXPECT_EQ(flow(engine.pages()), "1:\n");
+    EXPECT_EQ(engine.lineCount(), 0);
+}
+
+TEST(Pagination, LinesFitWithinTolerance)
+{
+    struct Case {
+        std::vector<int> lines;
+        std::string pages;
+    };
+    const std::vector<Case> cases = {
+        // 800 px of body take exactly 8 lines of 100; the ninth opens a page.
+        {{100, 100, 100, 100, 100, 100, 100, 100, 100},
+         "1: p0@100 p1@200 p2@300 p3@400 p4@500 p5@600 p6@700 p7@800\n2: p8@100\n"},
+        // The first line of a page stays however tall it is.
+        {{1200, 10}, "1: p0@100\n2: p1@100\n"},
+    };
+    for (const auto& c : cases) {
+        PageFixture f;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) f.line("p" + std::to_string(i), c.lines[i]);
+        EXPECT_EQ(laidOut(f), c.pages);
+    }
+}
+
+TEST(Pagination, SpacingContextualAndBreaks)
+{
+    struct Case {
+        int before;           // of the second paragraph, twips
+        bool firstContextual; // the first's after is dropped between paragraphs of one style
+        bool secondContextual;
+        bool sameStyle;
+        std::string pages;
+    };
+    const std::vector<Case> cases = {
+        {240, false, false, true, "1: a@100 b@156\n"}, // 20 + 20 after + 16 before
+        {240, true, true, true, "1: a@100 b@120\n"},
+        {240, false, true, true, "1: a@100 b@140\n"},
+        {240, true, false, true, "1: a@100 b@136\n"},
+        {240, true, true, false, "1: a@100 b@156\n"},
+        {-240, false, false, true, "1: a@100 b@140\n"}, // negative spacing counts 0
+    };
+    for (const auto& c : cases) {
+        PageFixture f;
+        Block& a = f.line("a", 20);
+        a.para.set("before", 240);
+        a.para.set("after", 300);
+        a.para.set("contextualSpacing", c.firstContextual);
+        Block& b = f.line("b", 20);
+        b.para.set("before", c.before);
+        b.para.set("contextualSpacing", c.secondContextual);
+        if (!c.sameStyle) b.style = "Heading1";
+        EXPECT_EQ(laidOut(f), c.pages) << c.before << c.firstContextual << c.secondContextual << c.sameStyle;
+    }
+
+    PageFixture f;
+    f.line("a", 20).para.set("pageBreakBefore", true); // first on its page: no page before it
+    f.line("b", 20).para.set("pageBreakBefore", true);
+    EXPECT_EQ(laidOut(f), "1: a@100\n2: b@100\n");
+}
+
+TEST(Pagination, ColumnsAndSections)
+{
+    {
+        PageFixture f;
+        f.doc.sections.front().page.columns.count = 2;
+        f.doc.sections.front().page.columns.spacing = 0;
+        for (int i = 0; i < 5; ++i) f.line("p" + std::to_string(i), 300);
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        EXPECT_EQ(flow(engine.pages()), "1: p0@100 p1@400 p2@100:c1 p3@400:c1\n2: p4@100\n");
+        EXPECT_NEAR(engine.pages()[0].body[2].lines[0].fragments[0].x, 300, 0.01);
+    }
+    {
+        // A continuous section switches to two columns below the text above; both columns
+        // start there.
+        PageFixture f;
+        f.line("a", 200);
+        auto& two = f.addSection("sec2");
+        two.start = "continuous";
+        two.page.columns.count = 2;
+        for (int i = 0; i < 4; ++i) f.line("q" + std::to_string(i), 250, "sec2");
+        EXPECT_EQ(laidOut(f), "1: a@100 q0@300 q1@550 q2@300:c1 q3@550:c1\n");
+    }
+    {
+        // On an empty page a continuous section opens a page of its own; any other start opens
+        // one always.
+        PageFixture f;
+        f.addSection("sec2").start = "continuous";
+        f.addSection("sec3");
+        f.line("a", 20, "sec2");
+        f.line("b", 20, "sec3");
+        EXPECT_EQ(laidOut(f), "1: a@100\n2: b@100\n");
+    }
+}
+
+TEST(Pagination, RowsWithoutParagraphsStillFillThePage)
+{
+    PageFixture f;
+    f.table("t1", {700});
+    f.table("t2", {700});
+    f.line("after", 20);
+    EXPECT_EQ(laidOut(f), "1: row0@100\n2: after@800 row0@100\n");
+}
+
+TEST(Pagination, TableHeaderRowsRepeat)
+{
+    {
+        PageFixture f;
+        f.line("top", 700);
+        Block& t = f.table("t", std::vector<int>(10, 50), {0, 1, 3});
+        t.table.props.set("repeatHeader", true);
+        t.table.rows[1].extras = Json::object({{"header", true}});
+        ASSERT_EQ(t.table.headerRowCount(), 2);
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        EXPECT_EQ(flow(engine.pages()),
+                  "1: top@100 tr0@807.2 tr1@857.2 row0@800 row1@850\n"
+                  "2: tr3@257.2 row0*@100 row1*@150 row2@200 row3@250 row4@300 row5@350 row6@400 row7@450 "
+                  "row8@500 row9@550\n");
+        // Lines of the repeated header rows count as body lines.
+        EXPECT_EQ(engine.lineCount(), 1 + 3 + 2);
+    }
+    {
+        // Header rows taller than the body are not repeated; neither are those of a table of
+        // header rows only.
+        PageFixture f;
+        Block& t = f.table("t", {810, 30});
+        t.table.props.set("repeatHeader", true);
+        Block& all = f.table("u", {500, 500});
+        all.table.props.set("repeatHeader", true);
+        all.table.rows[1].extras = Json::object({{"header", true}});
+        EXPECT_EQ(laidOut(f), "1: row0@100\n2: row1@100 row0@130\n3: row1@100\n");
+    }
+    {
+        PageFixture f;
+        f.doc.sections.front().page.columns.count = 2;
+        f.line("top", 760);
+        Block& t = f.table("t", {40, 40, 40}, {0});
+        t.table.props.set("repeatHeader", true);
+        EXPECT_EQ(laidOut(f), "1: top@100 tr0@867.2 row0@860 row0*@100 row1@140 row2@180\n");
+    }
+}
+
+TEST(Pagination, Footnotes)
+{
+    struct Case {
+        int lead; // px of body above the citing line
+        std::string pages;
+    };
+    // The citing line of 20 px needs 20 + 100 + 14 below it.
+    const std::vector<Case> cases = {
+        {666, "1: lead@100 cite@766 | fn@800 n\n"},
+        {667, "1: lead@100\n2: cite@100 | fn@800 n\n"},
+    };
+    for (const auto& c : cases) {
+        PageFixture f;
+        f.line("lead", c.lead);
+        f.paragraph("cite", {fieldRun("NOTEREF fn1", u"1")}).para =
+            Json::object({{"line", 300}, {"lineRule", "exact"}, {"after", 0}});
+        f.note("n", "fn1", "footnote", 100);
+        EXPECT_EQ(laidOut(f), c.pages) << c.lead;
+    }
+    {
+        // Once 100 px of notes are reserved, a further line must end by 900 - 114.
+        PageFixture f;
+        f.paragraph("cite", {fieldRun("NOTEREF fn1", u"1")}).para =
+            Json::object({{"line", 300}, {"lineRule", "exact"}, {"after", 0}});
+        f.line("fits", 666);
+        f.line("next", 1);
+        f.note("n", "fn1", "footnote", 100);
+        EXPECT_EQ(laidOut(f), "1: cite@100 fits@120 | fn@800 n\n2: next@100\n");
+    }
+    {
+        // A note taller than the room under its line starts 14 px below the page's last line.
+        PageFixture f;
+        f.paragraph("cite", {fieldRun("NOTEREF fn1", u"1")}).para =
+            Json::object({{"line", 300}, {"lineRule", "exact"}, {"after", 0}});
+        f.note("n", "fn1", "footnote", 900);
+        EXPECT_EQ(laidOut(f), "1: cite@100 | fn@134 n\n");
+    }
+}
+
+TEST(Pagination, FootnotesCitedFromCellsReserveRoom)
+{
+    PageFixture f;
+    f.line("lead", 620);
+    f.table("t", {40, 40}, {1});
+    f.doc.blocks.back().runs = {fieldRun("NOTEREF fn1", u"1")};
+    f.note("n", "fn1", "footnote", 100);
+    // Row 1 at 760 would end at 800 and its note needs 114 more: it moves, and its note follows.
+    EXPECT_EQ(laidOut(f), "1: lead@100 row0@720\n2: tr1@107.2 row1@100 | fn@800 n\n");
+}
+
+TEST(Pagination, EndnotesOpenPagesWhenTheyDoNotFit)
+{
+    PageFixture f;
+    f.line("body", 700);
+    f.note("e1", "en1", "endnote", 60);
+    f.note("e2", "en2", "endnote", 60);
+    f.note("e3", "en3", "endnote", 60);
+    LayoutEngine engine(f.doc, f.measurer);
+    engine.layout();
+    EXPECT_EQ(flow(engine.pages()), "1: body@100 | en@800 e1@800\n2: | en@100 e2@100 e3@160\n");
+    EXPECT_EQ(engine.lineCount(), 1);
+}
+
+TEST(Pagination, DiagramsFillThePage)
+{
+    // Ten-level pyramids are 512 px tall: the second does not fit under the first, although the
+    // page holds no body block; the line after it follows it, with no spacing on a page of
+    // diagrams only.
+    PageFixture f;
+    for (const char* id : {"d1", "d2"}) {
+        Json items = Json::array();
+        for (int i = 0; i < 10; ++i) items.push(Json::object({{"text", "n" + std::to_string(i)}}));
+        Block d;
+        d.kind = nolvar::model::BlockKind::SmartArt;
+        d.t = "smartart";
+        d.id = id;
+        d.extras = Json::object({{"kind", "pyramid"}, {"items", std::move(items)}});
+        f.doc.blocks.push_back(std::move(d));
+    }
+    f.line("after", 20);
+    LayoutEngine engine(f.doc, f.measurer);
+    engine.layout();
+    EXPECT_EQ(flow(engine.pages()), "1: d1@100\n2: after@612 d2@100\n");
+    EXPECT_NEAR(engine.pages()[0].diagrams[0].height, 512, 0.01);
+}
