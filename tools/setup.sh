@@ -12,7 +12,7 @@ packages=(
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
   fonts-crosextra-caladea fonts-croscore fonts-urw-base35 fonts-noto-mono
   clang libclang-rt-14-dev
-  python3 python3-html5lib unzip imagemagick webp
+  python3 python3-html5lib unzip imagemagick webp qpdf poppler-utils
   python3-fonttools
   pandoc
   rapidjson-dev
