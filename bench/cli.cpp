@@ -22,6 +22,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -108,12 +111,6 @@ std::string spanishText(int paragraphs)
     return text;
 }
 
-void writeText(const fs::path& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
 const char* pythonPackage = R"py(
 import json, sys, zipfile
 text = open(sys.argv[1], encoding='utf-8').read()
@@ -156,11 +153,11 @@ struct Job {
 int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const fs::path dir = fs::temp_directory_path() / ("nolvar-bench-cli-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const nolvar::test::ScratchFolder scratch;
+    const fs::path& dir = scratch.path();
 
     const std::string text = spanishText(6000);
-    writeText(dir / "es.txt", text);
+    nolvar::test::writeFile(dir / "es.txt", text);
     // pandoc reads paragraphs as blocks separated by blank lines: the same paragraphs.
     std::string blankSeparated;
     blankSeparated.reserve(text.size() + 6000);
@@ -168,11 +165,11 @@ int main(int argc, char** argv)
         blankSeparated += c;
         if (c == '\n') blankSeparated += '\n';
     }
-    writeText(dir / "es-pandoc.txt", blankSeparated);
-    writeText(dir / "package.py", pythonPackage);
-    writeText(dir / "stats.py", pythonStats);
+    nolvar::test::writeFile(dir / "es-pandoc.txt", blankSeparated);
+    nolvar::test::writeFile(dir / "package.py", pythonPackage);
+    nolvar::test::writeFile(dir / "stats.py", pythonStats);
 
-    const std::string cli = NOLVAR_CLI_PATH;
+    const std::string cli = nolvar::test::cliPath();
     // Debian's interpreter directly: version-manager shims cost a second per start.
     const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
     const std::vector<Job> jobs = {
@@ -206,8 +203,5 @@ int main(int argc, char** argv)
         std::printf("%-20s %8.1f / %6.1f ms   %-22s %8.1f / %6.1f ms %8.1fx\n", job.label.c_str(), tool.ms,
                     tool.cpuMs, job.peerLabel.c_str(), peer.ms, peer.cpuMs, peer.ms / tool.ms);
     }
-
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
     return 0;
 }

@@ -1,9 +1,11 @@
 #include "cli/CommandIo.h"
 
 #include "cli/OptionRules.h"
-#include "cli/PageExport.h"
 #include "cli/Reports.h"
+#include "core/NotAvailable.h"
 #include "io/SaveDocument.h"
+#include "io/WordBridge.h"
+#include "render/PageExport.h"
 
 namespace nolvar::cli {
 
@@ -32,11 +34,30 @@ core::Result<std::string> writeOutput(const model::Document& document, const std
                                       std::optional<double> scale)
 {
     const std::optional<io::FileFormat> fileFormat = toFileFormat(format);
-    if (!fileFormat) return exportPages(document, path, format, page, scale);
+    if (!fileFormat)
+        return render::exportPages(document, path,
+                                   format == OutputFormat::Png ? render::PageFormat::Png : render::PageFormat::Pdf, page,
+                                   scale);
     auto saved = io::saveDocument(document, path, *fileFormat);
     if (!saved.ok()) return core::fail(withPathPrefix(path, saved.error()));
     return std::string(outputFormatName(format));
 }
+
+namespace {
+
+// The refusal of an output format whose writer is not part of the program; empty when the
+// format can be written.
+std::string unavailableOutput(OutputFormat format)
+{
+    switch (format) {
+    case OutputFormat::Docx: return io::installedWordCodec() ? "" : core::notAvailableYet("docx output");
+    case OutputFormat::Pdf: return render::pageExportBuilt() ? "" : core::notAvailableYet("pdf output");
+    case OutputFormat::Png: return render::pageExportBuilt() ? "" : core::notAvailableYet("png output");
+    default: return {};
+    }
+}
+
+} // namespace
 
 core::Result<PreparedOutput> prepareOutput(const CliArgs& args, std::string_view typedPath)
 {

@@ -9,7 +9,9 @@
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
 #include "core/Dates.h"
+#include "core/NotAvailable.h"
 #include "fonts/FontReport.h"
+#include "layout/LayoutEngine.h"
 #include "model/TextStats.h"
 
 namespace nolvar::cli {
@@ -256,8 +258,8 @@ int cmdInfo(const CliArgs& args)
     facts.loaded = &document;
     facts.stats = model::computeTextStats(document.document, false);
     facts.counts = documentCounts(document.document);
-    // Pages need the layout engine, which is not part of the program yet.
-    if (!args.noLayout) return printError("info is not available yet");
+    // The page count joins the report with the layout engine.
+    if (!args.noLayout && !layout::layoutEngineBuilt()) return printError(core::notAvailableYet("info"));
     facts.fonts = fonts::fontReportFor(document.document);
 
     if (args.json)

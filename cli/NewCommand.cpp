@@ -4,9 +4,10 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/Reports.h"
-#include "cli/TemplateBridge.h"
 #include "cli/TextParagraphs.h"
+#include "core/NotAvailable.h"
 #include "model/TextStats.h"
+#include "templates/Templates.h"
 
 namespace nolvar::cli {
 
@@ -15,8 +16,9 @@ int cmdNew(const CliArgs& args)
     if (args.positionals.size() != 1) return usageError();
 
     if (args.templateId) {
-        if (const std::string problem = checkTemplateId(*args.templateId); !problem.empty())
-            return printError(problem);
+        if (!templates::templatesBuilt()) return printError(core::notAvailableYet("--template"));
+        if (!templates::findTemplate(*args.templateId))
+            return printError("unknown template '" + validUtf8(*args.templateId) + "' (nolvar-cli templates lists them)");
     }
 
     auto prepared = prepareOutput(args, args.positionals[0]);
@@ -27,7 +29,7 @@ int cmdNew(const CliArgs& args)
     model::Document document = model::Document::createBlank(validUtf8(pathFileName(target.path.native())));
 
     if (args.templateId) {
-        auto built = documentFromTemplate(*args.templateId, std::move(document));
+        auto built = templates::instantiateTemplate(*args.templateId, &document);
         if (!built.ok()) return printError(built.error());
         document = built.take();
     }

@@ -26,8 +26,4 @@ core::Result<OutputTarget> resolveOutputTarget(std::string_view typedPath,
 // empty otherwise, leaving every other name to the opener, which reads the bytes.
 std::string checkReadable(std::string_view typedPath);
 
-// The message for an output format whose writer is not part of the program yet; empty when
-// the format can be written.
-std::string unavailableOutput(OutputFormat format);
-
 } // namespace nolvar::cli

@@ -4,7 +4,8 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/OutputTarget.h"
-#include "cli/StatsLayout.h"
+#include "cli/LaidOutDocument.h"
+#include "core/NotAvailable.h"
 #include "model/TextStats.h"
 
 namespace nolvar::cli {
@@ -56,10 +57,10 @@ int cmdStats(const CliArgs& args)
     model::TextStats stats = model::computeTextStats(document.document, false);
     const bool laidOut = !args.noLayout;
     if (laidOut) {
-        auto counted = countPagesAndLines(document.document);
-        if (!counted.ok()) return printError(counted.error());
-        stats.pages = counted.value().pages;
-        stats.lines = counted.value().lines;
+        if (!layout::layoutEngineBuilt()) return printError(core::notAvailableYet("stats without --no-layout"));
+        const LaidOutDocument laidOutDocument(document.document);
+        stats.pages = laidOutDocument.engine.pageCount();
+        stats.lines = laidOutDocument.engine.lineCount();
     }
 
     if (args.json) printStatsJson(stats, laidOut);

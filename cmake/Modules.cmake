@@ -1,6 +1,7 @@
 # nolvar_module(name DEPS ...): the static library nolvar_<name> from <name>/*.cpp (an entry
 # point named main.cpp stays out), and, when <name>/tests/*.cpp exist, the test program
-# <name>_tests registered with CTest. New files are picked up without editing this file.
+# <name>_tests registered with CTest, linked with the shared test support (nolvar_testing, whose
+# main runs the tests). New files are picked up without editing this file.
 set(NOLVAR_WARNINGS -Wall -Wextra)
 # GCC 12 reports -Wrestrict inside std::string's own code at -O2 for plain concatenations
 # (a known false positive of that release); it says nothing about our code.
@@ -31,7 +32,7 @@ function(nolvar_module name)
     return()
   endif()
   add_executable(${name}_tests ${tests})
-  target_link_libraries(${name}_tests PRIVATE nolvar_${name} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE nolvar_${name} nolvar_testing GTest::gtest)
   target_compile_options(${name}_tests PRIVATE ${NOLVAR_WARNINGS})
   target_compile_definitions(${name}_tests PRIVATE
     NOLVAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NOLVAR_TEST_DATA="${PROJECT_SOURCE_DIR}/${name}/tests/data")

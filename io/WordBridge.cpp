@@ -1,12 +1,25 @@
 #include "io/WordBridge.h"
 
+#include <atomic>
+
 namespace nolvar::io {
 
-core::Result<LoadedDocument> importDocx(std::span<const std::uint8_t>, std::string_view) {
+namespace {
+std::atomic<const WordCodec*> installed{nullptr};
+} // namespace
+
+void installWordCodec(const WordCodec& codec) { installed.store(&codec); }
+
+const WordCodec* installedWordCodec() { return installed.load(); }
+
+core::Result<LoadedDocument> importDocx(std::span<const std::uint8_t> bytes, std::string_view name) {
+    if (const WordCodec* codec = installedWordCodec())
+        return codec->importDocx(bytes, name);
     return core::fail("La importación de documentos de Word (.docx) aún no está disponible");
 }
 
-core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document&) {
+core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document) {
+    if (const WordCodec* codec = installedWordCodec()) return codec->exportDocx(document);
     return core::fail("La exportación a documentos de Word (.docx) aún no está disponible");
 }
 

@@ -1,4 +1,8 @@
-// The doors between opening/saving and the Word (.docx) reader and writer.
+// WordCodec: the door between opening/saving and the Word (.docx) reader and writer. The codec
+// lives above io/ (docx/ reads and writes through io/), so io/ only declares what it needs
+// and the program installs the implementation once at start, before any document is opened.
+// With none installed, opening and saving a .docx fail with a sentence saying it is not
+// available.
 #pragma once
 
 #include "core/Result.h"
@@ -12,12 +16,26 @@
 
 namespace nolvar::io {
 
-// Imports a Word document held in memory. `name` becomes the document's name
-// ("Documento1.docx" when empty). Success carries the document, its import warnings and the
-// format Docx.
-core::Result<LoadedDocument> importDocx(std::span<const std::uint8_t> bytes, std::string_view name);
+class WordCodec {
+public:
+    virtual ~WordCodec() = default;
 
-// The complete .docx archive of a document.
+    // A Word document held in memory. `name` becomes the document's name. Success carries the
+    // document, its import warnings and the format Docx.
+    virtual core::Result<LoadedDocument> importDocx(std::span<const std::uint8_t> bytes,
+                                                    std::string_view name) const = 0;
+
+    // The complete .docx archive of a document.
+    virtual core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document) const = 0;
+};
+
+// The codec must outlive every later open and save (a static object of the installer).
+void installWordCodec(const WordCodec& codec);
+// The installed codec, or null.
+const WordCodec* installedWordCodec();
+
+// What opening and saving call: the installed codec, or the "not available" failure.
+core::Result<LoadedDocument> importDocx(std::span<const std::uint8_t> bytes, std::string_view name);
 core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document);
 
 } // namespace nolvar::io

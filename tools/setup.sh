@@ -1,22 +1,45 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running nolvar-cli needs,
-# skipping those already present. Safe to run again.
+# Installs the Debian packages nolvar-cli needs for a purpose, skipping those already present.
+# Safe to run again.
+#   bash tools/setup.sh            what building and running the tool needs
+#   bash tools/setup.sh test       and the test programs, the independent readers, the fuzzer
+#   bash tools/setup.sh bench      and the peer programs the benchmarks time beside the tool
 set -euo pipefail
 
-packages=(
+run_packages=(
   g++ cmake make pkg-config git ccache
-  googletest libgtest-dev
   juce-modules-source-data
   libharfbuzz-dev libfontconfig-dev libfreetype-dev libwebp-dev
   libpng-dev libjpeg-dev zlib1g-dev
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
   fonts-crosextra-caladea fonts-croscore fonts-urw-base35 fonts-noto-mono
-  clang libclang-rt-14-dev
-  python3 python3-html5lib unzip imagemagick webp qpdf poppler-utils
-  python3-fonttools
-  pandoc
-  rapidjson-dev
 )
+# GoogleTest, the readers that check our outputs (python3 zipfile, html5lib, ImageMagick,
+# libwebp's tools, unzip, qpdf, poppler-utils, pngcheck, python-docx), clang for the fuzz
+# targets, and fontTools to remake the hermetic test fonts.
+test_packages=(
+  googletest libgtest-dev
+  clang libclang-rt-14-dev
+  python3 python3-html5lib unzip imagemagick webp
+  qpdf poppler-utils pngcheck python3-docx
+  python3-fonttools
+)
+# The benchmarks link the test support (GoogleTest) and time peers doing the same jobs.
+bench_packages=(
+  googletest libgtest-dev
+  python3 pandoc rapidjson-dev
+  libreoffice-writer-nogui hunspell hunspell-es
+)
+
+packages=("${run_packages[@]}")
+for purpose in "$@"; do
+  case "$purpose" in
+    run) ;;
+    test) packages+=("${test_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}") ;;
+    *) echo "tools/setup.sh: unknown purpose '$purpose' (run, test or bench)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

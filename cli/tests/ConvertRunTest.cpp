@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "RunCli.h"
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
 #include "core/Json.h"
 
-using namespace nolvar::cli::test;
+using namespace nolvar::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,7 +21,7 @@ class ConvertRun : public ::testing::Test {
 protected:
     void SetUp() override { writeFile(dir.file("in.txt"), sampleText); }
     RunResult run(const std::vector<std::string>& args) { return runCli(args, {}, dir.path()); }
-    TempDir dir;
+    ScratchFolder dir;
 };
 
 TEST_F(ConvertRun, RoundTripThroughEveryWritableDocumentFormat)

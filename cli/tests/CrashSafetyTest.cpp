@@ -21,12 +21,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "RunCli.h"
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
 #include "io/ZipReader.h"
 
 extern char** environ;
 
-using namespace nolvar::cli::test;
+using namespace nolvar::test;
 namespace fs = std::filesystem;
 
 namespace {
@@ -59,7 +60,7 @@ pid_t startConvert(const std::string& cwd, const std::string& in, const std::str
     std::vector<std::string> envCopy;
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "NOLVAR_CLI_FAULT=", 17) != 0) envCopy.emplace_back(*e);
-    std::vector<std::string> argvCopy{NOLVAR_CLI_PATH, "convert", in, out};
+    std::vector<std::string> argvCopy{cliPath(), "convert", in, out};
     std::vector<char*> argv, envp;
     for (auto& a : argvCopy) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -126,7 +127,7 @@ const Target targets[] = {
 };
 
 TEST(CrashSafety, NormalRunsReplaceTheTargetAndLeaveNoTemporaryFile) {
-    TempDir dir;
+    ScratchFolder dir;
     writeFile(dir.file("in.txt"), "Hola\nmundo\n");
     for (const Target& t : targets) {
         writeFile(dir.file(t.name), t.oldBytes);
@@ -138,7 +139,7 @@ TEST(CrashSafety, NormalRunsReplaceTheTargetAndLeaveNoTemporaryFile) {
 }
 
 TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
-    TempDir dir;
+    ScratchFolder dir;
     writeFile(dir.file("in.txt"), bigText());
     // Converted once, so that every later run reads the same stored creation and modification
     // times and writes the same bytes.

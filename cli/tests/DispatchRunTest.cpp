@@ -7,9 +7,10 @@
 
 #include <sys/wait.h>
 
-#include "RunCli.h"
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
 
-using namespace nolvar::cli::test;
+using namespace nolvar::test;
 
 namespace {
 

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "RunCli.h"
+#include "testing/RunCli.h"
+#include "testing/HermeticFonts.h"
+#include "testing/Scratch.h"
 
-using namespace nolvar::cli::test;
+using namespace nolvar::test;
 
 namespace {
 
-const std::string kHermetic = "FONTCONFIG_FILE=" NOLVAR_SOURCE_DIR "/fonts/tests/data/fonts.conf";
+const std::string kHermetic = nolvar::test::hermeticFontEnv();
 
 struct Case {
     std::vector<std::string> args;

@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "RunCli.h"
+#include "testing/RunCli.h"
+#include "testing/HermeticFonts.h"
+#include "testing/Scratch.h"
 
-using namespace nolvar::cli::test;
+using namespace nolvar::test;
 
 namespace {
 
-const std::string kHermetic = "FONTCONFIG_FILE=" NOLVAR_SOURCE_DIR "/fonts/tests/data/fonts.conf";
+const std::string kHermetic = nolvar::test::hermeticFontEnv();
 
 // Two sections (A4 portrait; a custom landscape page with two columns), a table, an image, a
 // footnote of two paragraphs, an endnote, a comment, styles with and without display names, and
@@ -46,7 +48,7 @@ const char* const kDocument = R"({
 
 TEST(InfoRun, NoLayoutText)
 {
-    TempDir dir;
+    ScratchFolder dir;
     writeFile(dir.file("doc.json"), kDocument);
     const RunResult r = runCli({"info", "doc.json", "--no-layout"}, {kHermetic}, dir.path());
     EXPECT_EQ(r.out,
@@ -77,7 +79,7 @@ TEST(InfoRun, NoLayoutText)
 
 TEST(InfoRun, NoLayoutJson)
 {
-    TempDir dir;
+    ScratchFolder dir;
     writeFile(dir.file("doc.json"), kDocument);
     const RunResult r = runCli({"info", "--json", "doc.json", "--no-layout"}, {kHermetic}, dir.path());
     EXPECT_EQ(r.out, R"({
@@ -178,7 +180,7 @@ TEST(InfoRun, FamiliesBeyondTheLimitAreCountedLast)
         if (i) runs += ",";
         runs += R"({"t": "text", "text": "x", "char": {"font": "Familia )" + std::to_string(i) + R"("}})";
     }
-    TempDir dir;
+    ScratchFolder dir;
     writeFile(dir.file("many.json"), R"({"version": 1, "body": [{"t": "p", "id": "b1", "runs": [)" + runs + "]}]}");
 
     const RunResult text = runCli({"info", "many.json", "--no-layout"}, {kHermetic}, dir.path());
@@ -191,7 +193,7 @@ TEST(InfoRun, FamiliesBeyondTheLimitAreCountedLast)
 
 TEST(InfoRun, MetricTwinOnDebianFonts)
 {
-    TempDir dir;
+    ScratchFolder dir;
     writeFile(dir.file("doc.json"), kDocument);
     const RunResult r = runCli({"info", "doc.json", "--no-layout"}, {}, dir.path());
     EXPECT_NE(r.out.find("  Calibri           missing, drawn with Carlito (metric twin)\n"), std::string::npos) << r.out;
@@ -199,7 +201,7 @@ TEST(InfoRun, MetricTwinOnDebianFonts)
 
 TEST(InfoRun, Errors)
 {
-    TempDir dir;
+    ScratchFolder dir;
     writeFile(dir.file("doc.json"), kDocument);
     struct Case {
         std::vector<std::string> args;

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "RunCli.h"
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
 #include "core/Json.h"
 
-using namespace nolvar::cli::test;
+using namespace nolvar::test;
 using nolvar::core::Json;
 
 namespace {
@@ -41,7 +42,7 @@ protected:
         return out;
     }
 
-    TempDir dir;
+    ScratchFolder dir;
 };
 
 TEST_F(NewRun, TextBecomesParagraphs)

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "RunCli.h"
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
 
-using namespace nolvar::cli::test;
+using namespace nolvar::test;
 
 namespace {
 
 TEST(StatsRun, NoLayoutReports)
 {
-    TempDir dir;
+    ScratchFolder dir;
     // Three paragraphs, one of them empty; a tab and a no-break space in the text.
     writeFile(dir.file("in.txt"), "Hola  mundo\n\nuno\tdos\xc2\xa0tres\n");
     struct Case {
@@ -48,7 +49,7 @@ TEST(StatsRun, NoLayoutReports)
 
 TEST(StatsRun, Errors)
 {
-    TempDir dir;
+    ScratchFolder dir;
     struct Case {
         std::vector<std::string> args;
         std::string err;

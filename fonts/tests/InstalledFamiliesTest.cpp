@@ -7,11 +7,12 @@
 
 #include "fonts/FontCatalogue.h"
 #include "fonts/JuceMeasurer.h"
-#include "fonts/tests/FontEnvironment.h"
+#include "testing/HermeticFonts.h"
+#include "testing/Scratch.h"
 
 using namespace nolvar::fonts;
-using nolvar::fonts::testing::HermeticFonts;
-using nolvar::fonts::testing::SystemFonts;
+using nolvar::test::HermeticFonts;
+using nolvar::test::SystemFonts;
 using nolvar::render::JuceMeasurer;
 using List = std::vector<std::string>;
 
@@ -106,26 +107,25 @@ TEST_F(HermeticFonts, Chains)
 TEST_F(HermeticFonts, FontInstalledMeanwhileIsFoundAfterClearCaches)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("nolvar-fonts-rescan-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const nolvar::test::ScratchFolder scratch;
+    const fs::path& dir = scratch.path();
     fs::create_directories(dir / "fonts");
     {
         std::ofstream conf(dir / "fonts.conf");
         conf << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << (dir / "fonts").string() << "</dir><cachedir>"
              << (dir / "cache").string() << "</cachedir></fontconfig>\n";
     }
-    nolvar::fonts::testing::useFontConfig((dir / "fonts.conf").c_str());
+    nolvar::test::useFontConfig((dir / "fonts.conf").c_str());
 
     JuceMeasurer measurer;
     EXPECT_FALSE(isFamilyInstalled("Nolvar Test Greek"));
     EXPECT_NE(measurer.resolveFamily("Nolvar Test Greek"), "Nolvar Test Greek");
 
-    fs::copy_file(fs::path(NOLVAR_TEST_DATA) / "NolvarTestGreek.ttf", dir / "fonts" / "NolvarTestGreek.ttf");
+    fs::copy_file(fs::path(nolvar::test::hermeticFontFolder()) / "NolvarTestGreek.ttf", dir / "fonts" / "NolvarTestGreek.ttf");
     EXPECT_FALSE(isFamilyInstalled("Nolvar Test Greek")); // the table is not rescanned on its own
     measurer.clearCaches();
     EXPECT_TRUE(isFamilyInstalled("Nolvar Test Greek"));
     EXPECT_EQ(measurer.resolveFamily("Nolvar Test Greek"), "Nolvar Test Greek");
-    fs::remove_all(dir);
 }
 
 TEST_F(SystemFonts, ChainsOnDebianFonts)

@@ -8,13 +8,13 @@
 #include "core/Json.h"
 #include "core/Unicode.h"
 #include "fonts/ShapingTypeface.h"
-#include "fonts/tests/FontEnvironment.h"
+#include "testing/HermeticFonts.h"
 
 using namespace nolvar::render;
 using nolvar::core::Json;
 using nolvar::fonts::ShapingTypeface;
-using nolvar::fonts::testing::HermeticFonts;
-using nolvar::fonts::testing::SystemFonts;
+using nolvar::test::HermeticFonts;
+using nolvar::test::SystemFonts;
 using nolvar::model::CharFormat;
 
 namespace {

@@ -1,6 +1,6 @@
 #include "io/AtomicWrite.h"
 
-#include "TempFolder.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 namespace nolvar::io {
 namespace {
 
-using testing::readFile;
-using testing::TempFolder;
-using testing::writeFile;
+using test::readFile;
+using test::ScratchFolder;
+using test::writeFile;
 
 TEST(AtomicWrite, WritesOrReplacesTheTargetAndLeavesNoTemporaryFile) {
     struct Case {
@@ -29,7 +29,7 @@ TEST(AtomicWrite, WritesOrReplacesTheTargetAndLeavesNoTemporaryFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
+        ScratchFolder folder;
         const auto target = folder / "report.docx";
         if (c.existing) writeFile(target, "old content that is longer");
         const auto result = writeFileAtomically(target, std::string_view(c.bytes));
@@ -41,7 +41,7 @@ TEST(AtomicWrite, WritesOrReplacesTheTargetAndLeavesNoTemporaryFile) {
 }
 
 TEST(AtomicWrite, MissingFolderFailsAndCreatesNothing) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto missing = folder / "no-such-folder";
     const auto result = writeFileAtomically(missing / "a.txt", std::string_view("x"));
     ASSERT_FALSE(result.ok());
@@ -50,7 +50,7 @@ TEST(AtomicWrite, MissingFolderFailsAndCreatesNothing) {
 }
 
 TEST(AtomicWrite, FolderThatIsAFileCountsAsMissing) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto file = folder / "plain";
     writeFile(file, "x");
     const auto result = writeFileAtomically(file / "a.txt", std::string_view("x"));
@@ -59,7 +59,7 @@ TEST(AtomicWrite, FolderThatIsAFileCountsAsMissing) {
 }
 
 TEST(AtomicWrite, FailedRenameRemovesTheTemporaryFileAndKeepsTheTarget) {
-    TempFolder folder;
+    ScratchFolder folder;
     // A folder cannot be replaced by a file: the rename fails.
     const auto target = folder / "busy.nolvar";
     std::filesystem::create_directory(target);
@@ -73,7 +73,7 @@ TEST(AtomicWrite, FailedRenameRemovesTheTemporaryFileAndKeepsTheTarget) {
 }
 
 TEST(AtomicWrite, FailedWriteRemovesTheTemporaryFileAndKeepsTheTarget) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto target = folder / "doc.txt";
     writeFile(target, "old");
     // A file-size limit makes the write itself fail part-way.
@@ -94,7 +94,7 @@ TEST(AtomicWrite, FailedWriteRemovesTheTemporaryFileAndKeepsTheTarget) {
 }
 
 TEST(AtomicWrite, BareFileNameGoesToTheCurrentFolder) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     const auto result = writeFileAtomically("bare.txt", std::string_view("abc"));
@@ -104,7 +104,7 @@ TEST(AtomicWrite, BareFileNameGoesToTheCurrentFolder) {
 }
 
 TEST(AtomicWrite, InvalidUtf8InTheTargetNameIsRepairedInMessages) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto target = folder / std::string("dir\xff") / "a.txt";
     const auto result = writeFileAtomically(target, std::string_view("x"));
     ASSERT_FALSE(result.ok());

@@ -1,6 +1,6 @@
 #include "io/FileRead.h"
 
-#include "TempFolder.h"
+#include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace nolvar::io {
 namespace {
 
-using testing::TempFolder;
-using testing::writeFile;
+using test::ScratchFolder;
+using test::writeFile;
 
 // A file of `size` bytes that takes no disk space.
 void makeSparseFile(const std::filesystem::path& path, off_t size) {
@@ -34,7 +34,7 @@ TEST(FileRead, ReadsWholeFilesUpToTheCeiling) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
+        ScratchFolder folder;
         writeFile(folder / "f.bin", c.content);
         const auto result = readFileBytes(folder / "f.bin", c.ceiling);
         ASSERT_TRUE(result.ok()) << result.error();
@@ -43,7 +43,7 @@ TEST(FileRead, ReadsWholeFilesUpToTheCeiling) {
 }
 
 TEST(FileRead, ErrorsNameTheFileOnly) {
-    TempFolder folder;
+    ScratchFolder folder;
     writeFile(folder / "five.txt", "12345");
     std::filesystem::create_directory(folder / "carpeta");
     std::filesystem::create_symlink(folder / "missing-target", folder / "dangling");
@@ -68,7 +68,7 @@ TEST(FileRead, ErrorsNameTheFileOnly) {
 }
 
 TEST(FileRead, FollowsLinksToRegularFiles) {
-    TempFolder folder;
+    ScratchFolder folder;
     writeFile(folder / "real.txt", "via link");
     std::filesystem::create_symlink(folder / "real.txt", folder / "link.txt");
     const auto result = readFileBytes(folder / "link.txt", 100);
@@ -77,7 +77,7 @@ TEST(FileRead, FollowsLinksToRegularFiles) {
 }
 
 TEST(FileRead, DocumentCeilingIsInclusive) {
-    TempFolder folder;
+    ScratchFolder folder;
     makeSparseFile(folder / "exact.bin", static_cast<off_t>(maxDocumentBytes));
     makeSparseFile(folder / "over.bin", static_cast<off_t>(maxDocumentBytes + 1));
 

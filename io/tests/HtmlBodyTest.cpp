@@ -91,7 +91,7 @@ TEST(HtmlBody, ListElementsOpenAndCloseAroundNumberedParagraphs) {
         SCOPED_TRACE(c.what);
         const model::Document document = documentOf(c.blocks);
         EXPECT_EQ(skeleton(document), c.skeleton);
-        testing::expectPageShowsDocument(exportHtml(document), document);
+        test::expectPageShowsDocument(exportHtml(document), document);
     }
 
     // A paragraph style can carry the numbering too.
@@ -100,7 +100,7 @@ TEST(HtmlBody, ListElementsOpenAndCloseAroundNumberedParagraphs) {
         "Lista", "Lista", "paragraph", "Normal", "Normal", Json::emptyObject(),
         Json::object({{"numbering", Json::object({{"listId", "n2"}, {"level", 0}})}})));
     EXPECT_EQ(skeleton(viaStyle), "<ol>[s]</ol>\n");
-    testing::expectPageShowsDocument(exportHtml(viaStyle), viaStyle);
+    test::expectPageShowsDocument(exportHtml(viaStyle), viaStyle);
 }
 
 TEST(HtmlBody, BlocksOwnedElsewhereAreSkippedHere) {

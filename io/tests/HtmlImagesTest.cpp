@@ -2,7 +2,7 @@
 
 #include "HtmlPageCheck.h"
 #include "IoFixtures.h"
-#include "TempFolder.h"
+#include "testing/Scratch.h"
 #include "io/HtmlExport.h"
 #include "io/TextHelpers.h"
 #include "model/Build.h"
@@ -15,7 +15,7 @@ namespace nolvar::io {
 namespace {
 
 using core::Json;
-using namespace testing;
+using namespace test;
 
 model::MediaBytes bytesOf(const ByteList& bytes) { return std::make_shared<const std::vector<std::uint8_t>>(bytes); }
 

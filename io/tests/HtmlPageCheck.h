@@ -9,21 +9,21 @@
 #include <string>
 
 #include "IoFixtures.h"
-#include "TempFolder.h"
+#include "testing/Scratch.h"
 #include "core/Json.h"
 #include "core/Unicode.h"
 #include "model/Document.h"
 #include "model/Lists.h"
 #include "model/Styles.h"
 
-namespace nolvar::io::testing {
+namespace nolvar::test {
 
 // The system interpreter: the one that has the Debian package, whatever else is on the path.
 inline constexpr const char* kPython = "/usr/bin/python3";
 
 // What page_check.py reports about a page; `report` is null when the check could not run.
 inline core::Json inspectPage(const std::string& html) {
-    TempFolder folder;
+    ScratchFolder folder;
     writeFile(folder / "page.html", html);
     const std::string command = std::string(kPython) + " " + NOLVAR_TEST_DATA + "/html/page_check.py " +
                                 (folder / "page.html").string() + " 2>&1";
@@ -76,4 +76,4 @@ inline void expectPageShowsDocument(const std::string& html, const model::Docume
     EXPECT_EQ(shown, expected);
 }
 
-} // namespace nolvar::io::testing
+} // namespace nolvar::test

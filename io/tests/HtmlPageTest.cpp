@@ -2,7 +2,7 @@
 
 #include "HtmlPageCheck.h"
 #include "IoFixtures.h"
-#include "TempFolder.h"
+#include "testing/Scratch.h"
 #include "io/OpenDocument.h"
 #include "io/SaveDocument.h"
 #include "model/Build.h"
@@ -16,7 +16,7 @@
 namespace nolvar::io {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 const std::string kData = std::string(NOLVAR_TEST_DATA) + "/html/";
 
@@ -169,7 +169,7 @@ TEST(HtmlPage, NoteParagraphsFollowTheBodyOutsideEveryList) {
 }
 
 TEST(HtmlPage, SavedAsHtmlThroughTheAtomicWrite) {
-    TempFolder folder;
+    ScratchFolder folder;
     const model::Document document = sampleDocument();
     const auto saved = saveDocument(document, folder / "informe.html", FileFormat::Html);
     ASSERT_TRUE(saved.ok()) << saved.error();

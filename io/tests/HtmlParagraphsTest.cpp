@@ -282,9 +282,9 @@ TEST(HtmlParagraphs, ScriptLinksLoseTheirTarget) {
     model::Document page = document;
     page.blocks = {paragraph({textRun(u"click", script)})};
     const std::string html = exportHtml(page);
-    const Json report = testing::inspectPage(html);
+    const Json report = test::inspectPage(html);
     EXPECT_EQ(report["hrefs"].size(), 0u) << html;
-    testing::expectPageShowsDocument(html, page);
+    test::expectPageShowsDocument(html, page);
 }
 
 TEST(HtmlParagraphs, HostileAlignmentCannotEscapeTheStyle) {
@@ -298,9 +298,9 @@ TEST(HtmlParagraphs, HostileAlignmentCannotEscapeTheStyle) {
                           "script\\3e \\3c p\\20 style\\3d \\22 x;" + kPlainCss + "\">texto</p>\n");
 
     const std::string page = exportHtml(document);
-    const Json report = testing::inspectPage(page);
+    const Json report = test::inspectPage(page);
     EXPECT_EQ(report["tags"]["p"].asNumber(0), 1);
-    testing::expectPageShowsDocument(page, document);
+    test::expectPageShowsDocument(page, document);
 }
 
 TEST(HtmlParagraphs, AttributeValuesAreEscaped) {

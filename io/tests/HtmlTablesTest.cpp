@@ -145,7 +145,7 @@ TEST(HtmlTables, MergedCellsAreWrittenOnceWithTheirSpans) {
                   ">g</p>\n</td></tr>\n</table>\n");
     model::Document page = t.document;
     EXPECT_NE(exportHtml(page).find(html), std::string::npos);
-    testing::expectPageShowsDocument(exportHtml(page), page);
+    test::expectPageShowsDocument(exportHtml(page), page);
 }
 
 TEST(HtmlTables, CellParagraphsKeepLabelsButOpenNoList) {

@@ -1,6 +1,9 @@
 #include "io/MediaSniff.h"
 
 #include <gtest/gtest.h>
+
+#include "testing/Scratch.h"
+#include "testing/Shell.h"
 #include <zlib.h>
 
 #include <climits>
@@ -599,9 +602,8 @@ TEST(MediaSniffRobustness, EveryPrefixOfEveryFixtureIsSafe) {
 // ---- Files written by an independent encoder ----
 
 TEST(MediaSniffInterop, ImagesMadeByImageMagick) {
-    if (std::system("command -v convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
-    const auto dir = std::filesystem::temp_directory_path() / ("nolvar-sniff-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    if (!test::haveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    const test::ScratchFolder dir;
     struct Case { const char* file; const char* options; const char* mime; };
     const std::vector<Case> cases = {
         {"a.png", "", "image/png"},
@@ -623,15 +625,13 @@ TEST(MediaSniffInterop, ImagesMadeByImageMagick) {
             ADD_FAILURE() << "convert failed: " << command;
             continue;
         }
-        std::ifstream in(path, std::ios::binary);
-        const ByteList bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const ByteList bytes = test::readBytes(path);
         const auto info = sniffImage(bytes);
         ASSERT_TRUE(info.has_value());
         EXPECT_EQ(info->mime, c.mime);
         EXPECT_EQ(info->width, 37);
         EXPECT_EQ(info->height, 23);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "io/NativePackage.h"
 
 #include "IoFixtures.h"
-#include "TempFolder.h"
+#include "testing/Scratch.h"
 #include "io/AtomicWrite.h"
-#include "io/ZipWriter.h"
+#include "testing/ZipBuilder.h"
 #include "model/Build.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 namespace nolvar::io {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 model::MediaItem mediaItem(std::string file, const ByteList* bytes) {
     model::MediaItem item;
@@ -35,11 +35,11 @@ model::Document documentWithMedia() {
 // The archive of a JSON text and entries, built the way a foreign writer might.
 ByteList archive(std::string_view json, const std::vector<std::pair<std::string, ByteList>>& entries,
                  std::optional<std::string> mimetype = std::string(nativeMimeType)) {
-    ZipWriter zip;
-    if (mimetype) zip.addText("mimetype", *mimetype, 0);
-    if (!json.empty()) zip.addText("document.json", json, 6);
-    for (const auto& [name, bytes] : entries) zip.addBytes(name, bytes, 0);
-    return *zip.finish();
+    ZipBuilder zip;
+    if (mimetype) zip.text("mimetype", *mimetype, 0);
+    if (!json.empty()) zip.text("document.json", json);
+    for (const auto& [name, bytes] : entries) zip.bytes(name, bytes);
+    return zip.finish();
 }
 
 TEST(NativePackage, SafeMediaNames) {
@@ -57,7 +57,7 @@ TEST(NativePackage, SafeMediaNames) {
 }
 
 TEST(NativePackage, LayoutIsMimetypeStoredFirstJsonDeflatedMediaStored) {
-    TempFolder folder;
+    ScratchFolder folder;
     auto package = buildPackage(documentWithMedia());
     ASSERT_TRUE(package.ok()) << package.error();
     ASSERT_TRUE(writeFileAtomically(folder / "doc.nolvar", std::span<const std::uint8_t>(package.value())).ok());

@@ -1,11 +1,11 @@
 #include "io/OpenDocument.h"
 
 #include "IoFixtures.h"
-#include "TempFolder.h"
+#include "testing/Scratch.h"
 #include "core/Unicode.h"
 #include "io/FileRead.h"
 #include "io/NativePackage.h"
-#include "io/ZipWriter.h"
+#include "testing/ZipBuilder.h"
 #include "model/Build.h"
 
 #include <gtest/gtest.h>
@@ -13,18 +13,12 @@
 namespace nolvar::io {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 std::string packageBytes() {
     model::Document document = model::Document::createBlank("Paquete.docx");
     auto built = buildPackage(document);
     return built.ok() ? toText(built.value()) : std::string();
-}
-
-std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries) {
-    ZipWriter zip;
-    for (const auto& [name, text] : entries) zip.addText(name, text, 6);
-    return toText(*zip.finish());
 }
 
 std::string firstParagraphText(const model::Document& document) {
@@ -53,7 +47,7 @@ TEST(OpenDocument, ContentDecidesTheFormat) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
-        TempFolder folder;
+        ScratchFolder folder;
         writeFile(folder / c.fileName, c.bytes);
         auto opened = openDocument(folder / c.fileName);
         ASSERT_TRUE(opened.ok()) << opened.error();
@@ -64,7 +58,7 @@ TEST(OpenDocument, ContentDecidesTheFormat) {
 }
 
 TEST(OpenDocument, PlainTextContent) {
-    TempFolder folder;
+    ScratchFolder folder;
     const std::pair<std::string, std::string> cases[] = {
         {"", ""},
         {"PK!", "PK!"},
@@ -101,7 +95,7 @@ TEST(OpenDocument, ErrorsAreSpanishSentencesNamingTheFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
-        TempFolder folder;
+        ScratchFolder folder;
         if (c.bytes) writeFile(folder / c.fileName, *c.bytes);
         auto opened = openDocument(folder / c.fileName);
         ASSERT_FALSE(opened.ok());
@@ -112,7 +106,7 @@ TEST(OpenDocument, ErrorsAreSpanishSentencesNamingTheFile) {
 }
 
 TEST(OpenDocument, TooLargeFileIsRefusedBeforeReading) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto path = folder / "enorme.txt";
     writeFile(path, "");
     std::filesystem::resize_file(path, maxDocumentBytes + 1);
@@ -122,7 +116,7 @@ TEST(OpenDocument, TooLargeFileIsRefusedBeforeReading) {
 }
 
 TEST(OpenDocument, InvalidUtf8FileNameIsRepairedInTheDocumentName) {
-    TempFolder folder;
+    ScratchFolder folder;
     writeFile(folder / std::string("caf\xE9.txt"), "hola");
     auto opened = openDocument(folder / std::string("caf\xE9.txt"));
     ASSERT_TRUE(opened.ok()) << opened.error();

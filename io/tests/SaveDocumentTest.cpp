@@ -1,7 +1,7 @@
 #include "io/SaveDocument.h"
 
 #include "IoFixtures.h"
-#include "TempFolder.h"
+#include "testing/Scratch.h"
 #include "io/NativePackage.h"
 #include "io/OpenDocument.h"
 #include "io/PlainText.h"
@@ -13,7 +13,7 @@
 namespace nolvar::io {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 model::Document documentWithMedia() {
     model::Document document = importPlainText(u"Hola\tmundo\nSegunda l\u00EDnea");
@@ -49,7 +49,7 @@ TEST(SaveDocument, TextLineEndsGetACarriageReturnEach) {
 }
 
 TEST(SaveDocument, TextFileIsUtf8WithoutBomAndCrLf) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto result = saveDocument(importPlainText(u"Uno\tdos\n\nTr\u00E9s"), folder / "out.txt", FileFormat::Text);
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(result.value(), "");
@@ -64,7 +64,7 @@ TEST(SaveDocument, FormatsThatCannotBeWrittenWriteNothing) {
     };
     for (const auto& [format, error] : cases) {
         SCOPED_TRACE(error);
-        TempFolder folder;
+        ScratchFolder folder;
         const auto result = saveDocument(documentWithMedia(), folder / "salida.xyz", format);
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(), error);
@@ -80,7 +80,7 @@ TEST(SaveDocument, NativeAndJsonRoundTripWithIdenticalBytes) {
     };
     for (const auto& [name, format] : cases) {
         SCOPED_TRACE(name);
-        TempFolder folder;
+        ScratchFolder folder;
         const auto saved = saveDocument(original, folder / name, format);
         ASSERT_TRUE(saved.ok()) << saved.error();
         auto opened = openDocument(folder / name);
@@ -109,7 +109,7 @@ TEST(SaveDocument, NativeAndJsonRoundTripWithIdenticalBytes) {
 }
 
 TEST(SaveDocument, JsonWithoutMediaBytesWritesNoFolder) {
-    TempFolder folder;
+    ScratchFolder folder;
     model::Document document = documentWithMedia();
     for (auto& entry : document.media) entry.second.bytes.reset();
     ASSERT_TRUE(saveDocument(document, folder / "doc.json", FileFormat::Json).ok());
@@ -117,7 +117,7 @@ TEST(SaveDocument, JsonWithoutMediaBytesWritesNoFolder) {
 }
 
 TEST(SaveDocument, FailedJsonWriteLeavesTheMediaFolderAlone) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto missing = folder / "missing";
     const auto result = saveDocument(documentWithMedia(), missing / "doc.json", FileFormat::Json);
     ASSERT_FALSE(result.ok());
@@ -126,7 +126,7 @@ TEST(SaveDocument, FailedJsonWriteLeavesTheMediaFolderAlone) {
 }
 
 TEST(SaveDocument, BareFileNameSavesInTheCurrentFolder) {
-    TempFolder folder;
+    ScratchFolder folder;
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     const auto result = saveDocument(documentWithMedia(), "bare.json", FileFormat::Json);

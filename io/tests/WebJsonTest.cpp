@@ -1,7 +1,7 @@
 #include "io/WebJson.h"
 
 #include "IoFixtures.h"
-#include "TempFolder.h"
+#include "testing/Scratch.h"
 #include "io/NativePackage.h"
 #include "model/Build.h"
 #include "model/DocumentJson.h"
@@ -13,7 +13,7 @@
 namespace nolvar::io {
 namespace {
 
-using namespace testing;
+using namespace test;
 
 constexpr const char* folderWarning =
     "No se encontró la carpeta «media» junto al documento: las imágenes se muestran vacías";
@@ -48,7 +48,7 @@ TEST(WebJson, OpenJsonBytesParsesWithoutMedia) {
 }
 
 TEST(WebJson, MissingMediaFolderWarnsOnlyWhenMediaAreListed) {
-    TempFolder folder;
+    ScratchFolder folder;
     writeFile(folder / "plain.json", R"({"version": 1})");
     writeFile(folder / "pics.json", R"({"version": 1, "media": {"k1": {"file": "media/a.gif"}}})");
 
@@ -69,7 +69,7 @@ TEST(WebJson, MissingMediaFolderWarnsOnlyWhenMediaAreListed) {
 }
 
 TEST(WebJson, ListedMediaAreFoundByFileNameThenByKey) {
-    TempFolder folder;
+    ScratchFolder folder;
     std::filesystem::create_directory(folder / "media");
     const ByteList a = makeGif(2, 3), byKey = makeGif(4, 5), png = makeGif(8, 8);
     writeBytes(folder / "media" / "a.gif", a);
@@ -100,7 +100,7 @@ TEST(WebJson, ListedMediaAreFoundByFileNameThenByKey) {
 // A hostile document can name one large file under thousands of keys; each name must cost
 // one read and one copy in memory, not one per key.
 TEST(WebJson, OneFileListedUnderManyKeysIsReadOnce) {
-    TempFolder folder;
+    ScratchFolder folder;
     std::filesystem::create_directory(folder / "media");
     const ByteList picture = makeGif(3, 3);
     writeBytes(folder / "media" / "same.gif", picture);
@@ -122,7 +122,7 @@ TEST(WebJson, OneFileListedUnderManyKeysIsReadOnce) {
 }
 
 TEST(WebJson, ImagesThatRunsUseAreAddedFromTheFolder) {
-    TempFolder folder;
+    ScratchFolder folder;
     std::filesystem::create_directory(folder / "media");
     const ByteList logo = makeGif(40, 30);
     writeBytes(folder / "media" / "logo.gif", logo);
@@ -147,7 +147,7 @@ TEST(WebJson, ImagesThatRunsUseAreAddedFromTheFolder) {
 }
 
 TEST(WebJson, WriteMediaFolderNamesFilesSafely) {
-    TempFolder folder;
+    ScratchFolder folder;
     model::Document document;
     const ByteList one = makeGif(1, 1), two = makeGif(2, 2), three = makeGif(3, 3);
     document.media["k1"] = itemWithBytes("media/../x.gif", one);
@@ -168,7 +168,7 @@ TEST(WebJson, WriteMediaFolderNamesFilesSafely) {
 }
 
 TEST(WebJson, WriteMediaFolderWithoutBytesCreatesNothing) {
-    TempFolder folder;
+    ScratchFolder folder;
     model::Document document;
     document.media["k1"].file = "media/a.gif";
     document.media["k2"] = itemWithBytes("media/b.gif", {});
@@ -178,7 +178,7 @@ TEST(WebJson, WriteMediaFolderWithoutBytesCreatesNothing) {
 }
 
 TEST(WebJson, ExistingMediaFileIsKeptOnlyWhenItsBytesAreTheSame) {
-    TempFolder folder;
+    ScratchFolder folder;
     std::filesystem::create_directory(folder / "media");
     const ByteList current = makeGif(5, 5, "new"), sameSize = makeGif(5, 5, "old");
     model::Document document;
@@ -207,7 +207,7 @@ TEST(WebJson, ExistingMediaFileIsKeptOnlyWhenItsBytesAreTheSame) {
 }
 
 TEST(WebJson, WriteMediaFolderErrors) {
-    TempFolder folder;
+    ScratchFolder folder;
     model::Document document;
     document.media["k"] = itemWithBytes("media/pic.gif", makeGif(1, 1));
 

@@ -1,5 +1,7 @@
 #include "io/ZipReader.h"
 #include "io/ZipWriter.h"
+#include "testing/Scratch.h"
+#include "testing/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -340,30 +342,13 @@ TEST(ZipWriterLimits, RefusesWhatTheFormatCannotDescribe) {
 
 // ---- Checks by independent readers ----
 
+// An archive written to a scratch folder for a reader to look at.
 struct TempFile {
-    std::filesystem::path path;
-    explicit TempFile(const ByteList& bytes) {
-        static int counter = 0;
-        path = std::filesystem::temp_directory_path() /
-               ("nolvar-zip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".zip");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-    }
-    ~TempFile() { std::filesystem::remove(path); }
+    test::ScratchFolder folder;
+    std::filesystem::path path = folder / "archive.zip";
+    explicit TempFile(const ByteList& bytes) { test::writeFile(path, bytes); }
 };
 
-int run(const std::string& command, std::string* output = nullptr) {
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return -1;
-    char buffer[4096];
-    std::string text;
-    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-    const int status = ::pclose(pipe);
-    if (output) *output = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool haveTool(const char* name) { return run(std::string("command -v ") + name + " >/dev/null") == 0; }
 
 ByteList mixedArchive() {
     ZipWriter writer;
@@ -378,16 +363,16 @@ ByteList mixedArchive() {
 }
 
 TEST(ZipWriterInterop, UnzipTestsTheArchive) {
-    if (!haveTool("unzip")) GTEST_SKIP() << "unzip is not installed";
+    if (!test::haveTool("unzip")) GTEST_SKIP() << "unzip is not installed";
     TempFile file(mixedArchive());
     std::string out;
-    EXPECT_EQ(run("unzip -t '" + file.path.string() + "'", &out), 0) << out;
+    EXPECT_EQ(test::shellStatus("unzip -t '" + file.path.string() + "'", &out), 0) << out;
     EXPECT_NE(out.find("No errors detected"), std::string::npos) << out;
     EXPECT_NE(out.find("testing: media/ab"), std::string::npos) << out; // display depends on locale
 }
 
 TEST(ZipWriterInterop, PythonZipfileTestsTheArchive) {
-    if (!haveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    if (!test::haveTool("python3")) GTEST_SKIP() << "python3 is not installed";
     const char* script =
         "import sys, zipfile\n"
         "z = zipfile.ZipFile(sys.argv[1])\n"
@@ -396,7 +381,7 @@ TEST(ZipWriterInterop, PythonZipfileTestsTheArchive) {
     for (const ByteList& bytes : {mixedArchive(), archive({})}) {
         TempFile file(bytes);
         std::string out;
-        EXPECT_EQ(run("python3 -c \"" + std::string(script) + "\" '" + file.path.string() + "'", &out), 0) << out;
+        EXPECT_EQ(test::shellStatus("python3 -c \"" + std::string(script) + "\" '" + file.path.string() + "'", &out), 0) << out;
         EXPECT_EQ(out.rfind("ok", 0), 0u) << out;
         if (bytes.size() > 22) {
             EXPECT_NE(out.find("('mimetype', 0)"), std::string::npos) << out;
@@ -407,9 +392,8 @@ TEST(ZipWriterInterop, PythonZipfileTestsTheArchive) {
 }
 
 TEST(ZipReaderInterop, ReadsArchivesMadeByPython) {
-    if (!haveTool("python3")) GTEST_SKIP() << "python3 is not installed";
-    const auto dir = std::filesystem::temp_directory_path() / ("nolvar-pyzip-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    if (!test::haveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    const test::ScratchFolder dir;
     const auto path = dir / "made.zip";
     const std::string script =
         "import sys, zipfile\n"
@@ -418,10 +402,8 @@ TEST(ZipReaderInterop, ReadsArchivesMadeByPython) {
         "    z.writestr('deflated.txt', 'dos ' * 1000, compress_type=zipfile.ZIP_DEFLATED)\n"
         "    z.comment = b'a comment'\n";
     std::string out;
-    ASSERT_EQ(run("python3 -c \"" + script + "\" '" + path.string() + "'", &out), 0) << out;
-    std::ifstream in(path, std::ios::binary);
-    const ByteList bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::filesystem::remove_all(dir);
+    ASSERT_EQ(test::shellStatus("python3 -c \"" + script + "\" '" + path.string() + "'", &out), 0) << out;
+    const ByteList bytes = test::readBytes(path);
 
     auto reader = ZipReader::open(bytes);
     ASSERT_NE(reader, nullptr);

@@ -1,5 +1,5 @@
 // The EMF player: header, image size, record loop and the record table, on files built here.
-#include "MetafileSupportTest.h"
+#include "MetafileSupport.h"
 
 #include "media/EmfPlayer.h"
 #include "media/ImageDecode.h"
@@ -12,7 +12,7 @@
 namespace nolvar::media {
 namespace {
 
-using namespace mftest;
+using namespace test;
 
 constexpr std::uint32_t kRed = 0xffff0000;
 

@@ -1,5 +1,5 @@
 // Bitmaps inside metafile records: locating and decoding DIBs and the bitmap records.
-#include "MetafileSupportTest.h"
+#include "MetafileSupport.h"
 
 #include "media/MetafileBitmaps.h"
 
@@ -10,7 +10,7 @@
 namespace nolvar::media {
 namespace {
 
-using namespace mftest;
+using namespace test;
 
 constexpr std::uint32_t kRed = 0xffff0000, kGreen = 0xff00ff00, kBlue = 0xff0000ff, kYellow = 0xffffff00;
 constexpr std::uint32_t kSrcCopy = 0x00CC0020;

@@ -1,5 +1,5 @@
 // Drawing primitives of the playback context, checked on the pixels they paint.
-#include "MetafileSupportTest.h"
+#include "MetafileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 namespace nolvar::media {
 namespace {
 
-using namespace mftest;
+using namespace test;
 
 constexpr std::uint32_t kBlack = 0xff000000;
 constexpr std::uint32_t kRed = 0xffff0000;

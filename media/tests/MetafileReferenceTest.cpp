@@ -8,7 +8,7 @@
 // composited over white) and the share of pixels off by more than 64 in some channel. Edges are
 // anti-aliased differently by the two renderers, so a feature matches when only its edge pixels
 // differ: a misplaced, missing or wrongly coloured feature exceeds both limits many times over.
-#include "MetafileSupportTest.h"
+#include "MetafileSupport.h"
 
 #include "media/EmfPlayer.h"
 #include "media/ImageDecode.h"
@@ -19,7 +19,7 @@
 namespace nolvar::media {
 namespace {
 
-using namespace mftest;
+using namespace test;
 
 struct Feature {
     const char* name;
@@ -49,7 +49,7 @@ struct Case {
 void expectClose(const Case& c)
 {
     SCOPED_TRACE(c.file);
-    const Bytes bytes = readFile(fixture(c.file));
+    const Bytes bytes = readBytes(fixture(c.file));
     ASSERT_FALSE(bytes.empty());
     const juce::Image ours = decodeMediaImage(bytes);
     const juce::Image reference = loadPng(fixture(c.reference));

@@ -1,6 +1,6 @@
 // The playback state: coordinate mapping, world transforms, saved states, the object table,
 // budgets and clipping.
-#include "MetafileSupportTest.h"
+#include "MetafileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace nolvar::media {
 namespace {
 
-using namespace mftest;
+using namespace test;
 
 RecordBytes xformRecord(ByteWriter& w, std::initializer_list<float> m)
 {

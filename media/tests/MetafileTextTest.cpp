@@ -1,5 +1,5 @@
 // Metafile text: string and LOGFONT decoding, fonts, alignment, backgrounds and text records.
-#include "MetafileSupportTest.h"
+#include "MetafileSupport.h"
 
 #include "media/MetafileText.h"
 
@@ -10,7 +10,7 @@
 namespace nolvar::media {
 namespace {
 
-using namespace mftest;
+using namespace test;
 
 TEST(MetafileText, DecodeAnsi)
 {

@@ -1,5 +1,5 @@
 // The WMF player: headers, bounds, the record loop and the record table, on files built here.
-#include "MetafileSupportTest.h"
+#include "MetafileSupport.h"
 
 #include "media/ImageDecode.h"
 #include "media/WmfPlayer.h"
@@ -9,7 +9,7 @@
 namespace nolvar::media {
 namespace {
 
-using namespace mftest;
+using namespace test;
 
 constexpr std::uint32_t kRed = 0xffff0000;
 constexpr std::uint32_t kBlue = 0xff0000ff;

@@ -6,9 +6,9 @@
 namespace nolvar::model {
 namespace {
 
-using testing::RewriteCase;
-using testing::parseOrDie;
-using testing::rewrite;
+using test::RewriteCase;
+using test::parseOrDie;
+using test::rewrite;
 
 class CommentRewrite : public ::testing::TestWithParam<RewriteCase> {};
 

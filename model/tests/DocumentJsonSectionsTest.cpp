@@ -6,9 +6,9 @@
 namespace nolvar::model {
 namespace {
 
-using testing::RewriteCase;
-using testing::parseOrDie;
-using testing::rewrite;
+using test::RewriteCase;
+using test::parseOrDie;
+using test::rewrite;
 
 // The written form of the default page, to keep the table rows readable.
 #define DEFAULT_MARGINS R"("margins":{"top":1440,"right":1440,"bottom":1440,"left":1440})"

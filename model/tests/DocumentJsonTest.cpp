@@ -12,7 +12,7 @@ namespace nolvar::model {
 namespace {
 
 using core::Json;
-using testing::parseOrDie;
+using test::parseOrDie;
 
 Document readOrDie(std::string_view text) {
     auto doc = parseDocumentJson(text);

@@ -9,7 +9,7 @@
 
 #include "core/Json.h"
 
-namespace nolvar::model::testing {
+namespace nolvar::test {
 
 inline core::Json parseOrDie(std::string_view text) {
     auto parsed = core::Json::parse(text);
@@ -35,4 +35,4 @@ inline std::ostream& operator<<(std::ostream& out, const RewriteCase& c) {
     return out << c.input;
 }
 
-} // namespace nolvar::model::testing
+} // namespace nolvar::test

@@ -9,7 +9,7 @@
 
 using namespace nolvar::model;
 using nolvar::core::Json;
-using nolvar::model::testing::J;
+using nolvar::test::J;
 
 // Binding every member of an aggregate fails to compile when a field is added or removed;
 // comparing the addresses pins each binding to the member of that name, so the order holds.

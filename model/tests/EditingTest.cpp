@@ -10,7 +10,7 @@
 
 using namespace nolvar::model;
 using nolvar::core::Json;
-using nolvar::model::testing::J;
+using nolvar::test::J;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "core/Json.h"
 
-namespace nolvar::model::testing {
+namespace nolvar::test {
 
 // A Json value from its text; a malformed literal fails the test that wrote it.
 inline core::Json J(std::string_view text) {
@@ -16,4 +16,4 @@ inline core::Json J(std::string_view text) {
     return parsed.ok() ? parsed.take() : core::Json();
 }
 
-} // namespace nolvar::model::testing
+} // namespace nolvar::test

@@ -9,7 +9,7 @@
 
 using namespace nolvar::model;
 using nolvar::core::Json;
-using nolvar::model::testing::J;
+using nolvar::test::J;
 
 TEST(CharProps, DefaultsForValuesThatAreNotProps) {
     for (const char* text : {"null", "[1, 2]", "{}", "7"}) {

@@ -5,7 +5,7 @@
 
 using namespace nolvar::model;
 using nolvar::core::Json;
-using nolvar::model::testing::J;
+using nolvar::test::J;
 
 TEST(RecordHelpers, StringOr) {
     EXPECT_EQ(stringOr(Json(""), "def"), "");

@@ -6,7 +6,7 @@
 
 using namespace nolvar::model;
 using nolvar::core::Json;
-using nolvar::model::testing::J;
+using nolvar::test::J;
 
 namespace {
 

@@ -9,7 +9,7 @@ namespace nolvar::model {
 namespace {
 
 using core::Json;
-using testing::parseOrDie;
+using test::parseOrDie;
 
 Table tableFrom(std::string_view json) {
     return blockFromJson(parseOrDie(json)).table;

@@ -2,14 +2,9 @@
 // then checked by independent readers: qpdf and the poppler tools.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -19,6 +14,8 @@
 #include "media/ImageDecode.h"
 #include "render/PdfOperands.h"
 #include "render/PdfResources.h"
+#include "testing/Scratch.h"
+#include "testing/Shell.h"
 
 namespace nolvar::render {
 namespace {
@@ -33,13 +30,7 @@ struct ToolRun {
 ToolRun run(const std::string& command)
 {
     ToolRun result;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = test::shellStatus(command, &result.output);
     return result;
 }
 
@@ -92,12 +83,6 @@ std::string showText(PdfResources& resources, const ShapedText& text, float x, f
     return out + "ET\n";
 }
 
-std::vector<std::uint8_t> readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The box and vertical centre of the dark pixels inside `area`.
 struct Ink {
     juce::Rectangle<int> box;
@@ -127,20 +112,9 @@ Ink inkIn(const juce::Image& image, juce::Rectangle<int> area)
 
 class PdfFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = fs::temp_directory_path() / ("nolvar-render-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        if (!std::getenv("NOLVAR_KEEP_PDF")) fs::remove_all(folder, ec);
-    }
-    std::string path(const std::string& name) const { return (folder / name).string(); }
+    std::string path(const std::string& name) const { return folder.file(name); }
 
-    fs::path folder;
+    test::ScratchFolder folder;
 };
 
 const std::u16string kSentence = u"Hola ñandú — 12,50 € «sí» ¿qué? ¡ay!";
@@ -158,7 +132,7 @@ TEST_F(PdfFile, IndependentReadersAgree)
 
     model::MediaItem jpeg;
     jpeg.bytes = std::make_shared<const std::vector<std::uint8_t>>(
-        readBytes(fs::path(NOLVAR_TEST_DATA) / "rgb-baseline.jpg"));
+        test::readBytes(fs::path(NOLVAR_TEST_DATA) / "rgb-baseline.jpg"));
     juce::Image translucent(juce::Image::ARGB, 20, 10, true);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 20; ++x) translucent.setPixelAt(x, y, juce::Colour(0x2060C0).withAlpha(static_cast<juce::uint8>(x * 12)));
@@ -196,11 +170,8 @@ TEST_F(PdfFile, IndependentReadersAgree)
     resources.writeFonts(resourcesNumber);
     const int info = writer.addObject("<< /Title " + pdfTextString("Prueba ñ") + " >>");
     const std::vector<std::uint8_t> bytes = writer.serialize(catalog, info);
-    {
-        std::ofstream out(path("t.pdf"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    }
-    const std::string pdf = "'" + path("t.pdf") + "'";
+    test::writeFile(folder / "t.pdf", bytes);
+    const std::string pdf = test::shellQuote(folder / "t.pdf");
 
     const ToolRun check = run("qpdf --check " + pdf);
     EXPECT_EQ(check.status, 0) << check.output;
@@ -251,13 +222,14 @@ TEST_F(PdfFile, IndependentReadersAgree)
     EXPECT_EQ(type2 + " " + enc2, "image image") << images.output;
     EXPECT_EQ(type3 + " " + enc3, "smask image") << images.output;
 
-    const ToolRun extract = run("pdfimages -j " + pdf + " '" + path("img") + "'");
+    const ToolRun extract = run("pdfimages -j " + pdf + " " + test::shellQuote(folder / "img"));
     EXPECT_EQ(extract.status, 0) << extract.output;
-    const ToolRun same = run("cmp '" + path("img-000.jpg") + "' '" + NOLVAR_TEST_DATA + "/rgb-baseline.jpg'");
+    const ToolRun same = run("cmp " + test::shellQuote(folder / "img-000.jpg") + " "
+                               + test::shellQuote(fs::path(NOLVAR_TEST_DATA) / "rgb-baseline.jpg"));
     EXPECT_EQ(same.status, 0) << same.output;
 
     // At 96 dpi one pixel is one CSS pixel: the glyphs must stand where JUCE draws them.
-    const ToolRun raster = run("pdftoppm -r 96 -png -singlefile " + pdf + " '" + path("page") + "'");
+    const ToolRun raster = run("pdftoppm -r 96 -png -singlefile " + pdf + " " + test::shellQuote(folder / "page"));
     ASSERT_EQ(raster.status, 0) << raster.output;
     const juce::Image drawn = juce::ImageFileFormat::loadFrom(juce::File(path("page.png")));
     ASSERT_TRUE(drawn.isValid());

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 #include "media/ImageDecode.h"
 #include "render/PdfResources.h"
+#include "testing/Scratch.h"
 
 namespace nolvar::render {
 namespace {
@@ -97,11 +96,9 @@ TEST(PdfResources, Shadings)
 
 model::MediaItem mediaFile(const std::string& name)
 {
-    std::ifstream in(std::string(NOLVAR_TEST_DATA) + "/" + name, std::ios::binary);
     model::MediaItem item;
     item.file = "media/" + name;
-    item.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                                   std::istreambuf_iterator<char>());
+    item.bytes = std::make_shared<const std::vector<std::uint8_t>>(test::readBytes(std::string(NOLVAR_TEST_DATA) + "/" + name));
     return item;
 }
 

@@ -1,7 +1,7 @@
 #include "media/GifDecoder.h"
 #include "media/ImageDecode.h"
 
-#include "ImageTestSupport.h"
+#include "ImageSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace nolvar::media {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 // Packs LZW codes of the given widths least significant bit first.
 Bytes packCodes(const std::vector<std::pair<int, int>>& codes)
@@ -101,10 +101,10 @@ const Bytes oneBlackPixel = packCodes({{4, 3}, {0, 3}, {5, 3}});
 
 TEST(GifDecoder, MatchesReferenceDecoderForImageMagickGifs)
 {
-    testing::ScratchDir dir;
-    testing::writePam(dir / "src.pam", testing::testPattern(13, 11, true), true);
-    testing::writePam(dir / "second.pam", testing::testPattern(13, 11, false), false);
-    const std::string src = testing::shellQuote(dir / "src.pam");
+    test::ScratchFolder dir;
+    test::writePam(dir / "src.pam", test::testPattern(13, 11, true), true);
+    test::writePam(dir / "second.pam", test::testPattern(13, 11, false), false);
+    const std::string src = test::shellQuote(dir / "src.pam");
     struct Case {
         const char* name;
         std::string command;
@@ -114,29 +114,29 @@ TEST(GifDecoder, MatchesReferenceDecoderForImageMagickGifs)
         {"plain.gif", src + " -alpha off -colors 64", false},
         {"interlaced.gif", src + " -alpha off -colors 64 -interlace GIF", false},
         {"transparent.gif", src + " -colors 32", true},
-        {"animated.gif", src + " -alpha off " + testing::shellQuote(dir / "second.pam") + " -loop 0", false},
+        {"animated.gif", src + " -alpha off " + test::shellQuote(dir / "second.pam") + " -loop 0", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = dir / c.name;
-        ASSERT_TRUE(testing::run("/usr/bin/convert " + c.command + " " + testing::shellQuote("gif:" + file.string())));
-        const Bytes bytes = testing::readFile(file);
+        ASSERT_TRUE(test::runShell("/usr/bin/convert " + c.command + " " + test::shellQuote("gif:" + file.string())));
+        const Bytes bytes = test::readBytes(file);
         const juce::Image image = decodeImageBytes(bytes.data(), bytes.size());
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(image.getFormat(), c.alpha ? juce::Image::ARGB : juce::Image::RGB);
-        EXPECT_EQ(testing::hadAlpha(image), c.alpha);
-        EXPECT_EQ(testing::comparePixels(image, testing::referenceDecode(file, "[0]")), "");
+        EXPECT_EQ(test::hadAlpha(image), c.alpha);
+        EXPECT_EQ(test::comparePixels(image, test::referenceDecode(file, "[0]")), "");
     }
 
     // Compressed data that ends early keeps the rows decoded so far; the rest stays black.
-    const Bytes whole = testing::readFile(dir / "plain.gif");
+    const Bytes whole = test::readBytes(dir / "plain.gif");
     const Bytes cut(whole.begin(), whole.end() - 40);
     const juce::Image partial = decode(cut);
     ASSERT_TRUE(partial.isValid());
-    const testing::Rgba reference = testing::referenceDecode(dir / "plain.gif");
+    const test::Rgba reference = test::referenceDecode(dir / "plain.gif");
     const std::uint8_t* first = reference.at(0, 0);
-    EXPECT_EQ(testing::pixelAt(partial, 0, 0), 0xFF000000u | first[0] << 16 | first[1] << 8 | first[2]);
-    EXPECT_EQ(testing::pixelAt(partial, 12, 10), 0xFF000000u);
+    EXPECT_EQ(test::pixelAt(partial, 0, 0), 0xFF000000u | first[0] << 16 | first[1] << 8 | first[2]);
+    EXPECT_EQ(test::pixelAt(partial, 12, 10), 0xFF000000u);
 }
 
 TEST(GifDecoder, StructureRules)
@@ -189,7 +189,7 @@ TEST(GifDecoder, InterlacedRowsAndTransparency)
     EXPECT_EQ(image.getFormat(), juce::Image::RGB);
     const int indexOfRow[5] = {0, 3, 2, 4, 1};
     for (int y = 0; y < 5; ++y)
-        EXPECT_EQ(testing::pixelAt(image, 0, y), paletteColour(indexOfRow[y])) << y;
+        EXPECT_EQ(test::pixelAt(image, 0, y), paletteColour(indexOfRow[y])) << y;
 
     // A graphic control extension before the image makes its index transparent; a later one
     // replaces it.
@@ -199,9 +199,9 @@ TEST(GifDecoder, InterlacedRowsAndTransparency)
     const juce::Image transparent = decode(makeGif(s));
     ASSERT_TRUE(transparent.isValid());
     EXPECT_EQ(transparent.getFormat(), juce::Image::ARGB);
-    EXPECT_TRUE(testing::hadAlpha(transparent));
-    EXPECT_EQ(testing::pixelAt(transparent, 0, 2), 0u);
-    EXPECT_EQ(testing::pixelAt(transparent, 0, 4), paletteColour(1));
+    EXPECT_TRUE(test::hadAlpha(transparent));
+    EXPECT_EQ(test::pixelAt(transparent, 0, 2), 0u);
+    EXPECT_EQ(test::pixelAt(transparent, 0, 4), paletteColour(1));
 
     // Without its flag bit the extension names no transparent index.
     s.beforeImage = graphicControl(false, 1);
@@ -233,7 +233,7 @@ TEST(GifDecoder, LzwEdgeCases)
         ASSERT_TRUE(image.isValid()) << c.name;
         for (int x = 0; x < 4; ++x) {
             const std::uint32_t want = c.pixels[std::size_t(x)] < 0 ? 0xFF000000u : paletteColour(c.pixels[std::size_t(x)]);
-            EXPECT_EQ(testing::pixelAt(image, x, 0), want) << c.name << " pixel " << x;
+            EXPECT_EQ(test::pixelAt(image, x, 0), want) << c.name << " pixel " << x;
         }
     }
 }
@@ -290,7 +290,7 @@ TEST(GifDecoder, CodeWidthGrowsToTwelveBitsAndTheTableFills)
     int wrong = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            wrong += testing::pixelAt(image, x, y) != paletteColour(indices[std::size_t(y) * width + std::size_t(x)]);
+            wrong += test::pixelAt(image, x, y) != paletteColour(indices[std::size_t(y) * width + std::size_t(x)]);
     EXPECT_EQ(wrong, 0);
 }
 

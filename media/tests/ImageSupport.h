@@ -1,5 +1,5 @@
-// Helpers of the image decoder tests: a scratch folder, running the independent encoders and
-// the reference decoder (ImageMagick, libwebp's tools, python3), and pixel comparison.
+// Helpers of the image decoder tests: running the independent encoders and the reference
+// decoder (ImageMagick, libwebp's tools, python3), and pixel comparison.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -9,30 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace nolvar::media::testing {
+#include "testing/ByteWriter.h"
+#include "testing/Scratch.h"
+#include "testing/Shell.h"
 
-using Bytes = std::vector<std::uint8_t>;
-
-// A fresh folder under the system's temporary folder, removed when the object goes.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-// Runs a shell command; fails the current test (and returns false) when it exits non-zero.
-bool run(const std::string& command);
-std::string shellQuote(const std::filesystem::path& p);
-
-Bytes readFile(const std::filesystem::path& p);
-void writeFile(const std::filesystem::path& p, const Bytes& bytes);
+namespace nolvar::test {
 
 // A straight-alpha RGBA picture, row by row.
 struct Rgba {
@@ -46,7 +27,7 @@ struct Rgba {
 // to 8-bit RGBA. `frame` picks a frame of an animation.
 Rgba referenceDecode(const std::filesystem::path& file, const std::string& frame = "");
 // libwebp's own command-line decoder to RGBA.
-Rgba referenceDecodeWebP(const std::filesystem::path& file, const ScratchDir& dir);
+Rgba referenceDecodeWebP(const std::filesystem::path& file, const ScratchFolder& dir);
 
 // A picture with gradients, edges and (optionally) varying transparency, written as a PAM
 // file that ImageMagick and cwebp read; the source of the encoded test pictures.
@@ -64,4 +45,4 @@ std::uint32_t pixelAt(const juce::Image& image, int x, int y);
 
 bool hadAlpha(const juce::Image& image);
 
-} // namespace nolvar::media::testing
+} // namespace nolvar::test

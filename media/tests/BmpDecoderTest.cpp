@@ -1,14 +1,14 @@
 #include "media/BmpDecoder.h"
 #include "media/ImageDecode.h"
 
-#include "ImageTestSupport.h"
+#include "ImageSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace nolvar::media {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 void putLe(Bytes& out, std::uint32_t v, int bytes)
 {
@@ -63,10 +63,10 @@ juce::Image decode(const Bytes& b) { return decodeBmp(b.data(), b.size()); }
 
 TEST(BmpDecoder, MatchesReferenceDecoderForImageMagickBitmaps)
 {
-    testing::ScratchDir dir;
-    const testing::Rgba pattern = testing::testPattern(13, 11, true);
-    testing::writePam(dir / "src.pam", pattern, true);
-    const std::string src = testing::shellQuote(dir / "src.pam");
+    test::ScratchFolder dir;
+    const test::Rgba pattern = test::testPattern(13, 11, true);
+    test::writePam(dir / "src.pam", pattern, true);
+    const std::string src = test::shellQuote(dir / "src.pam");
     struct Case {
         const char* name;
         const char* options;
@@ -86,17 +86,17 @@ TEST(BmpDecoder, MatchesReferenceDecoderForImageMagickBitmaps)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = dir / c.name;
-        ASSERT_TRUE(testing::run("/usr/bin/convert " + src + " " + c.options + file.string()));
-        const Bytes bytes = testing::readFile(file);
+        ASSERT_TRUE(test::runShell("/usr/bin/convert " + src + " " + c.options + file.string()));
+        const Bytes bytes = test::readBytes(file);
         const juce::Image image = decodeImageBytes(bytes.data(), bytes.size());
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(image.getFormat(), c.alpha ? juce::Image::ARGB : juce::Image::RGB);
-        EXPECT_EQ(testing::hadAlpha(image), c.alpha);
-        EXPECT_EQ(testing::comparePixels(image, testing::referenceDecode(file), c.tolerance), "");
+        EXPECT_EQ(test::hadAlpha(image), c.alpha);
+        EXPECT_EQ(test::comparePixels(image, test::referenceDecode(file), c.tolerance), "");
     }
 
     // The same 24-bit picture stored top-down (negative height) decodes to the same pixels.
-    Bytes bottomUp = testing::readFile(dir / "t24.bmp");
+    Bytes bottomUp = test::readBytes(dir / "t24.bmp");
     const std::uint32_t offset = bottomUp[10] | (bottomUp[11] << 8);
     const std::size_t stride = ((24 * 13 + 31) / 32) * 4;
     Bytes topDown(bottomUp.begin(), bottomUp.begin() + offset);
@@ -104,14 +104,14 @@ TEST(BmpDecoder, MatchesReferenceDecoderForImageMagickBitmaps)
         topDown.insert(topDown.end(), bottomUp.begin() + offset + r * stride, bottomUp.begin() + offset + (r + 1) * stride);
     const std::int32_t negative = -11;
     std::memcpy(topDown.data() + 22, &negative, 4);
-    EXPECT_EQ(testing::comparePixels(decode(topDown), testing::referenceDecode(dir / "t24.bmp")), "");
+    EXPECT_EQ(test::comparePixels(decode(topDown), test::referenceDecode(dir / "t24.bmp")), "");
 
     // Run-length compressed bitmaps are refused.
     for (const char* options : {"-alpha off -colors 200 -type Palette -compress RLE bmp3:",
                                 "-alpha off -colors 16 -type Palette -compress RLE bmp3:"}) {
         const auto file = dir / "rle.bmp";
-        ASSERT_TRUE(testing::run("/usr/bin/convert " + src + " " + options + file.string()));
-        const Bytes bytes = testing::readFile(file);
+        ASSERT_TRUE(test::runShell("/usr/bin/convert " + src + " " + options + file.string()));
+        const Bytes bytes = test::readBytes(file);
         ASSERT_NE(bytes[30], 0) << "ImageMagick wrote no compression";
         EXPECT_FALSE(decode(bytes).isValid()) << options;
     }
@@ -174,10 +174,10 @@ TEST(BmpDecoder, PixelRules)
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(image.getFormat(), juce::Image::RGB);
         // Bottom-up: the first stored row is the bottom one.
-        EXPECT_EQ(testing::pixelAt(image, 0, 1), 0xFFFFFFFFu);
-        EXPECT_EQ(testing::pixelAt(image, 1, 1), 0xFF00FF00u);
-        EXPECT_EQ(testing::pixelAt(image, 0, 0), 0xFF0000FFu);
-        EXPECT_EQ(testing::pixelAt(image, 1, 0), 0xFF840000u); // 16 * 255 + 15 over 31 = 132
+        EXPECT_EQ(test::pixelAt(image, 0, 1), 0xFFFFFFFFu);
+        EXPECT_EQ(test::pixelAt(image, 1, 1), 0xFF00FF00u);
+        EXPECT_EQ(test::pixelAt(image, 0, 0), 0xFF0000FFu);
+        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF840000u); // 16 * 255 + 15 over 31 = 132
     }
     // 16-bit without bit fields is 5-5-5.
     {
@@ -187,8 +187,8 @@ TEST(BmpDecoder, PixelRules)
         s.pixels = {0x00, 0x7C, 0xE0, 0x03};
         const juce::Image image = decode(makeBmp(s));
         ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(testing::pixelAt(image, 0, 0), 0xFFFF0000u);
-        EXPECT_EQ(testing::pixelAt(image, 1, 0), 0xFF00FF00u);
+        EXPECT_EQ(test::pixelAt(image, 0, 0), 0xFFFF0000u);
+        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF00FF00u);
     }
     // 32 bits without bit fields: the fourth byte is not alpha.
     {
@@ -199,9 +199,9 @@ TEST(BmpDecoder, PixelRules)
         const juce::Image image = decode(makeBmp(s));
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(image.getFormat(), juce::Image::RGB);
-        EXPECT_FALSE(testing::hadAlpha(image));
-        EXPECT_EQ(testing::pixelAt(image, 0, 0), 0xFF1E140Au);
-        EXPECT_EQ(testing::pixelAt(image, 1, 0), 0xFF3C3228u);
+        EXPECT_FALSE(test::hadAlpha(image));
+        EXPECT_EQ(test::pixelAt(image, 0, 0), 0xFF1E140Au);
+        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF3C3228u);
     }
     // The same with compression 6 and an alpha mask: premultiplied ARGB.
     {
@@ -214,9 +214,9 @@ TEST(BmpDecoder, PixelRules)
         const juce::Image image = decode(makeBmp(s));
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(image.getFormat(), juce::Image::ARGB);
-        EXPECT_TRUE(testing::hadAlpha(image));
-        EXPECT_EQ(testing::pixelAt(image, 0, 0), 0x807F0000u);
-        EXPECT_EQ(testing::pixelAt(image, 1, 0), 0u);
+        EXPECT_TRUE(test::hadAlpha(image));
+        EXPECT_EQ(test::pixelAt(image, 0, 0), 0x807F0000u);
+        EXPECT_EQ(test::pixelAt(image, 1, 0), 0u);
     }
     // 8-bit with 16 colours used: indices 16 and above are opaque black; top-down rows.
     {
@@ -229,10 +229,10 @@ TEST(BmpDecoder, PixelRules)
         s.pixels = {15, 16, 0, 0, 255, 3, 0, 0};
         const juce::Image image = decode(makeBmp(s));
         ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(testing::pixelAt(image, 0, 0), 0xFF0F0F0Fu);
-        EXPECT_EQ(testing::pixelAt(image, 1, 0), 0xFF000000u);
-        EXPECT_EQ(testing::pixelAt(image, 0, 1), 0xFF000000u);
-        EXPECT_EQ(testing::pixelAt(image, 1, 1), 0xFF030303u);
+        EXPECT_EQ(test::pixelAt(image, 0, 0), 0xFF0F0F0Fu);
+        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF000000u);
+        EXPECT_EQ(test::pixelAt(image, 0, 1), 0xFF000000u);
+        EXPECT_EQ(test::pixelAt(image, 1, 1), 0xFF030303u);
     }
     // A 1-bit row of 9 pixels spans two bytes, most significant bit first.
     {
@@ -247,7 +247,7 @@ TEST(BmpDecoder, PixelRules)
         const std::uint32_t white = 0xFFFFFFFF, black = 0xFF000000;
         const std::uint32_t want[9] = {white, black, white, black, black, black, black, black, white};
         for (int x = 0; x < 9; ++x)
-            EXPECT_EQ(testing::pixelAt(image, x, 0), want[x]) << x;
+            EXPECT_EQ(test::pixelAt(image, x, 0), want[x]) << x;
     }
 }
 

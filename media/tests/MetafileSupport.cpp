@@ -1,4 +1,4 @@
-#include "MetafileSupportTest.h"
+#include "MetafileSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-namespace nolvar::media::mftest {
+namespace nolvar::test {
 
 namespace fs = std::filesystem;
 
@@ -22,59 +22,6 @@ public:
 const auto* const registered = ::testing::AddGlobalTestEnvironment(new JuceShutdown);
 
 } // namespace
-
-ByteWriter& ByteWriter::u8(std::uint32_t v)
-{
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    return *this;
-}
-
-ByteWriter& ByteWriter::u16(std::uint32_t v)
-{
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-    return *this;
-}
-
-ByteWriter& ByteWriter::u32(std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    return *this;
-}
-
-ByteWriter& ByteWriter::f32(float v)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    return u32(bits);
-}
-
-ByteWriter& ByteWriter::raw(const Bytes& more)
-{
-    bytes.insert(bytes.end(), more.begin(), more.end());
-    return *this;
-}
-
-ByteWriter& ByteWriter::utf16(const std::u16string& text)
-{
-    for (char16_t c : text)
-        u16(c);
-    return *this;
-}
-
-ByteWriter& ByteWriter::padTo(std::size_t multiple)
-{
-    while (bytes.size() % multiple != 0)
-        bytes.push_back(0);
-    return *this;
-}
-
-void ByteWriter::put32At(std::size_t offset, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 Bytes emfRecord(std::uint32_t type, const Bytes& body)
 {
@@ -181,7 +128,7 @@ Bytes dib32(int width, int height, const std::vector<std::uint32_t>& argb, bool 
 CanvasFixture::CanvasFixture(int width, int height, double pixelScale, std::uint32_t handles)
     : image(juce::Image::ARGB, width, height, true, juce::SoftwareImageType())
 {
-    canvas = std::make_unique<MetafileCanvas>(image, juce::AffineTransform(), 3.7795275590551185, 3.7795275590551185,
+    canvas = std::make_unique<media::MetafileCanvas>(image, juce::AffineTransform(), 3.7795275590551185, 3.7795275590551185,
                                               1.0, pixelScale, handles);
 }
 
@@ -213,12 +160,6 @@ juce::Rectangle<int> paintedBounds(const juce::Image& image)
     if (x1 < 0)
         return {};
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
-}
-
-Bytes readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void writePng(const juce::Image& image, const fs::path& path)
@@ -276,4 +217,4 @@ juce::Image loadPng(const fs::path& path)
 
 fs::path fixture(const std::string& name) { return fs::path(NOLVAR_TEST_DATA) / "metafile" / name; }
 
-} // namespace nolvar::media::mftest
+} // namespace nolvar::test

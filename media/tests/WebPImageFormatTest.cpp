@@ -1,6 +1,6 @@
 #include "media/WebPImageFormat.h"
 
-#include "ImageTestSupport.h"
+#include "ImageSupport.h"
 
 #include <gtest/gtest.h>
 #include <webp/decode.h>
@@ -8,7 +8,7 @@
 namespace nolvar::media {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 juce::Image decodeWebP(const Bytes& bytes)
 {
@@ -19,9 +19,9 @@ juce::Image decodeWebP(const Bytes& bytes)
 
 TEST(WebPImageFormat, DecodesLossyAndLosslessLikeLibwebpsOwnDecoder)
 {
-    testing::ScratchDir dir;
-    testing::writePam(dir / "alpha.pam", testing::testPattern(23, 17, true), true);
-    testing::writePam(dir / "opaque.pam", testing::testPattern(23, 17, false), false);
+    test::ScratchFolder dir;
+    test::writePam(dir / "alpha.pam", test::testPattern(23, 17, true), true);
+    test::writePam(dir / "opaque.pam", test::testPattern(23, 17, false), false);
     struct Case {
         const char* name;
         const char* source;
@@ -37,14 +37,14 @@ TEST(WebPImageFormat, DecodesLossyAndLosslessLikeLibwebpsOwnDecoder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = dir / c.name;
-        ASSERT_TRUE(testing::run("cwebp -quiet " + std::string(c.options) + " " + testing::shellQuote(dir / c.source) + " -o "
-                                 + testing::shellQuote(file)));
-        const juce::Image image = decodeWebP(testing::readFile(file));
+        ASSERT_TRUE(test::runShell("cwebp -quiet " + std::string(c.options) + " " + test::shellQuote(dir / c.source) + " -o "
+                                 + test::shellQuote(file)));
+        const juce::Image image = decodeWebP(test::readBytes(file));
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(image.getFormat(), c.alpha ? juce::Image::ARGB : juce::Image::RGB);
-        EXPECT_EQ(testing::hadAlpha(image), c.alpha);
+        EXPECT_EQ(test::hadAlpha(image), c.alpha);
         // libwebp premultiplies with its own rounding: allow one step.
-        EXPECT_EQ(testing::comparePixels(image, testing::referenceDecodeWebP(file, dir), c.alpha ? 1 : 0), "");
+        EXPECT_EQ(test::comparePixels(image, test::referenceDecodeWebP(file, dir), c.alpha ? 1 : 0), "");
     }
 }
 
@@ -106,7 +106,7 @@ TEST(WebPImageFormat, WritesStraightAlphaAndRefusesHugeImages)
     const juce::Image back = decodeWebP(rgbBytes);
     ASSERT_TRUE(back.isValid());
     EXPECT_EQ(back.getFormat(), juce::Image::RGB);
-    EXPECT_EQ(testing::pixelAt(back, 2, 1), 0xFF0AC81Eu);
+    EXPECT_EQ(test::pixelAt(back, 2, 1), 0xFF0AC81Eu);
 
     juce::MemoryOutputStream refused;
     EXPECT_FALSE(format.writeImageToStream(juce::Image(), refused));

@@ -1,4 +1,4 @@
-// Helpers of the metafile tests: byte builders for EMF and WMF files and records, a small
+// Helpers of the metafile tests: builders for EMF and WMF files and records, a small
 // canvas fixture, and pixel readers.
 #pragma once
 
@@ -12,26 +12,10 @@
 
 #include "media/MetafileCanvas.h"
 #include "media/MetafileRecord.h"
+#include "testing/ByteWriter.h"
+#include "testing/Scratch.h"
 
-namespace nolvar::media::mftest {
-
-using Bytes = std::vector<std::uint8_t>;
-
-// Little-endian byte writer.
-struct ByteWriter {
-    Bytes bytes;
-    ByteWriter& u8(std::uint32_t v);
-    ByteWriter& u16(std::uint32_t v);
-    ByteWriter& i16(std::int32_t v) { return u16(static_cast<std::uint16_t>(v)); }
-    ByteWriter& u32(std::uint32_t v);
-    ByteWriter& i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
-    ByteWriter& f32(float v);
-    ByteWriter& raw(const Bytes& more);
-    ByteWriter& utf16(const std::u16string& text);
-    ByteWriter& padTo(std::size_t multiple);
-    std::size_t size() const { return bytes.size(); }
-    void put32At(std::size_t offset, std::uint32_t v);
-};
+namespace nolvar::test {
 
 // One EMF record: type, size (filled in), then the body. The body is padded to 4 bytes.
 Bytes emfRecord(std::uint32_t type, const Bytes& body);
@@ -92,7 +76,7 @@ Bytes dib32(int width, int height, const std::vector<std::uint32_t>& topDownArgb
 struct CanvasFixture {
     explicit CanvasFixture(int width = 100, int height = 100, double pixelScale = 1.0, std::uint32_t handles = 8);
     juce::Image image;
-    std::unique_ptr<MetafileCanvas> canvas;
+    std::unique_ptr<media::MetafileCanvas> canvas;
 };
 
 // Straight (unpremultiplied) 0xAARRGGBB.
@@ -101,7 +85,6 @@ std::uint32_t argbAt(const juce::Image& image, int x, int y);
 int paintedCount(const juce::Image& image);
 juce::Rectangle<int> paintedBounds(const juce::Image& image);
 
-Bytes readFile(const std::filesystem::path& path);
 void writePng(const juce::Image& image, const std::filesystem::path& path);
 
 // How far an image composited over white is from a reference raster of the same size inside a
@@ -117,4 +100,4 @@ juce::Image loadPng(const std::filesystem::path& path);
 // The metafile fixtures folder.
 std::filesystem::path fixture(const std::string& name);
 
-} // namespace nolvar::media::mftest
+} // namespace nolvar::test

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace nolvar::cli::test {
+namespace nolvar::test {
 
 struct RunResult {
     std::string out;
@@ -12,26 +12,12 @@ struct RunResult {
     int code = -1; // the exit code; 128 + the signal number when the child was killed
 };
 
+// The path of the built binary.
+const char* cliPath();
+
 // `env` entries ("NAME=value") are added to a copy of this process's environment, from
 // which NOLVAR_CLI_FAULT is removed first; `cwd` empty keeps the current folder.
 RunResult runCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                  const std::string& cwd = {});
 
-// A fresh empty folder under the system's temporary folder, removed by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
-
-} // namespace nolvar::cli::test
+} // namespace nolvar::test

@@ -1,4 +1,4 @@
-#include "ImageTestSupport.h"
+#include "ImageSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,52 +9,16 @@
 #include <sstream>
 #include <unistd.h>
 
-namespace nolvar::media::testing {
+namespace nolvar::test {
 
 namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir()
-{
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path()
-        / ("nolvar-media-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
-
-std::string shellQuote(const fs::path& p) { return "'" + p.string() + "'"; }
-
-bool run(const std::string& command)
-{
-    const int rc = std::system((command + " 2>&1").c_str());
-    EXPECT_EQ(rc, 0) << "command failed: " << command;
-    return rc == 0;
-}
-
-Bytes readFile(const fs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const fs::path& p, const Bytes& bytes)
-{
-    std::ofstream out(p, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 namespace {
 
 // Reads a PAM (P7) or binary PPM (P6) file with 8-bit samples into RGBA.
 Rgba readNetpbm(const fs::path& p)
 {
-    const Bytes bytes = readFile(p);
+    const Bytes bytes = readBytes(p);
     Rgba out;
     std::size_t pos = 0;
     const auto token = [&]() {
@@ -103,15 +67,15 @@ Rgba referenceDecode(const fs::path& file, const std::string& frame)
 {
     // The real ImageMagick, by its package path: wrappers elsewhere on PATH may flatten alpha.
     const fs::path pam = file.string() + ".ref.pam";
-    if (!run("/usr/bin/convert " + shellQuote(file.string() + frame) + " -depth 8 -alpha on " + shellQuote("pam:" + pam.string())))
+    if (!runShell("/usr/bin/convert " + shellQuote(file.string() + frame) + " -depth 8 -alpha on " + shellQuote("pam:" + pam.string())))
         return {};
     return readNetpbm(pam);
 }
 
-Rgba referenceDecodeWebP(const fs::path& file, const ScratchDir& dir)
+Rgba referenceDecodeWebP(const fs::path& file, const ScratchFolder& dir)
 {
     const fs::path pam = dir / (file.filename().string() + ".ref.pam");
-    if (!run("dwebp -quiet " + shellQuote(file) + " -pam -o " + shellQuote(pam)))
+    if (!runShell("dwebp -quiet " + shellQuote(file) + " -pam -o " + shellQuote(pam)))
         return {};
     return readNetpbm(pam);
 }
@@ -200,4 +164,4 @@ std::string comparePixels(const juce::Image& image, const Rgba& reference, int t
     return std::to_string(mismatches) + " pixels differ, first " + first;
 }
 
-} // namespace nolvar::media::testing
+} // namespace nolvar::test

@@ -1,12 +1,7 @@
-#include "RunCli.h"
+#include "testing/RunCli.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -16,7 +11,9 @@
 
 extern char** environ;
 
-namespace nolvar::cli::test {
+namespace nolvar::test {
+
+const char* cliPath() { return NOLVAR_CLI_PATH; }
 
 RunResult runCli(const std::vector<std::string>& args, const std::vector<std::string>& env,
                  const std::string& cwd)
@@ -26,7 +23,7 @@ RunResult runCli(const std::vector<std::string>& args, const std::vector<std::st
         if (std::strncmp(*e, "NOLVAR_CLI_FAULT=", 17) != 0) envCopy.emplace_back(*e);
     envCopy.insert(envCopy.end(), env.begin(), env.end());
 
-    std::vector<std::string> argvCopy{NOLVAR_CLI_PATH};
+    std::vector<std::string> argvCopy{cliPath()};
     argvCopy.insert(argvCopy.end(), args.begin(), args.end());
     std::vector<char*> argv, envp;
     for (auto& a : argvCopy) argv.push_back(a.data());
@@ -77,30 +74,4 @@ RunResult runCli(const std::vector<std::string>& args, const std::vector<std::st
     return result;
 }
 
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "nolvar-cli-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path);
-}
-
-} // namespace nolvar::cli::test
+} // namespace nolvar::test

@@ -1,7 +1,7 @@
 #include "media/ImageDecode.h"
 #include "media/PngDecoder.h"
 
-#include "ImageTestSupport.h"
+#include "ImageSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -11,7 +11,7 @@
 namespace nolvar::media {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 void putBe32(Bytes& out, std::uint32_t v)
 {
@@ -74,25 +74,25 @@ const Bytes rgbPlte = {10, 20, 30, 40, 50, 60};
 
 TEST(PngDecoder, MatchesReferenceDecoderForEveryColourTypeDepthAndInterlace)
 {
-    testing::ScratchDir dir;
+    test::ScratchFolder dir;
     const std::string script = std::string(NOLVAR_TEST_DATA) + "/make_png.py";
     const std::string list = (dir / "list.txt").string();
-    ASSERT_TRUE(testing::run("python3 " + testing::shellQuote(script) + " " + testing::shellQuote(dir.path()) + " > "
-                             + testing::shellQuote(list)));
-    const Bytes listed = testing::readFile(list);
+    ASSERT_TRUE(test::runShell("python3 " + test::shellQuote(script) + " " + test::shellQuote(dir.path()) + " > "
+                             + test::shellQuote(list)));
+    const Bytes listed = test::readBytes(list);
     std::istringstream names(std::string(listed.begin(), listed.end()));
     int files = 0;
     for (std::string name; std::getline(names, name);) {
         ++files;
         SCOPED_TRACE(name);
-        const Bytes bytes = testing::readFile(dir / name);
+        const Bytes bytes = test::readBytes(dir / name);
         const juce::Image image = decodeImageBytes(bytes.data(), bytes.size());
         ASSERT_TRUE(image.isValid());
         // Grey + alpha (c4), RGBA (c6) and pictures with tRNS have an alpha channel.
         const bool alpha = name.rfind("c4", 0) == 0 || name.rfind("c6", 0) == 0 || name.find("trns") != std::string::npos;
         EXPECT_EQ(image.getFormat(), alpha ? juce::Image::ARGB : juce::Image::RGB);
-        EXPECT_EQ(testing::hadAlpha(image), alpha);
-        EXPECT_EQ(testing::comparePixels(image, testing::referenceDecode(dir / name)), "");
+        EXPECT_EQ(test::hadAlpha(image), alpha);
+        EXPECT_EQ(test::comparePixels(image, test::referenceDecode(dir / name)), "");
     }
     EXPECT_GE(files, 30);
 }
@@ -180,22 +180,22 @@ TEST(PngDecoder, PixelConversions)
         ASSERT_TRUE(image.isValid());
         const std::uint32_t want[] = {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF};
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(testing::pixelAt(image, x, 0), want[x]) << x;
+            EXPECT_EQ(test::pixelAt(image, x, 0), want[x]) << x;
     }
     // A palette index beyond the palette is opaque black.
     {
         const juce::Image image = decode(png({ihdr(2, 1, 8, 3), chunk("PLTE", {10, 20, 30}), chunk("IDAT", deflate({0, 0, 1})), iend}));
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(image.getFormat(), juce::Image::RGB);
-        EXPECT_EQ(testing::pixelAt(image, 0, 0), 0xFF0A141Eu);
-        EXPECT_EQ(testing::pixelAt(image, 1, 0), 0xFF000000u);
+        EXPECT_EQ(test::pixelAt(image, 0, 0), 0xFF0A141Eu);
+        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF000000u);
     }
     // A half-transparent red pixel is stored premultiplied: (255 * 128 + 127) >> 8 = 127.
     {
         const juce::Image image = decode(png({ihdr(1, 1, 8, 6), chunk("IDAT", deflate({0, 255, 0, 0, 128})), iend}));
         ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(testing::pixelAt(image, 0, 0), 0x807F0000u);
-        EXPECT_TRUE(testing::hadAlpha(image));
+        EXPECT_EQ(test::pixelAt(image, 0, 0), 0x807F0000u);
+        EXPECT_TRUE(test::hadAlpha(image));
     }
     // 16-bit RGB with tRNS: the key is compared on the full 16-bit samples.
     {
@@ -204,22 +204,22 @@ TEST(PngDecoder, PixelConversions)
         const juce::Image image = decode(png({ihdr(2, 1, 16, 2), chunk("tRNS", key), chunk("IDAT", deflate(rows)), iend}));
         ASSERT_TRUE(image.isValid());
         EXPECT_EQ(image.getFormat(), juce::Image::ARGB);
-        EXPECT_EQ(testing::pixelAt(image, 0, 0), 0u);
-        EXPECT_EQ(testing::pixelAt(image, 1, 0), 0xFF12569Au);
+        EXPECT_EQ(test::pixelAt(image, 0, 0), 0u);
+        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF12569Au);
     }
     // tRNS after IDAT still counts; a grey key is masked to the bit depth.
     {
         const juce::Image image = decode(png({ihdr(2, 1, 8, 0), chunk("IDAT", deflate({0, 7, 8})), chunk("tRNS", {0xFF, 0x07}), iend}));
         ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(testing::pixelAt(image, 0, 0), 0u);
-        EXPECT_EQ(testing::pixelAt(image, 1, 0), 0xFF080808u);
+        EXPECT_EQ(test::pixelAt(image, 0, 0), 0u);
+        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF080808u);
     }
     // A palette tRNS longer than the palette is cut at 256 entries and decodes.
     {
         const juce::Image image = decode(png({ihdr(1, 1, 8, 3), chunk("PLTE", {1, 2, 3}), chunk("tRNS", Bytes(300, 0)),
                                               chunk("IDAT", deflate({0, 0})), iend}));
         ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(testing::pixelAt(image, 0, 0), 0u);
+        EXPECT_EQ(test::pixelAt(image, 0, 0), 0u);
     }
 }
 
@@ -229,24 +229,24 @@ TEST(PngDecoder, Adam7PassesOfTinyPictures)
     // 1 x 1: only the first pass holds the pixel.
     const juce::Image one = decode(png({ihdr(1, 1, 8, 0, 1), chunk("IDAT", deflate({0, 77})), iend}));
     ASSERT_TRUE(one.isValid());
-    EXPECT_EQ(testing::pixelAt(one, 0, 0), 0xFF4D4D4Du);
+    EXPECT_EQ(test::pixelAt(one, 0, 0), 0xFF4D4D4Du);
     // 3 x 1: passes 1 (x 0), 4 (x 2) and 6 (x 1), one scanline each.
     const juce::Image three = decode(png({ihdr(3, 1, 8, 0, 1), chunk("IDAT", deflate({0, 10, 0, 30, 0, 20})), iend}));
     ASSERT_TRUE(three.isValid());
-    EXPECT_EQ(testing::pixelAt(three, 0, 0), 0xFF0A0A0Au);
-    EXPECT_EQ(testing::pixelAt(three, 1, 0), 0xFF141414u);
-    EXPECT_EQ(testing::pixelAt(three, 2, 0), 0xFF1E1E1Eu);
+    EXPECT_EQ(test::pixelAt(three, 0, 0), 0xFF0A0A0Au);
+    EXPECT_EQ(test::pixelAt(three, 1, 0), 0xFF141414u);
+    EXPECT_EQ(test::pixelAt(three, 2, 0), 0xFF1E1E1Eu);
     // One byte of data missing: nothing is returned.
     EXPECT_FALSE(decode(png({ihdr(3, 1, 8, 0, 1), chunk("IDAT", deflate({0, 10, 0, 30, 0})), iend})).isValid());
 }
 
 TEST(PngDecoder, TruncatedFilesNeverDecode)
 {
-    testing::ScratchDir dir;
+    test::ScratchFolder dir;
     const std::string script = std::string(NOLVAR_TEST_DATA) + "/make_png.py";
-    ASSERT_TRUE(testing::run("python3 " + testing::shellQuote(script) + " " + testing::shellQuote(dir.path()) + " > /dev/null"));
+    ASSERT_TRUE(test::runShell("python3 " + test::shellQuote(script) + " " + test::shellQuote(dir.path()) + " > /dev/null"));
     for (const char* name : {"c6_d16_adam7.png", "c3_d4_trns.png", "c0_d1_plain.png"}) {
-        const Bytes bytes = testing::readFile(dir / name);
+        const Bytes bytes = test::readBytes(dir / name);
         // Every cut inside the chunks before IEND loses data or the end of a chunk.
         for (std::size_t cut = 0; cut + 12 < bytes.size(); ++cut)
             EXPECT_FALSE(decodePngData(bytes.data(), cut).isValid()) << name << " cut at " << cut;

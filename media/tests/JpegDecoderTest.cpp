@@ -2,14 +2,14 @@
 #include "media/JpegDecoder.h"
 #include "media/WebPImageFormat.h"
 
-#include "ImageTestSupport.h"
+#include "ImageSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace nolvar::media {
 namespace {
 
-using testing::Bytes;
+using test::Bytes;
 
 Bytes segment(std::uint8_t marker, const Bytes& payload)
 {
@@ -172,15 +172,15 @@ TEST(CheckJpeg, ProgressiveScanRules)
 
 TEST(JpegDecoder, MatchesReferenceDecoder)
 {
-    testing::ScratchDir dir;
-    testing::writePam(dir / "src.pam", testing::testPattern(37, 21, false), false);
-    const std::string src = testing::shellQuote(dir / "src.pam");
+    test::ScratchFolder dir;
+    test::writePam(dir / "src.pam", test::testPattern(37, 21, false), false);
+    const std::string src = test::shellQuote(dir / "src.pam");
     for (const char* options : {"-quality 90", "-quality 75 -interlace JPEG", "-colorspace Gray -quality 80",
                                 "-quality 85 -sampling-factor 2x2"}) {
         SCOPED_TRACE(options);
         const auto file = dir / "picture.jpg";
-        ASSERT_TRUE(testing::run("/usr/bin/convert " + src + " " + options + " " + testing::shellQuote(file)));
-        const Bytes bytes = testing::readFile(file);
+        ASSERT_TRUE(test::runShell("/usr/bin/convert " + src + " " + options + " " + test::shellQuote(file)));
+        const Bytes bytes = test::readBytes(file);
         ASSERT_TRUE(checkJpeg(bytes.data(), bytes.size()));
         const juce::Image image = decodeImageBytes(bytes.data(), bytes.size());
         ASSERT_TRUE(image.isValid());
@@ -188,7 +188,7 @@ TEST(JpegDecoder, MatchesReferenceDecoder)
         const juce::var* had = image.getProperties()->getVarPointer("originalImageHadAlpha");
         ASSERT_NE(had, nullptr);
         EXPECT_FALSE(static_cast<bool>(*had));
-        EXPECT_EQ(testing::comparePixels(image, testing::referenceDecode(file)), "");
+        EXPECT_EQ(test::comparePixels(image, test::referenceDecode(file)), "");
     }
 }
 
@@ -198,7 +198,7 @@ TEST(JpegDecoder, CraftedStreams)
     const Bytes grey = greyJpeg(8, 8);
     const juce::Image image = decodeImageBytes(grey.data(), grey.size());
     ASSERT_TRUE(image.isValid());
-    EXPECT_EQ(testing::pixelAt(image, 3, 5), 0xFF808080u);
+    EXPECT_EQ(test::pixelAt(image, 3, 5), 0xFF808080u);
 
     // Sampling factors libjpeg cannot upsample pass the check but make libjpeg stop with an
     // error: the error handler must leave libjpeg and give a null image.
@@ -222,7 +222,7 @@ TEST(JpegDecoder, TheDefaultFormatListDecodesThroughTheCheck)
     };
     const juce::Image grey = decodeWith(greyJpeg(8, 8));
     ASSERT_TRUE(grey.isValid());
-    EXPECT_EQ(testing::pixelAt(grey, 0, 0), 0xFF808080u);
+    EXPECT_EQ(test::pixelAt(grey, 0, 0), 0xFF808080u);
     const Bytes fractional = join({soi, tables, frame(0xC0, 24, 8, {{1, 3, 1, 0}, {2, 2, 1, 0}, {3, 1, 1, 0}}),
                                    scan({{1, 0}}), flatData, scan({{2, 0}}), flatData, scan({{3, 0}}), flatData, eoi});
     EXPECT_FALSE(decodeWith(fractional).isValid());
@@ -253,11 +253,11 @@ TEST(JpegDecoder, ProgressiveStreamsWithEndlessScansAreRefused)
 
 TEST(JpegDecoder, DamagedFilesNeverCrash)
 {
-    testing::ScratchDir dir;
-    testing::writePam(dir / "src.pam", testing::testPattern(40, 24, false), false);
+    test::ScratchFolder dir;
+    test::writePam(dir / "src.pam", test::testPattern(40, 24, false), false);
     const auto file = dir / "p.jpg";
-    ASSERT_TRUE(testing::run("/usr/bin/convert " + testing::shellQuote(dir / "src.pam") + " -quality 80 -interlace JPEG " + testing::shellQuote(file)));
-    const Bytes bytes = testing::readFile(file);
+    ASSERT_TRUE(test::runShell("/usr/bin/convert " + test::shellQuote(dir / "src.pam") + " -quality 80 -interlace JPEG " + test::shellQuote(file)));
+    const Bytes bytes = test::readBytes(file);
     // Truncations and byte flips: whatever the check lets through must decode or be null,
     // and a decoded image always has the picture's size.
     for (std::size_t cut = 4; cut < bytes.size(); cut += 7) {

@@ -1,0 +1,21 @@
+// A document laid out for a command: a measurer with the installed fonts and a layout engine on
+// the document and that measurer, laid out once. The engine is destroyed before the measurer;
+// the document must outlive both. Build one only when layout::layoutEngineBuilt().
+#pragma once
+
+#include "fonts/JuceMeasurer.h"
+#include "layout/LayoutEngine.h"
+#include "model/Document.h"
+
+namespace nolvar::cli {
+
+struct LaidOutDocument {
+    explicit LaidOutDocument(const model::Document& document) : engine(document, measurer) { engine.layout(); }
+    LaidOutDocument(const LaidOutDocument&) = delete;
+    LaidOutDocument& operator=(const LaidOutDocument&) = delete;
+
+    render::JuceMeasurer measurer;
+    layout::LayoutEngine engine; // declared after the measurer, so destroyed before it
+};
+
+} // namespace nolvar::cli
