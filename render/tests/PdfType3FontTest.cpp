@@ -190,23 +190,25 @@ TEST_F(PdfType3Font, FullFontOpensTheNextNumber)
     EXPECT_EQ(fonts.substr(fonts.size() - 9), "0 R >> >>");
 }
 
+// 101 mapped codes make a block of 100 and a block of 1; characters that map to nothing keep
+// their codes but get no entry.
 TEST_F(PdfType3Font, ToUnicodeBlocksAndCharacters)
 {
     const juce::Font font = measurer.fontFor(spec("Liberation Sans", 16));
-    for (int id = 1; id <= 101; ++id) out.resources.glyphCode(glyphOf(font, 'A' + static_cast<std::uint32_t>(id % 26), id));
+    for (int id = 1; id <= 98; ++id) out.resources.glyphCode(glyphOf(font, 'A' + static_cast<std::uint32_t>(id % 26), id));
     out.resources.glyphCode(glyphOf(font, 0x1F600, 200));
     out.resources.glyphCode(glyphOf(font, 0xE9, 201));
-    out.resources.glyphCode(glyphOf(font, 0, 202));      // no character
-    out.resources.glyphCode(glyphOf(font, 0xD800, 203)); // lone surrogate
+    EXPECT_EQ(out.resources.glyphCode(glyphOf(font, 0, 202)).code, 100);      // no character
+    EXPECT_EQ(out.resources.glyphCode(glyphOf(font, 0xD800, 203)).code, 101); // lone surrogate
     out.resources.glyphCode(glyphOf(font, 0x10FFFF, 204));
     out.write();
     const std::string map = out.toUnicode(0);
     EXPECT_NE(map.find("endcodespacerange\n100 beginbfchar\n<00> <0042>\n"), std::string::npos) << map;
-    EXPECT_NE(map.find("<63> <0057>\nendbfchar\n4 beginbfchar\n<64> <0058>\n<65> <D83DDE00>\n<66> <00E9>\n"
-                       "<69> <DBFFDFFF>\nendbfchar\nendcmap\n"),
+    EXPECT_NE(map.find("<61> <0055>\n<62> <D83DDE00>\n<63> <00E9>\nendbfchar\n1 beginbfchar\n<66> <DBFFDFFF>\n"
+                       "endbfchar\nendcmap\n"),
               std::string::npos)
         << map;
-    EXPECT_NE(out.font("F1").find("/LastChar 105 "), std::string::npos);
+    EXPECT_NE(out.font("F1").find("/LastChar 102 "), std::string::npos);
 }
 
 // The colour test draws candidates through a painter; the default draws outlines in black, so
