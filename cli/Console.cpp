@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "cli/Product.h"
+#include "core/Product.h"
 #include "cli/Reports.h"
 #include "cli/Usage.h"
 #include "core/Dates.h"
@@ -19,7 +19,7 @@ void writeAll(std::FILE* out, std::string_view text)
 
 void printUsage(std::FILE* out)
 {
-    std::string header(productName);
+    std::string header(core::productName);
     header += ' ';
     header += core::appVersion();
     header += " - open-source word processor (command-line tool)\n\n";

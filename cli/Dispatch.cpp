@@ -11,7 +11,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/OptionRules.h"
-#include "cli/Product.h"
+#include "core/Product.h"
 #include "core/Dates.h"
 
 namespace nolvar::cli {
@@ -56,7 +56,7 @@ int dispatchCommand(const std::vector<std::string>& args)
     if (!parsed.error.empty()) return printError(parsed.error);
 
     if (parsed.command == "--version" || parsed.command == "-v") {
-        std::string line(productName);
+        std::string line(core::productName);
         line += ' ';
         line += core::appVersion();
         line += '\n';

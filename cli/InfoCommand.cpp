@@ -9,6 +9,7 @@
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
 #include "core/Dates.h"
+#include "core/PaperSizes.h"
 #include "core/NotAvailable.h"
 #include "fonts/FontReport.h"
 #include "layout/LayoutEngine.h"

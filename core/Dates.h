@@ -1,4 +1,4 @@
-// Dates, the clock as texts, the program version and the naming of paper sizes.
+// Dates and the clock as texts.
 #pragma once
 
 #include <cstdint>
@@ -20,13 +20,6 @@ struct DateTime {
     std::int32_t second = 0;  // 0..60
 };
 
-struct PaperSize {
-    std::string_view name;
-    int width = 0;  // twips
-    int height = 0; // twips, the portrait height
-};
-
-std::string_view appVersion() noexcept;
 // Whole milliseconds since 1970-01-01 00:00:00 UTC.
 std::int64_t unixTimeMillis() noexcept;
 // "YYYY-MM-DDTHH:MM:SS.mmmZ" of the current UTC time.
@@ -43,10 +36,5 @@ std::string twoDigits(int value);
 std::string formatDate(const DateTime& date, std::string_view pattern);
 std::u16string formatDateUtf16(const DateTime& date, std::string_view pattern);
 std::u16string longDate(const DateTime& date);
-// The paper size table, in lookup order.
-std::span<const PaperSize> paperSizes() noexcept;
-// The first row that the page matches upright or turned within the tolerance, with the
-// table's portrait values.
-std::optional<PaperSize> pageSizeName(int width, int height, int tolerance);
 
 } // namespace nolvar::core

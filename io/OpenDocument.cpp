@@ -34,7 +34,7 @@ core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
         if (!zip) return core::fail("El archivo no es un ZIP válido (.docx)");
         if (zip->contains("document.json")) return openPackage(bytes);
         if (zip->contains("[Content_Types].xml"))
-            return importDocx(bytes, fileName.empty() ? std::string_view("Documento1.docx") : fileName);
+            return importDocx(bytes, fileName.empty() ? core::defaultDocumentName : fileName);
         return core::fail("El archivo no es un documento de Nolvar ni de Word");
     }
     if (looksLikeJson(bytes)) return openJsonBytes(bytes);

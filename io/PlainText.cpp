@@ -157,7 +157,7 @@ std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes) {
 }
 
 model::Document importPlainText(std::u16string_view text) {
-    model::Document document = model::Document::createBlank("Documento1.docx");
+    model::Document document = model::Document::createBlank(std::string(core::defaultDocumentName));
     TextImporter importer(document);
     importer.add(text);
     importer.finish();

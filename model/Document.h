@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Json.h"
+#include "core/Product.h"
 #include "model/Block.h"
 #include "model/Inline.h"
 #include "model/ListRecords.h"
@@ -130,9 +131,9 @@ public:
 
     // The 25 members of "document.json", in the order they are written.
     int version = 1;
-    std::string app = "Nolvar-word";
+    std::string app = std::string(core::appId);
     std::string locale = "es-ES";
-    std::string name = "Documento1.docx";
+    std::string name = std::string(core::defaultDocumentName);
     std::string createdAt;  // ISO-8601 UTC with milliseconds
     std::string modifiedAt;
     core::Json theme;

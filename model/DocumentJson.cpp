@@ -79,9 +79,9 @@ core::Result<Document> documentFromJson(const Json& json) {
     Document doc;
     const std::string now = core::nowIso8601Millis();
     doc.version = 1;
-    doc.app = stringOr(json["app"], "Nolvar-word");
+    doc.app = stringOr(json["app"], core::appId);
     doc.locale = stringOr(json["locale"], "es-ES");
-    doc.name = stringOr(json["name"], "Documento1.docx");
+    doc.name = stringOr(json["name"], core::defaultDocumentName);
     doc.createdAt = stringOr(json["createdAt"], now);
     doc.modifiedAt = stringOr(json["modifiedAt"], now);
     if (const Json& theme = json["theme"]; theme.isObject())
