@@ -3,6 +3,8 @@
 // measures with the installed fonts is render::JuceMeasurer (fonts/JuceMeasurer.h).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,10 +37,24 @@ public:
     // The installed family that draws the requested family.
     virtual std::string resolveFamily(std::string_view family) = 0;
 
+    // Unique within the process, never reused: caches shared between measurers key on it,
+    // because a new measurer may be built at the address of one that was destroyed. A copy
+    // gets an id of its own.
+    std::uint64_t measurerId() const noexcept { return id_; }
+
 protected:
-    Measurer() = default;
-    Measurer(const Measurer&) = default;
-    Measurer& operator=(const Measurer&) = default;
+    Measurer() noexcept : id_(nextId()) {}
+    Measurer(const Measurer&) noexcept : id_(nextId()) {}
+    Measurer& operator=(const Measurer&) noexcept { return *this; }
+
+private:
+    static std::uint64_t nextId() noexcept
+    {
+        static std::atomic<std::uint64_t> counter{0};
+        return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
+    std::uint64_t id_;
 };
 
 } // namespace nolvar::layout

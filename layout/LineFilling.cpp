@@ -1,0 +1,289 @@
+#include "layout/ParagraphLayouter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Unicode.h"
+#include "layout/EquationLayout.h"
+#include "layout/Hyphenation.h"
+
+namespace nolvar::layout {
+
+namespace {
+
+constexpr double kFitTolerance = 0.001;
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// The character boundaries of a text, found lazily: a high surrogate with a unit after it takes
+// that unit along, so a pair is never split.
+class CharacterBoundaries {
+public:
+    explicit CharacterBoundaries(std::u16string_view text) : text_(text) {}
+
+    // The end of the first `count` characters; the text's length when it has fewer.
+    std::size_t end(std::size_t count)
+    {
+        while (ends_.size() < count && walked_ < text_.size()) {
+            walked_ += (isHighSurrogate(text_[walked_]) && walked_ + 1 < text_.size()) ? 2 : 1;
+            ends_.push_back(walked_);
+        }
+        return count == 0 ? 0 : ends_[std::min(count, ends_.size()) - 1];
+    }
+    std::size_t known() const { return ends_.size(); }
+
+private:
+    std::u16string_view text_;
+    std::size_t walked_ = 0;
+    std::vector<std::size_t> ends_;
+};
+
+} // namespace
+
+double measureTextLimited(std::u16string_view text, const model::CharFormat& format, double limit,
+                          Measurer& measurer, bool& truncated)
+{
+    truncated = false;
+    if (text.size() <= 1024) return measurer.textWidth(text, format);
+    double sum = 0.0;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t to = std::min(from + 256, text.size());
+        if (to < text.size() && isLowSurrogate(text[to])) ++to;
+        sum += measurer.textWidth(text.substr(from, to - from), format);
+        from = to;
+        if (from >= text.size()) break;
+        if (sum > limit) {
+            truncated = true;
+            break;
+        }
+    }
+    return sum;
+}
+
+int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, double available, Measurer& measurer)
+{
+    if (available <= 0) return 0;
+    std::size_t b = 0;
+    std::size_t count = 0;
+    while (b < text.size()) {
+        const std::uint32_t c = core::codePointAt(text, b, &count);
+        if (core::isUnicodeLetter(c)) break;
+        b += count;
+    }
+    if (b >= text.size()) return 0;
+    std::size_t e = b;
+    while (e < text.size()) {
+        const std::uint32_t c = core::codePointAt(text, e, &count);
+        if (!core::isUnicodeLetter(c)) break;
+        e += count;
+    }
+    int result = 0;
+    for (const int p : hyphenationPoints(text.substr(b, e - b))) {
+        if (measurer.textWidth(text.substr(0, b + p), format) > available + kFitTolerance) break;
+        result = static_cast<int>(b) + p;
+    }
+    return result;
+}
+
+void ParagraphLayouter::addFragment(LineFragment fragment)
+{
+    fragment.x = penX;
+    penX += fragment.width;
+    lastRun = fragment.run;
+    lastFormat = fragment.format;
+    fragments.push_back(std::move(fragment));
+}
+
+LineFragment ParagraphLayouter::makeTextFragment(const InlineItem& item, int start, int end, std::u16string text,
+                                                 double fragmentWidth) const
+{
+    LineFragment f;
+    f.kind = FragmentKind::Text;
+    f.run = item.run;
+    f.start = start;
+    f.end = end;
+    f.text = std::move(text);
+    f.width = fragmentWidth;
+    f.format = *item.format;
+    return f;
+}
+
+void ParagraphLayouter::addItem(const InlineItem& item)
+{
+    switch (item.kind) {
+    case ItemKind::Tab: {
+        const LineBox box = lineBox(finishedLines());
+        const double x = box.start + penX;
+        double stop = 0.0;
+        const auto custom = std::find_if(tabStops.begin(), tabStops.end(), [&](double s) { return s > x + kFitTolerance; });
+        if (custom != tabStops.end()) stop = *custom;
+        else stop = (std::floor(x / defaultTab + kFitTolerance) + 1) * defaultTab;
+        double w = stop - x;
+        if (w > box.available - penX) w = std::max(box.available - penX, 0.0);
+        LineFragment f;
+        f.kind = FragmentKind::Tab;
+        f.run = item.run;
+        f.start = item.start;
+        f.end = item.end;
+        f.width = w;
+        f.format = *item.format;
+        addFragment(std::move(f));
+        return;
+    }
+    case ItemKind::Break:
+        lastFormat = *item.format;
+        lastRun = item.run;
+        finishLine(item.end, false);
+        if (item.breakType == "page") pendingPageBreak = true;
+        else if (item.breakType == "column") pendingColumnBreak = true;
+        return;
+    case ItemKind::Image:
+    case ItemKind::Field:
+    case ItemKind::Equation:
+        addInlineObject(item);
+        return;
+    case ItemKind::Text:
+        if (item.isSpace) {
+            const double w = measurer->textWidth(item.text, *item.format);
+            addFragment(makeTextFragment(item, item.start, item.end, item.text, w));
+        } else {
+            addText(item);
+        }
+        return;
+    }
+}
+
+void ParagraphLayouter::addText(const InlineItem& item)
+{
+    const std::u16string_view text = item.text;
+    const model::CharFormat& format = *item.format;
+    int consumed = 0;
+    int position = item.start;
+    bool truncated = false;
+    double available = lineBox(finishedLines()).available;
+    double w = measureTextLimited(text, format, available + kFitTolerance, *measurer, truncated);
+
+    if (hyphenate && w + penX > available + kFitTolerance) {
+        const double hyphen = measurer->textWidth(u"-", format);
+        consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer);
+        if (consumed > 0) {
+            std::u16string prefix(text.substr(0, consumed));
+            const double prefixWidth = measurer->textWidth(prefix, format);
+            addFragment(makeTextFragment(item, position, position + consumed, std::move(prefix), prefixWidth));
+            hyphenFormat = format;
+            hyphenWidth = hyphen;
+            finishLine(position + consumed, false);
+            position += consumed;
+            available = lineBox(finishedLines()).available;
+            w = measureTextLimited(text.substr(consumed), format, available + kFitTolerance, *measurer, truncated);
+        }
+    }
+
+    if (w + penX > available + kFitTolerance) {
+        if (!fragments.empty()) finishLine(position, false);
+        const double limit = lineBox(finishedLines()).available + kFitTolerance;
+        if (truncated && w <= limit) w = measureTextLimited(text.substr(consumed), format, limit, *measurer, truncated);
+        if (w > limit) {
+            cutByCharacters(item, text, consumed, position);
+            return;
+        }
+    }
+    addFragment(makeTextFragment(item, position, item.end, std::u16string(text.substr(consumed)), w));
+}
+
+// Places a word longer than a line piece by piece, each piece the longest prefix that fits
+// (found by doubling, then bisection: with widths that never shrink as a prefix grows this is
+// the prefix a character-by-character walk would find, in a few measurements a line).
+void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position)
+{
+    const model::CharFormat& format = *item.format;
+    const int length = static_cast<int>(text.size());
+    while (consumed < length) {
+        const double available = lineBox(finishedLines()).available;
+        const std::u16string_view rest = text.substr(consumed);
+        const double limit = available - penX + kFitTolerance;
+        CharacterBoundaries bounds(rest);
+        auto fits = [&](std::size_t characters) { return measurer->textWidth(rest.substr(0, bounds.end(characters)), format) <= limit; };
+
+        std::size_t good = 0; // characters known to fit
+        std::size_t bad = 0;  // characters known not to fit; 0 while unknown
+        for (std::size_t probe = 1;; probe *= 2) {
+            const std::size_t end = bounds.end(probe);
+            const std::size_t have = bounds.known();
+            if (probe > have) { // the whole rest is shorter than the probe
+                if (fits(have)) good = have;
+                else bad = have;
+                break;
+            }
+            if (!fits(probe)) {
+                bad = probe;
+                break;
+            }
+            good = probe;
+            if (end >= rest.size()) break;
+        }
+        while (bad != 0 && bad - good > 1) {
+            const std::size_t middle = good + (bad - good) / 2;
+            if (fits(middle)) good = middle;
+            else bad = middle;
+        }
+        std::size_t units = bounds.end(good);
+        if (good == 0) {
+            if (!fragments.empty()) {
+                finishLine(position, false);
+                continue;
+            }
+            units = bounds.end(1);
+        }
+        std::u16string piece(rest.substr(0, units));
+        const double pieceWidth = measurer->textWidth(piece, format);
+        const int count = static_cast<int>(units);
+        addFragment(makeTextFragment(item, position, position + count, std::move(piece), pieceWidth));
+        position += count;
+        consumed += count;
+        if (consumed < length) finishLine(position, false);
+    }
+}
+
+void ParagraphLayouter::addInlineObject(const InlineItem& item)
+{
+    LineFragment f;
+    f.run = item.run;
+    f.start = item.start;
+    f.end = item.end;
+    f.text = item.text;
+    f.format = *item.format;
+    switch (item.kind) {
+    case ItemKind::Image:
+        f.kind = FragmentKind::Image;
+        f.width = item.width;
+        f.height = item.height;
+        f.mediaId = item.mediaId;
+        f.alt = item.alt;
+        f.wrap = item.wrap;
+        break;
+    case ItemKind::Equation:
+        f.kind = FragmentKind::Equation;
+        f.box = layoutEquation(item.source, *item.format, *measurer);
+        if (f.box) {
+            f.width = f.box->width;
+            f.ascent = f.box->ascent;
+            f.descent = f.box->descent;
+        }
+        break;
+    default:
+        f.kind = FragmentKind::Field;
+        f.width = measurer->textWidth(item.text, *item.format);
+        break;
+    }
+    const bool alone = item.kind == ItemKind::Image && item.wrap == "topAndBottom";
+    if (alone && !fragments.empty()) finishLine(item.start, false);
+    const LineBox box = lineBox(finishedLines());
+    if (!alone && f.width + penX > box.available + kFitTolerance && !fragments.empty()) finishLine(item.start, false);
+    addFragment(std::move(f));
+    if (alone) finishLine(item.end, false);
+}
+
+} // namespace nolvar::layout

@@ -1,0 +1,197 @@
+#include "layout/ParagraphLayouter.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace nolvar::layout {
+
+namespace {
+
+bool isJustifiedSpace(char16_t c) { return c == u' ' || c == u'\u00A0'; }
+
+std::size_t countJustifiedSpaces(std::u16string_view text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), isJustifiedSpace));
+}
+
+bool onlySpaces(std::u16string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' '; });
+}
+
+double fragmentPrefixWidth(const LineFragment& fragment, std::size_t n, Measurer& measurer)
+{
+    if (n == 0) return 0.0;
+    const std::u16string_view prefix = std::u16string_view(fragment.text).substr(0, n);
+    double w = measurer.textWidth(prefix, fragment.format);
+    if (fragment.spaceExtra != 0) w += fragment.spaceExtra * static_cast<double>(countJustifiedSpaces(prefix));
+    return w;
+}
+
+} // namespace
+
+std::vector<LineFragment> mergeTextFragments(std::vector<LineFragment> fragments)
+{
+    std::vector<LineFragment> out;
+    out.reserve(fragments.size());
+    for (auto& f : fragments) {
+        if (!out.empty()) {
+            LineFragment& last = out.back();
+            if (last.kind == FragmentKind::Text && f.kind == FragmentKind::Text && last.run == f.run &&
+                last.end == f.start && last.spaceExtra == 0 && f.spaceExtra == 0) {
+                last.text += f.text;
+                last.end = f.end;
+                last.width += f.width;
+                continue;
+            }
+        }
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+double ParagraphLayouter::trailingSpaceWidth(const std::vector<LineFragment>& line)
+{
+    double trailing = 0.0;
+    for (auto f = line.rbegin(); f != line.rend(); ++f) {
+        if (f->kind != FragmentKind::Text) break;
+        if (f->text.empty()) continue;
+        const std::size_t length = f->text.size();
+        std::size_t j = 0;
+        while (j < length && f->text[length - 1 - j] == u' ') ++j;
+        if (j == 0) break;
+        trailing += fragmentPrefixWidth(*f, length, *measurer) - fragmentPrefixWidth(*f, length - j, *measurer);
+        if (!onlySpaces(f->text)) break;
+    }
+    return trailing;
+}
+
+void ParagraphLayouter::justify(std::vector<LineFragment>& line, double available, double used) const
+{
+    // Spaces at the line's end (the trailing run of space-only or empty text fragments) do
+    // not stretch.
+    std::size_t eligible = line.size();
+    while (eligible > 0) {
+        const LineFragment& f = line[eligible - 1];
+        if (f.kind != FragmentKind::Text || !onlySpaces(f.text)) break;
+        --eligible;
+    }
+    std::vector<std::size_t> spaces(line.size(), 0);
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < eligible; ++i) {
+        if (line[i].kind != FragmentKind::Text) continue;
+        spaces[i] = countJustifiedSpaces(line[i].text);
+        total += spaces[i];
+    }
+    if (total == 0) return;
+    const double extra = (available - used) / static_cast<double>(total);
+    double running = 0.0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        line[i].x += running;
+        if (spaces[i] == 0) continue;
+        const double added = static_cast<double>(spaces[i]) * extra;
+        line[i].spaceExtra = extra;
+        line[i].width += added;
+        running += added;
+    }
+}
+
+void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
+{
+    if (fragments.empty()) {
+        LineFragment empty;
+        empty.kind = FragmentKind::Text;
+        empty.run = lastRun;
+        empty.start = end;
+        empty.end = end;
+        empty.format = lastFormat ? *lastFormat : paragraphFormat;
+        fragments.push_back(std::move(empty));
+    }
+    const bool justifying = alignment == "justify" && !paragraphEnd;
+    std::vector<LineFragment> line = justifying ? std::move(fragments) : mergeTextFragments(std::move(fragments));
+    fragments.clear();
+
+    const LineBox box = lineBox(finishedLines());
+    const double contentEnd = line.back().x + line.back().width;
+    const double hyphenW = hyphenFormat ? hyphenWidth : 0.0;
+    // Only centred, right-aligned and justified lines read the trailing spaces' width: other
+    // lines skip measuring their whole text twice.
+    const bool readsTrailing = alignment == "center" || alignment == "right" || justifying;
+    const double used = contentEnd - (readsTrailing ? trailingSpaceWidth(line) : 0.0) + hyphenW;
+    double shift = 0.0;
+    if (alignment == "center") shift = std::max((box.available - used) * 0.5, 0.0);
+    else if (alignment == "right") shift = std::max(box.available - used, 0.0);
+    else if (justifying && box.available - used > 0.001) justify(line, box.available, used);
+    for (auto& f : line) f.x += box.start + shift;
+
+    double maxAscent = 0.0;
+    double maxDescent = 0.0;
+    double maxHeight = 0.0;
+    for (const auto& f : line) {
+        if (f.kind == FragmentKind::Image && f.height != 0) {
+            maxHeight = std::max(maxHeight, f.height);
+            maxAscent = std::max(maxAscent, f.height);
+        } else if (f.kind == FragmentKind::Equation) {
+            maxAscent = std::max(maxAscent, f.ascent);
+            maxDescent = std::max(maxDescent, f.descent);
+            maxHeight = std::max(maxHeight, f.ascent + f.descent);
+        } else {
+            const FontMetrics m = measurer->fontMetrics(f.format);
+            maxAscent = std::max(maxAscent, m.ascent);
+            maxDescent = std::max(maxDescent, m.descent);
+            maxHeight = std::max(maxHeight, m.height);
+        }
+    }
+    if (!(maxHeight > 0)) {
+        const FontMetrics m = measurer->fontMetrics(paragraphFormat);
+        maxAscent = m.ascent;
+        maxDescent = m.descent;
+        maxHeight = m.height;
+    }
+    const double natural = std::max(maxAscent + maxDescent, maxHeight);
+    double height = natural * lineMultiplier;
+    if (lineRule == "exact") height = lineValue;
+    else if (lineRule == "atLeast") height = std::max(lineValue, natural);
+    double baseline = (height - natural) * 0.5 + maxAscent;
+    if (decoration && lines.empty()) {
+        baseline += decoration->topExtent;
+        height += decoration->topExtent;
+    }
+    if (decoration && paragraphEnd) height += decoration->bottomExtent;
+
+    LayoutLine out;
+    out.blockId = block->id;
+    out.start = lineStart;
+    out.end = end;
+    out.y = y;
+    out.height = height;
+    out.baseline = baseline;
+    out.paragraphEnd = paragraphEnd;
+    out.startsPage = std::exchange(pendingPageBreak, false);
+    out.startsColumn = std::exchange(pendingColumnBreak, false);
+    if (decoration) {
+        LineDecoration d;
+        d.decorationX = decoration->decorationX;
+        d.decorationWidth = decoration->decorationWidth;
+        d.shading = decoration->shading;
+        d.borders = decoration->borders;
+        d.borderWidths = decoration->borderWidths;
+        d.firstLine = lines.empty();
+        d.lastLine = paragraphEnd;
+        out.decoration = std::move(d);
+    }
+    if (hyphenFormat) {
+        out.hyphen = LineHyphen{line.back().x + line.back().width, hyphenW, *hyphenFormat};
+        hyphenFormat.reset();
+    }
+    for (auto& f : line) f.text.shrink_to_fit();
+    line.shrink_to_fit();
+    out.fragments = std::move(line);
+
+    y += height;
+    lines.push_back(std::move(out));
+    penX = 0.0;
+    lineStart = end;
+}
+
+} // namespace nolvar::layout

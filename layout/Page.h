@@ -1,0 +1,206 @@
+// The laid-out page model: what a layout produces and the painters, the PDF and PNG export and
+// the pages report read. Every record is a plain value; equation boxes and diagram shapes are
+// shared and immutable.
+//
+// Lengths are px (96 per inch). Vertical positions are from the page's top edge, growing
+// downwards; horizontal positions of lines, fragments, labels, decorations, hyphens, cells and
+// diagrams are from the page's left margin, column offsets included. Until a line is placed
+// (inside a paragraph layout or a measure cache entry) its x values are from the left edge of
+// the width it was laid out at and its y from the paragraph's top. A floating image's y is
+// from the top of the line that carries it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/Diagram.h"
+#include "layout/EquationLayout.h"
+#include "model/Props.h"
+
+namespace nolvar::layout {
+
+enum class FragmentKind : std::int32_t { Text = 0, Tab = 1, Image = 2, Field = 3, Equation = 4, DropCap = 5 };
+
+struct LineFragment {
+    FragmentKind kind = FragmentKind::Text;
+    int run = 0;   // index in Block::runs (0 for a drop cap)
+    int start = 0; // paragraph positions, end exclusive
+    int end = 0;
+    std::u16string text;
+    double x = 0.0;
+    double width = 0.0; // a tab's is the gap to its stop; justified text includes its spacing
+    model::CharFormat format;
+    double spaceExtra = 0.0; // added after every U+0020 and U+00A0 when drawn
+    double height = 0.0;     // Image: stands on the baseline
+    std::string mediaId;
+    std::u16string alt;
+    std::string wrap; // Image: "inline" or "topAndBottom"
+    std::shared_ptr<const MathBox> box;
+    double ascent = 0.0; // Equation
+    double descent = 0.0;
+    double dropCapAscent = 0.0;
+};
+
+// Paragraph borders and shading drawn with a line.
+struct LineDecoration {
+    double decorationX = 0.0;
+    double decorationWidth = 0.0;
+    std::string shading; // empty or "auto": no fill
+    model::BorderSet borders;
+    std::array<double, 4> borderWidths{}; // top, left, bottom, right
+    bool firstLine = false;
+    bool lastLine = false;
+};
+
+struct LineHyphen {
+    double hyphenX = 0.0; // right edge of the line's last fragment
+    double hyphenWidth = 0.0;
+    model::CharFormat hyphenFormat;
+};
+
+struct LineLabel {
+    std::u16string text;
+    model::CharFormat format;
+    double x = 0.0;
+    double width = 0.0;
+};
+
+struct LineDropCap {
+    std::string mode; // "in-text" or "in-margin"
+    int lines = 0;    // 2..10
+};
+
+// A floating image, carried by the first line of its paragraph.
+struct AnchoredObject {
+    std::string wrap; // never "inline" or "topAndBottom"
+    std::string alignH;
+    double x = 0.0;
+    double y = 0.0; // from the carrying line's top
+    double width = 0.0;
+    double height = 0.0;
+    std::string relH;
+    std::string relV;
+    std::string alignV;
+    double dx = 0.0;
+    double dy = 0.0;
+    std::string mediaId;
+    std::u16string alt;
+    int run = 0;
+    int start = 0;
+    int end = 0;
+};
+
+struct LayoutLine {
+    std::string blockId;
+    int start = 0;
+    int end = 0;
+    double y = 0.0;
+    double height = 0.0;
+    double baseline = 0.0; // from y
+    std::vector<LineFragment> fragments; // never empty
+    bool paragraphEnd = false;
+    bool startsPage = false;
+    bool startsColumn = false;
+    int column = 0;
+    std::optional<LineDecoration> decoration;
+    std::optional<LineHyphen> hyphen;
+    std::optional<LineLabel> label;
+    std::vector<AnchoredObject> objects;
+    std::optional<LineDropCap> dropCap;
+
+    // Moves everything horizontal by dx: fragments, label, floating images, decoration, hyphen.
+    void shiftX(double dx);
+};
+
+struct PageBlock {
+    std::string blockId;
+    std::vector<LayoutLine> lines;
+    bool repeated = false; // a table header row repeated on a continuation page or column
+};
+
+struct PageArea {
+    std::vector<PageBlock> blocks;
+    double top = 0.0;
+};
+
+struct PlacedCell {
+    double x = 0.0;
+    double width = 0.0;
+    std::string fill;
+    int column = 0;
+    int columnSpan = 1;
+    int rowSpan = 1;
+    model::BorderSet borders;
+};
+
+// One row of a table on one page.
+struct PlacedTable {
+    std::string tableId;
+    int row = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    std::vector<PlacedCell> cells;
+    std::string borders;
+    std::string borderColor;
+    std::vector<double> columnX;
+    int rowCount = 0;
+};
+
+struct PlacedDiagram {
+    std::string blockId;
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    DiagramShapes shapes;
+};
+
+struct Page {
+    int pageNumber = 0;
+    std::string sectionId;
+    double width = 0.0;
+    double height = 0.0;
+    double marginTop = 0.0;
+    double marginRight = 0.0;
+    double marginBottom = 0.0;
+    double marginLeft = 0.0;
+    double bodyTop = 0.0;
+    double bodyBottom = 0.0;
+    std::vector<PageBlock> body;
+    int columnCount = 1;
+    double columnSpacing = 0.0;
+    std::vector<double> columnWidths;
+    std::vector<double> columnX;
+    bool columnSeparator = false;
+    std::vector<PlacedTable> tables;
+    std::vector<PlacedDiagram> diagrams;
+    std::optional<PageArea> header;
+    std::optional<PageArea> footer;
+    std::optional<PageArea> footnotes;
+    std::optional<PageArea> endnotes; // last page only
+    double footnotesHeight = 0.0;
+};
+
+// Engine-internal, one per page.
+struct PageFurniture {
+    std::string headerKey;
+    std::string footerKey;
+    double headerTop = 0.0;
+    double footerTop = 0.0;
+    std::vector<std::size_t> noteIndices;
+};
+
+// Engine-internal: one entry per laid-out line.
+struct BlockLocation {
+    int page = 0;
+    int area = 0; // 0 body, 1 notes, 2 header, 3 footer
+    const LayoutLine* line = nullptr;
+};
+
+} // namespace nolvar::layout

@@ -1,0 +1,127 @@
+// The state of one layoutParagraph call (internal to the layout). Set-up, the line box and the
+// step order are in ParagraphLayouter.cpp; the items in InlineItems.cpp; filling and breaking
+// in LineFilling.cpp; closing a line in LineFinishing.cpp; drop cap and list label in
+// FirstLineExtras.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/ParagraphLayout.h"
+
+namespace nolvar::layout {
+
+enum class ItemKind : std::int32_t { Text = 0, Tab = 1, Break = 2, Image = 3, Field = 4, Equation = 5 };
+
+struct InlineItem {
+    ItemKind kind = ItemKind::Text;
+    bool isSpace = false; // Text: U+0020 only
+    int run = 0;
+    int start = 0;
+    int end = 0;
+    std::u16string text;
+    const model::CharFormat* format = nullptr; // into the layouter's runFormats
+    std::string breakType;
+    double width = 0.0; // Image, px
+    double height = 0.0;
+    std::string mediaId;
+    std::u16string alt;
+    std::string wrap;
+    std::string alignH;
+    std::string relH;
+    std::string relV;
+    std::string alignV;
+    double dx = 0.0;
+    double dy = 0.0;
+    std::string source; // Equation
+};
+
+struct LineBox {
+    double start = 0.0;
+    double available = 1.0;
+};
+
+struct PreparedDropCap {
+    std::u16string text;
+    model::CharFormat format;
+    double width = 0.0;
+    double indent = 0.0;
+    int lines = 0;
+    std::string mode;
+    int length = 0;
+};
+
+class ParagraphLayouter {
+public:
+    ParagraphLayouter(const model::Block& block, double width, Measurer* measurer, Resolver* resolver,
+                      bool hyphenate);
+    ParagraphLayouter(const ParagraphLayouter&) = delete;
+    ParagraphLayouter& operator=(const ParagraphLayouter&) = delete;
+
+    ParagraphLayout run();
+    LineBox lineBox(int lineIndex) const;
+
+private:
+    void collectItems();
+    void extractAnchoredObjects();
+    void prepareDropCap();
+    void prepareListLabel();
+    void placeDropCap();
+    void placeListLabel();
+
+    void addItem(const InlineItem& item);
+    void addText(const InlineItem& item);
+    void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
+    void addInlineObject(const InlineItem& item);
+    void addFragment(LineFragment fragment);
+    LineFragment makeTextFragment(const InlineItem& item, int start, int end, std::u16string text, double width) const;
+    void finishLine(int end, bool paragraphEnd);
+    void justify(std::vector<LineFragment>& line, double available, double used) const;
+    double trailingSpaceWidth(const std::vector<LineFragment>& line);
+    int finishedLines() const { return static_cast<int>(lines.size()); }
+
+    const model::Block* block;
+    Measurer* measurer;
+    Resolver* resolver;
+    bool hyphenate;
+    model::ParaFormat para;
+    std::string alignment;
+    std::string lineRule;
+    double lineMultiplier = 1.0;
+    double lineValue = 0.0;
+    double leftIndent = 0.0;
+    double rightIndent = 0.0;
+    double firstLineIndent = 0.0;
+    double width = 0.0;
+    std::optional<ParagraphDecoration> decoration;
+    std::vector<double> tabStops;
+    double defaultTab = 48.0;
+    model::CharFormat paragraphFormat;
+    std::vector<model::CharFormat> runFormats;
+    std::vector<InlineItem> items;
+    int positionCount = 0;
+    std::vector<AnchoredObject> anchored;
+    std::optional<PreparedDropCap> dropCap;
+    int dropCapLines = 0;
+    double dropCapIndent = 0.0;
+    std::optional<ListLabel> label;
+    model::CharFormat labelFormat;
+    double labelWidth = 0.0;
+    double labelX = 0.0;
+    double labelTextStart = 0.0;
+    std::vector<LayoutLine> lines;
+    std::vector<LineFragment> fragments;
+    double penX = 0.0;
+    int lineStart = 0;
+    double y = 0.0;
+    std::optional<model::CharFormat> lastFormat;
+    int lastRun = 0;
+    bool pendingPageBreak = false;
+    bool pendingColumnBreak = false;
+    std::optional<model::CharFormat> hyphenFormat;
+    double hyphenWidth = 0.0;
+};
+
+} // namespace nolvar::layout
