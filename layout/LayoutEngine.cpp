@@ -18,6 +18,7 @@ LayoutEngine::~LayoutEngine() = default;
 void LayoutEngine::layout() { refuse(); }
 int LayoutEngine::pageCount() const { refuse(); }
 int LayoutEngine::lineCount() const { refuse(); }
+const std::vector<Page>& LayoutEngine::pages() const { refuse(); }
 
 bool layoutEngineBuilt() { return false; }
 

@@ -8,8 +8,10 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "layout/Measurer.h"
+#include "layout/Page.h"
 #include "model/Document.h"
 
 namespace nolvar::layout {
@@ -26,6 +28,8 @@ public:
     int pageCount() const;
     // Lines of the body blocks of every page; header, footer and note lines are not counted.
     int lineCount() const;
+    // The pages of the last layout in page order (index = page number - 1); empty before one.
+    const std::vector<Page>& pages() const;
 
 private:
     struct Impl;

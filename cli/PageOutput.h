@@ -1,0 +1,18 @@
+// The page-export branch of writeOutput: the document laid out once, then written as PDF or as
+// one page image in PNG. Success holds the description for the "wrote" line.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli/OutputFormat.h"
+#include "core/Result.h"
+#include "model/Document.h"
+
+namespace nolvar::cli {
+
+core::Result<std::string> writePageOutput(const model::Document& document, const std::filesystem::path& path,
+                                          OutputFormat format, std::optional<int> page, std::optional<double> scale);
+
+} // namespace nolvar::cli

@@ -1,0 +1,224 @@
+// Diagram shapes (boxes with wrapped text, trapezoids, arrows, bars) and the soft shadow that
+// boxes and text runs share: an offscreen mask, blurred, drawn back as an image so raster and
+// PDF output show the same shadow.
+#include <algorithm>
+#include <cmath>
+
+#include "render/PageRenderer.h"
+#include "render/Palette.h"
+
+namespace nolvar::render::detail {
+
+namespace {
+
+bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+} // namespace
+
+void PageRenderer::paintDiagram(const layout::PlacedDiagram& diagram)
+{
+    if (!diagram.shapes) return;
+    const float ox = static_cast<float>(diagram.x) + contentLeft;
+    const float oy = static_cast<float>(diagram.y);
+    for (const layout::DiagramShape& shape : *diagram.shapes) {
+        const juce::Rectangle<float> rect{static_cast<float>(shape.x) + ox, static_cast<float>(shape.y) + oy,
+                                          static_cast<float>(shape.width), static_cast<float>(shape.height)};
+        switch (shape.kind) {
+        case layout::kDiagramBox: paintShape(shape, rect); break;
+        case layout::kDiagramArrow: {
+            const float t = std::min(rect.getHeight(), 18.0f);
+            juce::Path arrow;
+            arrow.addRoundedRectangle(-0.42f * t, -0.08f * t, 0.5f * t, 0.16f * t, 0.08f * t);
+            arrow.addTriangle(0.02f * t, -0.3f * t, 0.44f * t, 0, 0.02f * t, 0.3f * t);
+            const double degrees = std::round(shape.angle);
+            arrow.applyTransform(juce::AffineTransform::rotation(static_cast<float>(degrees * juce::MathConstants<double>::pi / 180.0))
+                                     .translated(rect.getCentreX(), rect.getCentreY()));
+            canvas.fillPath(arrow, ruleColour);
+            break;
+        }
+        case layout::kDiagramConnector: canvas.fillRect(rect, ruleColour); break;
+        default: break;
+        }
+    }
+}
+
+void PageRenderer::paintShape(const layout::DiagramShape& shape, const juce::Rectangle<float>& rect)
+{
+    juce::Path outline;
+    const float x = rect.getX(), y = rect.getY(), w = rect.getWidth(), h = rect.getHeight();
+    if (shape.topRatio < 0.999) {
+        const float r = static_cast<float>(shape.topRatio);
+        outline.startNewSubPath(x + (1 - r) * w / 2, y);
+        outline.lineTo(x + (1 + r) * w / 2, y);
+        outline.lineTo(x + w, y + h);
+        outline.lineTo(x, y + h);
+        outline.closeSubPath();
+    } else {
+        const float corner = static_cast<float>(std::max(shape.cornerRadius, 0.0));
+        outline.addRoundedRectangle(x, y, w, h, corner, corner);
+        paintShadow(outline, 0, 1, 2, juce::Colour(0x2e000000u));
+    }
+    canvas.fillPath(outline, juce::Colour(static_cast<juce::uint32>(shape.fill)));
+    if (shape.text.empty()) return;
+
+    FontSpec spec;
+    spec.family = measurer.resolveFamily("Aptos");
+    spec.sizePx = shape.fontSize > 0 ? shape.fontSize : 12.0;
+    const layout::FontMetrics metrics = measurer.specMetrics(spec);
+    const double lh = spec.sizePx * 1.2;
+    const std::vector<std::u16string> lines = wrapShapeText(shape.text, spec, std::max(static_cast<double>(w) - 16, 1.0));
+    double lineTop = y + (h - static_cast<double>(lines.size()) * lh) * 0.5;
+    canvas.save();
+    canvas.clipPath(outline);
+    for (const std::u16string& text : lines) {
+        const auto shaped = measurer.shapeWithSpec(text, spec);
+        const double baseline = lineTop + (lh - (metrics.ascent + metrics.descent)) * 0.5 + metrics.ascent;
+        canvas.drawGlyphs(*shaped, static_cast<float>(x + (w - shaped->width) * 0.5), static_cast<float>(baseline),
+                          juce::Colour(static_cast<juce::uint32>(shape.textColor)), true);
+        lineTop += lh;
+    }
+    canvas.restore();
+}
+
+std::vector<std::u16string> PageRenderer::wrapShapeText(const std::u16string& text, const FontSpec& spec,
+                                                        double maxWidth)
+{
+    const auto width = [&](std::u16string_view s) { return measurer.shapeWithSpec(s, spec)->width; };
+    std::vector<std::u16string> lines;
+    std::u16string cur;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t space = text.find(u' ', start);
+        const std::u16string word = text.substr(start, space == std::u16string::npos ? std::u16string::npos : space - start);
+        std::u16string candidate = cur.empty() ? word : cur + u" " + word;
+        if (!cur.empty() && width(candidate) > maxWidth) {
+            lines.push_back(std::move(cur));
+            cur = word;
+        } else {
+            cur = std::move(candidate);
+        }
+        // A word wider than the box is cut by characters. One shaping of the rest gives every
+        // glyph's right edge; each cut is then confirmed by shaping just the line, stepping
+        // back while it does not fit, so a long word costs about one shaping per line.
+        while (cur.size() >= 2) {
+            const auto shaped = measurer.shapeWithSpec(cur, spec);
+            if (!(shaped->width > maxWidth)) break;
+            // Code units covered by each glyph, assuming one glyph per code point; the
+            // confirmation below corrects any other case.
+            std::size_t k = 0, units = 0, g = 0;
+            while (units < cur.size() && g < shaped->glyphs.size()) {
+                const std::size_t step = (units + 1 < cur.size() && isLowSurrogate(cur[units + 1])) ? 2 : 1;
+                if (shaped->glyphs[g].glyph.getRight() > maxWidth) break;
+                units += step;
+                ++g;
+                k = units;
+            }
+            k = std::clamp<std::size_t>(k, 2, cur.size() - 1);
+            while (k > 2 && width(std::u16string_view(cur).substr(0, k)) > maxWidth) --k;
+            if (k == 2 && width(std::u16string_view(cur).substr(0, 2)) > maxWidth) k = 1;
+            if (isLowSurrogate(cur[k])) --k;
+            if (k == 0) break;
+            lines.push_back(cur.substr(0, k));
+            cur.erase(0, k);
+        }
+        if (space == std::u16string::npos) break;
+        start = space + 1;
+    }
+    lines.push_back(std::move(cur));
+    return lines;
+}
+
+std::vector<float> gaussianKernel(float sigma)
+{
+    const int r = gaussianRadius(sigma);
+    std::vector<float> weights(static_cast<std::size_t>(2 * r + 1));
+    float sum = 0;
+    for (int i = -r; i <= r; ++i) {
+        const float w = std::exp(-static_cast<float>(i * i) / (2 * sigma * sigma));
+        weights[static_cast<std::size_t>(i + r)] = w;
+        sum += w;
+    }
+    for (float& w : weights) w /= sum;
+    return weights;
+}
+
+juce::Image gaussianBlur(const juce::Image& mask, float sigma, juce::Colour colour)
+{
+    const int W = mask.getWidth(), H = mask.getHeight();
+    std::vector<float> a(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
+    {
+        const juce::Image::BitmapData data(mask, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) a[static_cast<std::size_t>(y) * W + x] = data.getPixelColour(x, y).getFloatAlpha();
+    }
+    if (sigma > 0.05f) {
+        const std::vector<float> k = gaussianKernel(sigma);
+        const int R = static_cast<int>(k.size() / 2);
+        std::vector<float> b(a.size());
+        for (int y = 0; y < H; ++y) {
+            const float* row = &a[static_cast<std::size_t>(y) * W];
+            for (int x = 0; x < W; ++x) {
+                float s = 0;
+                for (int j = -R; j <= R; ++j) s += row[std::clamp(x + j, 0, W - 1)] * k[static_cast<std::size_t>(j + R)];
+                b[static_cast<std::size_t>(y) * W + x] = s;
+            }
+        }
+        for (int x = 0; x < W; ++x)
+            for (int y = 0; y < H; ++y) {
+                float s = 0;
+                for (int j = -R; j <= R; ++j)
+                    s += b[static_cast<std::size_t>(std::clamp(y + j, 0, H - 1)) * W + x] * k[static_cast<std::size_t>(j + R)];
+                a[static_cast<std::size_t>(y) * W + x] = s;
+            }
+    }
+    juce::Image out(juce::Image::ARGB, W, H, true, juce::SoftwareImageType());
+    const juce::Image::BitmapData data(out, juce::Image::BitmapData::writeOnly);
+    const float alpha = colour.getFloatAlpha();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            data.setPixelColour(x, y, colour.withAlpha(alphaByte(alpha * std::clamp(a[static_cast<std::size_t>(y) * W + x], 0.0f, 1.0f))));
+    return out;
+}
+
+void PageRenderer::paintShadow(const juce::Path& path, float dx, float dy, float blur, juce::Colour colour)
+{
+    if (colour.isTransparent() || path.isEmpty()) return;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !std::isfinite(blur)) return;
+    juce::Path shifted = path;
+    shifted.applyTransform(juce::AffineTransform::translation(dx, dy));
+    if (blur <= 0.01f) {
+        canvas.fillPath(shifted, colour);
+        return;
+    }
+    const double sigma = blur * 0.5;
+    const double m = 3 * sigma + 1;
+    const juce::Rectangle<float> bounds = shifted.getBounds();
+    const double ax = bounds.getX() - m, ay = bounds.getY() - m;
+    const double aw = std::max(bounds.getWidth() + 2 * m, 0.0), ah = std::max(bounds.getHeight() + 2 * m, 0.0);
+    const double s = std::clamp(static_cast<double>(canvas.pixelScale()), 1.0, 4.0);
+    const double W = std::max(1.0, std::ceil(s * aw));
+    const double H = std::max(1.0, std::ceil(s * ah));
+    const double R = gaussianRadius(sigma * s);
+    const double work = W * H * (2 * R + 1) * 2;
+    // Sizes stay in double until they are known to be small; a mask or blur too big for its
+    // budget (or for what is left of the page's) is drawn as a plain half-alpha fill.
+    if (!std::isfinite(W * H) || W * H > kShadowMaskPixelCap || work > kShadowBlurWorkCap ||
+        blurWork + work > kPageBlurWorkCap) {
+        canvas.fillPath(shifted, colour.withAlpha(alphaByte(colour.getFloatAlpha() * 0.5)));
+        return;
+    }
+    blurWork += work;
+    juce::Image mask(juce::Image::ARGB, static_cast<int>(W), static_cast<int>(H), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g(mask);
+        g.addTransform(juce::AffineTransform::translation(static_cast<float>(-ax), static_cast<float>(-ay))
+                           .scaled(static_cast<float>(s)));
+        g.setColour(juce::Colours::white);
+        g.fillPath(shifted);
+    }
+    const juce::Image blurred = gaussianBlur(mask, static_cast<float>(sigma * s), colour);
+    canvas.drawImage(blurred, {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(aw), static_cast<float>(ah)},
+                     1.0f, nullptr);
+}
+
+} // namespace nolvar::render::detail
