@@ -13,6 +13,54 @@ namespace {
 
 bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
+// Cuts `cur` by characters while it is wider than maxWidth, emitting each cut; the rest stays
+// in `cur`. Each line is the longest prefix that fits (one unit when none does), never ending
+// inside a surrogate pair. One shaping of the rest gives every glyph's right edge; each cut is
+// then confirmed by shaping just that line, stepping back while it does not fit, so a long
+// word costs about one shaping per line instead of one per prefix.
+void breakLongText(std::u16string& cur, const FontSpec& spec, double maxWidth, std::vector<std::u16string>& lines,
+                   JuceMeasurer& measurer)
+{
+    const auto width = [&](std::u16string_view s) { return measurer.shapeWithSpec(s, spec)->width; };
+    while (cur.size() >= 2) {
+        const auto shaped = measurer.shapeUncached(cur, spec);
+        if (!(shaped->width > maxWidth)) return;
+        // Glyph i stands for code point i when the counts agree; otherwise only one line is
+        // cut from this shaping.
+        std::vector<std::size_t> unitOf; // code point index -> unit offset
+        for (std::size_t u = 0; u < cur.size(); u += (u + 1 < cur.size() && isLowSurrogate(cur[u + 1])) ? 2 : 1)
+            unitOf.push_back(u);
+        unitOf.push_back(cur.size());
+        const bool mapped = shaped->glyphs.size() + 1 == unitOf.size();
+        std::size_t u = 0, g = 0;
+        bool stop = false;
+        while (cur.size() - u >= 2) {
+            const double x0 = g < shaped->glyphs.size() ? shaped->glyphs[g].glyph.getLeft() : shaped->width;
+            if (mapped && !(shaped->width - x0 > maxWidth)) break; // the rest seems to fit: measure it whole
+            std::size_t fit = g;
+            while (mapped && fit < shaped->glyphs.size() && shaped->glyphs[fit].glyph.getRight() - x0 <= maxWidth) ++fit;
+            const std::size_t rest = cur.size() - u;
+            std::size_t k = mapped ? unitOf[fit] - u : rest - 1;
+            k = std::clamp<std::size_t>(k, 2, rest - 1);
+            const std::u16string_view tail = std::u16string_view(cur).substr(u);
+            while (k > 2 && width(tail.substr(0, k)) > maxWidth) --k;
+            if (k == 2 && width(tail.substr(0, 2)) > maxWidth) k = 1;
+            if (isLowSurrogate(tail[k])) --k;
+            if (k == 0) {
+                stop = true;
+                break;
+            }
+            lines.emplace_back(tail.substr(0, k));
+            u += k;
+            if (!mapped) break;
+            while (g < unitOf.size() - 1 && unitOf[g] < u) ++g;
+            if (unitOf[g] != u) break; // cut inside a glyph's units: reshape
+        }
+        cur.erase(0, u);
+        if (stop) return;
+    }
+}
+
 } // namespace
 
 void PageRenderer::paintDiagram(const layout::PlacedDiagram& diagram)
@@ -97,30 +145,7 @@ std::vector<std::u16string> PageRenderer::wrapShapeText(const std::u16string& te
         } else {
             cur = std::move(candidate);
         }
-        // A word wider than the box is cut by characters. One shaping of the rest gives every
-        // glyph's right edge; each cut is then confirmed by shaping just the line, stepping
-        // back while it does not fit, so a long word costs about one shaping per line.
-        while (cur.size() >= 2) {
-            const auto shaped = measurer.shapeWithSpec(cur, spec);
-            if (!(shaped->width > maxWidth)) break;
-            // Code units covered by each glyph, assuming one glyph per code point; the
-            // confirmation below corrects any other case.
-            std::size_t k = 0, units = 0, g = 0;
-            while (units < cur.size() && g < shaped->glyphs.size()) {
-                const std::size_t step = (units + 1 < cur.size() && isLowSurrogate(cur[units + 1])) ? 2 : 1;
-                if (shaped->glyphs[g].glyph.getRight() > maxWidth) break;
-                units += step;
-                ++g;
-                k = units;
-            }
-            k = std::clamp<std::size_t>(k, 2, cur.size() - 1);
-            while (k > 2 && width(std::u16string_view(cur).substr(0, k)) > maxWidth) --k;
-            if (k == 2 && width(std::u16string_view(cur).substr(0, 2)) > maxWidth) k = 1;
-            if (isLowSurrogate(cur[k])) --k;
-            if (k == 0) break;
-            lines.push_back(cur.substr(0, k));
-            cur.erase(0, k);
-        }
+        breakLongText(cur, spec, maxWidth, lines, measurer);
         if (space == std::u16string::npos) break;
         start = space + 1;
     }
@@ -203,7 +228,7 @@ void PageRenderer::paintShadow(const juce::Path& path, float dx, float dy, float
     // Sizes stay in double until they are known to be small; a mask or blur too big for its
     // budget (or for what is left of the page's) is drawn as a plain half-alpha fill.
     if (!std::isfinite(W * H) || W * H > kShadowMaskPixelCap || work > kShadowBlurWorkCap ||
-        blurWork + work > kPageBlurWorkCap) {
+        blurWork + work > blurWorkCap) {
         canvas.fillPath(shifted, colour.withAlpha(alphaByte(colour.getFloatAlpha() * 0.5)));
         return;
     }

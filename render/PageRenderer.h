@@ -90,6 +90,7 @@ public:
     bool showRevisions = true;
     float contentLeft = 0;
     double blurWork = 0; // multiply-adds spent on shadows of this page
+    double blurWorkCap = kPageBlurWorkCap;
 };
 
 // The outlines of a shaped run's glyphs with the run's origin at (x, y).
