@@ -19,6 +19,14 @@ core::Result<std::string> writePng(const model::Document& document, const layout
     options.scale = scale.value_or(1.0);
     options.printing = true;
     const juce::Image image = render::renderPageToImage(document, engine, number - 1, options.scale, options);
+    return writePngImage(image, path, number, pageCount);
+}
+
+} // namespace
+
+core::Result<std::string> writePngImage(const juce::Image& image, const std::filesystem::path& path, int number,
+                                        int pageCount)
+{
     if (!image.isValid()) return core::fail(withPathPrefix(path, "could not render page " + std::to_string(number)));
 
     juce::MemoryOutputStream stream(256);
@@ -30,8 +38,6 @@ core::Result<std::string> writePng(const model::Document& document, const layout
     return "PNG, page " + std::to_string(number) + " of " + std::to_string(pageCount) + ", " +
            std::to_string(image.getWidth()) + " x " + std::to_string(image.getHeight()) + " px";
 }
-
-} // namespace
 
 core::Result<std::string> writePageOutput(const model::Document& document, const std::filesystem::path& path,
                                           OutputFormat format, std::optional<int> page, std::optional<double> scale)
