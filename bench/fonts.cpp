@@ -78,30 +78,30 @@ double wordsPerSecond(std::size_t words, Work&& work)
 int main()
 {
     juce::ScopedJuceInitialiser_GUI juceLifetime;
-    nolvar::render::warmUpFonts();
+    nolvar::fonts::warmUpFonts();
 
     const std::size_t count = 200000;
     const auto words = spanishWords(count);
     const auto fmts = formats();
     double sink = 0;
 
-    const auto measureAll = [&](nolvar::render::JuceMeasurer& m) {
+    const auto measureAll = [&](nolvar::fonts::JuceMeasurer& m) {
         for (std::size_t i = 0; i < words.size(); ++i) sink += m.textWidth(words[i], fmts[i % fmts.size()]);
     };
-    const auto shapeAll = [&](nolvar::render::JuceMeasurer& m) {
+    const auto shapeAll = [&](nolvar::fonts::JuceMeasurer& m) {
         for (std::size_t i = 0; i < words.size(); ++i) sink += m.shapeText(words[i], fmts[i % fmts.size()])->width;
     };
 
     std::printf("fonts benchmark: %zu Spanish words, %zu character formats\n", words.size(), fmts.size());
     {
-        nolvar::render::JuceMeasurer measurer;
+        nolvar::fonts::JuceMeasurer measurer;
         const double cold = wordsPerSecond(count, [&] { measureAll(measurer); });
         const double warm = wordsPerSecond(count, [&] { measureAll(measurer); });
         std::printf("textWidth  cold caches: %10.0f words/s\n", cold);
         std::printf("textWidth  warm caches: %10.0f words/s\n", warm);
     }
     {
-        nolvar::render::JuceMeasurer measurer;
+        nolvar::fonts::JuceMeasurer measurer;
         const double cold = wordsPerSecond(count, [&] { shapeAll(measurer); });
         const double warm = wordsPerSecond(count, [&] { shapeAll(measurer); });
         std::printf("shapeText  cold caches: %10.0f words/s\n", cold);
@@ -109,8 +109,8 @@ int main()
     }
     {
         // Every word shaped anew: the cost the caches save.
-        nolvar::render::JuceMeasurer measurer;
-        std::vector<nolvar::render::FontSpec> specs;
+        nolvar::fonts::JuceMeasurer measurer;
+        std::vector<nolvar::fonts::FontSpec> specs;
         for (const auto& f : fmts) specs.push_back(measurer.fontSpecFor(f));
         const double rate = wordsPerSecond(count, [&] {
             for (std::size_t i = 0; i < words.size(); ++i)

@@ -12,14 +12,9 @@ namespace nolvar::cli {
 
 std::optional<io::FileFormat> toFileFormat(OutputFormat format)
 {
-    switch (format) {
-    case OutputFormat::Native: return io::FileFormat::Native;
-    case OutputFormat::Json: return io::FileFormat::Json;
-    case OutputFormat::Docx: return io::FileFormat::Docx;
-    case OutputFormat::Text: return io::FileFormat::Text;
-    case OutputFormat::Html: return io::FileFormat::Html;
-    default: return std::nullopt;
-    }
+    const io::FormatRow* row = io::formatRowAt(static_cast<int>(format));
+    if (!row || row->writer != io::FormatWriter::Document) return std::nullopt;
+    return static_cast<io::FileFormat>(format);
 }
 
 core::Result<io::LoadedDocument> loadForCli(std::string_view typedPath)

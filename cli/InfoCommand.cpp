@@ -12,6 +12,7 @@
 #include "core/PaperSizes.h"
 #include "core/NotAvailable.h"
 #include "fonts/FontReport.h"
+#include "io/FormatTable.h"
 #include "layout/LayoutEngine.h"
 #include "model/TextStats.h"
 
@@ -92,26 +93,14 @@ core::Json sectionJson(const model::Section& section)
 
 std::string fileFormatKey(io::FileFormat format)
 {
-    switch (format) {
-    case io::FileFormat::Native: return "nolvar";
-    case io::FileFormat::Json: return "json";
-    case io::FileFormat::Docx: return "docx";
-    case io::FileFormat::Text: return "txt";
-    case io::FileFormat::Html: return "html";
-    default: return "unknown";
-    }
+    const io::FormatRow* row = io::formatRowOf(format);
+    return std::string(row ? row->word : "unknown");
 }
 
 std::string fileFormatDescription(io::FileFormat format)
 {
-    switch (format) {
-    case io::FileFormat::Native: return "Nolvar document (.nolvar)";
-    case io::FileFormat::Json: return "Nolvar web document (.json)";
-    case io::FileFormat::Docx: return "Word document (.docx)";
-    case io::FileFormat::Text: return "plain text";
-    case io::FileFormat::Html: return "HTML";
-    default: return "unknown";
-    }
+    const io::FormatRow* row = io::formatRowOf(format);
+    return std::string(row ? row->description : "unknown");
 }
 
 std::string fontStatusKey(std::int32_t status)

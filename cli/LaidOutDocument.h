@@ -14,7 +14,7 @@ struct LaidOutDocument {
     LaidOutDocument(const LaidOutDocument&) = delete;
     LaidOutDocument& operator=(const LaidOutDocument&) = delete;
 
-    render::JuceMeasurer measurer;
+    fonts::JuceMeasurer measurer;
     layout::LayoutEngine engine; // declared after the measurer, so destroyed before it
 };
 

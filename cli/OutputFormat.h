@@ -1,6 +1,5 @@
-// The command line's own list of formats and how a file name names one. File names are read
-// by hand, the same on every platform: both "/" and "\" separate folders, a leading drive or
-// server name is skipped, and a ":" ends the file name (the rest would name a stream).
+// The command line's formats: the rows of the format table (io/FormatTable.h), numbered as
+// there, and how a file name names one (read as io::pathExtension does).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +8,7 @@
 
 namespace nolvar::cli {
 
-enum class OutputFormat : std::int32_t {
+enum class OutputFormat : std::int32_t { // the format table's rows, then Unknown
     Native = 0,
     Json = 1,
     Docx = 2,

@@ -1,5 +1,7 @@
 #include "cli/OutputTarget.h"
 
+#include "io/FormatTable.h"
+
 #include "cli/Reports.h"
 
 namespace nolvar::cli {
@@ -37,7 +39,8 @@ core::Result<OutputTarget> resolveOutputTarget(std::string_view typedPath,
 std::string checkReadable(std::string_view typedPath)
 {
     const OutputFormat format = outputFormatFromPath(typedPath);
-    if (format == OutputFormat::Html || format == OutputFormat::Pdf || format == OutputFormat::Png)
+    const io::FormatRow* row = io::formatRowAt(static_cast<int>(format));
+    if (row && !row->readable)
         return "cannot read " + std::string(outputFormatName(format)) + " files: '" + validUtf8(typedPath) + "'";
     return {};
 }

@@ -53,7 +53,7 @@ FontReport buildFontReport(const model::Document& document, layout::Measurer& me
 
 FontReport fontReportFor(const model::Document& document)
 {
-    render::JuceMeasurer measurer;
+    fonts::JuceMeasurer measurer;
     return buildFontReport(document, measurer);
 }
 

@@ -1,4 +1,5 @@
 #include "fonts/JuceMeasurer.h"
+#include "fonts/Shaping.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +11,7 @@
 #include "fonts/TypefaceCache.h"
 #include "layout/DisplayText.h"
 
-namespace nolvar::render {
+namespace nolvar::fonts {
 
 namespace {
 
@@ -170,4 +171,4 @@ const std::vector<std::string>& JuceMeasurer::chainOf(std::string_view family)
 
 void warmUpFonts() { (void)fonts::isFamilyInstalled("sans-serif"); }
 
-} // namespace nolvar::render
+} // namespace nolvar::fonts

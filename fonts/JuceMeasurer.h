@@ -2,7 +2,7 @@
 // (the installed family that draws it, the em size, style, small capitals and letter spacing),
 // a FontSpec into a JUCE font and line metrics, and a text into positioned glyphs and a width.
 // The painters and the PDF export shape through the same object, so they draw exactly the
-// glyphs and widths the layout measured.
+// glyphs and widths the layout measured; what they consume is in fonts/ShapedText.h.
 //
 // Every level is cached in hash maps that are emptied whole when they reach their cap (20000
 // entries; 4000 for shaped texts). One thread at a time uses a measurer; the installed-family
@@ -15,83 +15,15 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "fonts/ShapedText.h"
 #include "layout/Measurer.h"
 #include "model/Props.h"
 
-namespace nolvar::render {
+namespace nolvar::fonts {
 
-// The measurer's resolved font key.
-struct FontSpec {
-    std::string family;          // installed family that draws the text
-    double sizePx = 14.67;       // em size
-    bool bold = false;
-    bool italic = false;
-    bool smallCaps = false;      // lower-case letters drawn as capitals at 0.7 of the size
-    double letterSpacing = 0.0;  // px added after every glyph
-    std::string requestedFamily; // what the document asked for; empty in hand-built specs
-};
-
-// family, then "|%.4f|%d%d%d|%.4f" of size, bold, italic, small caps and letter spacing, then
-// "|" and the requested family.
-std::string fontKey(const FontSpec& spec);
-
-struct ShapedGlyph {
-    // x from the start of the text, baseline at y 0. Its font is the one that really drew it,
-    // which differs from `font` where the platform substituted a face for a missing glyph.
-    juce::PositionedGlyph glyph;
-    juce::Font font;    // the chain entry's font that was asked to draw this glyph's piece
-    float advance = 0;  // right edge minus left edge
-    std::int32_t index = 0; // running number within one shaping call
-    // JUCE keeps the glyph number and the drawing font private, and the painters and the PDF
-    // export need both: the glyph id in `typeface` (ShapingTypeface::kNoGlyph draws nothing)
-    // and the typeface that drew it, whose em size is the drawing font's height.
-    int glyphNumber = 0;
-    juce::Typeface::Ptr typeface;
-    float emSize = 0;
-};
-
-// The positioned glyphs of one shaped text; immutable once built and shared read-only.
-struct ShapedText {
-    std::vector<ShapedGlyph> glyphs;
-    double width = 0; // total advance, letter spacing included
-};
-
-class JuceMeasurer;
-
-// The fonts of one installed-family chain, loaded lazily and in chain order, for one shaping
-// call.
-struct ChainFonts {
-    FontSpec base;
-    std::vector<std::string> chain;
-    JuceMeasurer* measurer = nullptr;
-    std::vector<juce::Font> fonts;
-    std::vector<juce::Typeface::Ptr> typefaces;
-
-    const juce::Font& fontAt(std::size_t i);
-};
-
-// The index of the chain entry that draws the code point: the first whose typeface has a glyph
-// for it (or, below 256, for U+F000 + it, as symbol fonts keep them); 0 when none has.
-std::size_t typefaceForChar(ChainFonts& fonts, std::uint32_t codePoint);
-
-// Code points that take the typeface of the character before them and never start a piece.
-bool isClusterExtender(std::uint32_t codePoint);
-
-// The measurer's five caches. When a map holds its cap or more entries at the moment a new
-// entry is to go in, it is emptied whole first.
-struct MeasureCaches {
-    static constexpr std::size_t kCap = 20000;
-    static constexpr std::size_t kShapesCap = 4000;
-
-    std::unordered_map<std::string, std::vector<std::string>> chains; // requested family as given
-    std::unordered_map<std::string, juce::Font> fonts;                // fontKey of normalised spec
-    std::unordered_map<std::string, layout::FontMetrics> metrics;     // fontKey of normalised spec
-    std::unordered_map<std::u16string, double> widths;                // fontKey, U+0000, display text
-    std::unordered_map<std::u16string, std::shared_ptr<const ShapedText>> shapes; // fontKey, U+0000, text
-};
+struct MeasureCaches;
 
 class JuceMeasurer final : public layout::Measurer {
 public:
@@ -126,9 +58,10 @@ public:
     // A new shaping result that touches no shaped-text cache.
     std::shared_ptr<ShapedText> shapeUncached(std::u16string_view text, const FontSpec& spec);
 
+private:
+    friend struct MeasurerCacheProbe; // the tests' view of the caches (fonts/tests)
     std::unique_ptr<MeasureCaches> caches;
 
-private:
     // The cached chain; valid until the next chain is cached.
     const std::vector<std::string>& chainOf(std::string_view family);
 };
@@ -137,4 +70,4 @@ private:
 // could touch fonts.
 void warmUpFonts();
 
-} // namespace nolvar::render
+} // namespace nolvar::fonts

@@ -9,7 +9,7 @@
 #include "fonts/TypefaceCache.h"
 #include "layout/DisplayText.h"
 
-namespace nolvar::render {
+namespace nolvar::fonts {
 
 namespace {
 
@@ -260,4 +260,4 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
     return result;
 }
 
-} // namespace nolvar::render
+} // namespace nolvar::fonts

@@ -1,10 +1,59 @@
-// Internal steps of text shaping that are worth checking on their own.
+// The measurer's insides: its caches, the per-character choice of a typeface along a chain,
+// and the steps of text shaping that are worth checking on their own.
 #pragma once
 
-#include <cstddef>
-#include <string_view>
+#include <juce_graphics/juce_graphics.h>
 
-namespace nolvar::render::detail {
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "fonts/ShapedText.h"
+#include "layout/Measurer.h"
+
+namespace nolvar::fonts {
+
+class JuceMeasurer;
+
+// The fonts of one installed-family chain, loaded lazily and in chain order, for one shaping
+// call.
+struct ChainFonts {
+    FontSpec base;
+    std::vector<std::string> chain;
+    JuceMeasurer* measurer = nullptr;
+    std::vector<juce::Font> fonts;
+    std::vector<juce::Typeface::Ptr> typefaces;
+
+    const juce::Font& fontAt(std::size_t i);
+};
+
+// The index of the chain entry that draws the code point: the first whose typeface has a glyph
+// for it (or, below 256, for U+F000 + it, as symbol fonts keep them); 0 when none has.
+std::size_t typefaceForChar(ChainFonts& fonts, std::uint32_t codePoint);
+
+// Code points that take the typeface of the character before them and never start a piece.
+bool isClusterExtender(std::uint32_t codePoint);
+
+// The measurer's five caches. When a map holds its cap or more entries at the moment a new
+// entry is to go in, it is emptied whole first.
+struct MeasureCaches {
+    static constexpr std::size_t kCap = 20000;
+    static constexpr std::size_t kShapesCap = 4000;
+
+    std::unordered_map<std::string, std::vector<std::string>> chains; // requested family as given
+    std::unordered_map<std::string, juce::Font> fonts;                // fontKey of normalised spec
+    std::unordered_map<std::string, layout::FontMetrics> metrics;     // fontKey of normalised spec
+    std::unordered_map<std::u16string, double> widths;                // fontKey, U+0000, display text
+    std::unordered_map<std::u16string, std::shared_ptr<const ShapedText>> shapes; // fontKey, U+0000, text
+};
+
+} // namespace nolvar::fonts
+
+namespace nolvar::fonts::detail {
 
 // Where the piece that starts at `start` ends (exclusive): the whole rest when it takes at most
 // 1024 UTF-16 units; otherwise right after a space in the last quarter of the 1024 units, else
@@ -12,4 +61,4 @@ namespace nolvar::render::detail {
 // 1024-unit mark.
 std::size_t pieceEnd(std::u32string_view points, std::size_t start);
 
-} // namespace nolvar::render::detail
+} // namespace nolvar::fonts::detail

@@ -17,8 +17,8 @@ void checkInfo(const std::optional<nolvar::io::ImageInfo>& info)
     if (!info) return;
     const std::uint64_t w = static_cast<std::uint64_t>(info->width);
     const std::uint64_t h = static_cast<std::uint64_t>(info->height);
-    if (info->width < 1 || info->height < 1 || w > kMaxImageSide || h > kMaxImageSide ||
-        w * h > kMaxImagePixels || info->mime.empty() || info->ext.empty())
+    if (info->width < 1 || info->height < 1 || w > kMaxSniffedImageSide || h > kMaxSniffedImageSide ||
+        w * h > kMaxSniffedImagePixels || info->mime.empty() || info->ext.empty())
         __builtin_trap();
 }
 

@@ -1,18 +1,20 @@
 #include "io/FileFormat.h"
 
 #include "core/Unicode.h"
-#include "io/TextHelpers.h"
+#include "io/FormatTable.h"
 
 namespace nolvar::io {
 
 FileFormat formatFromPath(const std::filesystem::path& path) {
-    const std::string extension = asciiLower(pathToUtf8(path.filename().extension()));
-    if (extension == ".nolvar") return FileFormat::Native;
-    if (extension == ".json") return FileFormat::Json;
-    if (extension == ".docx") return FileFormat::Docx;
-    if (extension == ".txt") return FileFormat::Text;
-    if (extension == ".html" || extension == ".htm") return FileFormat::Html;
-    return FileFormat::Unknown;
+    const int index = formatIndexOfExtension(pathExtension(pathToUtf8(path)));
+    const FormatRow* row = formatRowAt(index);
+    if (!row || row->writer != FormatWriter::Document) return FileFormat::Unknown;
+    return static_cast<FileFormat>(index);
+}
+
+const FormatRow* formatRowOf(FileFormat format) noexcept {
+    if (format == FileFormat::Unknown) return nullptr;
+    return formatRowAt(static_cast<int>(format));
 }
 
 std::string baseName(std::string_view text) {

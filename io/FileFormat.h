@@ -2,6 +2,7 @@
 // returns, and the naming helpers both use for messages.
 #pragma once
 
+#include "io/FormatTable.h"
 #include "model/Document.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 namespace nolvar::io {
 
+// The documents of the format table (io/FormatTable.h), numbered by their rows.
 enum class FileFormat : std::int32_t {
     Native = 0,  // ".nolvar": the native ZIP package
     Json = 1,    // ".json": the web edition's document with a "media" folder beside it
@@ -21,6 +23,9 @@ enum class FileFormat : std::int32_t {
     Unknown = 5, // anything else, or no extension
 };
 
+// The format table's row of a document format; null for Unknown.
+const FormatRow* formatRowOf(FileFormat format) noexcept;
+
 // What every successful open returns.
 struct LoadedDocument {
     model::Document document;
@@ -29,8 +34,8 @@ struct LoadedDocument {
     FileFormat format = FileFormat::Unknown;
 };
 
-// The format that the path's extension names (ASCII case ignored). A file name that is
-// only an extension (".json") has none.
+// The document format that the path's extension names (ASCII case ignored; read as
+// pathExtension does). A file name that is only an extension (".json") has none.
 FileFormat formatFromPath(const std::filesystem::path& path);
 
 // The bytes after the last '/' or '\' of a name: the whole text without separators, empty

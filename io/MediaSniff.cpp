@@ -38,8 +38,8 @@ std::string_view withoutLeadingDots(std::string_view ext) {
 
 std::optional<ImageInfo> makeImageInfo(std::string_view mime, std::string_view ext,
                                        std::uint64_t width, std::uint64_t height) {
-    if (width < 1 || width > kMaxImageSide || height < 1 || height > kMaxImageSide) return std::nullopt;
-    if (width * height > kMaxImagePixels) return std::nullopt; // both ≤ 65535: no overflow
+    if (width < 1 || width > kMaxSniffedImageSide || height < 1 || height > kMaxSniffedImageSide) return std::nullopt;
+    if (width * height > kMaxSniffedImagePixels) return std::nullopt; // both ≤ 65535: no overflow
     ImageInfo info;
     info.mime = std::string(mime);
     info.ext = std::string(ext);

@@ -13,11 +13,11 @@
 
 namespace nolvar::io {
 
-inline constexpr std::uint64_t kMaxImageSide = 65535;
-inline constexpr std::uint64_t kMaxImagePixels = 1073741824; // 2^30
+inline constexpr std::uint64_t kMaxSniffedImageSide = 65535;
+inline constexpr std::uint64_t kMaxSniffedImagePixels = 1073741824; // 2^30
 
 // What a probe recognised. Only makeImageInfo creates one, so every ImageInfo has sides of 1
-// to kMaxImageSide and at most kMaxImagePixels pixels.
+// to kMaxSniffedImageSide and at most kMaxSniffedImagePixels pixels.
 struct ImageInfo {
     std::string mime; // "image/png", "image/jpeg", … "image/svg+xml"
     std::string ext;  // without the dot: "png", "jpg", "gif", "webp", "bmp", "emf", "wmf", "svg"

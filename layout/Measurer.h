@@ -1,6 +1,6 @@
 // Measurer: the one door through which the layout learns how wide a text is and how tall a
 // line of a character format stands. The layout never touches a font; the implementation that
-// measures with the installed fonts is render::JuceMeasurer (fonts/JuceMeasurer.h).
+// measures with the installed fonts is fonts::JuceMeasurer (fonts/JuceMeasurer.h).
 #pragma once
 
 #include <atomic>

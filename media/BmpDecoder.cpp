@@ -1,6 +1,6 @@
 #include "media/BmpDecoder.h"
 
-#include "media/ImageDecode.h"
+#include "media/DecodedImage.h"
 
 #include <array>
 #include <cstring>

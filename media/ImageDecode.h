@@ -9,51 +9,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "media/DecodedImage.h"
+
 namespace nolvar::media {
 
-// Limits shared by every raster decoder and by checkJpeg: each side 1..16384 pixels and at
-// most 100000000 pixels in all, so no picture allocates more than that.
-inline constexpr std::int64_t maxImageSide = 16384;
-inline constexpr std::int64_t maxImagePixels = 100000000;
-
-// True when a picture of width x height lies within the limits above.
-bool imageSizeAllowed(std::int64_t width, std::int64_t height) noexcept;
-
 // Picks the decoder from the first bytes: PNG, JPEG (after checkJpeg), GIF, BMP, then the
-// metafile players. The first signature that matches decides; when its decoder fails no other
+// metafile players (EMF, WMF). WebP is not decoded here: it reaches JUCE through
+// juce::WebPImageFormat (media/WebPImageFormat.h). The first signature that matches decides; when its decoder fails no other
 // format is tried.
 juce::Image decodeImageBytes(const std::uint8_t* data, std::size_t size);
 
 // decodeImageBytes over a media item's whole byte vector.
 juce::Image decodeMediaImage(const std::vector<std::uint8_t>& bytes);
-
-// What the raster decoders share: an image of the decoded size whose pixels are written
-// straight into its bitmap data.
-class DecodedImage {
-public:
-    // ARGB (premultiplied) when hasAlpha, RGB otherwise; the property "originalImageHadAlpha"
-    // tells which. Throws std::bad_alloc when the pixel memory cannot be had. The size must
-    // already have passed imageSizeAllowed.
-    DecodedImage(bool hasAlpha, int width, int height, bool clear);
-
-    bool hasAlpha() const noexcept { return argb_; }
-    std::uint8_t* line(int y) const noexcept { return base_ + static_cast<std::ptrdiff_t>(y) * lineStride_; }
-
-    // Stores a straight-alpha colour: premultiplied into an ARGB image, as B, G, R into an RGB
-    // image (whose alpha is dropped).
-    void put(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) const noexcept;
-    // Stores an already premultiplied 0xAARRGGBB value (an RGB image takes its colour bytes).
-    void putArgb(int x, int y, std::uint32_t argb) const noexcept;
-
-    // Hands the finished image over; the DecodedImage is empty afterwards.
-    juce::Image release();
-
-private:
-    juce::Image image_;
-    std::uint8_t* base_ = nullptr;
-    int lineStride_ = 0;
-    int pixelStride_ = 0;
-    bool argb_ = false;
-};
 
 } // namespace nolvar::media

@@ -1,6 +1,6 @@
 #include "media/JpegDecoder.h"
 
-#include "media/ImageDecode.h"
+#include "media/DecodedImage.h"
 
 #include <csetjmp>
 #include <cstdio>

@@ -19,7 +19,7 @@
 
 #include "media/MetafileRecord.h"
 
-namespace nolvar::render {
+namespace nolvar::fonts {
 class JuceMeasurer;
 }
 
@@ -296,7 +296,7 @@ private:
     std::size_t firstFree_ = 0;
 
     // Built on the first text record: text is shaped with the program's own fonts.
-    std::unique_ptr<render::JuceMeasurer> measurer_;
+    std::unique_ptr<fonts::JuceMeasurer> measurer_;
 };
 
 } // namespace nolvar::media

@@ -122,7 +122,7 @@ MetafileFont fontFromLogFont(const RecordBytes& lf, bool wide)
 TextFont MetafileCanvas::makeFont(double heightScale)
 {
     if (!measurer_)
-        measurer_ = std::make_unique<render::JuceMeasurer>();
+        measurer_ = std::make_unique<fonts::JuceMeasurer>();
     TextFont out;
     const std::string requested = state.fontFace.isEmpty() ? std::string("sans-serif") : state.fontFace.toStdString();
     out.family = measurer_->resolveFamily(requested);
@@ -134,7 +134,7 @@ TextFont MetafileCanvas::makeFont(double heightScale)
         h = pixelScale * 12;
     h = std::clamp(h, 1.0, 2048.0);
 
-    render::FontSpec spec;
+    fonts::FontSpec spec;
     spec.family = out.family;
     spec.sizePx = h;
     spec.bold = out.bold;
@@ -168,7 +168,7 @@ void MetafileCanvas::drawText(const MetafileText& t)
         return;
     const TextFont font = makeFont(sy);
 
-    render::FontSpec spec;
+    fonts::FontSpec spec;
     spec.family = font.family;
     spec.sizePx = font.emPx;
     spec.bold = font.bold;

@@ -1,6 +1,6 @@
 #include "media/PngDecoder.h"
 
-#include "media/ImageDecode.h"
+#include "media/DecodedImage.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,13 +7,14 @@
 
 #include "fonts/FontCatalogue.h"
 #include "fonts/JuceMeasurer.h"
+#include "fonts/tests/MeasurerCacheProbe.h"
 #include "testing/HermeticFonts.h"
 #include "testing/Scratch.h"
 
 using namespace nolvar::fonts;
 using nolvar::test::HermeticFonts;
 using nolvar::test::SystemFonts;
-using nolvar::render::JuceMeasurer;
+using nolvar::fonts::JuceMeasurer;
 using List = std::vector<std::string>;
 
 namespace {
@@ -101,7 +102,7 @@ TEST_F(HermeticFonts, Chains)
         EXPECT_EQ(measurer.resolveFamily(family), expected.front()) << family;
     }
     // Chains are cached per requested spelling.
-    EXPECT_EQ(measurer.caches->chains.count(" nolvar test sans "), 1u);
+    EXPECT_EQ(MeasurerCacheProbe::of(measurer).chains.count(" nolvar test sans "), 1u);
 }
 
 TEST_F(HermeticFonts, FontInstalledMeanwhileIsFoundAfterClearCaches)

@@ -8,9 +8,10 @@
 #include "core/Json.h"
 #include "core/Unicode.h"
 #include "fonts/ShapingTypeface.h"
+#include "fonts/tests/MeasurerCacheProbe.h"
 #include "testing/HermeticFonts.h"
 
-using namespace nolvar::render;
+using namespace nolvar::fonts;
 using nolvar::core::Json;
 using nolvar::fonts::ShapingTypeface;
 using nolvar::test::HermeticFonts;
@@ -201,9 +202,9 @@ TEST_F(HermeticFonts, ShapedTextsAreCachedAndShared)
     CharFormat caps = format("Nolvar Test Sans");
     caps.allCaps = true;
     EXPECT_EQ(measurer.shapeText(u"hola", caps)->glyphs[0].glyph.getCharacter(), 'H');
-    const std::size_t shapes = measurer.caches->shapes.size();
+    const std::size_t shapes = MeasurerCacheProbe::of(measurer).shapes.size();
     EXPECT_GT(measurer.textWidth(u"adiós", format("Nolvar Test Sans")), 0.0);
-    EXPECT_EQ(measurer.caches->shapes.size(), shapes);
+    EXPECT_EQ(MeasurerCacheProbe::of(measurer).shapes.size(), shapes);
 
     // Held results outlive the cache.
     measurer.clearCaches();
@@ -214,15 +215,15 @@ TEST_F(HermeticFonts, TextWidthAndItsCaches)
 {
     JuceMeasurer measurer;
     EXPECT_EQ(measurer.textWidth(u"", format("Nolvar Test Sans")), 0.0);
-    for (std::size_t size : {measurer.caches->chains.size(), measurer.caches->fonts.size(),
-                             measurer.caches->metrics.size(), measurer.caches->widths.size()})
+    for (std::size_t size : {MeasurerCacheProbe::of(measurer).chains.size(), MeasurerCacheProbe::of(measurer).fonts.size(),
+                             MeasurerCacheProbe::of(measurer).metrics.size(), MeasurerCacheProbe::of(measurer).widths.size()})
         EXPECT_EQ(size, 0u);
 
     CharFormat plain = format("Nolvar Test Sans");
     const double width = measurer.textWidth(u"hola", plain);
     EXPECT_NEAR(width, measurer.shapeWithSpec(u"hola", measurer.fontSpecFor(plain))->width, 1e-9);
-    const std::size_t widths = measurer.caches->widths.size();
-    const std::size_t fonts = measurer.caches->fonts.size();
+    const std::size_t widths = MeasurerCacheProbe::of(measurer).widths.size();
+    const std::size_t fonts = MeasurerCacheProbe::of(measurer).fonts.size();
 
     // Colour, underline and highlight are not part of the font.
     CharFormat coloured = plain;
@@ -230,8 +231,8 @@ TEST_F(HermeticFonts, TextWidthAndItsCaches)
     coloured.underline = "single";
     coloured.highlight = "yellow";
     EXPECT_EQ(measurer.textWidth(u"hola", coloured), width);
-    EXPECT_EQ(measurer.caches->widths.size(), widths);
-    EXPECT_EQ(measurer.caches->fonts.size(), fonts);
+    EXPECT_EQ(MeasurerCacheProbe::of(measurer).widths.size(), widths);
+    EXPECT_EQ(MeasurerCacheProbe::of(measurer).fonts.size(), fonts);
 
     // Small capitals and letter spacing change widths, not metrics.
     CharFormat small = plain;
@@ -239,15 +240,15 @@ TEST_F(HermeticFonts, TextWidthAndItsCaches)
     CharFormat spaced = plain;
     spaced.effect = Json::object({{"spacing", 1.5}});
     EXPECT_NEAR(measurer.textWidth(u"hola", spaced), width + 6, 1e-4);
-    EXPECT_EQ(measurer.caches->fonts.size(), fonts);
+    EXPECT_EQ(MeasurerCacheProbe::of(measurer).fonts.size(), fonts);
     EXPECT_LT(measurer.textWidth(u"hola", small), width);
-    EXPECT_EQ(measurer.caches->fonts.size(), fonts + 1); // the capitals' reduced size
+    EXPECT_EQ(MeasurerCacheProbe::of(measurer).fonts.size(), fonts + 1); // the capitals' reduced size
     const auto metrics = measurer.fontMetrics(plain);
     for (const CharFormat& f : {small, spaced}) {
         EXPECT_EQ(measurer.fontMetrics(f).ascent, metrics.ascent);
         EXPECT_EQ(measurer.fontMetrics(f).descent, metrics.descent);
     }
-    EXPECT_EQ(measurer.caches->metrics.size(), 1u);
+    EXPECT_EQ(MeasurerCacheProbe::of(measurer).metrics.size(), 1u);
 
     // All capitals are measured as displayed.
     CharFormat caps = plain;
@@ -259,16 +260,16 @@ TEST_F(HermeticFonts, WidthCacheIsEmptiedWholeAtItsCap)
 {
     JuceMeasurer measurer;
     for (std::size_t i = 0; i < MeasureCaches::kCap; ++i)
-        measurer.caches->widths.emplace(u"filler" + nolvar::core::utf8ToUtf16(std::to_string(i)), 1.0);
+        MeasurerCacheProbe::of(measurer).widths.emplace(u"filler" + nolvar::core::utf8ToUtf16(std::to_string(i)), 1.0);
     measurer.textWidth(u"nuevo", format("Nolvar Test Sans"));
-    EXPECT_EQ(measurer.caches->widths.size(), 1u);
+    EXPECT_EQ(MeasurerCacheProbe::of(measurer).widths.size(), 1u);
 
     const auto filler = std::make_shared<const ShapedText>();
     for (std::size_t i = 0; i < MeasureCaches::kShapesCap; ++i)
-        measurer.caches->shapes.emplace(u"filler" + nolvar::core::utf8ToUtf16(std::to_string(i)), filler);
+        MeasurerCacheProbe::of(measurer).shapes.emplace(u"filler" + nolvar::core::utf8ToUtf16(std::to_string(i)), filler);
     const auto shaped = measurer.shapeWithSpec(u"nuevo", spec("Nolvar Test Sans"));
-    ASSERT_EQ(measurer.caches->shapes.size(), 1u);
-    EXPECT_EQ(measurer.caches->shapes.begin()->second.get(), shaped.get());
+    ASSERT_EQ(MeasurerCacheProbe::of(measurer).shapes.size(), 1u);
+    EXPECT_EQ(MeasurerCacheProbe::of(measurer).shapes.begin()->second.get(), shaped.get());
 }
 
 TEST_F(HermeticFonts, SizesOutsideTheUsableRange)

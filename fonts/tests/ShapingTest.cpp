@@ -4,8 +4,8 @@
 
 #include "fonts/JuceMeasurer.h"
 
-using nolvar::render::isClusterExtender;
-using nolvar::render::detail::pieceEnd;
+using nolvar::fonts::isClusterExtender;
+using nolvar::fonts::detail::pieceEnd;
 
 namespace {
 

@@ -592,7 +592,7 @@ TEST(MediaSniffRobustness, EveryPrefixOfEveryFixtureIsSafe) {
             flipped[i] ^= 0xFF;
             if (auto info = sniffImage(flipped)) {
                 EXPECT_GE(info->width, 1);
-                EXPECT_LE(std::int64_t(info->width) * info->height, std::int64_t(kMaxImagePixels));
+                EXPECT_LE(std::int64_t(info->width) * info->height, std::int64_t(kMaxSniffedImagePixels));
             }
             (void)scanMetafile(flipped);
         }

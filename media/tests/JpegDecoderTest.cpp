@@ -13,9 +13,10 @@ using test::Bytes;
 
 Bytes segment(std::uint8_t marker, const Bytes& payload)
 {
-    Bytes out = {0xFF, marker, static_cast<std::uint8_t>((payload.size() + 2) >> 8), static_cast<std::uint8_t>(payload.size() + 2)};
-    out.insert(out.end(), payload.begin(), payload.end());
-    return out;
+    const auto length = static_cast<std::uint32_t>(payload.size() + 2);
+    test::ByteWriter out;
+    out.u8(0xFF).u8(marker).u8(length >> 8).u8(length).raw(payload);
+    return out.bytes;
 }
 
 struct Component {
