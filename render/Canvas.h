@@ -26,7 +26,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-#include "fonts/JuceMeasurer.h"
+#include "fonts/ShapedText.h"
 #include "model/Document.h"
 
 namespace nolvar::render::detail {
@@ -46,7 +46,7 @@ public:
     virtual void fillPathGradient(const juce::Path& path, const juce::ColourGradient& gradient) = 0;
     virtual void strokePath(const juce::Path& path, float width, juce::Colour colour,
                             const std::vector<float>& dashes, bool roundCap) = 0;
-    virtual void drawGlyphs(const ShapedText& text, float x, float y, juce::Colour colour, bool visible) = 0;
+    virtual void drawGlyphs(const fonts::ShapedText& text, float x, float y, juce::Colour colour, bool visible) = 0;
     virtual void drawImage(const juce::Image& image, const juce::Rectangle<float>& dest, float opacity,
                            const model::MediaItem* source) = 0;
     virtual float pixelScale() = 0;

@@ -18,8 +18,8 @@ bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 // inside a surrogate pair. One shaping of the rest gives every glyph's right edge; each cut is
 // then confirmed by shaping just that line, stepping back while it does not fit, so a long
 // word costs about one shaping per line instead of one per prefix.
-void breakLongText(std::u16string& cur, const FontSpec& spec, double maxWidth, std::vector<std::u16string>& lines,
-                   JuceMeasurer& measurer)
+void breakLongText(std::u16string& cur, const fonts::FontSpec& spec, double maxWidth, std::vector<std::u16string>& lines,
+                   fonts::JuceMeasurer& measurer)
 {
     const auto width = [&](std::u16string_view s) { return measurer.shapeWithSpec(s, spec)->width; };
     while (cur.size() >= 2) {
@@ -109,7 +109,7 @@ void PageRenderer::paintShape(const layout::DiagramShape& shape, const juce::Rec
     canvas.fillPath(outline, juce::Colour(static_cast<juce::uint32>(shape.fill)));
     if (shape.text.empty()) return;
 
-    FontSpec spec;
+    fonts::FontSpec spec;
     spec.family = measurer.resolveFamily("Aptos");
     spec.sizePx = shape.fontSize > 0 ? shape.fontSize : 12.0;
     const layout::FontMetrics metrics = measurer.specMetrics(spec);
@@ -128,7 +128,7 @@ void PageRenderer::paintShape(const layout::DiagramShape& shape, const juce::Rec
     canvas.restore();
 }
 
-std::vector<std::u16string> PageRenderer::wrapShapeText(const std::u16string& text, const FontSpec& spec,
+std::vector<std::u16string> PageRenderer::wrapShapeText(const std::u16string& text, const fonts::FontSpec& spec,
                                                         double maxWidth)
 {
     const auto width = [&](std::u16string_view s) { return measurer.shapeWithSpec(s, spec)->width; };

@@ -111,12 +111,12 @@ void GraphicsCanvas::strokePath(const juce::Path& path, float width, juce::Colou
     graphics.fillPath(dashed);
 }
 
-void GraphicsCanvas::drawGlyphs(const ShapedText& text, float x, float y, juce::Colour colour, bool visible)
+void GraphicsCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce::Colour colour, bool visible)
 {
     if (!visible || colour.isTransparent() || text.glyphs.empty()) return;
     if (!inRange(x) || !inRange(y) || !inRange(x + static_cast<float>(text.width))) return;
     juce::GlyphArrangement arrangement;
-    for (const ShapedGlyph& shaped : text.glyphs) {
+    for (const fonts::ShapedGlyph& shaped : text.glyphs) {
         juce::PositionedGlyph glyph = shaped.glyph;
         glyph.moveBy(x, y);
         if (!inRange(glyph.getLeft()) || !inRange(glyph.getBaselineY())) continue;

@@ -50,8 +50,8 @@ const juce::Image* resolveImage(ImageCache& cache, const model::Document& docume
 }
 
 struct PagePainter::State {
-    std::unique_ptr<JuceMeasurer> ownedMeasurer;
-    JuceMeasurer* measurer = nullptr;
+    std::unique_ptr<fonts::JuceMeasurer> ownedMeasurer;
+    fonts::JuceMeasurer* measurer = nullptr;
     ImageCache images;
 };
 
@@ -63,9 +63,9 @@ PagePainter::~PagePainter()
     state_->ownedMeasurer.reset();
 }
 
-void PagePainter::setMeasurer(JuceMeasurer* measurer) { state_->measurer = measurer; }
+void PagePainter::setMeasurer(fonts::JuceMeasurer* measurer) { state_->measurer = measurer; }
 
-void PagePainter::ownMeasurer(std::unique_ptr<JuceMeasurer> measurer)
+void PagePainter::ownMeasurer(std::unique_ptr<fonts::JuceMeasurer> measurer)
 {
     state_->ownedMeasurer = std::move(measurer);
     state_->measurer = state_->ownedMeasurer.get();
@@ -99,7 +99,7 @@ juce::Image renderPageImage(const model::Document& document, const layout::Page&
         PaintOptions copy = options;
         copy.scale = scale;
         PagePainter painter;
-        painter.ownMeasurer(std::make_unique<JuceMeasurer>());
+        painter.ownMeasurer(std::make_unique<fonts::JuceMeasurer>());
         painter.paintPage(graphics, document, page, copy);
     }
     return image;

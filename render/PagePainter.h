@@ -52,8 +52,8 @@ public:
     PagePainter& operator=(const PagePainter&) = delete;
 
     // The measurer painting shapes with; must be set before paintPage.
-    void setMeasurer(JuceMeasurer* measurer);
-    void ownMeasurer(std::unique_ptr<JuceMeasurer> measurer);
+    void setMeasurer(fonts::JuceMeasurer* measurer);
+    void ownMeasurer(std::unique_ptr<fonts::JuceMeasurer> measurer);
     ImageCache& images();
 
     // CSS pixel (0, 0) of the page lands on g's origin; any scale is g's transform already.

@@ -17,13 +17,13 @@ double roundAway(double v) { return std::round(v); }
 } // namespace
 
 void renderPage(Canvas& canvas, const model::Document& document, const layout::Page& page,
-                const PaintOptions& options, JuceMeasurer& measurer, const ImageResolver& imageResolver)
+                const PaintOptions& options, fonts::JuceMeasurer& measurer, const ImageResolver& imageResolver)
 {
     PageRenderer(canvas, document, page, options, measurer, imageResolver).paint();
 }
 
 PageRenderer::PageRenderer(Canvas& canvas, const model::Document& document, const layout::Page& page,
-                           const PaintOptions& options, JuceMeasurer& measurer, const ImageResolver& imageResolver)
+                           const PaintOptions& options, fonts::JuceMeasurer& measurer, const ImageResolver& imageResolver)
     : canvas(canvas), document(document), page(page), options(options), measurer(measurer),
       imageResolver(imageResolver)
 {

@@ -26,7 +26,7 @@
 namespace nolvar::render::detail {
 
 void renderPage(Canvas& canvas, const model::Document& document, const layout::Page& page,
-                const PaintOptions& options, JuceMeasurer& measurer, const ImageResolver& imageResolver);
+                const PaintOptions& options, fonts::JuceMeasurer& measurer, const ImageResolver& imageResolver);
 
 enum class LinePass { Behind = 0, Text = 1, Front = 2 };
 
@@ -48,7 +48,7 @@ inline constexpr double kPageBlurWorkCap = 1.0e10;
 class PageRenderer {
 public:
     PageRenderer(Canvas& canvas, const model::Document& document, const layout::Page& page,
-                 const PaintOptions& options, JuceMeasurer& measurer, const ImageResolver& imageResolver);
+                 const PaintOptions& options, fonts::JuceMeasurer& measurer, const ImageResolver& imageResolver);
 
     void paint();
 
@@ -70,7 +70,7 @@ public:
     // Diagrams and shadows (Diagrams.cpp).
     void paintDiagram(const layout::PlacedDiagram& diagram);
     void paintShape(const layout::DiagramShape& shape, const juce::Rectangle<float>& rect);
-    std::vector<std::u16string> wrapShapeText(const std::u16string& text, const FontSpec& spec, double maxWidth);
+    std::vector<std::u16string> wrapShapeText(const std::u16string& text, const fonts::FontSpec& spec, double maxWidth);
     void paintShadow(const juce::Path& path, float dx, float dy, float blur, juce::Colour colour);
 
     // Not painted yet: they draw nothing.
@@ -85,7 +85,7 @@ public:
     const model::Document& document;
     const layout::Page& page;
     const PaintOptions& options;
-    JuceMeasurer& measurer;
+    fonts::JuceMeasurer& measurer;
     const ImageResolver& imageResolver;
     bool showRevisions = true;
     float contentLeft = 0;
@@ -94,7 +94,7 @@ public:
 };
 
 // The outlines of a shaped run's glyphs with the run's origin at (x, y).
-juce::Path glyphsToPath(const ShapedText& text, float x, float y);
+juce::Path glyphsToPath(const fonts::ShapedText& text, float x, float y);
 // One of seven colours, chosen by a hash of the UTF-16 name.
 juce::Colour authorColour(std::string_view author);
 // A CSS text-shadow list; invalid pieces and pieces without two or three lengths are dropped.

@@ -93,7 +93,7 @@ public:
 
     // Finds or registers the glyph under (its drawing typeface, glyph number, character).
     // Writes nothing except the picture of a new colour glyph.
-    GlyphRef glyphCode(const ShapedGlyph& glyph);
+    GlyphRef glyphCode(const fonts::ShapedGlyph& glyph);
 
     // The XObject name of an image. A JPEG media file whose frame DCTDecode carries is embedded
     // unchanged; anything else is written from its pixels. Images with a source that has bytes

@@ -88,7 +88,7 @@ std::string toUnicodeMap(const Type3Font& font)
 
 } // namespace
 
-GlyphRef PdfResources::glyphCode(const ShapedGlyph& glyph)
+GlyphRef PdfResources::glyphCode(const fonts::ShapedGlyph& glyph)
 {
     // The face that drew the glyph owns its glyph ids; a substituted face shares none of them
     // with the chain font, so it gets fonts of its own.

@@ -142,10 +142,10 @@ juce::Colour authorColour(std::string_view author)
     return kAuthorPalette[h % 7];
 }
 
-juce::Path glyphsToPath(const ShapedText& text, float x, float y)
+juce::Path glyphsToPath(const fonts::ShapedText& text, float x, float y)
 {
     juce::Path path;
-    for (const ShapedGlyph& shaped : text.glyphs) {
+    for (const fonts::ShapedGlyph& shaped : text.glyphs) {
         juce::PositionedGlyph glyph = shaped.glyph;
         glyph.moveBy(x, y);
         juce::Path outline;
@@ -174,17 +174,17 @@ void PageRenderer::paintTextRun(double x, const std::u16string& text, const mode
     if (dropCapAscent > 0) top = line.y + dropCapAscent - ascent;
     double baseline = top + ascent;
     double height = ascent + descent;
-    const FontSpec spec = measurer.fontSpecFor(format);
+    const fonts::FontSpec spec = measurer.fontSpecFor(format);
     if (centred) {
         height = spec.sizePx;
         baseline += (spec.sizePx - (ascent + descent)) * 0.5;
     }
 
-    std::shared_ptr<const ShapedText> shaped = measurer.shapeText(text, format);
+    std::shared_ptr<const fonts::ShapedText> shaped = measurer.shapeText(text, format);
     if (justifyExtra != 0 && !shaped->glyphs.empty()) {
-        auto moved = std::make_shared<ShapedText>(*shaped);
+        auto moved = std::make_shared<fonts::ShapedText>(*shaped);
         double extra = 0;
-        for (ShapedGlyph& glyph : moved->glyphs) {
+        for (fonts::ShapedGlyph& glyph : moved->glyphs) {
             glyph.glyph.moveBy(static_cast<float>(extra), 0);
             if (isSpaceChar(glyph.glyph.getCharacter())) extra += justifyExtra;
         }
@@ -256,7 +256,7 @@ void PageRenderer::paintTextRun(double x, const std::u16string& text, const mode
     if (options.showFormattingMarks && !options.printing) {
         const float size = static_cast<float>(spec.sizePx);
         const float r = std::max(size * 0.05f, 0.75f);
-        for (const ShapedGlyph& glyph : shaped->glyphs) {
+        for (const fonts::ShapedGlyph& glyph : shaped->glyphs) {
             if (!isSpaceChar(glyph.glyph.getCharacter())) continue;
             const float cx = X + glyph.glyph.getLeft() + glyph.advance * 0.5f;
             const float cy = runBaseline - size * 0.28f;

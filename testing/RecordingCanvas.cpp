@@ -101,11 +101,11 @@ void RecordingCanvas::strokePath(const juce::Path& path, float width, juce::Colo
     lines.push_back(line);
 }
 
-void RecordingCanvas::drawGlyphs(const render::ShapedText& text, float x, float y, juce::Colour colour, bool visible)
+void RecordingCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce::Colour colour, bool visible)
 {
     std::u16string chars;
     std::vector<float> xs;
-    for (const render::ShapedGlyph& glyph : text.glyphs) {
+    for (const fonts::ShapedGlyph& glyph : text.glyphs) {
         chars += static_cast<char16_t>(glyph.glyph.getCharacter());
         xs.push_back(x + glyph.glyph.getLeft());
     }

@@ -31,7 +31,7 @@ public:
     void fillPathGradient(const juce::Path& path, const juce::ColourGradient& gradient) override;
     void strokePath(const juce::Path& path, float width, juce::Colour colour, const std::vector<float>& dashes,
                     bool roundCap) override;
-    void drawGlyphs(const render::ShapedText& text, float x, float y, juce::Colour colour, bool visible) override;
+    void drawGlyphs(const fonts::ShapedText& text, float x, float y, juce::Colour colour, bool visible) override;
     void drawImage(const juce::Image& image, const juce::Rectangle<float>& dest, float opacity,
                    const model::MediaItem* source) override;
     float pixelScale() override { return scale; }

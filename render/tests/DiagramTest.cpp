@@ -28,7 +28,7 @@ struct Painting {
     render::PaintOptions options;
     render::ImageResolver resolver;
     RecordingCanvas canvas;
-    render::JuceMeasurer measurer;
+    fonts::JuceMeasurer measurer;
     render::detail::PageRenderer renderer{canvas, document, page, options, measurer, resolver};
 
     explicit Painting(float scale = 1.0f) : canvas(scale) { renderer.contentLeft = 96; }
@@ -71,7 +71,7 @@ TEST_F(DiagramTest, ShapesByKind)
 TEST_F(DiagramTest, WrappingBreaksWordsByCharactersAndKeepsPairs)
 {
     Painting p;
-    render::FontSpec spec;
+    fonts::FontSpec spec;
     spec.family = p.measurer.resolveFamily("Aptos");
     spec.sizePx = 12;
     const auto width = [&](const std::u16string& s) { return p.measurer.shapeWithSpec(s, spec)->width; };
@@ -110,7 +110,7 @@ TEST_F(DiagramTest, WrappingBreaksWordsByCharactersAndKeepsPairs)
 TEST_F(DiagramTest, LongWordsWrapInLinearTime)
 {
     Painting p;
-    render::FontSpec spec;
+    fonts::FontSpec spec;
     spec.family = p.measurer.resolveFamily("Aptos");
     spec.sizePx = 12;
     const auto start = std::chrono::steady_clock::now();

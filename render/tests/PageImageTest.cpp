@@ -210,7 +210,7 @@ TEST_F(PageImageTest, GraphicsCanvasSkipsWhatCannotBeDrawn)
              c.drawImage(img, {0, 0, 10, 10}, 1.5f, nullptr);
          }, 100},
         {"glyphs hidden", [](auto& c) {
-             render::ShapedText text;
+             fonts::ShapedText text;
              text.glyphs.resize(1);
              c.drawGlyphs(text, 0, 10, juce::Colours::black, false);
          }, 0},

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "testing/HermeticFonts.h"
 #include "core/Unicode.h"
 #include "fonts/JuceMeasurer.h"
 #include "media/ImageDecode.h"
@@ -45,7 +46,7 @@ std::vector<std::string> lines(const std::string& text)
 // Glyphs shown as a page canvas shows them: a text matrix that sets each line upright under the
 // page's flipped axis, one TJ array per line and font, adjustments where the shaper's positions
 // differ from the font's advances.
-std::string showText(PdfResources& resources, const ShapedText& text, float x, float y)
+std::string showText(PdfResources& resources, const fonts::ShapedText& text, float x, float y)
 {
     std::string out = "BT\n0 0 0 rg\n";
     std::string lastFont;
@@ -55,7 +56,7 @@ std::string showText(PdfResources& resources, const ShapedText& text, float x, f
         if (open) out += "] TJ\n";
         open = false;
     };
-    for (const ShapedGlyph& glyph : text.glyphs) {
+    for (const fonts::ShapedGlyph& glyph : text.glyphs) {
         const GlyphRef ref = resources.glyphCode(glyph);
         const double size = std::max(static_cast<double>(glyph.font.getHeight()), 0.01);
         const double gx = x + glyph.glyph.getLeft();
@@ -110,7 +111,7 @@ Ink inkIn(const juce::Image& image, juce::Rectangle<int> area)
     return {{left, top, right - left + 1, bottom - top + 1}, sumY / static_cast<double>(count)};
 }
 
-class PdfFile : public ::testing::Test {
+class PdfFile : public nolvar::test::SystemFonts {
 protected:
     std::string path(const std::string& name) const { return folder.file(name); }
 
@@ -121,11 +122,11 @@ const std::u16string kSentence = u"Hola ñandú — 12,50 € «sí» ¿qué? ¡
 
 TEST_F(PdfFile, IndependentReadersAgree)
 {
-    JuceMeasurer measurer;
-    FontSpec regular;
+    fonts::JuceMeasurer measurer;
+    fonts::FontSpec regular;
     regular.family = "Liberation Serif";
     regular.sizePx = 24;
-    FontSpec bold = regular;
+    fonts::FontSpec bold = regular;
     bold.bold = true;
     const auto plainText = measurer.shapeWithSpec(kSentence, regular);
     const auto boldText = measurer.shapeWithSpec(kSentence, bold);
@@ -191,7 +192,7 @@ TEST_F(PdfFile, IndependentReadersAgree)
     }
     std::set<std::tuple<const juce::Typeface*, int, juce::juce_wchar>> distinct;
     for (const auto* text : {plainText.get(), boldText.get()})
-        for (const ShapedGlyph& g : text->glyphs) distinct.insert({g.typeface.get(), g.glyphNumber, g.glyph.getCharacter()});
+        for (const fonts::ShapedGlyph& g : text->glyphs) distinct.insert({g.typeface.get(), g.glyphNumber, g.glyph.getCharacter()});
     std::size_t procs = 0;
     for (int n = 1; n <= writer.objectCount(); ++n) {
         const std::string& body = writer.body(n);
@@ -240,8 +241,8 @@ TEST_F(PdfFile, IndependentReadersAgree)
     {
         juce::Graphics g(expected);
         g.setColour(juce::Colours::black);
-        for (const ShapedGlyph& glyph : plainText->glyphs) glyph.glyph.draw(g, juce::AffineTransform::translation(72, 150));
-        for (const ShapedGlyph& glyph : boldText->glyphs) glyph.glyph.draw(g, juce::AffineTransform::translation(72, 220));
+        for (const fonts::ShapedGlyph& glyph : plainText->glyphs) glyph.glyph.draw(g, juce::AffineTransform::translation(72, 150));
+        for (const fonts::ShapedGlyph& glyph : boldText->glyphs) glyph.glyph.draw(g, juce::AffineTransform::translation(72, 220));
     }
     for (const auto& band : {juce::Rectangle<int>(0, 110, 816, 60), juce::Rectangle<int>(0, 180, 816, 60)}) {
         const Ink want = inkIn(expected, band);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "testing/HermeticFonts.h"
 #include "fonts/JuceMeasurer.h"
 #include "fonts/ShapingTypeface.h"
 #include "render/PdfOperands.h"
@@ -8,9 +9,9 @@
 namespace nolvar::render {
 namespace {
 
-FontSpec spec(const char* family, double sizePx, bool bold = false)
+fonts::FontSpec spec(const char* family, double sizePx, bool bold = false)
 {
-    FontSpec s;
+    fonts::FontSpec s;
     s.family = family;
     s.sizePx = sizePx;
     s.bold = bold;
@@ -18,7 +19,7 @@ FontSpec spec(const char* family, double sizePx, bool bold = false)
 }
 
 // A glyph as the shaper would hand it over, with a chosen glyph id and character.
-ShapedGlyph glyphOf(const juce::Font& font, std::uint32_t character, int glyphNumber, float advance = 8.0f)
+fonts::ShapedGlyph glyphOf(const juce::Font& font, std::uint32_t character, int glyphNumber, float advance = 8.0f)
 {
     const juce::PositionedGlyph positioned(font, static_cast<juce::juce_wchar>(character), glyphNumber, 0.0f, 0.0f,
                                            advance, character == ' ');
@@ -54,9 +55,9 @@ struct WrittenFonts {
     }
 };
 
-class PdfType3Font : public ::testing::Test {
+class PdfType3Font : public nolvar::test::SystemFonts {
 protected:
-    JuceMeasurer measurer;
+    fonts::JuceMeasurer measurer;
     WrittenFonts out;
 };
 

@@ -61,7 +61,7 @@ inline RecordingCanvas record(const model::Document& document, const layout::Pag
                               float pixelScale = 1.0f)
 {
     RecordingCanvas canvas(pixelScale);
-    render::JuceMeasurer measurer;
+    fonts::JuceMeasurer measurer;
     render::detail::renderPage(canvas, document, page, options, measurer, resolver);
     return canvas;
 }
