@@ -8,6 +8,7 @@
 #include "io/Xml.h"
 #include "io/ZipReader.h"
 #include "model/DocumentJson.h"
+#include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -33,62 +34,10 @@ using ByteList = std::vector<std::uint8_t>;
 constexpr long kMiB = 1024 * 1024;
 constexpr std::uint32_t mib(std::uint32_t n) { return n * 1024u * 1024u; }
 
-// ---- Running a case in a child process ----
+// ---- Running a case in a child process (testing/ChildProcess.h) ----
 
-struct ChildRun {
-    bool exited = false;    // the child ended normally (no signal, no alarm)
-    bool passed = false;    // the case's own check held
-    long peakGrowthKiB = 0; // peak resident memory above what the child started with
-    double seconds = 0;
-};
-
-long maxRssKiB() {
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// Runs `body` in a forked child with a time limit; its result and measurements come back
-// through a pipe.
-ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds = 30) {
-    int fds[2];
-    if (::pipe(fds) != 0) return {};
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        ::alarm(timeLimitSeconds);
-        const long before = maxRssKiB();
-        const auto start = std::chrono::steady_clock::now();
-        bool passed = false;
-        try {
-            passed = body();
-        } catch (...) {
-            passed = false;
-        }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        char line[128];
-        const int n = std::snprintf(line, sizeof line, "%d %ld %f", passed ? 1 : 0, maxRssKiB() - before, seconds);
-        if (::write(fds[1], line, static_cast<std::size_t>(n)) != n) ::_exit(3);
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string reply;
-    char buffer[128];
-    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(got));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-
-    ChildRun run;
-    run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    int passed = 0;
-    if (run.exited && std::sscanf(reply.c_str(), "%d %ld %lf", &passed, &run.peakGrowthKiB, &run.seconds) == 3)
-        run.passed = passed == 1;
-    else
-        run.exited = false;
-    return run;
-}
+using nolvar::test::ChildRun;
+using nolvar::test::runInChild;
 
 // A case passes when its check held, within the time and memory given.
 void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds = 10) {
