@@ -179,22 +179,34 @@ juce::Image gaussianBlur(const juce::Image& mask, float sigma, juce::Colour colo
     if (sigma > 0.05f) {
         const std::vector<float> k = gaussianKernel(sigma);
         const int R = static_cast<int>(k.size() / 2);
-        std::vector<float> b(a.size());
+        const std::size_t w = static_cast<std::size_t>(W);
+        // Both passes add one weighted, shifted row at a time (edges repeated), a loop the
+        // compiler vectorises; the vertical pass walks rows, not columns, to stay in cache.
+        std::vector<float> b(a.size(), 0.0f);
+        std::vector<float> padded(w + 2 * static_cast<std::size_t>(R));
         for (int y = 0; y < H; ++y) {
-            const float* row = &a[static_cast<std::size_t>(y) * W];
-            for (int x = 0; x < W; ++x) {
-                float s = 0;
-                for (int j = -R; j <= R; ++j) s += row[std::clamp(x + j, 0, W - 1)] * k[static_cast<std::size_t>(j + R)];
-                b[static_cast<std::size_t>(y) * W + x] = s;
+            const float* row = &a[static_cast<std::size_t>(y) * w];
+            for (int i = 0; i < R; ++i) {
+                padded[static_cast<std::size_t>(i)] = row[0];
+                padded[w + static_cast<std::size_t>(R + i)] = row[w - 1];
+            }
+            std::copy(row, row + w, padded.begin() + R);
+            float* out = &b[static_cast<std::size_t>(y) * w];
+            for (std::size_t j = 0; j < k.size(); ++j) {
+                const float weight = k[j];
+                const float* src = padded.data() + j;
+                for (std::size_t x = 0; x < w; ++x) out[x] += weight * src[x];
             }
         }
-        for (int x = 0; x < W; ++x)
-            for (int y = 0; y < H; ++y) {
-                float s = 0;
-                for (int j = -R; j <= R; ++j)
-                    s += b[static_cast<std::size_t>(std::clamp(y + j, 0, H - 1)) * W + x] * k[static_cast<std::size_t>(j + R)];
-                a[static_cast<std::size_t>(y) * W + x] = s;
+        std::fill(a.begin(), a.end(), 0.0f);
+        for (int y = 0; y < H; ++y) {
+            float* out = &a[static_cast<std::size_t>(y) * w];
+            for (int j = -R; j <= R; ++j) {
+                const float weight = k[static_cast<std::size_t>(j + R)];
+                const float* src = &b[static_cast<std::size_t>(std::clamp(y + j, 0, H - 1)) * w];
+                for (std::size_t x = 0; x < w; ++x) out[x] += weight * src[x];
             }
+        }
     }
     juce::Image out(juce::Image::ARGB, W, H, true, juce::SoftwareImageType());
     const juce::Image::BitmapData data(out, juce::Image::BitmapData::writeOnly);

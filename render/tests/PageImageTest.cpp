@@ -347,6 +347,13 @@ TEST_F(PageImageTest, HostilePagesEndWithinBounds)
              page.body = {blockOf({lineAt(100, {image})})};
              return rendersAt(page, 1);
          }, 300},
+        {"A4 at scale 10", [] {
+             layout::Page page = hostileLine(model::CharFormat{});
+             page.width = 793.7007874; // A4: 210 x 297 mm
+             page.height = 1122.519685;
+             const juce::Image image = renderPageImage({}, page, 10, {});
+             return image.getWidth() == 7938 && image.getHeight() == 11226;
+         }, 600},
         {"page 2e9 twips wide is refused", [] {
              layout::Page page = a4Page();
              page.width = 2e9 / 15;
@@ -354,7 +361,8 @@ TEST_F(PageImageTest, HostilePagesEndWithinBounds)
          }, 100},
     };
     for (const Hostile& c : cases) {
-        if (!heavy && std::string_view(c.name).find("shadow") != std::string_view::npos) continue;
+        const std::string_view name = c.name;
+        if (!heavy && (name.find("shadow") != name.npos || name.find("scale 10") != name.npos)) continue;
         const ChildRun run = runInChild(c.body, underSanitizer() ? 600 : 30);
         ASSERT_TRUE(run.exited) << c.name << ": crashed, hung or was killed";
         EXPECT_TRUE(run.passed) << c.name;
