@@ -225,8 +225,11 @@ TEST_F(PageImageTest, GraphicsCanvasSkipsWhatCannotBeDrawn)
         int drawn = 0;
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 40; ++x) drawn += image.getPixelAt(x, y).getAlpha() > 0;
-        if (c.drawnPixels < 0) EXPECT_GT(drawn, 0) << c.name;
-        else EXPECT_EQ(drawn, c.drawnPixels) << c.name;
+        if (c.drawnPixels < 0) {
+            EXPECT_GT(drawn, 0) << c.name;
+        } else {
+            EXPECT_EQ(drawn, c.drawnPixels) << c.name;
+        }
     }
     juce::Image image(juce::Image::ARGB, 4, 4, true);
     juce::Graphics g(image);
@@ -391,7 +394,9 @@ TEST(ImageCache, SixteenLargePicturesStayUnderTheCap)
     }, underSanitizer() ? 600 : 60);
     ASSERT_TRUE(run.exited);
     EXPECT_TRUE(run.passed);
-    if (!underSanitizer()) EXPECT_LE(run.peakGrowthKiB, 200 * 1024);
+    if (!underSanitizer()) {
+        EXPECT_LE(run.peakGrowthKiB, 200 * 1024);
+    }
 }
 
 } // namespace
