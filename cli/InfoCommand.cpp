@@ -4,6 +4,7 @@
 #include <set>
 
 #include "cli/CommandIo.h"
+#include "cli/LaidOutDocument.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/OutputTarget.h"
@@ -248,8 +249,12 @@ int cmdInfo(const CliArgs& args)
     facts.loaded = &document;
     facts.stats = model::computeTextStats(document.document, false);
     facts.counts = documentCounts(document.document);
-    // The page count joins the report with the layout engine.
-    if (!args.noLayout && !layout::layoutEngineBuilt()) return printError(core::notAvailableYet("info"));
+    if (!args.noLayout) {
+        if (!layout::layoutEngineBuilt()) return printError(core::notAvailableYet("info"));
+        // Gone before the font report, which builds a measurer of its own.
+        const LaidOutDocument laidOut(document.document);
+        facts.pages = laidOut.engine.pageCount();
+    }
     facts.fonts = fonts::fontReportFor(document.document);
 
     if (args.json)

@@ -1,15 +1,75 @@
-// pages <file>: the pages of a document as the layout places them.
+// pages <file> [--json]: the pages of a document as the layout places them: each page's
+// section, size, the first and last block in its body and its body lines.
+#include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/LaidOutDocument.h"
+#include "cli/OutputTarget.h"
+#include "cli/Reports.h"
 #include "core/NotAvailable.h"
-#include "layout/LayoutEngine.h"
 
 namespace nolvar::cli {
+namespace {
+
+struct PageSummary {
+    std::string firstBlock; // empty: none
+    std::string lastBlock;
+    int lines = 0;
+};
+
+PageSummary summarize(const layout::Page& page)
+{
+    PageSummary summary;
+    for (const auto& block : page.body) {
+        if (summary.firstBlock.empty()) summary.firstBlock = block.blockId;
+        summary.lines += static_cast<int>(block.lines.size());
+    }
+    if (!page.body.empty()) summary.lastBlock = page.body.back().blockId;
+    return summary;
+}
+
+core::Json blockOrNull(const std::string& id) { return id.empty() ? core::Json() : core::Json(id); }
+std::string blockOrDash(const std::string& id) { return id.empty() ? std::string("-") : id; }
+
+} // namespace
 
 int cmdPages(const CliArgs& args)
 {
     if (args.positionals.size() != 1) return usageError();
+    const std::string& input = args.positionals[0];
+    if (const std::string unreadable = checkReadable(input); !unreadable.empty()) return printError(unreadable);
     if (!layout::layoutEngineBuilt()) return printError(core::notAvailableYet("pages"));
+    auto loaded = loadForCli(input);
+    if (!loaded.ok()) return printError(loaded.error());
+    const io::LoadedDocument document = loaded.take();
+    const LaidOutDocument laidOut(document.document);
+    const auto& pages = laidOut.engine.pages();
+
+    if (args.json) {
+        core::Json list = core::Json::array();
+        for (const auto& page : pages) {
+            const PageSummary summary = summarize(page);
+            list.push(core::Json::object({{"page", page.pageNumber},
+                                          {"section", validUtf8(page.sectionId)},
+                                          {"widthPx", roundDecimals(page.width, 2)},
+                                          {"heightPx", roundDecimals(page.height, 2)},
+                                          {"firstBlock", blockOrNull(validUtf8(summary.firstBlock))},
+                                          {"lastBlock", blockOrNull(validUtf8(summary.lastBlock))},
+                                          {"lines", summary.lines}}));
+        }
+        printJson(core::Json::object({{"file", validUtf8(input)}, {"pages", std::move(list)}}));
+        return 0;
+    }
+    std::string text;
+    for (const auto& page : pages) {
+        const PageSummary summary = summarize(page);
+        text += "page " + std::to_string(page.pageNumber) + "  section " + page.sectionId + "  " +
+                formatDecimal(page.width, 1) + " x " + formatDecimal(page.height, 1) + " px  blocks " +
+                blockOrDash(summary.firstBlock) + " .. " + blockOrDash(summary.lastBlock) + "  " +
+                pluralCount(summary.lines, "line", "lines") + "\n";
+    }
+    text += pluralCount(static_cast<int>(pages.size()), "page", "pages") + "\n";
+    printText(text);
     return 0;
 }
 

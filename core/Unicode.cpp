@@ -8,8 +8,6 @@ namespace nolvar::core {
 namespace {
 
 constexpr bool isSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-constexpr bool isHighSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-constexpr bool isLowSurrogate(std::uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 constexpr std::uint32_t joinSurrogates(std::uint32_t high, std::uint32_t low) {
     return 0x10000 + (high - 0xD800) * 0x400 + (low - 0xDC00);

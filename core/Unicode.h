@@ -17,6 +17,10 @@ namespace nolvar::core {
 
 inline constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 
+// The two halves of a UTF-16 surrogate pair.
+constexpr bool isHighSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+constexpr bool isLowSurrogate(std::uint32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
 // Appends the UTF-8 bytes of `c`; a surrogate or a value above U+10FFFF appends U+FFFD.
 void appendUtf8(std::string& out, std::uint32_t c);
 

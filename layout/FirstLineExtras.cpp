@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/Unicode.h"
+
 namespace nolvar::layout {
 
 void ParagraphLayouter::prepareDropCap()
@@ -12,8 +14,7 @@ void ParagraphLayouter::prepareDropCap()
     PreparedDropCap cap;
     cap.lines = std::clamp(para.dropCap->lines, 2, 10);
     cap.mode = para.dropCap->mode == "in-margin" ? "in-margin" : "in-text";
-    const char16_t lead = first.text.front();
-    cap.length = (lead >= 0xD800 && lead <= 0xDBFF && first.text.size() >= 2) ? 2 : 1;
+    cap.length = (core::isHighSurrogate(first.text.front()) && first.text.size() >= 2) ? 2 : 1;
     cap.text = first.text.substr(0, static_cast<std::size_t>(cap.length));
     cap.format = *first.format;
     cap.format.size = cap.lines * (first.format->size > 0 ? first.format->size : 11.0);

@@ -2,9 +2,6 @@
 // entry `info`, `stats`, `pages` and the page export lay a document out with. The document and
 // the measurer must outlive the engine.
 //
-// Seam: until the engine is built, layoutEngineBuilt() is false, the commands refuse with
-// core::notAvailableYet before they construct one, and the stub's members throw that refusal.
-// The engine's source replaces layout/LayoutEngine.cpp.
 #pragma once
 
 #include <memory>
@@ -23,20 +20,25 @@ public:
     LayoutEngine(const LayoutEngine&) = delete;
     LayoutEngine& operator=(const LayoutEngine&) = delete;
 
-    // Lays the whole document out once.
+    // Lays the whole document out; afterwards there is at least one page. Laying out again
+    // reuses the measurements of blocks that did not change.
     void layout();
+    // The pages of the last layout, empty before the first; valid until the next layout or the
+    // engine's end.
+    const std::vector<Page>& pages() const;
     int pageCount() const;
     // Lines of the body blocks of every page; header, footer and note lines are not counted.
     int lineCount() const;
-    // The pages of the last layout in page order (index = page number - 1); empty before one.
-    const std::vector<Page>& pages() const;
+
+    // The engine's state, internal to the layout (layout/EngineImpl.h): its phases and their
+    // tests work on it directly.
+    struct Impl;
 
 private:
-    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
-// Whether this program holds the layout engine.
+// Whether this program holds the layout engine (it does; commands still ask).
 bool layoutEngineBuilt();
 
 } // namespace nolvar::layout

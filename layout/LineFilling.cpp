@@ -13,9 +13,6 @@ namespace {
 
 constexpr double kFitTolerance = 0.001;
 
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
-
 // The character boundaries of a text, found lazily: a high surrogate with a unit after it takes
 // that unit along, so a pair is never split.
 class CharacterBoundaries {
@@ -26,7 +23,7 @@ public:
     std::size_t end(std::size_t count)
     {
         while (ends_.size() < count && walked_ < text_.size()) {
-            walked_ += (isHighSurrogate(text_[walked_]) && walked_ + 1 < text_.size()) ? 2 : 1;
+            walked_ += (core::isHighSurrogate(text_[walked_]) && walked_ + 1 < text_.size()) ? 2 : 1;
             ends_.push_back(walked_);
         }
         return count == 0 ? 0 : ends_[std::min(count, ends_.size()) - 1];
@@ -50,7 +47,7 @@ double measureTextLimited(std::u16string_view text, const model::CharFormat& for
     std::size_t from = 0;
     while (from < text.size()) {
         std::size_t to = std::min(from + 256, text.size());
-        if (to < text.size() && isLowSurrogate(text[to])) ++to;
+        if (to < text.size() && core::isLowSurrogate(text[to])) ++to;
         sum += measurer.textWidth(text.substr(from, to - from), format);
         from = to;
         if (from >= text.size()) break;

@@ -54,8 +54,6 @@ constexpr std::string_view kFunctions[] = {
 };
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // A parsed node with the height of its tree: a leaf 0, any other node 1 + its tallest child.
 struct Parsed {
@@ -262,7 +260,7 @@ std::vector<MathToken> tokenizeLinear(std::u16string_view text)
         if (c == u'*') {
             tokens.push_back({MathTokenKind::Operator, u"\u00B7"});
             ++i;
-        } else if (isHigh(c) && i + 1 < n && isLow(text[i + 1])) {
+        } else if (core::isHighSurrogate(c) && i + 1 < n && core::isLowSurrogate(text[i + 1])) {
             tokens.push_back({MathTokenKind::Operator, std::u16string(text.substr(i, 2))});
             i += 2;
         } else {

@@ -1,5 +1,7 @@
 #include "layout/Page.h"
 
+#include <algorithm>
+
 namespace nolvar::layout {
 
 void LayoutLine::shiftX(double dx)
@@ -10,6 +12,46 @@ void LayoutLine::shiftX(double dx)
     for (auto& object : objects) object.x += dx;
     if (decoration) decoration->decorationX += dx;
     if (hyphen) hyphen->hyphenX += dx;
+}
+
+void LayoutLine::placeAnchoredObjects(const SectionGeometry& g)
+{
+    for (auto& object : objects) {
+        if (!object.relH.empty()) {
+            const bool page = object.relH == "page";
+            const double left = page ? 0.0 : g.marginLeft;
+            const double room = (page ? g.pageWidth : g.contentWidth) - object.width;
+            const double offset = object.alignH == "right" ? room : object.alignH == "center" ? room * 0.5 : 0.0;
+            object.x = offset + left + object.dx - g.marginLeft;
+        }
+        if (!object.relV.empty()) {
+            const bool page = object.relV == "page";
+            const double top = page ? 0.0 : g.marginTop;
+            const double room = (page ? g.pageHeight : g.pageHeight - g.marginTop - g.marginBottom) - object.height;
+            const double offset = object.alignV == "bottom" ? room : object.alignV == "center" ? room * 0.5 : 0.0;
+            object.y = offset + top + object.dy - y;
+        }
+    }
+}
+
+double pageAvailableBottom(const Page& page)
+{
+    return page.footnotesHeight != 0.0 ? page.bodyBottom - (page.footnotesHeight + kFootnoteGap) : page.bodyBottom;
+}
+
+bool pageHasContent(const Page& page)
+{
+    return !page.body.empty() || !page.tables.empty() || !page.diagrams.empty();
+}
+
+double pageContentBottom(const Page& page)
+{
+    double bottom = page.bodyTop;
+    for (const auto& block : page.body)
+        for (const auto& line : block.lines) bottom = std::max(bottom, line.y + line.height);
+    for (const auto& row : page.tables) bottom = std::max(bottom, row.y + row.height);
+    for (const auto& diagram : page.diagrams) bottom = std::max(bottom, diagram.y + diagram.height);
+    return bottom;
 }
 
 } // namespace nolvar::layout

@@ -19,6 +19,7 @@
 
 #include "layout/Diagram.h"
 #include "layout/EquationLayout.h"
+#include "layout/SectionGeometry.h"
 #include "model/Props.h"
 
 namespace nolvar::layout {
@@ -114,6 +115,9 @@ struct LayoutLine {
 
     // Moves everything horizontal by dx: fragments, label, floating images, decoration, hyphen.
     void shiftX(double dx);
+    // Positions the floating images that name a reference box ("page" or the margin box) in it,
+    // once the line has its place on a page; the others keep their paragraph position.
+    void placeAnchoredObjects(const SectionGeometry& geometry);
 };
 
 struct PageBlock {
@@ -183,9 +187,22 @@ struct Page {
     std::optional<PageArea> header;
     std::optional<PageArea> footer;
     std::optional<PageArea> footnotes;
-    std::optional<PageArea> endnotes; // last page only
+    std::optional<PageArea> endnotes; // the pages after the body's end that endnotes fill
     double footnotesHeight = 0.0;
 };
+
+// The gap between the body and a page's footnote band.
+inline constexpr double kFootnoteGap = 14.0;
+// How far a line, row or diagram may pass the room left and still fit.
+inline constexpr double kPageFitTolerance = 0.01;
+
+// The body's bottom less the footnotes reserved on the page and their gap.
+double pageAvailableBottom(const Page& page);
+// Whether anything takes room in the page's body: a body block, a table row or a diagram. A
+// row without cell paragraphs or a diagram fills no body block, yet the page is not empty.
+bool pageHasContent(const Page& page);
+// The lowest bottom of the body's lines, table rows and diagrams; `bodyTop` when there is none.
+double pageContentBottom(const Page& page);
 
 // Engine-internal, one per page.
 struct PageFurniture {

@@ -211,8 +211,6 @@ TEST(InfoRun, Errors)
     const std::vector<Case> cases = {
         {{"info", "page.html", "--no-layout"}, "error: cannot read HTML files: 'page.html'\n", 1},
         {{"info", "missing.nolvar", "--no-layout"}, "error: missing.nolvar: Archivo no encontrado: missing.nolvar\n", 1},
-        // Pages need the layout, which arrives later.
-        {{"info", "doc.json"}, "error: info is not available yet\n", 1},
     };
     for (const Case& c : cases) {
         const RunResult r = runCli(c.args, {kHermetic}, dir.path());

@@ -8,7 +8,6 @@
 #include "io/Xml.h"
 #include "io/ZipReader.h"
 #include "model/DocumentJson.h"
-#include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -17,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -34,10 +32,72 @@ using ByteList = std::vector<std::uint8_t>;
 constexpr long kMiB = 1024 * 1024;
 constexpr std::uint32_t mib(std::uint32_t n) { return n * 1024u * 1024u; }
 
-// ---- Running a case in a child process (testing/ChildProcess.h) ----
+// ---- Running a case in a child process ----
 
-using nolvar::test::ChildRun;
-using nolvar::test::runInChild;
+struct ChildRun {
+    bool exited = false;    // the child ended normally (no signal, no alarm)
+    bool passed = false;    // the case's own check held
+    long peakGrowthKiB = 0; // peak resident memory above what the child started with
+    double seconds = 0;     // CPU time the child spent on the case
+};
+
+long maxRssKiB() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// CPU time, not wall time: the bound must hold however busy the machine running the tests is.
+double cpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs `body` in a forked child with a CPU-time limit (and a far wider wall-clock one against a
+// child that sleeps); its result and measurements come back through a pipe.
+ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds = 30) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const rlimit cpu{timeLimitSeconds, timeLimitSeconds};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::alarm(timeLimitSeconds * 10);
+        const long before = maxRssKiB();
+        const double start = cpuSeconds();
+        bool passed = false;
+        try {
+            passed = body();
+        } catch (...) {
+            passed = false;
+        }
+        const double seconds = cpuSeconds() - start;
+        char line[128];
+        const int n = std::snprintf(line, sizeof line, "%d %ld %f", passed ? 1 : 0, maxRssKiB() - before, seconds);
+        if (::write(fds[1], line, static_cast<std::size_t>(n)) != n) ::_exit(3);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string reply;
+    char buffer[128];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;) reply.append(buffer, static_cast<std::size_t>(got));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    ChildRun run;
+    run.exited = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    int passed = 0;
+    if (run.exited && std::sscanf(reply.c_str(), "%d %ld %lf", &passed, &run.peakGrowthKiB, &run.seconds) == 3)
+        run.passed = passed == 1;
+    else
+        run.exited = false;
+    return run;
+}
 
 // A case passes when its check held, within the time and memory given.
 void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds = 10) {

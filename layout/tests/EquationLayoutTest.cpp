@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/tests/RepeatText.h"
+
 #include "core/Unicode.h"
 #include "testing/FakeMeasurer.h"
 
 using namespace nolvar::layout;
+using nolvar::test::repeat;
 using nolvar::model::CharFormat;
 using nolvar::test::FakeMeasurer;
 
@@ -36,13 +39,6 @@ CharFormat sized(double points)
     CharFormat f;
     f.size = points;
     return f;
-}
-
-std::string repeat(std::string_view unit, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i) out += unit;
-    return out;
 }
 
 constexpr double kTol = 1e-3;

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/tests/RepeatText.h"
+
 #include "core/Json.h"
 #include "core/Unicode.h"
 
 using namespace nolvar::layout;
+using nolvar::test::repeat;
 using nolvar::core::Json;
 
 namespace {
@@ -34,14 +37,6 @@ int heightOf(const Json& node)
         for (const auto& e : m.value.arrayRef()) tallest = std::max(tallest, heightOf(e));
     }
     return tallest + 1;
-}
-
-std::string repeat(std::string_view unit, int times)
-{
-    std::string out;
-    out.reserve(unit.size() * times);
-    for (int i = 0; i < times; ++i) out += unit;
-    return out;
 }
 
 } // namespace

@@ -4,23 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "layout/tests/RepeatText.h"
+
 #include "core/Json.h"
 #include "core/Unicode.h"
 
 using namespace nolvar::layout;
+using nolvar::test::repeat;
 using nolvar::core::Json;
 using nolvar::core::utf16ToUtf8;
 
 namespace {
 
 std::string textOf(std::string_view source) { return utf16ToUtf8(mathAstToText(parseLinearMath(source))); }
-
-std::string repeat(std::string_view unit, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; ++i) out += unit;
-    return out;
-}
 
 } // namespace
 

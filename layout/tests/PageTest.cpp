@@ -50,3 +50,36 @@ TEST(PageDump, Numbers)
     EXPECT_EQ(nolvar::test::dumpNumber(1.0 / 3), "0.333");
     EXPECT_EQ(nolvar::test::dumpNumber(793.7333), "793.733");
 }
+
+TEST(LayoutLine, PlaceAnchoredObjects)
+{
+    const SectionGeometry g = sectionGeometry(nolvar::model::Section{}, {});
+    LayoutLine line;
+    line.y = 200;
+    auto object = [](std::string relH, std::string alignH, std::string relV, std::string alignV) {
+        AnchoredObject o;
+        o.relH = std::move(relH);
+        o.alignH = std::move(alignH);
+        o.relV = std::move(relV);
+        o.alignV = std::move(alignV);
+        o.width = 100;
+        o.height = 50;
+        o.dx = 5;
+        o.dy = 7;
+        o.x = -1;
+        o.y = -2;
+        return o;
+    };
+    line.objects = {object("page", "right", "page", "bottom"), object("margin", "center", "margin", "center"),
+                    object("", "right", "", "bottom"), object("other", "left", "other", "top")};
+    line.placeAnchoredObjects(g);
+    const auto& o = line.objects;
+    EXPECT_NEAR(o[0].x, 793.7333 - 100 + 5 - 96, 1e-3);
+    EXPECT_NEAR(o[0].y, 1122.5333 - 50 + 7 - 200, 1e-3);
+    EXPECT_NEAR(o[1].x, (601.7333 - 100) * 0.5 + 5, 1e-3);
+    EXPECT_NEAR(o[1].y, (1122.5333 - 192 - 50) * 0.5 + 96 + 7 - 200, 1e-3);
+    EXPECT_EQ(o[2].x, -1); // no reference box: the paragraph's position stays
+    EXPECT_EQ(o[2].y, -2);
+    EXPECT_NEAR(o[3].x, 5, 1e-9); // any other word takes the margin box
+    EXPECT_NEAR(o[3].y, 96 + 7 - 200, 1e-9);
+}
