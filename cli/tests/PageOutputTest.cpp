@@ -1,6 +1,5 @@
 // The PNG step of page output on a hand-built page: the file pngcheck and Python read back, its
-// description, and the failures' messages. (The whole convert to PNG runs once the layout
-// engine paginates; until then the command answers "png output is not available yet".)
+// description, and the failures' messages. 
 #include <gtest/gtest.h>
 
 #include "cli/PageOutput.h"
@@ -53,7 +52,9 @@ TEST_F(PageOutputTest, WritesAPngThatIndependentReadersAccept)
         const auto written = cli::writePngImage(render::renderPageImage({}, helloPage(), c.scale, options), path, 1, 1);
         ASSERT_TRUE(written.ok()) << written.error();
         EXPECT_EQ(written.value(), c.description);
-        if (haveTool("pngcheck")) EXPECT_TRUE(runShell("pngcheck -q " + shellQuote(path)));
+        if (haveTool("pngcheck")) {
+            EXPECT_TRUE(runShell("pngcheck -q " + shellQuote(path)));
+        }
         EXPECT_EQ(commandOutput("python3 -c \"import struct,sys; d=open(sys.argv[1],'rb').read(); "
                                 "print(*struct.unpack('>II', d[16:24]))\" " + shellQuote(path)),
                   std::string(c.size) + "\n");
