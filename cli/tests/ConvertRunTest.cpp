@@ -175,7 +175,9 @@ TEST_F(ConvertRun, PngOfAPageWithTheFontWarningsFirst)
 
     const RunResult missing = run({"convert", "in.txt", "two.png", "--page", "2", "--scale", "2"});
     EXPECT_EQ(missing.code, 1);
-    EXPECT_EQ(missing.err, "error: --page 2 does not exist (the document has 1 page)\n");
+    // The first line: a sanitizer build may add its leak report after it.
+    EXPECT_EQ(missing.err.substr(0, missing.err.find('\n') + 1),
+              "error: --page 2 does not exist (the document has 1 page)\n");
     EXPECT_FALSE(fs::exists(dir / "two.png"));
 
     // Document formats are written without font warnings.
