@@ -1,6 +1,7 @@
 #include "cli/CommandIo.h"
 
 #include "cli/OptionRules.h"
+#include "cli/PageOutput.h"
 #include "cli/Reports.h"
 #include "core/NotAvailable.h"
 #include "io/SaveDocument.h"
@@ -30,9 +31,7 @@ core::Result<std::string> writeOutput(const model::Document& document, const std
 {
     const std::optional<io::FileFormat> fileFormat = toFileFormat(format);
     if (!fileFormat)
-        return render::exportPages(document, path,
-                                   format == OutputFormat::Png ? render::PageFormat::Png : render::PageFormat::Pdf, page,
-                                   scale);
+        return writePageOutput(document, path, format, page, scale);
     auto saved = io::saveDocument(document, path, *fileFormat);
     if (!saved.ok()) return core::fail(withPathPrefix(path, saved.error()));
     return std::string(outputFormatName(format));
@@ -46,8 +45,8 @@ std::string unavailableOutput(OutputFormat format)
 {
     switch (format) {
     case OutputFormat::Docx: return io::installedWordCodec() ? "" : core::notAvailableYet("docx output");
-    case OutputFormat::Pdf: return render::pageExportBuilt() ? "" : core::notAvailableYet("pdf output");
-    case OutputFormat::Png: return render::pageExportBuilt() ? "" : core::notAvailableYet("png output");
+    case OutputFormat::Pdf: return render::pageExportBuilt(render::PageFormat::Pdf) ? "" : core::notAvailableYet("pdf output");
+    case OutputFormat::Png: return render::pageExportBuilt(render::PageFormat::Png) ? "" : core::notAvailableYet("png output");
     default: return {};
     }
 }

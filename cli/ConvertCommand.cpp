@@ -2,6 +2,7 @@
 #include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "fonts/FontReport.h"
 
 namespace nolvar::cli {
 
@@ -21,6 +22,10 @@ int cmdConvert(const CliArgs& args)
     const io::LoadedDocument document = loaded.take();
 
     for (const std::string& warning : document.warnings) printWarning(warning);
+    // Pages are drawn with the installed fonts: say which families they stand in for.
+    if (target.format == OutputFormat::Pdf || target.format == OutputFormat::Png)
+        for (const std::string& warning : fonts::fontWarnings(fonts::fontReportFor(document.document), 20))
+            printWarning(warning);
 
     // The input was read completely above, so writing onto the input itself is safe: the
     // writers replace the file in one rename.

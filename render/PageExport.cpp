@@ -1,31 +1,24 @@
-// Stub of the page export: replaced by the painters' own sources.
 #include "render/PageExport.h"
 
 #include "core/NotAvailable.h"
+#include "render/PagePainter.h"
 
 namespace nolvar::render {
-
-namespace {
-std::string refusal(PageFormat format) { return core::notAvailableYet(format == PageFormat::Pdf ? "pdf output" : "png output"); }
-} // namespace
 
 core::Result<> writePdfFile(const model::Document&, const layout::LayoutEngine&, const std::filesystem::path&,
                             const PdfOptions&)
 {
-    return core::fail(refusal(PageFormat::Pdf));
+    return core::fail(core::notAvailableYet("pdf output"));
 }
 
-juce::Image renderPageToImage(const model::Document&, const layout::LayoutEngine&, int, double, const PaintOptions&)
+juce::Image renderPageToImage(const model::Document& document, const layout::LayoutEngine& engine, int pageIndex,
+                              double scale, const PaintOptions& options)
 {
-    return {};
+    const std::vector<layout::Page>& pages = engine.pages();
+    if (pageIndex < 0 || static_cast<std::size_t>(pageIndex) >= pages.size()) return {};
+    return renderPageImage(document, pages[static_cast<std::size_t>(pageIndex)], scale, options);
 }
 
-core::Result<std::string> exportPages(const model::Document&, const std::filesystem::path&, PageFormat format,
-                                      std::optional<int>, std::optional<double>)
-{
-    return core::fail(refusal(format));
-}
-
-bool pageExportBuilt() { return false; }
+bool pageExportBuilt(PageFormat format) { return format == PageFormat::Png && layout::layoutEngineBuilt(); }
 
 } // namespace nolvar::render

@@ -1,13 +1,12 @@
-// Page export: a laid-out document written as a PDF file or painted into a page image, and the
-// command line's one call that does either for a document.
+// Page export: a laid-out document written as a PDF file or painted into a page image.
 //
-// Seam: until the painters are built, pageExportBuilt() is false, the command line refuses PDF
-// and PNG targets with core::notAvailableYet before it opens the input, and the stub's entries
-// refuse the same way. The painters' sources replace render/PageExport.cpp.
+// Seam: the PDF export is not built yet and pages come from the layout engine's pagination:
+// pageExportBuilt(format) says whether the command line can write that format now (PNG as soon
+// as the layout engine is built), and the command line refuses the others with
+// core::notAvailableYet before it opens the input. writePdfFile refuses the same way.
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "layout/LayoutEngine.h"
 #include "layout/Measurer.h"
 #include "model/Document.h"
+#include "render/PaintOptions.h"
 
 namespace nolvar::render {
 
@@ -30,28 +30,19 @@ struct PdfOptions {
     layout::Measurer* measurer = nullptr; // null: the exporter makes its own
 };
 
-struct PaintOptions {
-    double scale = 1.0;
-    bool printing = false; // suppresses the drawing of misspellings
-};
-
 // Builds the whole PDF in memory, then writes it to `path`.
 core::Result<> writePdfFile(const model::Document& document, const layout::LayoutEngine& engine,
                             const std::filesystem::path& path, const PdfOptions& options);
 
-// The 0-based page painted at `scale`; a null image for a page outside the document or a scale
-// that is not positive.
+// The 0-based page of the engine's last layout painted at `scale` with a measurer of its own; a
+// null image for a page outside the document, a scale that is not positive, or an image past
+// 65,535 px a side or 2^30 px.
 juce::Image renderPageToImage(const model::Document& document, const layout::LayoutEngine& engine, int pageIndex,
                               double scale, const PaintOptions& options);
 
 enum class PageFormat { Pdf, Png };
 
-// Lays the document out once and writes every page (or page `page`, 1-based) as PDF, or one
-// page as a PNG image at `scale`. Success holds the description for the "wrote" line.
-core::Result<std::string> exportPages(const model::Document& document, const std::filesystem::path& path,
-                                      PageFormat format, std::optional<int> page, std::optional<double> scale);
-
-// Whether this program holds the painters.
-bool pageExportBuilt();
+// Whether this program can write pages in that format.
+bool pageExportBuilt(PageFormat format);
 
 } // namespace nolvar::render

@@ -90,4 +90,13 @@ void expectBounded(const char* what, const std::function<bool()>& body, long max
     EXPECT_LE(run.seconds, maxSeconds * kTimeScale) << what << ": seconds";
 }
 
+bool underSanitizer()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
 } // namespace nolvar::test

@@ -23,4 +23,7 @@ ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds
 void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds = 10,
                    unsigned timeLimitSeconds = 30);
 
+// Whether this build runs under a sanitizer (its time and memory figures are not the product's).
+bool underSanitizer();
+
 } // namespace nolvar::test

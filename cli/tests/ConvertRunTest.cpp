@@ -70,7 +70,6 @@ TEST_F(ConvertRun, ErrorsBeforeAndAfterLoading)
         {{"convert", "missing.txt", "out.txt"}, "error: missing.txt: Archivo no encontrado: missing.txt\n"},
         {{"convert", "sub/../missing.txt", "out.txt"}, "error: sub/../missing.txt: Archivo no encontrado: missing.txt\n"},
         {{"convert", "in.txt", "out.pdf"}, "error: pdf output is not available yet\n"},
-        {{"convert", "in.txt", "out.png", "--page", "2", "--scale", "2"}, "error: png output is not available yet\n"},
     };
     for (const Case& c : cases) {
         const RunResult r = run(c.args);
@@ -163,6 +162,25 @@ TEST_F(ConvertRun, FileNamesAreBytesAndMessagesAreUtf8)
     const RunResult missing = run({"convert", "n\xe9.txt", "x.txt"});
     EXPECT_EQ(missing.err.rfind("error: n\xEF\xBF\xBD.txt: ", 0), 0u) << missing.err;
     EXPECT_EQ(missing.code, 1);
+}
+
+TEST_F(ConvertRun, PngOfAPageWithTheFontWarningsFirst)
+{
+    const RunResult r = run({"convert", "in.txt", "out.png", "--scale", "0.1"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("warning: La fuente \xc2\xab" "Aptos\xc2\xbb"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.rfind("wrote")), "wrote out.png: PNG, page 1 of 1, 80 x 113 px\n");
+    EXPECT_TRUE(fs::exists(dir / "out.png"));
+
+    const RunResult missing = run({"convert", "in.txt", "two.png", "--page", "2", "--scale", "2"});
+    EXPECT_EQ(missing.code, 1);
+    // The first line: a sanitizer build may add its leak report after it.
+    EXPECT_EQ(missing.err.substr(0, missing.err.find('\n') + 1),
+              "error: --page 2 does not exist (the document has 1 page)\n");
+    EXPECT_FALSE(fs::exists(dir / "two.png"));
+
+    // Document formats are written without font warnings.
+    EXPECT_EQ(run({"convert", "in.txt", "out.json"}).out, "wrote out.json: Nolvar web JSON\n");
 }
 
 } // namespace

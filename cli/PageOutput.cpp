@@ -1,0 +1,64 @@
+#include "cli/PageOutput.h"
+
+#include "cli/LaidOutDocument.h"
+#include "cli/Reports.h"
+#include "core/NotAvailable.h"
+#include "io/AtomicWrite.h"
+#include "render/PageExport.h"
+
+namespace nolvar::cli {
+
+namespace {
+
+core::Result<std::string> writePng(const model::Document& document, const layout::LayoutEngine& engine,
+                                   const std::filesystem::path& path, int pageCount, std::optional<int> page,
+                                   std::optional<double> scale)
+{
+    const int number = page.value_or(1);
+    render::PaintOptions options;
+    options.scale = scale.value_or(1.0);
+    options.printing = true;
+    const juce::Image image = render::renderPageToImage(document, engine, number - 1, options.scale, options);
+    return writePngImage(image, path, number, pageCount);
+}
+
+} // namespace
+
+core::Result<std::string> writePngImage(const juce::Image& image, const std::filesystem::path& path, int number,
+                                        int pageCount)
+{
+    if (!image.isValid()) return core::fail(withPathPrefix(path, "could not render page " + std::to_string(number)));
+
+    juce::MemoryOutputStream stream(256);
+    juce::PNGImageFormat png;
+    if (!png.writeImageToStream(image, stream)) return core::fail(withPathPrefix(path, "could not encode the PNG image"));
+    const auto* bytes = static_cast<const std::uint8_t*>(stream.getData());
+    auto written = io::writeFileAtomically(path, std::span<const std::uint8_t>(bytes, stream.getDataSize()));
+    if (!written.ok()) return core::fail(withPathPrefix(path, written.error()));
+    return "PNG, page " + std::to_string(number) + " of " + std::to_string(pageCount) + ", " +
+           std::to_string(image.getWidth()) + " x " + std::to_string(image.getHeight()) + " px";
+}
+
+core::Result<std::string> writePageOutput(const model::Document& document, const std::filesystem::path& path,
+                                          OutputFormat format, std::optional<int> page, std::optional<double> scale)
+{
+    const render::PageFormat pageFormat = format == OutputFormat::Png ? render::PageFormat::Png : render::PageFormat::Pdf;
+    if (!render::pageExportBuilt(pageFormat))
+        return core::fail(core::notAvailableYet(pageFormat == render::PageFormat::Png ? "png output" : "pdf output"));
+
+    LaidOutDocument laidOut(document);
+    const int pageCount = laidOut.engine.pageCount();
+    if (page && (*page < 1 || *page > pageCount))
+        return core::fail("--page " + std::to_string(*page) + " does not exist (the document has " +
+                          pluralCount(pageCount, "page", "pages") + ")");
+    if (pageFormat == render::PageFormat::Png) return writePng(document, laidOut.engine, path, pageCount, page, scale);
+
+    render::PdfOptions options;
+    if (page) options.pages.push_back(*page);
+    options.measurer = &laidOut.measurer;
+    auto written = render::writePdfFile(document, laidOut.engine, path, options);
+    if (!written.ok()) return core::fail(withPathPrefix(path, written.error()));
+    return "PDF, " + pluralCount(page ? 1 : pageCount, "page", "pages");
+}
+
+} // namespace nolvar::cli

@@ -1,0 +1,77 @@
+// PagePainter paints a laid-out page of a document on any juce::Graphics, with a measurer it
+// is given and an image cache of its own; ImageCache/resolveImage decode each media file once
+// per cache (the PDF export keeps its own cache and calls the same resolveImage).
+//
+// The cache holds at most `pixelCap` decoded pixels: a lookup that pushes it past the cap
+// drops the oldest other entries, so a pointer from resolveImage is valid only until the next
+// lookup on the same cache (or until the cache goes).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include "fonts/JuceMeasurer.h"
+#include "layout/Page.h"
+#include "model/Document.h"
+#include "render/PaintOptions.h"
+
+namespace nolvar::render {
+
+inline constexpr std::uint64_t kImageCachePixelCap = std::uint64_t{1} << 28;
+
+struct ImageCacheEntry {
+    const std::vector<std::uint8_t>* source = nullptr; // identity only, never read through
+    juce::Image image;                                 // null when the bytes do not decode
+    std::uint64_t age = 0;                             // insertion order
+};
+
+struct ImageCache {
+    explicit ImageCache(std::uint64_t pixelCap = kImageCachePixelCap) : pixelCap(pixelCap) {}
+
+    std::map<std::string, ImageCacheEntry> entries;
+    std::uint64_t pixelCap;
+    std::uint64_t pixels = 0; // decoded pixels held
+    std::uint64_t clock = 0;
+    std::uint64_t decodes = 0; // decodes run, for tests and diagnostics
+};
+
+// The decoded image of the document's media item `mediaId`, or null (no such item, no bytes,
+// bytes that do not decode; a failed decode is remembered too).
+const juce::Image* resolveImage(ImageCache& cache, const model::Document& document, const std::string& mediaId);
+
+class PagePainter {
+public:
+    PagePainter();
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+
+    // The measurer painting shapes with; must be set before paintPage.
+    void setMeasurer(fonts::JuceMeasurer* measurer);
+    void ownMeasurer(std::unique_ptr<fonts::JuceMeasurer> measurer);
+    ImageCache& images();
+
+    // CSS pixel (0, 0) of the page lands on g's origin; any scale is g's transform already.
+    void paintPage(juce::Graphics& g, const model::Document& document, const layout::Page& page,
+                   const PaintOptions& options);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Page images are refused (a null image) past these sizes: JUCE's int stride and memory.
+inline constexpr int kMaxImageSide = 65535;
+inline constexpr double kMaxImagePixels = 1073741824.0; // 2^30
+
+// One page at `scale` into a new ARGB image, its text shaped by a new measurer; a null image
+// for a scale that is not positive or an image past the size ceiling.
+juce::Image renderPageImage(const model::Document& document, const layout::Page& page, double scale,
+                            const PaintOptions& options);
+
+} // namespace nolvar::render

@@ -1,0 +1,111 @@
+// The page renderer: one laid-out page of a document painted on a Canvas, the same code for
+// page images and PDF pages. renderPage decides what is painted, in which order, in which
+// layers and under which clips, and hands each element to its painter (text runs, diagrams and
+// shadows; decoration, tables, watermark, page border, squiggles and equations draw nothing
+// yet).
+//
+// Paint order: page colour (clip to the page) · watermark · header/footer images behind text ·
+// body band (clipped to it, optionally dimmed: behind images, column rules, tables, diagrams,
+// lines, front images) · header and footer text · footnote separator and footnotes · endnotes ·
+// page border · squiggles when not printing. Horizontal layout positions are from the left
+// margin; the renderer adds it. Every save has its restore and every layer its end.
+#pragma once
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fonts/JuceMeasurer.h"
+#include "layout/Page.h"
+#include "model/Document.h"
+#include "render/Canvas.h"
+#include "render/PaintOptions.h"
+
+namespace nolvar::render::detail {
+
+void renderPage(Canvas& canvas, const model::Document& document, const layout::Page& page,
+                const PaintOptions& options, fonts::JuceMeasurer& measurer, const ImageResolver& imageResolver);
+
+enum class LinePass { Behind = 0, Text = 1, Front = 2 };
+
+// A CSS text-shadow entry; without its own colour it takes the run's fill colour.
+struct TextShadow {
+    float dx = 0;
+    float dy = 0;
+    float blur = 0;
+    juce::Colour colour;
+    bool hasColour = false;
+};
+
+// A blurred shadow costs W x H x (2R + 1) x 2 multiply-adds; past these it is drawn unblurred
+// at half alpha, as is a mask over the pixel cap.
+inline constexpr double kShadowMaskPixelCap = 16'000'000.0;
+inline constexpr double kShadowBlurWorkCap = 2.0e9;
+inline constexpr double kPageBlurWorkCap = 1.0e10;
+
+class PageRenderer {
+public:
+    PageRenderer(Canvas& canvas, const model::Document& document, const layout::Page& page,
+                 const PaintOptions& options, fonts::JuceMeasurer& measurer, const ImageResolver& imageResolver);
+
+    void paint();
+
+    void paintFloatsBehind();
+    void paintBody();
+    void paintBlocks(const layout::PageArea& area, bool withBehind);
+    void paintLine(const layout::LayoutLine& line, LinePass pass);
+    void paintImage(const std::string& mediaId, const juce::Rectangle<float>& rect);
+    const model::MediaItem* findMedia(const std::string& mediaId) const;
+
+    // Text runs (TextRuns.cpp). A drop cap passes its ascent: its baseline then hangs that far
+    // below the line's top instead of sitting on the line's baseline.
+    void paintTextRun(double x, const std::u16string& text, const model::CharFormat& format, double justifyExtra,
+                      bool centred, const layout::LayoutLine& line, double dropCapAscent = 0);
+    void drawTextLine(float x1, float x2, float y, float thickness, const std::string& style, juce::Colour colour);
+    void paintTabMark(const layout::LineFragment& tab, const layout::LayoutLine& line);
+    void paintParagraphMark(const layout::LayoutLine& line);
+
+    // Diagrams and shadows (Diagrams.cpp).
+    void paintDiagram(const layout::PlacedDiagram& diagram);
+    void paintShape(const layout::DiagramShape& shape, const juce::Rectangle<float>& rect);
+    std::vector<std::u16string> wrapShapeText(const std::u16string& text, const fonts::FontSpec& spec, double maxWidth);
+    void paintShadow(const juce::Path& path, float dx, float dy, float blur, juce::Colour colour);
+
+    // Not painted yet: they draw nothing.
+    void paintParagraphDecor(const layout::LayoutLine& line);
+    void paintTable(const layout::PlacedTable& table);
+    void paintWatermark();
+    void paintPageBorder();
+    void paintSquiggles();
+    void paintMath(const layout::LineFragment& fragment, const layout::LayoutLine& line);
+
+    Canvas& canvas;
+    const model::Document& document;
+    const layout::Page& page;
+    const PaintOptions& options;
+    fonts::JuceMeasurer& measurer;
+    const ImageResolver& imageResolver;
+    bool showRevisions = true;
+    float contentLeft = 0;
+    double blurWork = 0; // multiply-adds spent on shadows of this page
+    double blurWorkCap = kPageBlurWorkCap;
+};
+
+// The outlines of a shaped run's glyphs with the run's origin at (x, y).
+juce::Path glyphsToPath(const fonts::ShapedText& text, float x, float y);
+// One of seven colours, chosen by a hash of the UTF-16 name.
+juce::Colour authorColour(std::string_view author);
+// A CSS text-shadow list; invalid pieces and pieces without two or three lengths are dropped.
+std::vector<TextShadow> parseTextShadow(std::string_view text);
+// A number with an optional "px"; only finite values.
+std::optional<float> parsePixelLength(std::string_view text);
+
+// Alpha of `mask` blurred with a Gaussian of `sigma`, as `colour`.
+juce::Image gaussianBlur(const juce::Image& mask, float sigma, juce::Colour colour);
+// 2R + 1 normalised weights, R = max(1, ceil(3 sigma)).
+std::vector<float> gaussianKernel(float sigma);
+inline int gaussianRadius(double sigma) { return sigma * 3.0 >= 1.0 ? static_cast<int>(std::ceil(sigma * 3.0)) : 1; }
+
+} // namespace nolvar::render::detail

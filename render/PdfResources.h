@@ -1,0 +1,150 @@
+// PdfResources: the registry of everything the pages of one PDF export name from their content
+// streams: Type3 fonts (F1, F2, ...), opacity graphics states (GA0 ... GA1000), image XObjects
+// (Im1, Im2, ...) and axial shadings (Sh1, Sh2, ...). All pages share one resource dictionary,
+// so every name any page used is valid on every page.
+//
+// Lifecycle: one registry per export, over the export's PdfWriter (borrowed). Pages ask for
+// names while they are painted; images, soft masks, shadings and colour-glyph pictures are
+// written at once, glyph procedures, ToUnicode maps and font dictionaries only in writeFonts,
+// which the export calls once after the last page and which also fills the shared resource
+// dictionary. Nothing may be registered after writeFonts. Every request succeeds.
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fonts/JuceMeasurer.h"
+#include "model/Document.h"
+#include "render/PdfWriter.h"
+
+namespace nolvar::render {
+
+struct NamedObject {
+    std::string name; // resource name without the slash
+    int objectNumber = 0;
+};
+
+// Where the canvas finds a glyph: font resource name, one-byte code, and the advance in
+// thousandths of the font size.
+struct GlyphRef {
+    std::string fontName;
+    int code = 0;
+    double advance = 0;
+};
+
+// Glyph space: 1000 units per em of the font the run was shaped with, y up, origin on the
+// baseline; every font's matrix is [0.001 0 0 0.001 0 0].
+struct Type3Glyph {
+    std::string proc;         // the glyph procedure's content
+    double advance = 0;       // glyph units
+    std::uint32_t character = 0; // what ToUnicode maps the code to
+    juce::Rectangle<float> box;  // extent in glyph units, y up; feeds /FontBBox
+};
+
+// At most 256 glyphs: codes are single bytes.
+struct Type3Font {
+    static constexpr std::size_t kMaxGlyphs = 256;
+    std::string name;
+    std::vector<Type3Glyph> glyphs; // position = code
+    std::vector<NamedObject> images; // colour-glyph pictures its procedures draw (Cg names)
+};
+
+struct GlyphKey {
+    int glyphNumber = 0;
+    std::uint32_t character = 0;
+    auto operator<=>(const GlyphKey&) const = default;
+};
+
+struct GlyphSlot {
+    int fontIndex = 0;
+    int code = 0;
+};
+
+// The fonts made for one typeface (the face that drew the glyphs) and its glyphs so far.
+struct Type3Typeface {
+    juce::Typeface::Ptr typeface; // kept alive: its address is the registry's key
+    std::vector<int> fontIndices;  // into PdfResources::fonts(); only the last takes new glyphs
+    std::map<GlyphKey, GlyphSlot> glyphs;
+};
+
+// How a glyph is drawn into a picture when the registry tests whether it is a colour glyph.
+// The default is juce::PositionedGlyph::draw, which fills outlines in the current colour
+// (black): with outline-only typefaces no glyph proves colourful.
+using GlyphPainter = std::function<void(juce::Graphics&, const juce::PositionedGlyph&, const juce::AffineTransform&)>;
+
+class PdfResources {
+public:
+    explicit PdfResources(PdfWriter* writer);
+    ~PdfResources();
+    PdfResources(const PdfResources&) = delete;
+    PdfResources& operator=(const PdfResources&) = delete;
+
+    // An ExtGState setting fill and stroke alpha to `opacity` rounded to thousandths: "GA" + k,
+    // k clamped to 0..1000, not a number giving 0. Written inline in the resource dictionary.
+    std::string graphicsState(float opacity);
+
+    // Finds or registers the glyph under (its drawing typeface, glyph number, character).
+    // Writes nothing except the picture of a new colour glyph.
+    GlyphRef glyphCode(const fonts::ShapedGlyph& glyph);
+
+    // The XObject name of an image. A JPEG media file whose frame DCTDecode carries is embedded
+    // unchanged; anything else is written from its pixels. Images with a source that has bytes
+    // are made once per media file; without a source, every call makes a new object.
+    std::string addImage(const juce::Image& image, const model::MediaItem* source);
+    // An 8-bit RGB image XObject of the pixels, with a greyscale soft mask (written first) when
+    // any pixel is not opaque. Returns the image's object number.
+    int addRasterImage(const juce::Image& image);
+
+    // A new axial shading of the gradient's stops (alpha dropped), its points unchanged.
+    std::string addShading(const juce::ColourGradient& gradient);
+
+    // Writes every font (procedures by code, ToUnicode map, dictionary) in creation order, then
+    // the shared resource dictionary into `resourcesNumber`. Call once, after the last page.
+    void writeFonts(int resourcesNumber);
+
+    // Replaces how glyphs are drawn for the colour test (tests make glyphs colourful with it).
+    void setGlyphPainter(GlyphPainter painter) { glyphPainter_ = std::move(painter); }
+
+    const std::vector<Type3Font>& fonts() const { return fonts_; }
+
+private:
+    juce::Image colourGlyphImage(const juce::PositionedGlyph& glyph, float size, juce::Rectangle<float> box) const;
+    juce::Image renderGlyphImage(const juce::PositionedGlyph& glyph, float size, juce::Rectangle<float> box,
+                                 float pixelsPerHeight) const;
+    int writeFont(const Type3Font& font);
+    std::string resourceDictionary() const;
+
+    PdfWriter* writer_;
+    std::map<const juce::Typeface*, Type3Typeface> typefaces_;
+    std::vector<Type3Font> fonts_;
+    std::map<int, std::string> graphicsStates_; // thousandths -> name
+    std::map<std::string, std::size_t> imageKeys_; // "%p" of the media bytes -> index in images_
+    std::vector<NamedObject> images_;   // creation order, which is also Im number order
+    std::vector<NamedObject> shadings_;
+    int nextImageNumber_ = 1;
+    int nextColourGlyphNumber_ = 1;
+    std::vector<NamedObject> writtenFonts_;
+    GlyphPainter glyphPainter_;
+};
+
+// The frame of a JPEG that may be embedded unchanged with DCTDecode.
+struct JpegFrame {
+    int width = 0;
+    int height = 0;
+    int components = 0; // 1 or 3
+};
+
+// Walks the marker segments up to the first frame header (SOF0..SOF15 except DHT, JPG, DAC).
+// Nothing when the walk breaks, reaches a scan or the end first, or the frame has a zero side
+// or other than 1 or 3 components.
+std::optional<JpegFrame> jpegPassThroughFrame(std::span<const std::uint8_t> bytes);
+
+} // namespace nolvar::render

@@ -1,0 +1,133 @@
+#include "render/PdfWriter.h"
+
+#include <zlib.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <new>
+
+namespace nolvar::render {
+
+PdfWriter::PdfWriter(bool compress) : compress_(compress) {}
+
+int PdfWriter::newObject()
+{
+    objects_.emplace_back();
+    return objectCount();
+}
+
+int PdfWriter::addObject(std::string body)
+{
+    objects_.push_back(std::move(body));
+    return objectCount();
+}
+
+void PdfWriter::setObject(int number, std::string body)
+{
+    objects_[static_cast<std::size_t>(number) - 1] = std::move(body);
+}
+
+int PdfWriter::addStream(const std::string& dictionary, std::string_view data, std::string_view filter)
+{
+    const int number = newObject();
+    setStream(number, dictionary, data, filter);
+    return number;
+}
+
+void PdfWriter::setStream(int number, const std::string& dictionary, std::string_view data, std::string_view filter)
+{
+    std::string compressed;
+    std::string_view stored = data;
+    std::string filterEntry;
+    if (!filter.empty()) {
+        filterEntry = " /Filter ";
+        filterEntry += filter;
+    } else if (compress_ && data.size() > kCompressAbove) {
+        compressed = flateCompress(data);
+        stored = compressed;
+        filterEntry = " /Filter /FlateDecode";
+    }
+
+    std::string body;
+    body.reserve(stored.size() + dictionary.size() + filterEntry.size() + 48);
+    body += "<< /Length ";
+    body += std::to_string(stored.size());
+    body += filterEntry;
+    if (!dictionary.empty()) {
+        body += ' ';
+        body += dictionary;
+    }
+    body += " >>\nstream\n";
+    body += stored;
+    body += "\nendstream";
+    setObject(number, std::move(body));
+}
+
+std::vector<std::uint8_t> PdfWriter::serialize(int rootNumber, int infoNumber) const
+{
+    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::vector<std::size_t> offsets;
+    offsets.reserve(objects_.size());
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1);
+        out += " 0 obj\n";
+        out += objects_[i].empty() ? std::string_view("null") : std::string_view(objects_[i]);
+        out += "\nendobj\n";
+    }
+
+    const std::size_t xrefOffset = out.size();
+    const std::string size = std::to_string(objects_.size() + 1);
+    out += "xref\n0 ";
+    out += size;
+    out += "\n0000000000 65535 f \n";
+    char entry[32];
+    for (const std::size_t offset : offsets) {
+        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offset));
+        out += entry;
+    }
+
+    const std::string id = pdfFileId(out);
+    out += "trailer\n<< /Size ";
+    out += size;
+    out += " /Root ";
+    out += std::to_string(rootNumber);
+    out += " 0 R /Info ";
+    out += std::to_string(infoNumber);
+    out += " 0 R /ID [<";
+    out += id;
+    out += "> <";
+    out += id;
+    out += ">] >>\nstartxref\n";
+    out += std::to_string(xrefOffset);
+    out += "\n%%EOF\n";
+    return {out.begin(), out.end()};
+}
+
+std::string flateCompress(std::string_view data)
+{
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    std::string out(size, '\0');
+    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                             reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 9);
+    // compressBound is always enough, so the only failure left is memory.
+    if (rc != Z_OK) throw std::bad_alloc();
+    out.resize(size);
+    return out;
+}
+
+std::string pdfFileId(std::string_view bytes)
+{
+    std::uint64_t a = 0x14650FB0739D0383ULL;
+    std::uint64_t b = 0x100000001B3ULL;
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        a = (a ^ byte) * 0x100000001B3ULL;
+        b = (b ^ byte) * 0x14650FB0739D0383ULL + 7;
+    }
+    char text[40];
+    std::snprintf(text, sizeof text, "%016" PRIX64 "%016" PRIX64, a, b);
+    return text;
+}
+
+} // namespace nolvar::render

@@ -1,0 +1,56 @@
+// PdfWriter: the object table of one PDF export, built wholly in memory. It hands out object
+// numbers 1, 2, 3, ... (generation 0, no gaps), stores each object's body as bytes its caller
+// composed, frames and Flate-compresses streams, and serialises the table into a PDF 1.7 file
+// with a classic cross-reference table and an /ID hashed from the file's own bytes, so the same
+// objects always give the same file.
+//
+// Callers reserve a number with newObject when other objects must name it before its body is
+// known, and use addObject/addStream otherwise. set* calls trust their number: it must be one
+// this writer handed out. Nothing here reports an error; only allocation failures throw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nolvar::render {
+
+class PdfWriter {
+public:
+    // Streams of 32 bytes or fewer are never compressed: the framing would outweigh the gain.
+    static constexpr std::size_t kCompressAbove = 32;
+
+    explicit PdfWriter(bool compress);
+    PdfWriter(const PdfWriter&) = delete;
+    PdfWriter& operator=(const PdfWriter&) = delete;
+
+    int newObject();
+    int addObject(std::string body);
+    void setObject(int number, std::string body);
+
+    // `dictionary`: further stream entries without the << >> brackets, or empty. `filter`: empty,
+    // or a filter name with its slash ("/DCTDecode") whose encoding `data` already carries; such
+    // data is stored unchanged.
+    int addStream(const std::string& dictionary, std::string_view data, std::string_view filter);
+    void setStream(int number, const std::string& dictionary, std::string_view data, std::string_view filter);
+
+    std::vector<std::uint8_t> serialize(int rootNumber, int infoNumber) const;
+
+    int objectCount() const { return static_cast<int>(objects_.size()); }
+    // The stored body of object `number`; empty while it is only reserved.
+    const std::string& body(int number) const { return objects_.at(static_cast<std::size_t>(number) - 1); }
+
+private:
+    bool compress_;
+    std::vector<std::string> objects_; // object n at index n - 1; empty = reserved, written as null
+};
+
+// zlib-format deflate at level 9 of `data`, finished in one pass.
+std::string flateCompress(std::string_view data);
+
+// The 32 upper-case hex digits of the file identifier of `bytes` (two 64-bit multiplicative
+// hashes, each 16 digits), as the trailer's /ID carries it.
+std::string pdfFileId(std::string_view bytes);
+
+} // namespace nolvar::render

@@ -1,0 +1,171 @@
+// Diagram shapes, box text wrapping and soft shadows on a recording canvas.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "render/tests/RenderFixtures.h"
+#include "testing/HermeticFonts.h"
+
+namespace nolvar::test {
+namespace {
+
+using layout::DiagramShape;
+
+DiagramShape shapeOf(int kind, double x, double y, double w, double h)
+{
+    DiagramShape s;
+    s.kind = kind;
+    s.x = x;
+    s.y = y;
+    s.width = w;
+    s.height = h;
+    return s;
+}
+
+struct Painting {
+    model::Document document;
+    layout::Page page = a4Page();
+    render::PaintOptions options;
+    render::ImageResolver resolver;
+    RecordingCanvas canvas;
+    fonts::JuceMeasurer measurer;
+    render::detail::PageRenderer renderer{canvas, document, page, options, measurer, resolver};
+
+    explicit Painting(float scale = 1.0f) : canvas(scale) { renderer.contentLeft = 96; }
+};
+
+class DiagramTest : public HermeticFonts {};
+
+TEST_F(DiagramTest, ShapesByKind)
+{
+    Painting p;
+    DiagramShape box = shapeOf(0, 0, 0, 100, 40);
+    box.text = u"Uno";
+    DiagramShape trapezoid = shapeOf(0, 0, 50, 100, 40);
+    trapezoid.topRatio = 0.5;
+    DiagramShape arrow = shapeOf(1, 10, 100, 40, 40);
+    arrow.angle = 89.6;
+    const auto shapes = std::make_shared<const std::vector<DiagramShape>>(std::vector<DiagramShape>{
+        box, trapezoid, arrow, shapeOf(2, 0, 150, 50, 3), shapeOf(7, 0, 0, 10, 10)});
+    p.renderer.paintDiagram(layout::PlacedDiagram{"d", 0, 200, 0, 0, shapes});
+    p.renderer.paintDiagram(layout::PlacedDiagram{"none", 0, 200, 0, 0, nullptr});
+
+    const std::vector<std::string> expected = {
+        "image 92 197 108 48 1 none",           // box shadow: offset 1, blur 2, margin 4
+        "fillPath 96 200 100 40 #FF4472C4",
+        "save",
+        "clipPath 96 200 100 40",
+        "restore",
+        "fillPath 96 250 100 40 #FF4472C4",     // trapezoid: top edge 121..171, no shadow
+        "fillPath 120.6 312.44 10.8 15.48 #FF8A8886", // arrow turned to 90 degrees, t = 18
+        "fillRect 96 350 50 3 #FF8A8886",
+    };
+    std::vector<std::string> got;
+    for (const std::string& line : p.canvas.lines)
+        if (line.rfind("glyphs", 0) != 0) got.push_back(line);
+    EXPECT_EQ(got, expected);
+    ASSERT_EQ(p.canvas.calls("glyphs").size(), 1u);
+    EXPECT_NE(p.canvas.calls("glyphs")[0].find("#FFFFFFFF visible"), std::string::npos);
+}
+
+TEST_F(DiagramTest, WrappingBreaksWordsByCharactersAndKeepsPairs)
+{
+    Painting p;
+    fonts::FontSpec spec;
+    spec.family = p.measurer.resolveFamily("Aptos");
+    spec.sizePx = 12;
+    const auto width = [&](const std::u16string& s) { return p.measurer.shapeWithSpec(s, spec)->width; };
+
+    struct Case {
+        const char* name;
+        std::u16string text;
+        double maxWidth;
+        std::vector<std::u16string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"words", u"uno dos tres", width(u"uno dos") + 0.5, {u"uno dos", u"tres"}},
+        {"empty text still gives a line", u"", 44, {u""}},
+        {"a single unit wider than the box", u"W", 1, {u"W"}},
+        {"consecutive spaces keep empty words", u"a  b", 1000, {u"a  b"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(p.renderer.wrapShapeText(c.text, spec, c.maxWidth), c.expected) << c.name;
+
+    // A long word: every line but the last fits, and the next unit would not have.
+    const std::u16string word(3000, u'm');
+    const auto lines = p.renderer.wrapShapeText(word, spec, 44);
+    std::u16string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        joined += lines[i];
+        if (i + 1 == lines.size()) break;
+        EXPECT_LE(width(lines[i]), 44) << i;
+        EXPECT_GT(width(lines[i] + u"m"), 44) << i;
+    }
+    EXPECT_EQ(joined, word);
+
+    // A surrogate pair is never split, even when only one unit would fit.
+    const std::u16string pairs = u"\U0001F600\U0001F600\U0001F600";
+    for (const std::u16string& line : p.renderer.wrapShapeText(pairs, spec, 1)) EXPECT_EQ(line.size() % 2, 0u);
+}
+
+TEST_F(DiagramTest, LongWordsWrapInLinearTime)
+{
+    Painting p;
+    fonts::FontSpec spec;
+    spec.family = p.measurer.resolveFamily("Aptos");
+    spec.sizePx = 12;
+    const auto start = std::chrono::steady_clock::now();
+    const auto lines = p.renderer.wrapShapeText(std::u16string(20000, u'a'), spec, 44);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GT(lines.size(), 2000u);
+    EXPECT_LT(seconds, 20.0);
+}
+
+TEST_F(DiagramTest, ShadowsBlurWithinTheirBudgets)
+{
+    juce::Path square;
+    square.addRectangle(100, 100, 10, 10);
+    struct Case {
+        const char* name;
+        float scale;
+        float blur;
+        double pageBudget;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"no blur: an offset fill", 1, 0, 1e10, "fillPath 101 102 10 10 #FFFF0000"},
+        {"blur 2 at scale 1", 1, 2, 1e10, "image 97 98 18 18 1 none"},
+        {"a big blur at scale 10 is a half-alpha fill", 10, 300, 1e10, "fillPath 101 102 10 10 #80FF0000"},
+        {"the page budget spent: a half-alpha fill", 1, 2, 10, "fillPath 101 102 10 10 #80FF0000"},
+    };
+    for (const Case& c : cases) {
+        Painting p(c.scale);
+        p.renderer.blurWorkCap = c.pageBudget;
+        p.renderer.paintShadow(square, 1, 2, c.blur, juce::Colours::red);
+        EXPECT_EQ(p.canvas.lines, std::vector<std::string>{c.expected}) << c.name;
+    }
+    Painting p;
+    p.renderer.paintShadow(square, 1, 2, 2, juce::Colours::transparentBlack);
+    p.renderer.paintShadow({}, 1, 2, 2, juce::Colours::red);
+    EXPECT_TRUE(p.canvas.lines.empty());
+}
+
+TEST(GaussianBlur, KernelAndMask)
+{
+    const auto kernel = render::detail::gaussianKernel(1.0f);
+    ASSERT_EQ(kernel.size(), 7u);
+    float sum = 0;
+    for (float w : kernel) sum += w;
+    EXPECT_NEAR(sum, 1.0f, 1e-5);
+    EXPECT_GT(kernel[3], kernel[2]);
+    EXPECT_EQ(render::detail::gaussianKernel(0.1f).size(), 3u);
+
+    juce::Image mask(juce::Image::ARGB, 9, 1, true);
+    mask.setPixelAt(4, 0, juce::Colours::white);
+    const juce::Image blurred = render::detail::gaussianBlur(mask, 1.0f, juce::Colour(0x80000000u));
+    // One row: the vertical pass keeps the horizontal result (clamped rows, weights summing to 1).
+    EXPECT_EQ(blurred.getPixelAt(4, 0).getAlpha(), std::lround(128 * kernel[3]));
+    EXPECT_EQ(blurred.getPixelAt(0, 0).getAlpha(), 0);
+}
+
+} // namespace
+} // namespace nolvar::test
