@@ -44,15 +44,24 @@ struct TextKeyHash {
     using is_transparent = void;
     std::size_t operator()(const TextKeyView& k) const noexcept
     {
+        // The families go in by length and first letters only: a document uses a few, and the
+        // equality test tells apart those that share a hash.
         std::size_t h = std::hash<std::u16string_view>{}(k.text);
         const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        mix(std::hash<std::string_view>{}(k.requested));
-        if (!k.family.empty()) mix(std::hash<std::string_view>{}(k.family));
+        mix(sketch(k.requested) * 31 + sketch(k.family));
         mix(std::bit_cast<std::uint64_t>(k.sizePx));
         mix(std::bit_cast<std::uint64_t>(k.spacing) ^ k.flags);
         return h;
     }
     std::size_t operator()(const TextKey& k) const noexcept { return (*this)(k.view()); }
+
+private:
+    static std::size_t sketch(std::string_view s) noexcept
+    {
+        std::size_t v = s.size();
+        for (std::size_t i = 0; i < s.size() && i < 4; ++i) v = v * 131 + static_cast<unsigned char>(s[i]);
+        return v;
+    }
 };
 
 struct TextKeyEqual {
