@@ -6,6 +6,7 @@
 //   bench_document [runs]        (default 3)
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -198,12 +199,18 @@ Counts readPeer(const std::string& text) {
 }
 
 // The child's side: reads the file, times the reading (the file's bytes already in memory) and
-// prints the counts and milliseconds.
+// prints the counts and milliseconds of CPU time: both readers run on one thread, and on a busy
+// machine the CPU time is what stays comparable.
 int childRead(const std::string& who, const char* file) {
     const std::string text = nolvar::test::readFile(file);
-    const auto start = std::chrono::steady_clock::now();
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    const double start = cpuMs();
     const Counts counts = who == "peer" ? readPeer(text) : readOurs(text);
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double ms = cpuMs() - start;
     std::printf("%ld %ld %.3f\n", counts.paragraphs, counts.words, ms);
     return counts.paragraphs < 0 ? 1 : 0;
 }
@@ -294,7 +301,7 @@ int main(int argc, char** argv) {
         if (failed) break;
         const double tOurs = median(oursMs), tPeer = median(peerMs);
         const double mOurs = median(oursMb), mPeer = median(peerMb);
-        std::printf("  read   ours %9.1f ms   RapidJSON %9.1f ms   ratio %.2f (target <= 2)\n", tOurs, tPeer,
+        std::printf("  read   ours %9.1f ms CPU   RapidJSON %9.1f ms CPU   ratio %.2f (target <= 2)\n", tOurs, tPeer,
                     tOurs / tPeer);
         std::printf("  peak   ours %9.1f MB   RapidJSON %9.1f MB   ours %.1f times the file (target <= 6), "
                     "load average %.2f\n",
