@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/LoadAverage.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
@@ -73,16 +74,6 @@ Outcome median(std::vector<Outcome> all)
 {
     std::sort(all.begin(), all.end(), [](const Outcome& a, const Outcome& b) { return a.ms < b.ms; });
     return all[all.size() / 2];
-}
-
-double loadAverage()
-{
-    double one = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &one) != 1) one = -1;
-        std::fclose(f);
-    }
-    return one;
 }
 
 // The paragraphs and words a job produced, read back from its output, so a peer that does less
@@ -309,7 +300,7 @@ int main(int argc, char** argv)
         const Outcome tool = median(tools);
         const Outcome peer = median(peers);
         std::printf("%-20s %8.1f / %6.1f ms   %-22s %8.1f / %6.1f ms %8.1fx  %.2f\n", job.label.c_str(), tool.ms,
-                    tool.cpuMs, job.peerLabel.c_str(), peer.ms, peer.cpuMs, peer.ms / tool.ms, loadAverage());
+                    tool.cpuMs, job.peerLabel.c_str(), peer.ms, peer.cpuMs, peer.ms / tool.ms, nolvar::bench::loadAverage());
         if (!(ours == theirs) || ours.paragraphs <= 0) {
             std::printf("%-20s FAILED: the peer's output counts %ld paragraphs, %ld words; ours %ld, %ld\n", "",
                         theirs.paragraphs, theirs.words, ours.paragraphs, ours.words);

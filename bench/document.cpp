@@ -22,6 +22,7 @@
 
 #include "core/Json.h"
 #include "model/DocumentJson.h"
+#include "bench/LoadAverage.h"
 #include "testing/Scratch.h"
 
 using nolvar::core::Json;
@@ -248,15 +249,6 @@ Run runChild(const char* self, const std::string& who, const std::string& file) 
     return run;
 }
 
-double loadAverage() {
-    double one = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &one) != 1) one = -1;
-        std::fclose(f);
-    }
-    return one;
-}
-
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -281,7 +273,7 @@ int main(int argc, char** argv) {
             nolvar::test::writeFile(file, text);
         }
         std::printf("document.json of %.1f MB, %d paragraphs (tables and lists included), %d runs, load average %.2f\n",
-                    mb, paragraphs, runs, loadAverage());
+                    mb, paragraphs, runs, nolvar::bench::loadAverage());
         std::vector<double> oursMs, peerMs, oursMb, peerMb;
         for (int r = 0; r < runs && !failed; ++r) {
             const Run ours = runChild(argv[0], "ours", file.string());
@@ -305,7 +297,7 @@ int main(int argc, char** argv) {
                     tOurs / tPeer);
         std::printf("  peak   ours %9.1f MB   RapidJSON %9.1f MB   ours %.1f times the file (target <= 6), "
                     "load average %.2f\n",
-                    mOurs, mPeer, mOurs / mb, loadAverage());
+                    mOurs, mPeer, mOurs / mb, nolvar::bench::loadAverage());
     }
     return failed ? 1 : 0;
 }

@@ -17,6 +17,7 @@
 #include <fontconfig/fontconfig.h>
 #include <hb.h>
 
+#include "bench/LoadAverage.h"
 #include "core/Unicode.h"
 #include "fonts/JuceMeasurer.h"
 
@@ -68,16 +69,6 @@ std::vector<nolvar::model::CharFormat> formats()
         list.push_back(f);
     }
     return list;
-}
-
-double loadAverage()
-{
-    double one = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &one) != 1) one = -1;
-        std::fclose(f);
-    }
-    return one;
 }
 
 // The peer: a plain program over HarfBuzz on the same font files, one hash map of widths per
@@ -201,7 +192,7 @@ int main(int argc, char** argv)
     };
 
     std::printf("fonts benchmark: %zu Spanish words, %zu character formats, %d runs, load average %.2f\n",
-                words.size(), fmts.size(), runs, loadAverage());
+                words.size(), fmts.size(), runs, nolvar::bench::loadAverage());
 
     // Cold: both start empty and shape every distinct word-format pair once.
     const double coldOurs = nsPerCall(count, measureAll);
@@ -234,7 +225,7 @@ int main(int argc, char** argv)
     const double warmPeer = median(theirs);
     std::printf("textWidth warm caches: %8.1f ns/call   HarfBuzz peer %8.1f ns/call   ratio %.2f (target <= 1.5), "
                 "%zu word-format pairs, load average %.2f\n",
-                warmOurs, warmPeer, warmOurs / warmPeer, pairs, loadAverage());
+                warmOurs, warmPeer, warmOurs / warmPeer, pairs, nolvar::bench::loadAverage());
 
     // Shaping for the painters: shaped texts cached, and every word shaped anew.
     {
