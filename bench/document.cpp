@@ -1,20 +1,32 @@
-// Reads and writes a generated document of many paragraphs, with tables and lists, through the
-// "document.json" reader and writer, and prints paragraphs per second for each direction. No
-// other program reads this schema, so the reference figure beside them is the plain Json
-// parse and dump of the same text: the floor under which the schema layer cannot go.
+// Reads generated documents of many paragraphs, with tables and lists (about 2 MB and 94 MB of
+// "document.json"), into the document's records, beside a RapidJSON DOM reader over the same
+// text counting the same paragraphs and words; the counts must agree. Each run is a fresh
+// process (its peak memory from wait4), ours and the peer's alternating; medians are printed.
 //
-//   bench_document [paragraphs]        (default 200000)
+//   bench_document [runs]        (default 3)
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include <rapidjson/document.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "core/Json.h"
 #include "model/DocumentJson.h"
+#include "bench/LoadAverage.h"
+#include "testing/Scratch.h"
 
 using nolvar::core::Json;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -123,64 +135,169 @@ std::string makeDocumentText(int paragraphs, int& made) {
     return doc.dump(2);
 }
 
-template <typename F>
-double seconds(F&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return took.count();
+struct Counts {
+    long paragraphs = 0;
+    long words = 0;
+    bool operator==(const Counts&) const = default;
+};
+
+long wordsIn(std::string_view text) {
+    long n = 0;
+    bool inWord = false;
+    for (char c : text) {
+        const bool space = c == ' ' || c == '\t' || c == '\n';
+        if (!space && !inWord) ++n;
+        inWord = !space;
+    }
+    return n;
+}
+
+// Our reader: the text to the document's records, as every command that opens a .json does.
+Counts readOurs(const std::string& text) {
+    auto read = nolvar::model::parseDocumentJson(text);
+    if (!read.ok()) return {-1, -1};
+    Counts counts;
+    for (const auto& block : read.value().blocks) {
+        if (block.kind != nolvar::model::BlockKind::Paragraph) continue;
+        ++counts.paragraphs;
+        for (const auto& run : block.runs) {
+            long n = 0;
+            bool inWord = false;
+            for (char16_t c : run.text) {
+                const bool space = c == u' ' || c == u'\t' || c == u'\n';
+                if (!space && !inWord) ++n;
+                inWord = !space;
+            }
+            counts.words += n;
+        }
+    }
+    return counts;
+}
+
+// The peer: RapidJSON's DOM reader over the same text, counting the same paragraphs and words.
+Counts readPeer(const std::string& text) {
+    rapidjson::Document doc;
+    doc.Parse(text.data(), text.size());
+    if (doc.HasParseError() || !doc.IsObject()) return {-1, -1};
+    Counts counts;
+    const auto body = doc.FindMember("body");
+    if (body == doc.MemberEnd() || !body->value.IsArray()) return counts;
+    for (const auto& block : body->value.GetArray()) {
+        if (!block.IsObject()) continue;
+        const auto t = block.FindMember("t");
+        if (t == block.MemberEnd() || !t->value.IsString() || std::string_view(t->value.GetString()) != "p") continue;
+        ++counts.paragraphs;
+        const auto runs = block.FindMember("runs");
+        if (runs == block.MemberEnd() || !runs->value.IsArray()) continue;
+        for (const auto& run : runs->value.GetArray()) {
+            if (!run.IsObject()) continue;
+            const auto x = run.FindMember("text");
+            if (x != run.MemberEnd() && x->value.IsString())
+                counts.words += wordsIn(std::string_view(x->value.GetString(), x->value.GetStringLength()));
+        }
+    }
+    return counts;
+}
+
+// The child's side: reads the file, times the reading (the file's bytes already in memory) and
+// prints the counts and milliseconds of CPU time: both readers run on one thread, and on a busy
+// machine the CPU time is what stays comparable.
+int childRead(const std::string& who, const char* file) {
+    const std::string text = nolvar::test::readFile(file);
+    const auto cpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+    };
+    const double start = cpuMs();
+    const Counts counts = who == "peer" ? readPeer(text) : readOurs(text);
+    const double ms = cpuMs() - start;
+    std::printf("%ld %ld %.3f\n", counts.paragraphs, counts.words, ms);
+    return counts.paragraphs < 0 ? 1 : 0;
+}
+
+struct Run {
+    Counts counts;
+    double ms = 0;
+    double peakMb = 0;
+    bool ok = false;
+};
+
+// A fresh process per run, so that each starts from an empty heap; its peak memory from wait4.
+Run runChild(const char* self, const std::string& who, const std::string& file) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], 1);
+        close(pipeFds[0]);
+        execl(self, self, "--read", who.c_str(), file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Run run;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+             std::sscanf(out.c_str(), "%ld %ld %lf", &run.counts.paragraphs, &run.counts.words, &run.ms) == 3;
+    run.peakMb = usage.ru_maxrss / 1024.0;
+    return run;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int wanted = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200000;
-    int paragraphs = 0;
-    const std::string text = makeDocumentText(wanted, paragraphs);
-    const double mb = static_cast<double>(text.size()) / (1024.0 * 1024.0);
-    std::printf("document: %d paragraphs (tables and lists included), %.1f MB of indented JSON\n", paragraphs, mb);
+    if (argc == 4 && std::string_view(argv[1]) == "--read") return childRead(argv[2], argv[3]);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
 
-    auto parsed = Json::parse(text);
-    if (!parsed.ok()) {
-        std::fprintf(stderr, "generated text does not parse: %s\n", parsed.error().c_str());
-        return 1;
+    nolvar::test::ScratchFolder scratch;
+    bool failed = false;
+    // About 2 MB and about 94 MB of indented JSON.
+    for (const int wanted : {4500, 210000}) {
+        int paragraphs = 0;
+        const fs::path file = scratch.path() / ("doc" + std::to_string(wanted) + ".json");
+        double mb = 0;
+        {
+            const std::string text = makeDocumentText(wanted, paragraphs);
+            mb = static_cast<double>(text.size()) / (1024.0 * 1024.0);
+            nolvar::test::writeFile(file, text);
+        }
+        std::printf("document.json of %.1f MB, %d paragraphs (tables and lists included), %d runs, load average %.2f\n",
+                    mb, paragraphs, runs, nolvar::bench::loadAverage());
+        std::vector<double> oursMs, peerMs, oursMb, peerMb;
+        for (int r = 0; r < runs && !failed; ++r) {
+            const Run ours = runChild(argv[0], "ours", file.string());
+            const Run peer = runChild(argv[0], "peer", file.string());
+            if (!ours.ok || !peer.ok || !(ours.counts == peer.counts)) {
+                std::printf("FAIL: counts differ or a reader failed: ours %ld paragraphs %ld words, RapidJSON %ld "
+                            "paragraphs %ld words\n",
+                            ours.counts.paragraphs, ours.counts.words, peer.counts.paragraphs, peer.counts.words);
+                failed = true;
+                break;
+            }
+            oursMs.push_back(ours.ms);
+            peerMs.push_back(peer.ms);
+            oursMb.push_back(ours.peakMb);
+            peerMb.push_back(peer.peakMb);
+        }
+        if (failed) break;
+        const double tOurs = median(oursMs), tPeer = median(peerMs);
+        const double mOurs = median(oursMb), mPeer = median(peerMb);
+        std::printf("  read   ours %9.1f ms CPU   RapidJSON %9.1f ms CPU   ratio %.2f (target <= 2)\n", tOurs, tPeer,
+                    tOurs / tPeer);
+        std::printf("  peak   ours %9.1f MB   RapidJSON %9.1f MB   ours %.1f times the file (target <= 6), "
+                    "load average %.2f\n",
+                    mOurs, mPeer, mOurs / mb, nolvar::bench::loadAverage());
     }
-    const Json json = parsed.take();
-    auto read = nolvar::model::documentFromJson(json);
-    if (!read.ok()) {
-        std::fprintf(stderr, "generated document does not read: %s\n", read.error().c_str());
-        return 1;
-    }
-    const nolvar::model::Document doc = read.take();
-
-    // The measurements take turns, so that each meets the heap in the same state; the best of
-    // the rounds counts.
-    constexpr int rounds = 3;
-    std::size_t sink = 0;
-    double parseSeconds = 1e300, dumpSeconds = 1e300, fromSeconds = 1e300, toSeconds = 1e300,
-           wholeReadSeconds = 1e300;
-    for (int round = 0; round < rounds; ++round) {
-        parseSeconds = std::min(parseSeconds, seconds([&] { sink += Json::parse(text).value().size(); }));
-        fromSeconds = std::min(fromSeconds, seconds([&] {
-            sink += nolvar::model::documentFromJson(json).value().blocks.size();
-        }));
-        wholeReadSeconds = std::min(wholeReadSeconds, seconds([&] {
-            sink += nolvar::model::parseDocumentJson(text).value().blocks.size();
-        }));
-        dumpSeconds = std::min(dumpSeconds, seconds([&] { sink += json.dump(2).size(); }));
-        toSeconds = std::min(toSeconds, seconds([&] { sink += nolvar::model::documentToJson(doc).dump(2).size(); }));
-    }
-
-    auto rate = [&](double seconds) { return paragraphs / seconds; };
-    std::printf("%-44s %10.3f s %12.0f paragraphs/s\n", "documentFromJson (Json -> Document)", fromSeconds,
-                rate(fromSeconds));
-    std::printf("%-44s %10.3f s %12.0f paragraphs/s\n", "documentToJson + Json::dump(2)", toSeconds, rate(toSeconds));
-    std::printf("%-44s %10.3f s %12.0f paragraphs/s\n", "parseDocumentJson (text -> Document)", wholeReadSeconds,
-                rate(wholeReadSeconds));
-    std::printf("reference, the same text without the schema layer:\n");
-    std::printf("%-44s %10.3f s %12.0f paragraphs/s %8.1f MB/s\n", "Json::parse", parseSeconds, rate(parseSeconds),
-                mb / parseSeconds);
-    std::printf("%-44s %10.3f s %12.0f paragraphs/s %8.1f MB/s\n", "Json::dump(2)", dumpSeconds, rate(dumpSeconds),
-                mb / dumpSeconds);
-    return sink == 0 ? 1 : 0;
+    return failed ? 1 : 0;
 }

@@ -163,8 +163,13 @@ std::u16string utf8ToUtf16(std::string_view text) {
 std::string utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    // A lone surrogate becomes U+FFFD in appendUtf8.
-    forEachUtf16CodePoint(text, [&](std::uint32_t c) { appendUtf8(out, c); });
+    // A lone surrogate becomes U+FFFD in appendUtf8. Most text is ASCII: one byte, no call.
+    forEachUtf16CodePoint(text, [&](std::uint32_t c) {
+        if (c < 0x80)
+            out.push_back(static_cast<char>(c));
+        else
+            appendUtf8(out, c);
+    });
     return out;
 }
 

@@ -22,6 +22,13 @@ void insertCapped(Map& map, std::size_t cap, Key&& key, Value&& value)
     map.insert_or_assign(std::forward<Key>(key), std::forward<Value>(value));
 }
 
+double letterSpacingOf(const model::CharFormat& format)
+{
+    if (!format.effect.isObject()) return 0.0;
+    const double x = format.effect["spacing"].asNumber(0.0);
+    return std::isfinite(x) ? x : 0.0;
+}
+
 FontSpec normalised(const FontSpec& spec)
 {
     FontSpec n = spec;
@@ -48,15 +55,15 @@ JuceMeasurer::~JuceMeasurer() = default;
 double JuceMeasurer::textWidth(std::u16string_view text, const model::CharFormat& format)
 {
     if (text.empty()) return 0.0;
+    // Keyed on what the spec is made from: the requested family decides the installed one, and
+    // all capitals decide the display text, so the warm path builds neither.
+    const unsigned flags = (format.bold ? 1u : 0u) | (format.italic ? 2u : 0u) | (format.smallCaps ? 4u : 0u)
+        | (format.allCaps ? 8u : 0u);
+    const TextKeyView key{{}, format.font, layout::fontPixelSize(format), letterSpacingOf(format), flags, text};
+    if (const double* hit = caches->widths.find(key)) return *hit;
     const FontSpec spec = fontSpecFor(format);
-    const std::u16string shown = layout::displayText(text, format);
-    std::u16string key = core::utf8ToUtf16(fontKey(spec));
-    key.push_back(u'\0');
-    key += shown;
-    if (auto it = caches->widths.find(key); it != caches->widths.end()) return it->second;
-    const double width = shapeUncached(shown, spec)->width;
-    insertCapped(caches->widths, MeasureCaches::kCap, std::move(key), width);
-    return width;
+    const double width = shapeUncached(layout::displayText(text, format), spec)->width;
+    return caches->widths.insert(key, width);
 }
 
 layout::FontMetrics JuceMeasurer::fontMetrics(const model::CharFormat& format)
@@ -85,10 +92,7 @@ FontSpec JuceMeasurer::fontSpecFor(const model::CharFormat& format)
     spec.bold = format.bold;
     spec.italic = format.italic;
     spec.smallCaps = format.smallCaps;
-    if (format.effect.isObject()) {
-        const double x = format.effect["spacing"].asNumber(0.0);
-        spec.letterSpacing = std::isfinite(x) ? x : 0.0;
-    }
+    spec.letterSpacing = letterSpacingOf(format);
     return spec;
 }
 

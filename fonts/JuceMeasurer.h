@@ -4,8 +4,9 @@
 // The painters and the PDF export shape through the same object, so they draw exactly the
 // glyphs and widths the layout measured; what they consume is in fonts/ShapedText.h.
 //
-// Every level is cached in hash maps that are emptied whole when they reach their cap (20000
-// entries; 4000 for shaped texts). One thread at a time uses a measurer; the installed-family
+// Every level is cached: fonts, metrics and chains in hash maps emptied whole at their cap
+// (20000 entries); widths and shaped texts in two-generation caches keyed by numbers and the
+// text as given, which forget gradually (fonts/TextCache.h). One thread at a time uses a measurer; the installed-family
 // table behind it is process-wide and locked on its own.
 #pragma once
 

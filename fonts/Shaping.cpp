@@ -208,14 +208,10 @@ std::shared_ptr<const ShapedText> JuceMeasurer::shapeText(std::u16string_view te
 
 std::shared_ptr<const ShapedText> JuceMeasurer::shapeWithSpec(std::u16string_view text, const FontSpec& spec)
 {
-    std::u16string key = core::utf8ToUtf16(fontKey(spec));
-    key.push_back(u'\0');
-    key += text;
-    if (auto it = caches->shapes.find(key); it != caches->shapes.end()) return it->second;
-    std::shared_ptr<const ShapedText> shaped = shapeUncached(text, spec);
-    if (caches->shapes.size() >= MeasureCaches::kShapesCap) caches->shapes.clear();
-    caches->shapes.emplace(std::move(key), shaped);
-    return shaped;
+    const unsigned flags = (spec.bold ? 1u : 0u) | (spec.italic ? 2u : 0u) | (spec.smallCaps ? 4u : 0u);
+    const TextKeyView key{spec.family, spec.requestedFamily, spec.sizePx, spec.letterSpacing, flags, text};
+    if (const auto* hit = caches->shapes.find(key)) return *hit;
+    return caches->shapes.insert(key, shapeUncached(text, spec));
 }
 
 std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text, const FontSpec& spec)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fonts/ShapedText.h"
+#include "fonts/TextCache.h"
 #include "layout/Measurer.h"
 
 namespace nolvar::fonts {
@@ -38,17 +39,19 @@ std::size_t typefaceForChar(ChainFonts& fonts, std::uint32_t codePoint);
 // Code points that take the typeface of the character before them and never start a piece.
 bool isClusterExtender(std::uint32_t codePoint);
 
-// The measurer's five caches. When a map holds its cap or more entries at the moment a new
-// entry is to go in, it is emptied whole first.
+// The measurer's five caches. The per-font maps are emptied whole when they hold their cap at the
+// moment a new entry is to go in (a document uses few fonts); the per-text ones forget gradually
+// and hold two generations, enough for the distinct words of a long document.
 struct MeasureCaches {
     static constexpr std::size_t kCap = 20000;
-    static constexpr std::size_t kShapesCap = 4000;
+    static constexpr std::size_t kWidthsGeneration = 1u << 16;
+    static constexpr std::size_t kShapesGeneration = 1u << 13;
 
     std::unordered_map<std::string, std::vector<std::string>> chains; // requested family as given
     std::unordered_map<std::string, juce::Font> fonts;                // fontKey of normalised spec
     std::unordered_map<std::string, layout::FontMetrics> metrics;     // fontKey of normalised spec
-    std::unordered_map<std::u16string, double> widths;                // fontKey, U+0000, display text
-    std::unordered_map<std::u16string, std::shared_ptr<const ShapedText>> shapes; // fontKey, U+0000, text
+    TextCache<double> widths{kWidthsGeneration}; // requested family and the format's numbers, text as given
+    TextCache<std::shared_ptr<const ShapedText>> shapes{kShapesGeneration}; // the whole spec, text as shaped
 };
 
 } // namespace nolvar::fonts

@@ -152,7 +152,10 @@ std::string HtmlWriter::runsHtml(const model::Block& block, const model::CharFor
     std::string html;
     std::string openLink;
     for (const model::Inline& run : block.runs) {
-        const model::CharFormat format = model::resolveCharFormat(document, block, &run);
+        // A run without props of its own has the paragraph's format: no style chain to resolve.
+        const bool plain = !run.charProps.isObject() || run.charProps.objectRef().empty();
+        const model::CharFormat resolved = plain ? model::CharFormat() : model::resolveCharFormat(document, block, &run);
+        const model::CharFormat& format = plain ? paragraphFormat : resolved;
         if (format.deleted) continue;
 
         if (format.link != openLink) {

@@ -73,7 +73,23 @@ Json writeArray(const std::vector<Record>& records, Writer write) {
 
 } // namespace
 
-core::Result<Document> documentFromJson(const Json& json) {
+namespace {
+
+// Reads the body element by element; a consumed tree has each element moved from and freed as
+// soon as it is read.
+void readBody(const Json& json, std::vector<Block>& out, Json* consumed) {
+    if (!consumed) return readObjectElements(json["body"], out, blockFromJson);
+    Json* body = consumed->find("body");
+    if (!body || !body->isArray()) return;
+    out.reserve(body->elements.size());
+    for (Json& element : body->elements) {
+        if (element.isObject()) out.push_back(takeBlockFromJson(std::move(element)));
+        element = Json();
+    }
+    body->elements = Json::Array();
+}
+
+core::Result<Document> readDocument(const Json& json, Json* consumed) {
     if (auto checked = checkVersion(json); !checked.ok()) return core::fail(checked.error());
 
     Document doc;
@@ -94,7 +110,7 @@ core::Result<Document> documentFromJson(const Json& json) {
     readObjectElements(json["numbering"], doc.numbering, listFromJson);
     readObjectElements(json["sections"], doc.sections, sectionFromJson);
     if (doc.sections.empty()) doc.sections.push_back(makeSection("sec1"));
-    readObjectElements(json["body"], doc.blocks, blockFromJson);
+    readBody(json, doc.blocks, consumed);
     if (doc.blocks.empty()) doc.blocks.push_back(makeParagraph("b1", doc.sections.front().id, "Normal"));
 
     doc.footnotes = arrayOrEmpty(json["footnotes"]);
@@ -119,10 +135,16 @@ core::Result<Document> documentFromJson(const Json& json) {
     return doc;
 }
 
+} // namespace
+
+core::Result<Document> documentFromJson(const Json& json) { return readDocument(json, nullptr); }
+
+core::Result<Document> documentFromJson(Json&& json) { return readDocument(json, &json); }
+
 core::Result<Document> parseDocumentJson(std::string_view text) {
     core::Result<Json> parsed = Json::parse(text);
     if (!parsed.ok()) return core::fail("Documento inválido: el JSON no se pudo analizar");
-    return documentFromJson(parsed.value());
+    return documentFromJson(parsed.take());
 }
 
 Json documentToJson(const Document& doc) {

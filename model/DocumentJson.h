@@ -26,6 +26,10 @@ inline constexpr std::string_view documentKeys[25] = {
 };
 
 core::Result<Document> documentFromJson(const core::Json& json);
+// The same records, taken from a tree that is consumed: the blocks' props and runs move out of
+// it and each body element is freed once read, so the tree and the records are not both whole
+// at once. What is left of `json` is unspecified.
+core::Result<Document> documentFromJson(core::Json&& json);
 // Json::parse, then documentFromJson; a syntax error gets one fixed message of its own.
 core::Result<Document> parseDocumentJson(std::string_view text);
 core::Json documentToJson(const Document& doc);
@@ -35,6 +39,7 @@ std::string serializeDocument(const Document& doc, bool pretty);
 // --- Blocks, tables and their references (DocumentJsonBlocks.cpp) --------------------------
 
 Block blockFromJson(const core::Json& json);
+Block takeBlockFromJson(core::Json&& json); // the same record; props and runs moved out of `json`
 core::Json blockToJson(const Block& block);
 TableRow tableRowFromJson(const core::Json& json);
 core::Json tableRowToJson(const TableRow& row);
@@ -50,6 +55,7 @@ core::Json noteRefToJson(const NoteRef& ref);
 // --- Runs (DocumentJsonRuns.cpp) -----------------------------------------------------------
 
 Inline inlineFromJson(const core::Json& json);
+Inline takeInlineFromJson(core::Json&& json); // the same record; props moved out of `json`
 core::Json inlineToJson(const Inline& run);
 
 // --- Sections (DocumentJsonSections.cpp) ---------------------------------------------------

@@ -108,6 +108,20 @@ Inline inlineFromJson(const Json& json) {
     return run;
 }
 
+Inline takeInlineFromJson(Json&& json) {
+    // The character props move instead of being copied: the reader above is left a null in
+    // their place, which it reads as no props and, the key being known, keeps out of extras.
+    // A run of an unknown kind keeps them in extras, so it is read as it comes.
+    Json* props = json.find("char");
+    if (!props || !props->isObject() || inlineKindFromTag(stringOr(json["t"], "")) == InlineKind::Unknown)
+        return inlineFromJson(static_cast<const Json&>(json));
+    Json taken = std::move(*props);
+    *props = Json();
+    Inline run = inlineFromJson(static_cast<const Json&>(json));
+    run.charProps = std::move(taken);
+    return run;
+}
+
 Json inlineToJson(const Inline& run) {
     Json out = Json::emptyObject();
     const std::size_t kept = run.extras.isObject() ? run.extras.members.size() : 0;

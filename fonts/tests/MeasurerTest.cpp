@@ -1,5 +1,6 @@
 #include "fonts/JuceMeasurer.h"
 
+#include <bit>
 #include <cmath>
 #include <algorithm>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "core/Unicode.h"
 #include "fonts/ShapingTypeface.h"
 #include "fonts/tests/MeasurerCacheProbe.h"
+#include "layout/DisplayText.h"
 #include "testing/HermeticFonts.h"
 
 using namespace nolvar::fonts;
@@ -256,20 +258,88 @@ TEST_F(HermeticFonts, TextWidthAndItsCaches)
     EXPECT_EQ(measurer.textWidth(u"hola", caps), measurer.textWidth(u"HOLA", plain));
 }
 
-TEST_F(HermeticFonts, WidthCacheIsEmptiedWholeAtItsCap)
+TEST_F(HermeticFonts, CachedWidthsEqualUncachedShapingToTheLastBit)
+{
+    // Formats that each change a part of the key: family as asked, size, sub/superscript,
+    // weight, slant, capitals, spacing.
+    std::vector<CharFormat> formats;
+    for (const char* family : {"Nolvar Test Sans", "  nolvar test sans", "Nolvar Test Greek", "Not Installed"}) {
+        CharFormat f = format(family, 11);
+        formats.push_back(f);
+        f.bold = true;
+        formats.push_back(f);
+        f.italic = true;
+        f.size = 13.5;
+        formats.push_back(f);
+    }
+    CharFormat odd = format("Nolvar Test Sans", 10.00001);
+    odd.sup = true;
+    odd.allCaps = true;
+    formats.push_back(odd);
+    odd.smallCaps = true;
+    odd.allCaps = false;
+    odd.effect = Json::object({{"spacing", 0.75}});
+    formats.push_back(odd);
+
+    const std::vector<std::u16string> words = {u"hola", u"año", u"información", u"¿Dónde?", u"ÁFRICA", u"«x»",
+                                               u"1.234,56", u"€", u"Ω", u"a\u0301", u"fi", u"x"};
+    JuceMeasurer measurer;
+    for (int pass = 0; pass < 2; ++pass) // the second pass is served from the cache
+        for (const auto& f : formats)
+            for (const auto& w : words) {
+                const double fast = measurer.textWidth(w, f);
+                const double slow = measurer.shapeUncached(nolvar::layout::displayText(w, f), measurer.fontSpecFor(f))->width;
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(fast), std::bit_cast<std::uint64_t>(slow))
+                    << nolvar::core::utf16ToUtf8(w) << " in " << f.font << " pass " << pass;
+            }
+    // Sizes that print alike to four decimals are different fonts, not one cache entry.
+    EXPECT_NE(measurer.shapeWithSpec(u"mmmm", spec("Nolvar Test Sans", 20.48)).get(),
+              measurer.shapeWithSpec(u"mmmm", spec("Nolvar Test Sans", 20.48004)).get());
+}
+
+TEST(TextCache, ForgetsOnlyWhatAGenerationDidNotUse)
+{
+    TextCache<int> cache(3);
+    const auto key = [](const std::u16string& t) { return TextKeyView{"F", "f", 12.0, 0.0, 1, t}; };
+    const std::u16string kept = u"kept";
+    cache.insert(key(kept), 0);
+    for (int i = 1; i <= 8; ++i) {
+        cache.insert(key(u"w" + nolvar::core::utf8ToUtf16(std::to_string(i))), i);
+        ASSERT_NE(cache.find(key(kept)), nullptr) << i; // used all along: never forgotten
+        EXPECT_LE(cache.size(), 6u);
+    }
+    EXPECT_EQ(cache.find(key(u"w1")), nullptr); // unused for two generations
+    ASSERT_NE(cache.find(key(u"w8")), nullptr);
+    EXPECT_EQ(*cache.find(key(u"w8")), 8);
+
+    // Every part of the key tells entries apart; a NaN size finds its own entry.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TextCache<int> parts(100);
+    const std::vector<TextKeyView> keys = {{"F", "f", 12, 0, 1, u"t"},  {"G", "f", 12, 0, 1, u"t"}, {"F", "g", 12, 0, 1, u"t"},
+                                           {"F", "f", 13, 0, 1, u"t"},  {"F", "f", 12, 1, 1, u"t"}, {"F", "f", 12, 0, 2, u"t"},
+                                           {"F", "f", 12, 0, 1, u"u"},  {"F", "f", nan, 0, 1, u"t"}};
+    for (std::size_t i = 0; i < keys.size(); ++i) parts.insert(keys[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        ASSERT_NE(parts.find(keys[i]), nullptr) << i;
+        EXPECT_EQ(*parts.find(keys[i]), static_cast<int>(i));
+    }
+}
+
+TEST_F(HermeticFonts, WidthsAndShapesStayCachedAcrossAGeneration)
 {
     JuceMeasurer measurer;
-    for (std::size_t i = 0; i < MeasureCaches::kCap; ++i)
-        MeasurerCacheProbe::of(measurer).widths.emplace(u"filler" + nolvar::core::utf8ToUtf16(std::to_string(i)), 1.0);
-    measurer.textWidth(u"nuevo", format("Nolvar Test Sans"));
-    EXPECT_EQ(MeasurerCacheProbe::of(measurer).widths.size(), 1u);
-
-    const auto filler = std::make_shared<const ShapedText>();
-    for (std::size_t i = 0; i < MeasureCaches::kShapesCap; ++i)
-        MeasurerCacheProbe::of(measurer).shapes.emplace(u"filler" + nolvar::core::utf8ToUtf16(std::to_string(i)), filler);
+    auto& caches = MeasurerCacheProbe::of(measurer);
+    const CharFormat plain = format("Nolvar Test Sans");
+    const double first = measurer.textWidth(u"nuevo", plain);
     const auto shaped = measurer.shapeWithSpec(u"nuevo", spec("Nolvar Test Sans"));
-    ASSERT_EQ(MeasurerCacheProbe::of(measurer).shapes.size(), 1u);
-    EXPECT_EQ(MeasurerCacheProbe::of(measurer).shapes.begin()->second.get(), shaped.get());
+    for (std::size_t i = 0; i < caches.widths.generationSize(); ++i)
+        caches.widths.insert({{}, "filler", 1, 0, 0, nolvar::core::utf8ToUtf16(std::to_string(i))}, 1.0);
+    for (std::size_t i = 0; i < caches.shapes.generationSize(); ++i)
+        caches.shapes.insert({"filler", "", 1, 0, 0, nolvar::core::utf8ToUtf16(std::to_string(i))}, shaped);
+    const std::size_t widths = caches.widths.size();
+    EXPECT_EQ(measurer.textWidth(u"nuevo", plain), first); // found in the older generation
+    EXPECT_EQ(measurer.shapeWithSpec(u"nuevo", spec("Nolvar Test Sans")).get(), shaped.get());
+    EXPECT_EQ(caches.widths.size(), widths);
 }
 
 TEST_F(HermeticFonts, SizesOutsideTheUsableRange)

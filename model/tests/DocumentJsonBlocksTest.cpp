@@ -18,6 +18,8 @@ class BlockRewrite : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(BlockRewrite, WritesWhatItRead) {
     EXPECT_EQ(rewriteBlock(GetParam().input), GetParam().written);
+    // Taking the props and runs out of a parsed tree reads the same record.
+    EXPECT_EQ(rewrite(GetParam().input, takeBlockFromJson, blockToJson), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(

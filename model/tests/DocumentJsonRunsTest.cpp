@@ -14,6 +14,7 @@ class RunRewrite : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(RunRewrite, WritesWhatItRead) {
     EXPECT_EQ(rewrite(GetParam().input, inlineFromJson, inlineToJson), GetParam().written);
+    EXPECT_EQ(rewrite(GetParam().input, takeInlineFromJson, inlineToJson), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(

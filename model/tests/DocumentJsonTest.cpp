@@ -390,6 +390,12 @@ TEST(DocumentJson, SecondReadAndWriteGivesTheSameBytes) {
         const std::string once = serializeDocument(first.value(), true);
         const std::string twice = serializeDocument(readOrDie(once), true);
         ASSERT_EQ(once, twice) << "seed " << seed << "\ninput: " << input.dump();
+        // A consumed tree (what parsing a file gives) reads the same document.
+        auto consumed = documentFromJson(Json(input));
+        ASSERT_TRUE(consumed.ok()) << consumed.error();
+        consumed.value().createdAt = first.value().createdAt; // "now" where the input has none
+        consumed.value().modifiedAt = first.value().modifiedAt;
+        ASSERT_EQ(serializeDocument(consumed.value(), true), once) << "seed " << seed;
     }
 }
 

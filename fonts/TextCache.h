@@ -1,0 +1,128 @@
+// The measurer's per-text caches: a key of numbers and the text as it comes (no formatted string,
+// no conversion on lookup), and a map that forgets gradually, so a long document's working set of
+// words stays cached while words it stopped using fall out.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace nolvar::fonts {
+
+// One text in one font. `family` is the installed family (empty where the requested family
+// decides it alone); sizes and spacing are compared bit for bit, so a NaN size still finds its
+// entry.
+struct TextKeyView {
+    std::string_view family;
+    std::string_view requested;
+    double sizePx = 0;
+    double spacing = 0;
+    unsigned flags = 0; // bit 0 bold, 1 italic, 2 small capitals, 3 all capitals
+    std::u16string_view text;
+};
+
+struct TextKey {
+    std::string family;
+    std::string requested;
+    double sizePx = 0;
+    double spacing = 0;
+    unsigned flags = 0;
+    std::u16string text;
+
+    explicit TextKey(const TextKeyView& v)
+        : family(v.family), requested(v.requested), sizePx(v.sizePx), spacing(v.spacing), flags(v.flags), text(v.text)
+    {
+    }
+    TextKeyView view() const { return {family, requested, sizePx, spacing, flags, text}; }
+};
+
+struct TextKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const TextKeyView& k) const noexcept
+    {
+        // The families go in by length and first letters only: a document uses a few, and the
+        // equality test tells apart those that share a hash.
+        std::size_t h = std::hash<std::u16string_view>{}(k.text);
+        const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+        mix(sketch(k.requested) * 31 + sketch(k.family));
+        mix(std::bit_cast<std::uint64_t>(k.sizePx));
+        mix(std::bit_cast<std::uint64_t>(k.spacing) ^ k.flags);
+        return h;
+    }
+    std::size_t operator()(const TextKey& k) const noexcept { return (*this)(k.view()); }
+
+private:
+    static std::size_t sketch(std::string_view s) noexcept
+    {
+        std::size_t v = s.size();
+        for (std::size_t i = 0; i < s.size() && i < 4; ++i) v = v * 131 + static_cast<unsigned char>(s[i]);
+        return v;
+    }
+};
+
+struct TextKeyEqual {
+    using is_transparent = void;
+    static bool same(const TextKeyView& a, const TextKeyView& b) noexcept
+    {
+        return a.flags == b.flags && std::bit_cast<std::uint64_t>(a.sizePx) == std::bit_cast<std::uint64_t>(b.sizePx)
+            && std::bit_cast<std::uint64_t>(a.spacing) == std::bit_cast<std::uint64_t>(b.spacing) && a.text == b.text
+            && a.requested == b.requested && a.family == b.family;
+    }
+    bool operator()(const TextKey& a, const TextKey& b) const noexcept { return same(a.view(), b.view()); }
+    bool operator()(const TextKeyView& a, const TextKey& b) const noexcept { return same(a, b.view()); }
+    bool operator()(const TextKey& a, const TextKeyView& b) const noexcept { return same(a.view(), b); }
+};
+
+// Two generations of at most `generation` entries each. New entries go into the young one; when
+// it is full, the old one is dropped and the young one becomes old. A hit in the old generation
+// moves its entry back into the young one (no allocation), so only entries unused for a whole
+// generation are forgotten.
+template <typename Value>
+class TextCache {
+public:
+    explicit TextCache(std::size_t generation) : generation(generation) { young.reserve(generation); }
+
+    const Value* find(const TextKeyView& key)
+    {
+        if (auto it = young.find(key); it != young.end()) return &it->second;
+        auto it = old.find(key);
+        if (it == old.end()) return nullptr;
+        auto node = old.extract(it);
+        makeRoom();
+        return &young.insert(std::move(node)).position->second;
+    }
+
+    const Value& insert(const TextKeyView& key, Value value)
+    {
+        makeRoom();
+        return young.insert_or_assign(TextKey(key), std::move(value)).first->second;
+    }
+
+    std::size_t size() const { return young.size() + old.size(); }
+    std::size_t generationSize() const { return generation; }
+    void clear()
+    {
+        young.clear();
+        old.clear();
+    }
+
+private:
+    using Map = std::unordered_map<TextKey, Value, TextKeyHash, TextKeyEqual>;
+    std::size_t generation;
+    Map young;
+    Map old;
+
+    void makeRoom()
+    {
+        if (young.size() < generation) return;
+        old = std::move(young);
+        young = Map();
+        young.reserve(generation);
+    }
+};
+
+} // namespace nolvar::fonts
