@@ -220,7 +220,7 @@ TEST(WebJson, WriteMediaFolderErrors) {
     auto replaced = writeMediaFolder(document, folder / "m2");
     ASSERT_FALSE(replaced.ok());
     EXPECT_EQ(replaced.error(), "No se pudo guardar el archivo (¿está abierto en otro programa?): " +
-                                    (folder / "m2" / "pic.gif").string());
+                                    (folder / "m2" / "pic.gif").string() + " (Is a directory)");
 }
 
 TEST(WebJson, MediaFolderSitsBesideTheDocument) {
