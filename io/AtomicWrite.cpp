@@ -59,8 +59,7 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& target, std:
     return temporary;
 }
 
-core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
-                                              std::span<const std::uint8_t> bytes) {
+core::Result<std::string> checkTargetFolder(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::error_code ec;
@@ -68,6 +67,13 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
         const fs::path shown = path.has_parent_path() ? folder : fs::current_path(ec);
         return core::fail("El directorio de destino no existe: " + pathToUtf8(shown));
     }
+    return std::string();
+}
+
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
+                                              std::span<const std::uint8_t> bytes) {
+    namespace fs = std::filesystem;
+    if (auto folder = checkTargetFolder(path); !folder.ok()) return folder;
 
     const std::uint32_t counter = temporaryCounter.fetch_add(1);
     const fs::path temporary = temporaryPathFor(path, core::unixTimeMillis(),

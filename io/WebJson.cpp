@@ -124,7 +124,9 @@ core::Result<std::string> writeMediaFolder(const model::Document& document,
 
     std::error_code ec;
     std::filesystem::create_directories(mediaFolder, ec);
-    if (ec) return core::fail("No se pudo crear la carpeta de imágenes: " + pathToUtf8(mediaFolder));
+    if (ec)
+        return core::fail("No se pudo crear la carpeta de imágenes: " + pathToUtf8(mediaFolder) +
+                          " (" + ec.message() + ")");
 
     for (const auto& [key, item] : media) {
         if (!hasBytes(item)) continue;

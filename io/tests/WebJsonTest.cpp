@@ -214,7 +214,8 @@ TEST(WebJson, WriteMediaFolderErrors) {
     writeFile(folder / "media", "a file where the folder should be");
     auto blocked = writeMediaFolder(document, folder / "media");
     ASSERT_FALSE(blocked.ok());
-    EXPECT_EQ(blocked.error(), "No se pudo crear la carpeta de imágenes: " + (folder / "media").string());
+    EXPECT_EQ(blocked.error(), "No se pudo crear la carpeta de imágenes: " + (folder / "media").string() +
+                                  " (Not a directory)");
 
     std::filesystem::create_directories(folder / "m2" / "pic.gif" / "inside");
     auto replaced = writeMediaFolder(document, folder / "m2");
