@@ -121,7 +121,8 @@ core::Result<Document> documentFromJson(const Json& json) {
 
 core::Result<Document> parseDocumentJson(std::string_view text) {
     core::Result<Json> parsed = Json::parse(text);
-    if (!parsed.ok()) return core::fail("Documento inválido: el JSON no se pudo analizar");
+    if (!parsed.ok())
+        return core::fail("Documento inválido: el JSON no se pudo analizar (" + parsed.error() + ")");
     return documentFromJson(parsed.value());
 }
 

@@ -91,7 +91,8 @@ TEST(OpenDocument, ErrorsAreSpanishSentencesNamingTheFile) {
         {"carta.docx", zipOf({{"[Content_Types].xml", "<Types/>"}}),
          "La importación de documentos de Word (.docx) aún no está disponible"},
         {"mal.json", std::string("{\"version\": 2}"), ""},
-        {"roto.json", std::string("  {"), "Documento inválido: el JSON no se pudo analizar"},
+        {"roto.json", std::string("  {"),
+         "Documento inválido: el JSON no se pudo analizar (Invalid JSON at line 1, column 4: expected a string key)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);

@@ -46,7 +46,8 @@ TEST(WebJson, OpenJsonBytesParsesWithoutMedia) {
 
     auto broken = openJsonBytes(viewOf("{\"version\": "));
     ASSERT_FALSE(broken.ok());
-    EXPECT_EQ(broken.error(), "Documento inválido: el JSON no se pudo analizar");
+    EXPECT_EQ(broken.error(), "Documento inválido: el JSON no se pudo analizar "
+                              "(Invalid JSON at line 1, column 13: unexpected end of input)");
 }
 
 TEST(WebJson, MissingMediaFolderWarnsOnlyWhenMediaAreListed) {
