@@ -13,6 +13,9 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The ceiling for a document file and for "document.json" (512 MiB).
 inline constexpr std::uint64_t maxDocumentBytes = 536870912;
+// The ceiling for the records (paragraphs, runs, their texts) one opened document may make
+// (1 GiB): a small file of tabs or empty lines would otherwise make a record per byte.
+inline constexpr std::uint64_t maxDocumentRecordBytes = 1073741824;
 // The ceiling for each media file of a package or a media folder (64 MiB).
 inline constexpr std::uint64_t maxMediaBytes = 67108864;
 
