@@ -38,8 +38,11 @@ core::Result<std::string> save(const model::Document& document, const std::files
     }
     case FileFormat::Text:
         return writeFileAtomically(path, plainTextFileBytes(exportPlainText(document)));
-    case FileFormat::Html:
-        return writeFileAtomically(path, exportHtml(document));
+    case FileFormat::Html: {
+        auto page = exportHtml(document);
+        if (!page.ok()) return core::fail(page.error());
+        return writeFileAtomically(path, page.value());
+    }
     case FileFormat::Unknown:
         break;
     }
