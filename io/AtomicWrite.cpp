@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,11 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+// The system's reason for the last failure, after the sentence that names the target.
+std::string withReason(const std::string& sentence, int error) {
+    return sentence + " (" + std::strerror(error) + ")";
 }
 
 } // namespace
@@ -53,8 +59,7 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& target, std:
     return temporary;
 }
 
-core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
-                                              std::span<const std::uint8_t> bytes) {
+core::Result<std::string> checkTargetFolder(const std::filesystem::path& path) {
     namespace fs = std::filesystem;
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::error_code ec;
@@ -62,6 +67,13 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
         const fs::path shown = path.has_parent_path() ? folder : fs::current_path(ec);
         return core::fail("El directorio de destino no existe: " + pathToUtf8(shown));
     }
+    return std::string();
+}
+
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
+                                              std::span<const std::uint8_t> bytes) {
+    namespace fs = std::filesystem;
+    if (auto folder = checkTargetFolder(path); !folder.ok()) return folder;
 
     const std::uint32_t counter = temporaryCounter.fetch_add(1);
     const fs::path temporary = temporaryPathFor(path, core::unixTimeMillis(),
@@ -70,22 +82,35 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
 
     // Exclusive creation: a file that happens to carry the temporary name is never truncated.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return core::fail("No se pudo crear el archivo: " + target);
+    if (fd < 0) return core::fail(withReason("No se pudo crear el archivo: " + target, errno));
+
+    // The replacement keeps the permissions of the file it replaces: a private file must not
+    // come back readable by everyone. A new file keeps the mode the umask gave it.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::fchmod(fd, existing.st_mode & 07777) != 0) {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return core::fail(withReason("No se pudo crear el archivo: " + target, error));
+    }
 
     // The rename may only happen once the bytes are on disk: otherwise a crash could leave
     // the target replaced by an empty or partial file.
-    bool written = writeAll(fd, bytes.data(), bytes.size());
-    written = (::fsync(fd) == 0) && written;
-    written = (::close(fd) == 0) && written;
-    if (!written) {
+    int error = 0;
+    if (!writeAll(fd, bytes.data(), bytes.size())) error = errno;
+    if (::fsync(fd) != 0 && error == 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
         ::unlink(temporary.c_str());
-        return core::fail("No se pudo escribir el archivo: " + target);
+        return core::fail(withReason("No se pudo escribir el archivo: " + target, error));
     }
 
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
         ::unlink(temporary.c_str());
-        return core::fail("No se pudo guardar el archivo (¿está abierto en otro programa?): " +
-                          target);
+        return core::fail(withReason(
+            "No se pudo guardar el archivo (¿está abierto en otro programa?): " + target, error));
     }
     return std::string();
 }

@@ -20,6 +20,10 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
                                               std::string_view bytes);
 
+// Fails with the sentence writeFileAtomically gives when the folder that would hold `path`
+// does not exist; lets a save made of several files check before it writes any of them.
+core::Result<std::string> checkTargetFolder(const std::filesystem::path& path);
+
 // The pieces of the temporary name, public so that tests can pin the format down.
 // FNV-1a 64 over the four bytes of a thread id (least significant first), low 24 bits.
 std::uint32_t threadNameHash(std::uint32_t threadId) noexcept;

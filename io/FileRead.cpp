@@ -2,28 +2,55 @@
 
 #include "io/FileFormat.h"
 
-#include <fstream>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace nolvar::io {
+namespace {
 
-core::Result<Bytes> readFileBytes(const std::filesystem::path& path, std::uint64_t ceiling) {
-    namespace fs = std::filesystem;
+// Closes the descriptor on every way out.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+} // namespace
+
+core::Result<Bytes> readFileBytes(const std::filesystem::path& path, std::uint64_t ceiling,
+                                  Links links) {
     const std::string name = fileNameUtf8(path);
-    std::error_code ec;
-    if (!fs::is_regular_file(fs::status(path, ec)) || ec)
-        return core::fail("Archivo no encontrado: " + name);
+    // Opened without blocking, and checked on the descriptor: a FIFO or a device put at the
+    // path after any earlier look is refused instead of read or waited on.
+    int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    if (links == Links::Refuse) flags |= O_NOFOLLOW;
+    const Descriptor file{::open(path.c_str(), flags)};
+    if (file.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
+            return core::fail("Archivo no encontrado: " + name);
+        return core::fail("No se pudo abrir el archivo: " + name + " (" + std::strerror(errno) +
+                          ")");
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) return core::fail("No se pudo leer el archivo: " + name);
+    if (S_ISDIR(info.st_mode)) return core::fail("Es una carpeta, no un archivo: " + name);
+    if (!S_ISREG(info.st_mode)) return core::fail("No es un archivo normal: " + name);
 
-    const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return core::fail("No se pudo leer el archivo: " + name);
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > ceiling) return core::fail("El archivo es demasiado grande: " + name);
 
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return core::fail("No se pudo abrir el archivo: " + name);
-
     Bytes bytes(static_cast<std::size_t>(size));
-    if (size != 0) {
-        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
-        if (!in) return core::fail("No se pudo leer el archivo: " + name);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return core::fail("No se pudo leer el archivo: " + name);
+        done += static_cast<std::size_t>(n);
     }
     return bytes;
 }

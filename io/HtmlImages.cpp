@@ -15,10 +15,15 @@ constexpr int kMaxDiagramDepth = 64;
 std::string HtmlWriter::imageHtml(const model::Inline& run) const {
     const auto item = document.media.find(run.rid);
     if (item == document.media.end() || !item->second.bytes || item->second.bytes->empty()) return {};
-    const std::span<const std::uint8_t> bytes(*item->second.bytes);
-    // The URI's type follows the bytes, never the type the document declares.
-    const std::optional<ImageInfo> info = sniffImage(bytes);
-    if (!info) return {};
+    const std::vector<std::uint8_t>& bytes = *item->second.bytes;
+    auto [cached, isNew] = imageUris.try_emplace(bytes.data());
+    if (isNew) {
+        // The URI's type follows the bytes, never the type the document declares.
+        if (const std::optional<ImageInfo> info = sniffImage(bytes))
+            cached->second = "data:" + info->mime + ";base64," + base64Encode(bytes);
+    }
+    const std::string& uri = cached->second;
+    if (uri.empty()) return {};
 
     std::string style = "width:" + twipsToCssPx(run.w) + ";height:" + twipsToCssPx(run.h) + ";";
     if (run.wrap && *run.wrap != "inline") {
@@ -27,7 +32,7 @@ std::string HtmlWriter::imageHtml(const model::Inline& run) const {
         else style += "float:" + cssWord(align) + ";margin:" + (align == "right" ? "0 0 8px 12px" : "0 12px 8px 0") + ";";
     }
     const std::string alt = run.alt ? core::utf16ToUtf8(*run.alt) : std::string();
-    return "<img src=\"data:" + info->mime + ";base64," + base64Encode(bytes) + "\" alt=\"" + xmlEscape(alt) +
+    return "<img src=\"" + uri + "\" alt=\"" + xmlEscape(alt) +
            "\" style=\"" + style + "\">";
 }
 

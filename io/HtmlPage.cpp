@@ -72,7 +72,20 @@ std::string HtmlWriter::writeHtmlDocument() {
     return out;
 }
 
-std::string exportHtml(const model::Document& document) {
+core::Result<std::string> exportHtml(const model::Document& document) {
+    // Counted before writing: a small document whose one large picture is cited by thousands
+    // of runs would otherwise make a page of gigabytes.
+    std::uint64_t pictureBytes = 0;
+    for (const model::Block& block : document.blocks) {
+        for (const model::Inline& run : block.runs) {
+            if (run.kind != model::InlineKind::Image) continue;
+            const auto item = document.media.find(run.rid);
+            if (item == document.media.end() || !item->second.bytes) continue;
+            pictureBytes += item->second.bytes->size();
+            if (pictureBytes > maxHtmlPictureBytes)
+                return core::fail("La página web sería demasiado grande: sus imágenes pasan de 512 MiB");
+        }
+    }
     HtmlWriter writer(document, model::formatListLabel(document));
     return writer.writeHtmlDocument();
 }

@@ -59,6 +59,9 @@ public:
 
     const model::Document& document;
     std::unordered_map<std::string, model::ListMarker> labels; // block id -> list label
+    // Each picture's data URI (empty when it cannot be embedded), by its bytes: a picture
+    // cited by many runs is sniffed and encoded once.
+    mutable std::unordered_map<const void*, std::string> imageUris;
     std::vector<OpenList> openLists;                            // innermost last
     std::string out;
 };

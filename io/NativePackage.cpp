@@ -107,7 +107,14 @@ core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {
     }
 
     const auto json = zip->readText("document.json", maxDocumentBytes);
-    if (!json) return core::fail("El documento de Nolvar está dañado: falta document.json");
+    if (!json) {
+        if (!zip->contains("document.json"))
+            return core::fail("El documento de Nolvar está dañado: falta document.json");
+        const auto size = zip->entrySize("document.json");
+        if (size && *size > static_cast<std::int64_t>(maxDocumentBytes))
+            return core::fail("El documento es demasiado grande para abrirlo");
+        return core::fail("El documento de Nolvar está dañado: document.json no se puede leer");
+    }
 
     auto parsed = model::parseDocumentJson(*json);
     if (!parsed.ok()) return core::fail(parsed.error());

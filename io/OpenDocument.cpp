@@ -50,6 +50,8 @@ core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
 
     auto text = decodeText(bytes);
     if (!text) return core::fail("Formato de archivo no reconocido");
+    if (plainTextRecordBytes(*text) > maxDocumentRecordBytes)
+        return core::fail("El documento es demasiado grande para abrirlo");
     LoadedDocument loaded{importPlainText(*text), {}, FileFormat::Text};
     if (!fileName.empty()) loaded.document.name = std::string(fileName);
     return loaded;

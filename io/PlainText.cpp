@@ -156,6 +156,37 @@ std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes) {
     return core::utf32ToUtf16(codePoints);
 }
 
+std::uint64_t plainTextRecordBytes(std::u16string_view text) {
+    // Mirrors TextImporter::add: a paragraph per line end, a run per tab or form feed, a text
+    // run per stretch of kept characters between them.
+    std::uint64_t paragraphs = 1, runs = 0, textUnits = 0;
+    bool inText = false, lastHasRuns = false;
+    const auto endText = [&] {
+        if (inText) ++runs, lastHasRuns = true;
+        inText = false;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (unit == u'\r' || unit == u'\n') {
+            if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            endText();
+            ++paragraphs;
+            lastHasRuns = false;
+        } else if (unit == u'\t' || unit == u'\f') {
+            endText();
+            ++runs;
+            lastHasRuns = true;
+        } else if (!(unit < 0x20 || unit == 0x7F || unit == 0xFEFF)) {
+            inText = true;
+            ++textUnits;
+        }
+    }
+    endText();
+    if (!lastHasRuns && paragraphs > 1) --paragraphs; // an empty last line makes no paragraph
+    return paragraphs * sizeof(model::Block) + runs * sizeof(model::Inline) +
+           textUnits * sizeof(char16_t);
+}
+
 model::Document importPlainText(std::u16string_view text) {
     model::Document document = model::Document::createBlank(std::string(core::defaultDocumentName));
     TextImporter importer(document);

@@ -25,6 +25,10 @@ std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes);
 // runs, form feeds page breaks, other control characters are dropped.
 model::Document importPlainText(std::u16string_view text);
 
+// The memory the paragraphs and runs of importPlainText(text) take, counted before any is
+// made, so that an open can refuse a text past its budget at the cost of one scan.
+std::uint64_t plainTextRecordBytes(std::u16string_view text);
+
 // The body as lines (tables as tab-separated rows, diagrams as indented item lines), then the
 // note paragraphs after an empty line. Line ends are bare U+000A.
 std::u16string exportPlainText(const model::Document& document);

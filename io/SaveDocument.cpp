@@ -24,9 +24,12 @@ core::Result<std::string> save(const model::Document& document, const std::files
         return writeFileAtomically(path, std::span<const std::uint8_t>(package.value()));
     }
     case FileFormat::Json: {
-        auto written = writeFileAtomically(path, model::serializeDocument(document, true));
-        if (!written.ok()) return written;
-        return writeMediaFolder(document, mediaFolderFor(path));
+        // The pictures go first and the document last, in one rename: when the media step
+        // fails, or the command dies part-way, the old document stays whole, never a new
+        // document beside old pictures.
+        if (auto folder = checkTargetFolder(path); !folder.ok()) return folder;
+        if (auto media = writeMediaFolder(document, mediaFolderFor(path)); !media.ok()) return media;
+        return writeFileAtomically(path, model::serializeDocument(document, true));
     }
     case FileFormat::Docx: {
         auto archive = exportDocx(document);
@@ -35,8 +38,11 @@ core::Result<std::string> save(const model::Document& document, const std::files
     }
     case FileFormat::Text:
         return writeFileAtomically(path, plainTextFileBytes(exportPlainText(document)));
-    case FileFormat::Html:
-        return writeFileAtomically(path, exportHtml(document));
+    case FileFormat::Html: {
+        auto page = exportHtml(document);
+        if (!page.ok()) return core::fail(page.error());
+        return writeFileAtomically(path, page.value());
+    }
     case FileFormat::Unknown:
         break;
     }

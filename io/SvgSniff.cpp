@@ -31,6 +31,39 @@ std::optional<double> parseDecimal(std::string_view text) {
 
 bool isViewBoxSeparator(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ','; }
 
+// The text up to and including the root element's start tag, closed as an empty element:
+// the size and the namespace are all on the root, so a picture of many megabytes costs a
+// parse of its first tag, not a tree of its whole content. Empty when no start tag ends.
+std::string rootElementOnly(std::string_view data) {
+    std::size_t at = 0;
+    for (;;) {
+        at = data.find_first_not_of(" \t\r\n", at);
+        if (at == std::string_view::npos) return {};
+        const std::string_view rest = data.substr(at);
+        std::string_view close;
+        if (rest.starts_with("<?")) close = "?>";
+        else if (rest.starts_with("<!--")) close = "-->";
+        else break;
+        const std::size_t end = data.find(close, at + 2);
+        if (end == std::string_view::npos) return {};
+        at = end + close.size();
+    }
+    if (data[at] != '<') return {};
+    char quote = 0;
+    for (std::size_t i = at + 1; i < data.size(); ++i) {
+        const char c = data[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            if (data[i - 1] == '/') return std::string(data.substr(0, i + 1));
+            return std::string(data.substr(0, i)) + "/>";
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<double> parseCssLength(const std::string* value) {
@@ -82,7 +115,9 @@ std::optional<ImageInfo> sniffSvg(std::span<const std::uint8_t> bytes) {
     std::optional<double> width, height;
     std::optional<std::pair<double, double>> viewBox;
     {
-        const std::optional<ParsedXml> parsed = parseXml(data, kXmlMaxDepth);
+        const std::string rootTag = rootElementOnly(data);
+        if (rootTag.empty()) return std::nullopt;
+        const std::optional<ParsedXml> parsed = parseXml(rootTag, kXmlMaxDepth);
         if (!parsed) return std::nullopt;
         const XmlNode& root = *parsed->root;
         if (root.isText || root.localName != "svg" || root.namespaceUri != kSvgNamespace) return std::nullopt;

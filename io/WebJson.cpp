@@ -30,21 +30,33 @@ bool hasBytes(const model::MediaItem& item) {
 // media ceiling again.
 class MediaFolderReader {
 public:
-    explicit MediaFolderReader(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit MediaFolderReader(const std::filesystem::path& folder) {
+        std::error_code ec;
+        folder_ = std::filesystem::canonical(folder, ec);
+        if (ec) folder_.clear();
+    }
 
-    // Empty for an unsafe name, an unreadable or empty file.
+    // Empty for an unsafe name, an unreadable or empty file, and for anything but a regular
+    // file whose real path lies in the folder: a link in the folder must not carry a private
+    // file from elsewhere into the document (and from there into a package or a page).
     model::MediaBytes read(const std::string& name) {
-        if (!isSafeMediaName(name)) return {};
+        if (!isSafeMediaName(name) || folder_.empty()) return {};
         if (const auto found = seen_.find(name); found != seen_.end()) return found->second;
-        auto read = readFileBytes(folder_ / name, maxMediaBytes);
         model::MediaBytes bytes;
-        if (read.ok() && !read.value().empty()) bytes = makeMediaBytes(read.take());
+        std::error_code ec;
+        const std::filesystem::path real = std::filesystem::canonical(folder_ / name, ec);
+        if (!ec && real.parent_path() == folder_) {
+            // The real path is opened without following a link, so a link swapped in after
+            // the check is refused too.
+            auto read = readFileBytes(real, maxMediaBytes, Links::Refuse);
+            if (read.ok() && !read.value().empty()) bytes = makeMediaBytes(read.take());
+        }
         seen_.emplace(name, bytes);
         return bytes;
     }
 
 private:
-    std::filesystem::path folder_;
+    std::filesystem::path folder_; // real path; empty when it cannot be resolved
     std::map<std::string, model::MediaBytes> seen_;
 };
 
@@ -124,7 +136,9 @@ core::Result<std::string> writeMediaFolder(const model::Document& document,
 
     std::error_code ec;
     std::filesystem::create_directories(mediaFolder, ec);
-    if (ec) return core::fail("No se pudo crear la carpeta de imágenes: " + pathToUtf8(mediaFolder));
+    if (ec)
+        return core::fail("No se pudo crear la carpeta de imágenes: " + pathToUtf8(mediaFolder) +
+                          " (" + ec.message() + ")");
 
     for (const auto& [key, item] : media) {
         if (!hasBytes(item)) continue;

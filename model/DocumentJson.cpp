@@ -143,7 +143,8 @@ core::Result<Document> documentFromJson(Json&& json) { return readDocument(json,
 
 core::Result<Document> parseDocumentJson(std::string_view text) {
     core::Result<Json> parsed = Json::parse(text);
-    if (!parsed.ok()) return core::fail("Documento inválido: el JSON no se pudo analizar");
+    if (!parsed.ok())
+        return core::fail("Documento inválido: el JSON no se pudo analizar (" + parsed.error() + ")");
     return documentFromJson(parsed.take());
 }
 

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace nolvar::io {
@@ -67,7 +68,8 @@ TEST(AtomicWrite, FailedRenameRemovesTheTemporaryFileAndKeepsTheTarget) {
     const auto result = writeFileAtomically(target, std::string_view("new"));
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error(),
-              "No se pudo guardar el archivo (¿está abierto en otro programa?): " + target.string());
+              "No se pudo guardar el archivo (¿está abierto en otro programa?): " + target.string() +
+                  " (Is a directory)");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"busy.nolvar"});
     EXPECT_EQ(readFile(target / "inside.txt"), "keep");
 }
@@ -88,9 +90,41 @@ TEST(AtomicWrite, FailedWriteRemovesTheTemporaryFileAndKeepsTheTarget) {
     std::signal(SIGXFSZ, previousHandler);
 
     ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "No se pudo escribir el archivo: " + target.string());
+    EXPECT_EQ(result.error(),
+              "No se pudo escribir el archivo: " + target.string() + " (File too large)");
     EXPECT_EQ(readFile(target), "old");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"doc.txt"});
+}
+
+mode_t modeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    return info.st_mode & 07777;
+}
+
+TEST(AtomicWrite, ReplacementKeepsTheModeOfTheFileItReplaces) {
+    const mode_t previousMask = ::umask(022);
+    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}, mode_t{0444}}) {
+        SCOPED_TRACE(mode);
+        ScratchFolder folder;
+        const auto target = folder / "private.txt";
+        writeFile(target, "secret");
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        const auto result = writeFileAtomically(target, std::string_view("still secret"));
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(readFile(target), "still secret");
+        EXPECT_EQ(modeOf(target), mode);
+    }
+    // A new file gets the usual mode under the umask.
+    for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        ::umask(mask);
+        ScratchFolder folder;
+        const auto result = writeFileAtomically(folder / "new.txt", std::string_view("x"));
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_EQ(modeOf(folder / "new.txt"), 0666 & ~mask);
+    }
+    ::umask(previousMask);
 }
 
 TEST(AtomicWrite, BareFileNameGoesToTheCurrentFolder) {

@@ -311,9 +311,10 @@ TEST(Ceilings, PackageWhoseDocumentJsonClaimsToBeTooLarge) {
         {"mimetype", bytesOf("application/x-nolvar")},
         {"document.json", bytesOf(R"({"version":1})"), 0, {}, mib(600), {}},
     });
+    // Too large, not missing.
     expectBounded("document.json recorded as 600 MiB", [&] {
         auto opened = openDocumentBytes(zip, "x.nolvar");
-        return !opened.ok() && opened.error() == "El documento de Nolvar está dañado: falta document.json";
+        return !opened.ok() && opened.error() == "El documento es demasiado grande para abrirlo";
     }, 16, 5);
 }
 
@@ -340,7 +341,9 @@ TEST(Ceilings, DeeplyNestedJsonIsRefusedAtItsLimit) {
         }, 32, 5);
         expectBounded(c.what, [&] {
             const auto read = model::parseDocumentJson(c.text);
-            return !read.ok() && read.error() == "Documento inválido: el JSON no se pudo analizar";
+            // The parser's reason stays in the message.
+            return !read.ok() &&
+                   read.error() == "Documento inválido: el JSON no se pudo analizar (" + c.error + ")";
         }, 32, 5);
     }
 }
@@ -349,7 +352,8 @@ TEST(Ceilings, DeeplyNestedJsonDocumentFailsToOpen) {
     const std::string text = "{\"version\":1,\"x\":" + std::string(1000000, '[');
     expectBounded("web JSON document nested a million deep", [&] {
         auto opened = openDocumentBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), "x.json");
-        return !opened.ok() && opened.error() == "Documento inválido: el JSON no se pudo analizar";
+        return !opened.ok() && opened.error() == "Documento inválido: el JSON no se pudo analizar "
+                                                 "(Invalid JSON at line 1, column 530: nesting too deep)";
     }, 32, 5);
 }
 

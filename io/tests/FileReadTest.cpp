@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -47,6 +49,7 @@ TEST(FileRead, ErrorsNameTheFileOnly) {
     writeFile(folder / "five.txt", "12345");
     std::filesystem::create_directory(folder / "carpeta");
     std::filesystem::create_symlink(folder / "missing-target", folder / "dangling");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
     struct Case {
         std::filesystem::path path;
         std::uint64_t ceiling;
@@ -54,7 +57,10 @@ TEST(FileRead, ErrorsNameTheFileOnly) {
     };
     const Case cases[] = {
         {folder / "nothing.txt", 100, "Archivo no encontrado: nothing.txt"},
-        {folder / "carpeta", 100, "Archivo no encontrado: carpeta"},
+        {folder / "carpeta", 100, "Es una carpeta, no un archivo: carpeta"},
+        // A FIFO is refused at once, never waited on.
+        {folder / "fifo", 100, "No es un archivo normal: fifo"},
+        {"/dev/zero", 100, "No es un archivo normal: zero"},
         {folder / "dangling", 100, "Archivo no encontrado: dangling"},
         {folder / "five.txt", 4, "El archivo es demasiado grande: five.txt"},
         {folder / std::string("mal\xe9.txt"), 4, "Archivo no encontrado: mal\xEF\xBF\xBD.txt"},
@@ -74,6 +80,16 @@ TEST(FileRead, FollowsLinksToRegularFiles) {
     const auto result = readFileBytes(folder / "link.txt", 100);
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(result.value().size(), 8u);
+}
+
+TEST(FileRead, RefusedLinksCountAsNothingThere) {
+    ScratchFolder folder;
+    writeFile(folder / "real.txt", "via link");
+    std::filesystem::create_symlink(folder / "real.txt", folder / "link.txt");
+    const auto result = readFileBytes(folder / "link.txt", 100, Links::Refuse);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "Archivo no encontrado: link.txt");
+    EXPECT_TRUE(readFileBytes(folder / "real.txt", 100, Links::Refuse).ok());
 }
 
 TEST(FileRead, DocumentCeilingIsInclusive) {

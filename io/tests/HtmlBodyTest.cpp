@@ -29,7 +29,7 @@ model::Block listParagraph(std::string id, std::string listId, int level) {
 // The body with every list item reduced to [id] and every other paragraph to (id), so the
 // list elements around them stand out.
 std::string skeleton(const model::Document& document) {
-    const std::string page = exportHtml(document);
+    const std::string page = exportHtml(document).value();
     const auto start = page.find("<main class=\"page\">\n") + 20;
     std::string body = page.substr(start, page.find("</main>") - start);
     body = std::regex_replace(body, std::regex("<li style=\"[^\"]*\"><p id=\"([^\"]*)\"[^>]*>.*?</p></li>\n"), "[$1]");
@@ -91,7 +91,7 @@ TEST(HtmlBody, ListElementsOpenAndCloseAroundNumberedParagraphs) {
         SCOPED_TRACE(c.what);
         const model::Document document = documentOf(c.blocks);
         EXPECT_EQ(skeleton(document), c.skeleton);
-        test::expectPageShowsDocument(exportHtml(document), document);
+        test::expectPageShowsDocument(exportHtml(document).value(), document);
     }
 
     // A paragraph style can carry the numbering too.
@@ -100,7 +100,7 @@ TEST(HtmlBody, ListElementsOpenAndCloseAroundNumberedParagraphs) {
         "Lista", "Lista", "paragraph", "Normal", "Normal", Json::emptyObject(),
         Json::object({{"numbering", Json::object({{"listId", "n2"}, {"level", 0}})}})));
     EXPECT_EQ(skeleton(viaStyle), "<ol>[s]</ol>\n");
-    test::expectPageShowsDocument(exportHtml(viaStyle), viaStyle);
+    test::expectPageShowsDocument(exportHtml(viaStyle).value(), viaStyle);
 }
 
 TEST(HtmlBody, BlocksOwnedElsewhereAreSkippedHere) {

@@ -108,7 +108,33 @@ TEST(HtmlImages, ImageGoesBareIntoTheParagraphInsideAnOpenLink) {
     const std::string html = HtmlWriter(d.document, {}).runsHtml(block, model::CharFormat{});
     EXPECT_TRUE(html.starts_with("<a href=\"https://x.example/\">ver <img src=\"data:image/gif;base64,")) << html;
     EXPECT_TRUE(html.ends_with("\" alt=\"\" style=\"width:96px;height:48px;\"></a> fin")) << html;
-    expectPageShowsDocument(exportHtml(d.document), d.document);
+    expectPageShowsDocument(exportHtml(d.document).value(), d.document);
+}
+
+// The page's pictures share one budget, counted per citing run: one picture cited by enough
+// runs to pass it fails the export before anything is written; one cited fewer times is
+// written at each place, sniffed and encoded once.
+TEST(HtmlImages, PicturesCitedManyTimesShareTheBudget) {
+    ImageDocument d;
+    ByteList large = makeGif(8, 8);
+    large.resize(8u * 1024 * 1024, 0); // a picture's trailing bytes are not looked at
+    d.document.media["large"].bytes = bytesOf(large);
+    model::Block block;
+    block.id = "b1";
+    const std::size_t overBudget = maxHtmlPictureBytes / large.size() + 1;
+    block.runs.assign(overBudget, imageRun("large"));
+    d.document.blocks = {block};
+    const auto refused = exportHtml(d.document);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "La página web sería demasiado grande: sus imágenes pasan de 512 MiB");
+
+    d.document.blocks[0].runs.assign(3, imageRun("gif"));
+    const auto page = exportHtml(d.document);
+    ASSERT_TRUE(page.ok()) << page.error();
+    std::size_t images = 0;
+    for (std::size_t at = page.value().find("<img "); at != std::string::npos; at = page.value().find("<img ", at + 1))
+        ++images;
+    EXPECT_EQ(images, 3u);
 }
 
 std::string diagram(const Json& items, int depth = 0) {

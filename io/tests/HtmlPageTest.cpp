@@ -57,7 +57,7 @@ std::string between(const std::string& text, const std::string& from, const std:
 
 TEST(HtmlPage, SampleDocumentMatchesTheGoldenPage) {
     const model::Document document = sampleDocument();
-    const std::string page = exportHtml(document);
+    const std::string page = exportHtml(document).value();
     const std::string golden = readFile(kData + "sample.html");
     if (page != golden) {
         const std::string actual = ::testing::TempDir() + "sample.actual.html";
@@ -86,7 +86,7 @@ TEST(HtmlPage, StyleSheetFollowsTheFirstSectionsPage) {
     };
     for (const auto& [document, rule] : cases) {
         SCOPED_TRACE(rule);
-        const std::string page = exportHtml(*document);
+        const std::string page = exportHtml(*document).value();
         EXPECT_EQ(between(page, ".page{", "}\n"),
                   ".page{box-sizing:border-box;" + rule + "background:#ffffff;box-shadow:0 1px 4px rgba(0,0,0,.2);}\n");
         expectPageShowsDocument(page, *document);
@@ -113,7 +113,7 @@ TEST(HtmlPage, PageColourLanguageAndTitle) {
         document.pageColor = c.pageColor;
         document.locale = c.locale;
         document.name = c.name;
-        const std::string page = exportHtml(document);
+        const std::string page = exportHtml(document).value();
         EXPECT_EQ(between(page, "<html", ">\n"), "<html lang=\"" + c.lang + "\">\n");
         EXPECT_EQ(between(page, "<title>", "</title>"), "<title>" + c.title + "</title>");
         EXPECT_NE(page.find(";background:" + c.background + ";box-shadow"), std::string::npos);
@@ -122,7 +122,7 @@ TEST(HtmlPage, PageColourLanguageAndTitle) {
 }
 
 TEST(HtmlPage, EmptyBodyStillGivesTheWholeFrame) {
-    const std::string page = exportHtml(bodyDocument({}));
+    const std::string page = exportHtml(bodyDocument({})).value();
     const std::string head = "<!DOCTYPE html>\n<html lang=\"es-ES\">\n<head>\n<meta charset=\"utf-8\">\n"
                              "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                              "<meta name=\"generator\" content=\"Nolvar\">\n<title>Doc.docx</title>\n<style>\n"
@@ -152,7 +152,7 @@ TEST(HtmlPage, NoteParagraphsFollowTheBodyOutsideEveryList) {
     tableNote.kind = model::BlockKind::Table;
     const model::Document document = bodyDocument({numbered, noteA, noteB, tableNote, endnote});
 
-    const std::string page = exportHtml(document);
+    const std::string page = exportHtml(document).value();
     const std::string notes = between(page, "</ul>\n", "</main>");
     EXPECT_TRUE(notes.starts_with("</ul>\n<section class=\"notes\">\n<div id=\"")) << notes;
     EXPECT_NE(notes.find("<div id=\"note-fn7\"><p id=\"n-a\""), std::string::npos);
@@ -163,7 +163,7 @@ TEST(HtmlPage, NoteParagraphsFollowTheBodyOutsideEveryList) {
     expectPageShowsDocument(page, document);
 
     const model::Document withoutNotes = bodyDocument({plainParagraph("b1", u"x")});
-    const std::string plainPage = exportHtml(withoutNotes);
+    const std::string plainPage = exportHtml(withoutNotes).value();
     EXPECT_EQ(plainPage.find("notes\">"), std::string::npos);
     expectPageShowsDocument(plainPage, withoutNotes);
 }
@@ -175,7 +175,7 @@ TEST(HtmlPage, SavedAsHtmlThroughTheAtomicWrite) {
     ASSERT_TRUE(saved.ok()) << saved.error();
     EXPECT_EQ(saved.value(), "");
     EXPECT_EQ(folder.entries(), std::vector<std::string>{"informe.html"});
-    EXPECT_EQ(readFile(folder / "informe.html"), exportHtml(document));
+    EXPECT_EQ(readFile(folder / "informe.html"), exportHtml(document).value());
 }
 
 } // namespace

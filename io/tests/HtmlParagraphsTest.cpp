@@ -281,7 +281,7 @@ TEST(HtmlParagraphs, ScriptLinksLoseTheirTarget) {
     const model::Document& document = w.document;
     model::Document page = document;
     page.blocks = {paragraph({textRun(u"click", script)})};
-    const std::string html = exportHtml(page);
+    const std::string html = exportHtml(page).value();
     const Json report = test::inspectPage(html);
     EXPECT_EQ(report["hrefs"].size(), 0u) << html;
     test::expectPageShowsDocument(html, page);
@@ -297,7 +297,7 @@ TEST(HtmlParagraphs, HostileAlignmentCannotEscapeTheStyle) {
     EXPECT_EQ(writer.out, "<p id=\"b1\" style=\"text-align:center\\22 \\3e \\3c script\\3e alert\\28 1\\29 \\3c \\2f "
                           "script\\3e \\3c p\\20 style\\3d \\22 x;" + kPlainCss + "\">texto</p>\n");
 
-    const std::string page = exportHtml(document);
+    const std::string page = exportHtml(document).value();
     const Json report = test::inspectPage(page);
     EXPECT_EQ(report["tags"]["p"].asNumber(0), 1);
     test::expectPageShowsDocument(page, document);

@@ -144,8 +144,8 @@ TEST(HtmlTables, MergedCellsAreWrittenOnceWithTheirSpans) {
                   "vertical-align:bottom;" + kGrid + "background-color:#FFFF00;\">" + p + "g\" " + kCellP +
                   ">g</p>\n</td></tr>\n</table>\n");
     model::Document page = t.document;
-    EXPECT_NE(exportHtml(page).find(html), std::string::npos);
-    test::expectPageShowsDocument(exportHtml(page), page);
+    EXPECT_NE(exportHtml(page).value().find(html), std::string::npos);
+    test::expectPageShowsDocument(exportHtml(page).value(), page);
 }
 
 TEST(HtmlTables, CellParagraphsKeepLabelsButOpenNoList) {

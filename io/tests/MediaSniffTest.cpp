@@ -502,7 +502,14 @@ TEST(MediaSniffSvg, SizeFromLengthsAndViewBox) {
         {"no namespace", bytesOf("<svg width=\"4\" height=\"5\"/>"), nullptr},
         {"other root", bytesOf("<svgx xmlns=\"http://www.w3.org/2000/svg\"/><svg"), nullptr},
         {"text before the tag", bytesOf("x<svg xmlns=\"http://www.w3.org/2000/svg\"/>"), nullptr},
-        {"not well formed", bytesOf("<svg xmlns=\"http://www.w3.org/2000/svg\">"), nullptr},
+        // Only the root's start tag is read: what follows it does not count.
+        {"content never read", bytesOf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"3\" height=\"2\"><<<"),
+         "image/svg+xml", 3, 2},
+        {"'>' inside a value", bytesOf("<svg xmlns=\"http://www.w3.org/2000/svg\" id='a>b' width=\"3\" height=\"2\"/>"),
+         "image/svg+xml", 3, 2},
+        {"start tag never ends", bytesOf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"3"), nullptr},
+        {"root tag not well formed", bytesOf("<svg xmlns=\"http://www.w3.org/2000/svg\" width=3>"), nullptr},
+        {"comment never ends", bytesOf("<!-- <svg xmlns=\"http://www.w3.org/2000/svg\"/>"), nullptr},
         {"only whitespace", bytesOf(" \n "), nullptr},
         {"three bytes", bytesOf("<sv"), nullptr},
     });

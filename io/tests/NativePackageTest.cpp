@@ -130,7 +130,8 @@ TEST(NativePackage, BrokenPackagesFailWithTheirMessages) {
     const std::pair<ByteList, std::string> cases[] = {
         {toBytes("PK\x03\x04 not really a zip"), "El archivo no es un documento de Nolvar válido (no es un ZIP)"},
         {archive("", {{"other.txt", toBytes("x")}}), "El documento de Nolvar está dañado: falta document.json"},
-        {archive("{not json", {}), "Documento inválido: el JSON no se pudo analizar"},
+        {archive("{not json", {}),
+         "Documento inválido: el JSON no se pudo analizar (Invalid JSON at line 1, column 2: expected a string key)"},
     };
     for (const auto& [bytes, error] : cases) {
         SCOPED_TRACE(error);

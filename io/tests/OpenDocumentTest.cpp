@@ -91,7 +91,8 @@ TEST(OpenDocument, ErrorsAreSpanishSentencesNamingTheFile) {
         {"carta.docx", zipOf({{"[Content_Types].xml", "<Types/>"}}),
          "La importación de documentos de Word (.docx) aún no está disponible"},
         {"mal.json", std::string("{\"version\": 2}"), ""},
-        {"roto.json", std::string("  {"), "Documento inválido: el JSON no se pudo analizar"},
+        {"roto.json", std::string("  {"),
+         "Documento inválido: el JSON no se pudo analizar (Invalid JSON at line 1, column 4: expected a string key)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fileName);
@@ -113,6 +114,30 @@ TEST(OpenDocument, TooLargeFileIsRefusedBeforeReading) {
     auto opened = openDocument(path);
     ASSERT_FALSE(opened.ok());
     EXPECT_EQ(opened.error(), "El archivo es demasiado grande: enorme.txt");
+}
+
+// Small texts that would make a record per byte are refused before any record is made; an
+// ordinary text of the same size opens.
+TEST(OpenDocument, TextPastTheRecordBudgetIsRefused) {
+    ScratchFolder folder;
+    const std::size_t size = 5 * 1024 * 1024;
+    const std::pair<std::string, bool> cases[] = {
+        {std::string(size, '\t'), false},
+        {std::string(size, '\n'), false},
+        {[&] {
+             std::string prose;
+             while (prose.size() < size) prose += "Una línea de texto corriente, con\tun tabulador.\n";
+             return prose;
+         }(), true},
+    };
+    for (const auto& [text, opens] : cases) {
+        writeFile(folder / "t.txt", text);
+        auto opened = openDocument(folder / "t.txt");
+        EXPECT_EQ(opened.ok(), opens);
+        if (!opens && !opened.ok()) {
+            EXPECT_EQ(opened.error(), "El documento es demasiado grande para abrirlo");
+        }
+    }
 }
 
 TEST(OpenDocument, InvalidUtf8FileNameIsRepairedInTheDocumentName) {

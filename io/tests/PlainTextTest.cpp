@@ -184,6 +184,25 @@ model::Document exportFixture() {
     return document;
 }
 
+// The budget an open checks is counted before the import; it must match what the import
+// then makes, or a hostile text could slip past it.
+TEST(PlainTextImport, RecordCountMatchesWhatTheImportMakes) {
+    const std::u16string texts[] = {
+        u"", u"hola", u"\t\t\t", u"\n\n\r\n\r", u"a\tb\fc\x01\n\nd\t", u"\x01\x02\t\uFEFF",
+        u"uno\r\ndos\rtres\n", u"\f", u"x\x7Fy\tz",
+    };
+    for (const std::u16string& text : texts) {
+        SCOPED_TRACE(core::utf16ToUtf8(text));
+        const model::Document document = importPlainText(text);
+        std::uint64_t expected = document.blocks.size() * sizeof(model::Block);
+        for (const model::Block& block : document.blocks) {
+            expected += block.runs.size() * sizeof(model::Inline);
+            for (const model::Inline& run : block.runs) expected += run.text.size() * sizeof(char16_t);
+        }
+        EXPECT_EQ(plainTextRecordBytes(text), expected);
+    }
+}
+
 TEST(PlainTextExport, FlattensBodyTablesDiagramsAndNotes) {
     const std::u16string expected =
         u"Hola\tmundo\fp.7\nfin\n"

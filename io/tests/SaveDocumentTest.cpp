@@ -125,6 +125,21 @@ TEST(SaveDocument, FailedJsonWriteLeavesTheMediaFolderAlone) {
     EXPECT_TRUE(folder.entries().empty());
 }
 
+TEST(SaveDocument, FailedMediaStepLeavesTheOldJsonByteForByte) {
+    ScratchFolder folder;
+    const auto target = folder / "out.json";
+    const std::string old = "{\"old\": \"document, kept whole\"}";
+    writeFile(target, old);
+    writeFile(folder / "media", "a file where the folder should be");
+    const auto result = saveDocument(documentWithMedia(), target, FileFormat::Json);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "No se pudo crear la carpeta de imágenes: " + (folder / "media").string() +
+                                  " (Not a directory)");
+    EXPECT_EQ(readFile(target), old);
+    EXPECT_EQ(readFile(folder / "media"), "a file where the folder should be");
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"media", "out.json"}));
+}
+
 TEST(SaveDocument, BareFileNameSavesInTheCurrentFolder) {
     ScratchFolder folder;
     const auto previous = std::filesystem::current_path();

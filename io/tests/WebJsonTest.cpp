@@ -3,6 +3,8 @@
 #include "IoFixtures.h"
 #include "testing/Scratch.h"
 #include "io/NativePackage.h"
+#include "io/OpenDocument.h"
+#include "io/SaveDocument.h"
 #include "model/Build.h"
 #include "model/DocumentJson.h"
 
@@ -44,7 +46,8 @@ TEST(WebJson, OpenJsonBytesParsesWithoutMedia) {
 
     auto broken = openJsonBytes(viewOf("{\"version\": "));
     ASSERT_FALSE(broken.ok());
-    EXPECT_EQ(broken.error(), "Documento inválido: el JSON no se pudo analizar");
+    EXPECT_EQ(broken.error(), "Documento inválido: el JSON no se pudo analizar "
+                              "(Invalid JSON at line 1, column 13: unexpected end of input)");
 }
 
 TEST(WebJson, MissingMediaFolderWarnsOnlyWhenMediaAreListed) {
@@ -146,6 +149,53 @@ TEST(WebJson, ImagesThatRunsUseAreAddedFromTheFolder) {
     EXPECT_EQ(*item.bytes, logo);
 }
 
+// Only a regular file whose real path lies in the media folder is read: a link leading out
+// (to a private file), a folder or a FIFO is a missing picture, and a link to another file of
+// the folder is fine.
+TEST(WebJson, MediaFolderReadsStayInsideTheFolder) {
+    ScratchFolder folder;
+    const auto media = folder / "media";
+    std::filesystem::create_directories(media);
+    std::filesystem::create_directories(folder / "private");
+    const ByteList secret = makeGif(7, 7, "private key material");
+    const ByteList inside = makeGif(2, 2);
+    writeBytes(folder / "private" / "secret.gif", secret);
+    writeBytes(media / "real.gif", inside);
+    std::filesystem::create_symlink(folder / "private" / "secret.gif", media / "out.gif");
+    std::filesystem::create_symlink("../private/secret.gif", media / "relative.gif");
+    std::filesystem::create_symlink(folder / "private", media / "sub");
+    std::filesystem::create_symlink("real.gif", media / "alias.gif");
+    std::filesystem::create_directory(media / "folder.gif");
+    ASSERT_EQ(::mkfifo((media / "fifo.gif").c_str(), 0600), 0);
+    writeFile(folder / "doc.json", R"({"version": 1, "media": {
+        "k1": {"file": "media/out.gif"},
+        "k2": {"file": "media/relative.gif"},
+        "k3": {"file": "media/folder.gif"},
+        "k4": {"file": "media/fifo.gif"},
+        "k5": {"file": "media/alias.gif"}},
+      "body": [{"t": "p", "id": "b1", "runs": [
+            {"t": "image", "rid": "out.gif"}, {"t": "image", "rid": "relative.gif"},
+            {"t": "image", "rid": "/dev/zero"}, {"t": "image", "rid": "fifo.gif"}]}]})");
+
+    auto opened = openJsonWithMediaFolder(folder / "doc.json");
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    const auto& loaded = opened.value();
+    for (const char* key : {"k1", "k2", "k3", "k4"}) EXPECT_FALSE(loaded.document.media.at(key).bytes) << key;
+    ASSERT_TRUE(loaded.document.media.at("k5").bytes);
+    EXPECT_EQ(*loaded.document.media.at("k5").bytes, inside);
+    EXPECT_EQ(loaded.document.media.size(), 5u); // no unlisted picture was added through a link
+    EXPECT_EQ(loaded.warnings, std::vector<std::string>{filesWarning});
+
+    // Converted to a package, the private file is nowhere in it.
+    ASSERT_TRUE(saveDocument(loaded.document, folder / "out.nolvar", FileFormat::Native).ok());
+    auto reopened = openDocument(folder / "out.nolvar");
+    ASSERT_TRUE(reopened.ok()) << reopened.error();
+    for (const auto& [key, item] : reopened.value().document.media)
+        EXPECT_TRUE(!item.bytes || *item.bytes != secret) << key;
+    const std::string package = readFile(folder / "out.nolvar");
+    EXPECT_EQ(package.find("private key material"), std::string::npos);
+}
+
 TEST(WebJson, WriteMediaFolderNamesFilesSafely) {
     ScratchFolder folder;
     model::Document document;
@@ -214,13 +264,14 @@ TEST(WebJson, WriteMediaFolderErrors) {
     writeFile(folder / "media", "a file where the folder should be");
     auto blocked = writeMediaFolder(document, folder / "media");
     ASSERT_FALSE(blocked.ok());
-    EXPECT_EQ(blocked.error(), "No se pudo crear la carpeta de imágenes: " + (folder / "media").string());
+    EXPECT_EQ(blocked.error(), "No se pudo crear la carpeta de imágenes: " + (folder / "media").string() +
+                                  " (Not a directory)");
 
     std::filesystem::create_directories(folder / "m2" / "pic.gif" / "inside");
     auto replaced = writeMediaFolder(document, folder / "m2");
     ASSERT_FALSE(replaced.ok());
     EXPECT_EQ(replaced.error(), "No se pudo guardar el archivo (¿está abierto en otro programa?): " +
-                                    (folder / "m2" / "pic.gif").string());
+                                    (folder / "m2" / "pic.gif").string() + " (Is a directory)");
 }
 
 TEST(WebJson, MediaFolderSitsBesideTheDocument) {

@@ -37,9 +37,10 @@ TEST(DocumentJson, RefusesWhatIsNotAVersionOneDocument) {
         const char* error;
     };
     const Case cases[] = {
-        {"{", "Documento inválido: el JSON no se pudo analizar"},
-        {"", "Documento inválido: el JSON no se pudo analizar"},
-        {R"({"version":1} x)", "Documento inválido: el JSON no se pudo analizar"},
+        {"{", "Documento inválido: el JSON no se pudo analizar (Invalid JSON at line 1, column 2: expected a string key)"},
+        {"", "Documento inválido: el JSON no se pudo analizar (Invalid JSON at line 1, column 1: unexpected end of input)"},
+        {R"({"version":1} x)",
+         "Documento inválido: el JSON no se pudo analizar (Invalid JSON at line 1, column 15: unexpected characters after the JSON value)"},
         {"[]", "Documento inválido: se esperaba un objeto JSON"},
         {"\"version\"", "Documento inválido: se esperaba un objeto JSON"},
         {"{}", "Documento inválido: falta el campo \"version\""},

@@ -1,0 +1,205 @@
+// Small files that used to take gigabytes or minutes, files outside the media folder, saves
+// that lost the old file and modes lost on replace, tried from outside as an attacker would:
+// each case is generated here, run through the built binary in a child process, and held to
+// 30 s of CPU and 1 GiB of peak memory read with wait4.
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
+#include "testing/Shell.h"
+#include "testing/ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace nolvar::test {
+namespace {
+
+struct Measured {
+    int code = -1;
+    std::string err;
+    double seconds = 0; // wall time
+    long peakKiB = 0;   // the child's peak resident memory
+};
+
+// Runs the binary in `folder` with its standard error in a file, under a CPU limit.
+Measured runMeasured(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+    const std::filesystem::path errPath = folder / "stderr.txt";
+    std::vector<std::string> argv{cliPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit cpu{30, 30};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::alarm(300); // against a child that waits instead of working
+        if (::chdir(folder.c_str()) != 0) ::_exit(120);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, 0);
+        ::dup2(null, 1);
+        ::dup2(err, 2);
+        ::execv(pointers[0], pointers.data());
+        ::_exit(121);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    Measured run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKiB = usage.ru_maxrss;
+    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.err = readFile(errPath);
+    std::string line;
+    for (const std::string& arg : args) line += arg + " ";
+    std::printf("[ measured ] %-40s %6.2f s %8ld KiB\n", line.c_str(), run.seconds, run.peakKiB);
+    return run;
+}
+
+void expectWithinBounds(const Measured& run) {
+    EXPECT_LE(run.seconds, 30.0) << run.err;
+    EXPECT_LE(run.peakKiB, 1024L * 1024) << run.err;
+}
+
+std::string gifWithTail(std::size_t size) {
+    std::string gif("GIF89a\x08\x00\x08\x00\x00\x00\x00", 13);
+    gif.resize(size, '\0');
+    return gif;
+}
+
+std::string imageRuns(int count, const char* rid) {
+    std::string runs;
+    for (int i = 0; i < count; ++i)
+        runs += std::string(i ? "," : "") + R"({"t": "image", "rid": ")" + rid + R"(", "w": 1440, "h": 1440})";
+    return runs;
+}
+
+std::string packageOf(const std::string& json, const std::string& mediaName, const std::string& media) {
+    ZipBuilder zip;
+    zip.text("mimetype", "application/x-nolvar", 0);
+    zip.text("document.json", json);
+    zip.text(mediaName, media, 9);
+    return zip.finishText();
+}
+
+TEST(HostileInput, SmallFilesThatMadeRecordPerByteAreRefusedQuickly) {
+    ScratchFolder folder;
+    const std::string tooLarge = "El documento es demasiado grande para abrirlo";
+    const std::pair<const char*, std::string> cases[] = {
+        {"tabs.txt", std::string(5 * 1024 * 1024, '\t')},
+        {"lines.txt", std::string(2 * 1024 * 1024, '\n')},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        writeFile(folder / name, text);
+        const Measured run = runMeasured(folder.path(), {"stats", name, "--no-layout"});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(tooLarge), std::string::npos) << run.err;
+        expectWithinBounds(run);
+    }
+}
+
+TEST(HostileInput, OnePictureCitedByManyRunsFailsTheHtmlPageBeforeWritingIt) {
+    ScratchFolder folder;
+    const std::string json = R"({"version": 1, "media": {"p": {"file": "media/p.gif", "mime": "image/gif"}},
+        "body": [{"t": "p", "id": "b1", "runs": [)" + imageRuns(100, "p") + "]}]}";
+    writeFile(folder / "pic.nolvar", packageOf(json, "media/p.gif", gifWithTail(8 * 1024 * 1024)));
+    const Measured run = runMeasured(folder.path(), {"convert", "pic.nolvar", "out.html"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("La página web sería demasiado grande"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.html"));
+    expectWithinBounds(run);
+}
+
+TEST(HostileInput, LargeSvgIsSniffedFromItsRootOnly) {
+    ScratchFolder folder;
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)";
+    while (svg.size() < 63u * 1024 * 1024) svg += "<g><g></g></g>";
+    svg += "</svg>";
+    writeFile(folder / "svg.nolvar", packageOf(R"({"version": 1})", "media/big.svg", svg));
+    const Measured opened = runMeasured(folder.path(), {"stats", "svg.nolvar", "--no-layout"});
+    EXPECT_EQ(opened.code, 0) << opened.err;
+    expectWithinBounds(opened);
+
+    const std::string json = R"({"version": 1, "body": [{"t": "p", "id": "b1", "runs": [)" +
+                             imageRuns(2000, "big.svg") + "]}]}";
+    writeFile(folder / "cited.nolvar", packageOf(json, "media/big.svg", svg));
+    const Measured cited = runMeasured(folder.path(), {"convert", "cited.nolvar", "out.html"});
+    EXPECT_EQ(cited.code, 1) << cited.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.html"));
+    expectWithinBounds(cited);
+}
+
+TEST(HostileInput, LinkInTheMediaFolderDoesNotCarryAPrivateFileIntoThePackage) {
+    if (!haveTool("python3")) GTEST_SKIP() << "python3 is not installed";
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder / "private");
+    std::filesystem::create_directories(folder / "web" / "media");
+    writeFile(folder / "private" / "secret.gif", gifWithTail(64));
+    std::filesystem::create_symlink(folder / "private" / "secret.gif", folder / "web" / "media" / "s.gif");
+    writeFile(folder / "web" / "doc.json", R"({"version": 1, "media": {"s": {"file": "media/s.gif"}},
+        "body": [{"t": "p", "id": "b1", "runs": [{"t": "image", "rid": "s"}]}]})");
+    const Measured run = runMeasured(folder.path(), {"convert", "web/doc.json", "out.nolvar"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string names = commandOutput(
+        "python3 -c 'import sys, zipfile; print(sorted(zipfile.ZipFile(sys.argv[1]).namelist()))' " +
+        shellQuote(folder / "out.nolvar"));
+    EXPECT_EQ(names, "['document.json', 'mimetype']\n");
+}
+
+TEST(HostileInput, FailedWebJsonSaveKeepsTheOldJsonAndReplacedFilesKeepTheirMode) {
+    ScratchFolder folder;
+    const std::string json = R"({"version": 1, "media": {"p": {"file": "media/p.gif", "mime": "image/gif"}},
+        "body": [{"t": "p", "id": "b1", "runs": [)" + imageRuns(1, "p") + "]}]}";
+    writeFile(folder / "pic.nolvar", packageOf(json, "media/p.gif", gifWithTail(64)));
+    const std::string old = "{\"version\": 1, \"name\": \"old\"}";
+    writeFile(folder / "out.json", old);
+    writeFile(folder / "media", "in the way");
+    const Measured blocked = runMeasured(folder.path(), {"convert", "pic.nolvar", "out.json"});
+    EXPECT_EQ(blocked.code, 1);
+    EXPECT_NE(blocked.err.find("No se pudo crear la carpeta de imágenes: media (Not a directory)"), std::string::npos)
+        << blocked.err;
+    EXPECT_EQ(readFile(folder / "out.json"), old);
+
+    writeFile(folder / "in.txt", "hola");
+    writeFile(folder / "out.txt", "secreto");
+    ASSERT_EQ(::chmod((folder / "out.txt").c_str(), 0600), 0);
+    const Measured replaced = runMeasured(folder.path(), {"convert", "in.txt", "out.txt"});
+    EXPECT_EQ(replaced.code, 0) << replaced.err;
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "out.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST(HostileInput, FolderOrFifoGivenAsInputSaysWhatItIs) {
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder / "carpeta.txt");
+    ASSERT_EQ(::mkfifo((folder / "tubo.txt").c_str(), 0600), 0);
+    const std::pair<const char*, std::string> cases[] = {
+        {"carpeta.txt", "Es una carpeta, no un archivo: carpeta.txt"},
+        {"tubo.txt", "No es un archivo normal: tubo.txt"},
+    };
+    for (const auto& [name, message] : cases) {
+        SCOPED_TRACE(name);
+        const Measured run = runMeasured(folder.path(), {"stats", name, "--no-layout"});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        expectWithinBounds(run);
+    }
+}
+
+} // namespace
+} // namespace nolvar::test
