@@ -83,7 +83,7 @@ public:
 
 private:
     struct Piece;
-    void encode(std::vector<model::Block> before, std::vector<model::Block> after);
+    void encode(std::vector<model::Block> before, const model::Block* after, std::size_t afterCount);
     std::vector<model::Block> rebuild(model::Document& document, const std::vector<Piece>& target,
                                       const std::vector<Piece>& current) const;
     std::vector<model::Block> fullSnapshot(model::Document& document, const std::vector<Piece>& pieces) const;

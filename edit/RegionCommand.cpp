@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "edit/Commands.h"
@@ -13,17 +14,45 @@ namespace {
 
 bool isText(const Inline& run) { return run.kind == model::InlineKind::Text; }
 
-// Equal in everything but the text.
+// Equal in everything but the text (compared without copying the text, which may be long).
 bool sameButText(const Inline& a, const Inline& b) {
     if (!isText(a) || !isText(b)) return false;
-    Inline x = a;
-    x.text = b.text;
-    return x == b;
+    Inline x;
+    Inline y;
+    const auto shell = [](const Inline& run, Inline& out) {
+        out.kind = run.kind;
+        out.t = run.t;
+        out.charProps = run.charProps;
+        out.breakType = run.breakType;
+        out.fieldCode = run.fieldCode;
+        out.rid = run.rid;
+        out.w = run.w;
+        out.h = run.h;
+        out.alt = run.alt;
+        out.wrap = run.wrap;
+        out.align = run.align;
+        out.relH = run.relH;
+        out.relV = run.relV;
+        out.alignV = run.alignV;
+        out.dx = run.dx;
+        out.dy = run.dy;
+        out.src = run.src;
+        out.ast = run.ast;
+        out.extras = run.extras;
+    };
+    shell(a, x);
+    shell(b, y);
+    return x == y;
 }
+
+// Long texts are compared a chunk at a time with memcmp, which is many times faster than a
+// unit-by-unit loop over a paragraph of a million units.
+constexpr std::size_t kChunk = 256;
 
 std::size_t commonPrefix(std::u16string_view a, std::u16string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
+    while (i + kChunk <= n && std::memcmp(a.data() + i, b.data() + i, kChunk * sizeof(char16_t)) == 0) i += kChunk;
     while (i < n && a[i] == b[i]) ++i;
     return i;
 }
@@ -31,6 +60,9 @@ std::size_t commonPrefix(std::u16string_view a, std::u16string_view b) {
 std::size_t commonSuffix(std::u16string_view a, std::u16string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
+    while (i + kChunk <= n && std::memcmp(a.data() + a.size() - i - kChunk, b.data() + b.size() - i - kChunk,
+                                          kChunk * sizeof(char16_t)) == 0)
+        i += kChunk;
     while (i < n && a[a.size() - 1 - i] == b[b.size() - 1 - i]) ++i;
     return i;
 }
@@ -77,18 +109,39 @@ Cut cutBetween(const Block& a, const Block& b) {
     return cut;
 }
 
-// The block with only its middle runs, cut by the shared text.
-Block middleOf(Block block, const Cut& cut) {
-    const auto head = static_cast<std::ptrdiff_t>(cut.headRuns);
-    const auto tail = static_cast<std::ptrdiff_t>(cut.tailRuns);
-    block.runs.erase(block.runs.end() - tail, block.runs.end());
-    block.runs.erase(block.runs.begin(), block.runs.begin() + head);
-    if (cut.headUnits > 0) block.runs.front().text.erase(0, static_cast<std::size_t>(cut.headUnits));
-    if (cut.tailUnits > 0) {
-        std::u16string& text = block.runs.back().text;
-        text.erase(text.size() - static_cast<std::size_t>(cut.tailUnits));
+// The block with only its middle runs, cut by the shared text; copies nothing it drops.
+Block middleOf(const Block& block, const Cut& cut) {
+    Block middle;
+    middle.kind = block.kind;
+    middle.t = block.t;
+    middle.id = block.id;
+    middle.sec = block.sec;
+    middle.style = block.style;
+    middle.para = block.para;
+    middle.hasRuns = block.hasRuns;
+    middle.cell = block.cell;
+    middle.hf = block.hf;
+    middle.fn = block.fn;
+    middle.table = block.table;
+    middle.extras = block.extras;
+    const auto head = static_cast<std::size_t>(cut.headRuns);
+    const auto end = block.runs.size() - static_cast<std::size_t>(cut.tailRuns);
+    for (std::size_t i = head; i < end; ++i) {
+        const model::Inline& run = block.runs[i];
+        const std::size_t from = i == head ? static_cast<std::size_t>(cut.headUnits) : 0;
+        const std::size_t to = run.text.size() - (i + 1 == end ? static_cast<std::size_t>(cut.tailUnits) : 0);
+        if (from == 0 && to == run.text.size()) {
+            middle.runs.push_back(run);
+            continue;
+        }
+        model::Inline piece;
+        piece.kind = run.kind;
+        piece.t = run.t;
+        piece.charProps = run.charProps;
+        piece.text = run.text.substr(from, to - from);
+        middle.runs.push_back(std::move(piece));
     }
-    return block;
+    return middle;
 }
 
 // The middle block put back together with the shared runs and text of `current`.
@@ -121,31 +174,31 @@ RegionCommand::RegionCommand(Document& document, std::string label, int first, i
     if (mutation) mutation(document);
     const auto grown = static_cast<std::ptrdiff_t>(document.blocks.size()) + static_cast<std::ptrdiff_t>(before.size()) -
                        static_cast<std::ptrdiff_t>(noted);
-    std::vector<Block> after = snapshotBlocks(document, from, static_cast<int>(grown));
-    encode(std::move(before), std::move(after));
+    const int n = static_cast<int>(document.blocks.size());
+    const int start = std::clamp(from, 0, n);
+    const int end = std::clamp(from + static_cast<int>(grown), start, n);
+    encode(std::move(before), document.blocks.data() + start, static_cast<std::size_t>(end - start));
     lead_ += static_cast<std::size_t>(std::min(skip, std::max(0, static_cast<int>(noted) - firstBlock)));
 }
 
-void RegionCommand::encode(std::vector<Block> before, std::vector<Block> after) {
-    const std::size_t limit = std::min(before.size(), after.size());
+void RegionCommand::encode(std::vector<Block> before, const Block* after, std::size_t afterCount) {
+    const std::size_t limit = std::min(before.size(), afterCount);
     lead_ = 0;
     while (lead_ < limit && before[lead_] == after[lead_]) ++lead_;
     trail_ = 0;
-    while (lead_ + trail_ < limit && before[before.size() - 1 - trail_] == after[after.size() - 1 - trail_]) ++trail_;
+    while (lead_ + trail_ < limit && before[before.size() - 1 - trail_] == after[afterCount - 1 - trail_]) ++trail_;
     const std::size_t nb = before.size() - lead_ - trail_;
-    const std::size_t na = after.size() - lead_ - trail_;
+    const std::size_t na = afterCount - lead_ - trail_;
     before_.clear();
     after_.clear();
     for (std::size_t i = 0; i < nb; ++i) {
-        Block& b = before[lead_ + i];
-        const Cut cut = (nb == na) ? cutBetween(b, after[lead_ + i]) : Cut{};
-        before_.push_back({middleOf(std::move(b), cut), cut.headRuns, cut.headUnits, cut.tailRuns, cut.tailUnits});
+        const Cut cut = (nb == na) ? cutBetween(before[lead_ + i], after[lead_ + i]) : Cut{};
+        before_.push_back({middleOf(before[lead_ + i], cut), cut.headRuns, cut.headUnits, cut.tailRuns, cut.tailUnits});
     }
     for (std::size_t i = 0; i < na; ++i) {
         const Piece* pair = nb == na ? &before_[i] : nullptr;
         const Cut cut = pair ? Cut{pair->headRuns, pair->headUnits, pair->tailRuns, pair->tailUnits} : Cut{};
-        after_.push_back({middleOf(std::move(after[lead_ + i]), cut), cut.headRuns, cut.headUnits, cut.tailRuns,
-                          cut.tailUnits});
+        after_.push_back({middleOf(after[lead_ + i], cut), cut.headRuns, cut.headUnits, cut.tailRuns, cut.tailUnits});
     }
 }
 
@@ -246,7 +299,7 @@ bool RegionCommand::absorb(RegionCommand& newer, Document& document) {
                  std::make_move_iterator(newerAfter.end()));
     forceStructural = forceStructural || newer.forceStructural;
     selectionAfter = newer.selectionAfter;
-    encode(std::move(before), std::move(after));
+    encode(std::move(before), after.data(), after.size());
     return true;
 }
 
