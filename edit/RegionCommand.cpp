@@ -3,6 +3,7 @@
 #include <unordered_set>
 
 #include "edit/Commands.h"
+#include "model/Editing.h"
 
 namespace nolvar::edit {
 
@@ -111,19 +112,7 @@ Cut cutBetween(const Block& a, const Block& b) {
 
 // The block with only its middle runs, cut by the shared text; copies nothing it drops.
 Block middleOf(const Block& block, const Cut& cut) {
-    Block middle;
-    middle.kind = block.kind;
-    middle.t = block.t;
-    middle.id = block.id;
-    middle.sec = block.sec;
-    middle.style = block.style;
-    middle.para = block.para;
-    middle.hasRuns = block.hasRuns;
-    middle.cell = block.cell;
-    middle.hf = block.hf;
-    middle.fn = block.fn;
-    middle.table = block.table;
-    middle.extras = block.extras;
+    Block middle = model::sliceBlock(block, 0, 0); // everything but the runs
     const auto head = static_cast<std::size_t>(cut.headRuns);
     const auto end = block.runs.size() - static_cast<std::size_t>(cut.tailRuns);
     for (std::size_t i = head; i < end; ++i) {

@@ -48,6 +48,37 @@ TEST(History, ApplyThenRevertRestoresTheBlocksIdsIncluded)
     EXPECT_EQ(doc2.blocks, before);
 }
 
+// The command keeps only what before and after do not share; every shape of edit must still
+// come back exactly both ways.
+TEST(History, SharedRunsAndTextAreRebuiltExactly)
+{
+    const core::Json bold = core::Json::object({{"b", true}});
+    const std::vector<std::pair<const char*, std::function<void(model::Document&)>>> edits = {
+        {"insert at start", [](model::Document& d) { d.insertText(at("b2", 0), u"XX", nullptr); }},
+        {"insert at end", [](model::Document& d) { d.insertText(at("b2", 13), u"XX", nullptr); }},
+        {"insert repeating text", [](model::Document& d) { d.insertText(at("b2", 2), u"aa", nullptr); }},
+        {"delete a whole run", [](model::Document& d) { d.deleteRange(span("b2", 4, "b2", 9)); }},
+        {"delete everything", [](model::Document& d) { d.deleteRange(span("b2", 0, "b2", 13)); }},
+        {"format across runs", [&](model::Document& d) { d.formatRange(span("b2", 2, "b2", 6), bold); }},
+        {"split the paragraph", [](model::Document& d) { d.insertText(at("b2", 6), u"\n", nullptr); }},
+        {"join with the next", [](model::Document& d) { d.deleteRange(span("b2", 13, "b3", 0)); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        model::Document doc = docOf({para("b1", u"antes"), para("b2", u"aaaa"), para("b3", u"fin")});
+        doc.blocks[1].runs.push_back(model::makeText(u"NEGRA", bold));
+        doc.blocks[1].runs.push_back(model::makeText(u"zzzz", core::Json()));
+        const std::vector<model::Block> original = doc.blocks;
+        RegionCommand command(doc, "Escribir", 0, 3, false, edit);
+        const std::vector<model::Block> edited = doc.blocks;
+        EXPECT_EQ(command.before(doc), original) << name;
+        EXPECT_EQ(command.after(doc), edited) << name;
+        command.revert(doc);
+        EXPECT_EQ(doc.blocks, original) << name;
+        command.apply(doc);
+        EXPECT_EQ(doc.blocks, edited) << name;
+    }
+}
+
 TEST(History, BatchesNestUnderTheOuterLabelAndEmptyOnesAreCountedOnly)
 {
     model::Document doc = docOf({para("b1", u"a")});
