@@ -11,6 +11,14 @@ namespace {
 
 using namespace testdocs;
 
+// The bounds hold for the optimised build. An unoptimised sanitizer build runs these sizes far
+// beyond the child's time limit; it checks the same paths on the smaller cases of TextEditTest.
+#if defined(NDEBUG)
+#define SKIP_UNLESS_OPTIMISED()
+#else
+#define SKIP_UNLESS_OPTIMISED() GTEST_SKIP() << "bounds are measured in the optimised build"
+#endif
+
 // Replaces, checks the count, reverts the batch and checks the blocks came back exactly.
 bool replacesAndReverts(model::Document doc, std::u16string_view find, int expected)
 {
@@ -25,6 +33,7 @@ bool replacesAndReverts(model::Document doc, std::u16string_view find, int expec
 
 TEST(ReplaceBounds, OneMillionCharacterLine)
 {
+    SKIP_UNLESS_OPTIMISED();
     test::expectBounded("5,000 replacements in a 1,000,000-character line", [] {
         std::u16string line(1000000, u'b');
         for (int i = 0; i < 5000; ++i) line[static_cast<std::size_t>(i) * 200] = u'a';
@@ -34,6 +43,7 @@ TEST(ReplaceBounds, OneMillionCharacterLine)
 
 TEST(ReplaceBounds, EveryCellOfALargeTable)
 {
+    SKIP_UNLESS_OPTIMISED();
     test::expectBounded("a match in each cell of a 2,000-row table", [] {
         std::vector<model::Block> blocks{para("b0", u"antes"), tableBlock("t1")};
         for (int row = 0; row < 2000; ++row)
