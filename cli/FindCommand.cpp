@@ -1,15 +1,16 @@
-// find <file> <text> [--match-case] [--whole-word] [--ignore-accents] [--regex] [--wildcards]
-// [--json]: lists every match outside headers and footers with its block, its UTF-16 offsets and
-// a short context. Replacing (--replace … --out …) checks its options and output target before
-// the input is read, searches, then says it is not available yet.
+// find <file> <text> [--replace TEXT --out FILE [--format F]] [--match-case] [--whole-word]
+// [--ignore-accents] [--regex] [--wildcards] [--json]: lists every match outside headers and
+// footers with its block, its UTF-16 offsets and a short context, or replaces every match in one
+// undoable batch and writes the changed document. The output target is checked before the input
+// is read, so a bad --out costs no load.
 #include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/FindContext.h"
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
-#include "core/NotAvailable.h"
 #include "core/Unicode.h"
+#include "edit/Commands.h"
 #include "edit/Find.h"
 
 namespace nolvar::cli {
@@ -18,7 +19,7 @@ namespace {
 constexpr std::string_view kIncompleteWarning =
     "the pattern is too complex; some paragraphs were not searched to the end";
 
-std::string checkFindOptions(const CliArgs& args)
+std::string checkFindOptions(const CliArgs& args, std::optional<OutputTarget>& target)
 {
     if (args.positionals[1].empty()) return "the search text is empty";
     if (args.replace && !args.out) return "--replace needs --out <file>";
@@ -30,6 +31,7 @@ std::string checkFindOptions(const CliArgs& args)
     const OutputFormat format = resolved.value().format;
     if (format == OutputFormat::Pdf || format == OutputFormat::Png)
         return "--out must be a document (nolvar, json, docx, txt or html), not " + std::string(outputFormatName(format));
+    target = resolved.take();
     return {};
 }
 
@@ -82,21 +84,60 @@ void printMatchesJson(const model::Document& document, const edit::FindResult& r
     }));
 }
 
+// Replaces every match, writes the document and reports. A protected document is written
+// unchanged, and the report says why nothing was replaced.
+int replaceAndWrite(const CliArgs& args, model::Document& document, const edit::FindResult& listing,
+                    const OutputTarget& target)
+{
+    edit::EditHistory history;
+    history.maxDepth = 100;
+    edit::Commands commands(document, history);
+    std::optional<std::string> blockedMode;
+    commands.onBlocked = [&](const std::string& mode) { blockedMode = mode; };
+    const std::string& query = args.positionals[1];
+    const int found = edit::replaceAll(commands, core::utf8ToUtf16(query), core::utf8ToUtf16(*args.replace),
+                                       findOptions(args));
+
+    auto written = writeOutput(document, target.path, target.format, std::nullopt, std::nullopt);
+    if (!written.ok()) return printError(written.error());
+
+    // replaceAll counts the matches it found; a refused edit replaced none of them.
+    const int replaced = blockedMode ? 0 : found;
+    std::FILE* notes = args.json ? stderr : stdout;
+    if (listing.incomplete) printWarning(kIncompleteWarning, notes);
+    if (blockedMode) printWarning("the document is protected (" + *blockedMode + "); nothing was replaced", notes);
+    if (args.json) {
+        printJson(core::Json::object({
+            {"query", validUtf8(query)},
+            {"replacement", validUtf8(*args.replace)},
+            {"replaced", replaced},
+            {"truncated", listing.truncated},
+            {"out", target.utf8Path},
+        }));
+        return 0;
+    }
+    printText("replaced " + pluralCount(replaced, "match", "matches") +
+              (listing.truncated ? " (stopped at the limit)" : "") + "\n" + "wrote " + target.utf8Path + ": " +
+              written.value() + "\n");
+    return 0;
+}
+
 } // namespace
 
 int cmdFind(const CliArgs& args)
 {
     if (args.positionals.size() != 2) return usageError();
-    if (const std::string problem = checkFindOptions(args); !problem.empty()) return printError(problem);
+    std::optional<OutputTarget> target;
+    if (const std::string problem = checkFindOptions(args, target); !problem.empty()) return printError(problem);
 
     auto loaded = loadForCli(args.positionals[0]);
     if (!loaded.ok()) return printError(loaded.error());
-    const io::LoadedDocument document = loaded.take();
+    io::LoadedDocument document = loaded.take();
 
     const std::string& query = args.positionals[1];
     const edit::FindResult result = edit::findAll(document.document, core::utf8ToUtf16(query), findOptions(args));
     if (!result.error.empty()) return printError(result.error);
-    if (args.replace) return printError(core::notAvailableYet("find --replace"));
+    if (args.replace && target) return replaceAndWrite(args, document.document, result, *target);
 
     if (result.incomplete) printWarning(kIncompleteWarning, args.json ? stderr : stdout);
     if (args.json) printMatchesJson(document.document, result, query);

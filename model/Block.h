@@ -33,12 +33,16 @@ struct TableCell {
 
     // The cell is covered by a cell above it (Tables.cpp).
     bool isMergeContinuation() const;
+
+    friend bool operator==(const TableCell&, const TableCell&) = default;
 };
 
 struct TableRow {
     std::optional<int> height; // twips
     std::vector<TableCell> cells;
     core::Json extras;         // row flags such as "header"
+
+    friend bool operator==(const TableRow&, const TableRow&) = default;
 };
 
 struct Table {
@@ -53,6 +57,8 @@ struct Table {
     int columnCount() const;    // most cells of any row; without cells, the grid widths
     int headerRowCount() const; // leading header rows
     int rowSpanAt(int row, int column) const; // at least 1
+
+    friend bool operator==(const Table&, const Table&) = default;
 };
 
 struct CellRef {
@@ -60,12 +66,16 @@ struct CellRef {
     int row = 0;
     int col = 0;
     core::Json extras;
+
+    friend bool operator==(const CellRef&, const CellRef&) = default;
 };
 
 struct HeaderFooterRef {
     std::string kind = "header";     // "header" or "footer"
     std::string variant = "default"; // "default", "first" or "even"
     core::Json extras;
+
+    friend bool operator==(const HeaderFooterRef&, const HeaderFooterRef&) = default;
 };
 
 struct NoteRef {
@@ -73,6 +83,8 @@ struct NoteRef {
     std::string kind = "footnote"; // "footnote" or "endnote"
     int number = 0;
     core::Json extras;
+
+    friend bool operator==(const NoteRef&, const NoteRef&) = default;
 };
 
 struct Block {
@@ -105,6 +117,8 @@ struct Block {
     void eraseSpan(int start, int end);
     // Drops empty text runs and merges neighbouring text runs with equal props.
     void normalizeRuns();
+
+    friend bool operator==(const Block&, const Block&) = default;
 };
 
 } // namespace nolvar::model

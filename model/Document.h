@@ -187,6 +187,15 @@ public:
     std::optional<Range> normalizeRange(const Range& range);
     Position clampPosition(const Position& at);
 
+    // Block regions (Regions.cpp). replaceBlocks erases up to `count` blocks from `first`
+    // (clamped) and inserts `replacement` there. editRegion gives (first index, count) of the
+    // blocks a range covers, starting at the table block when the range starts in a cell, so
+    // that an edit inside a table can reach its table; rangeBlockSpan is the same without the
+    // table rule.
+    void replaceBlocks(int first, int count, std::vector<Block> replacement);
+    std::pair<int, int> editRegion(const Range& range);
+    std::pair<int, int> rangeBlockSpan(const Range& range);
+
     // Style resolution (Styles.cpp): the cache for the current style list, replaced when stale.
     const StyleCache& ensureStyleCache() const;
 

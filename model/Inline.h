@@ -43,6 +43,8 @@ struct Inline {
     std::string src;                // linear math notation
     core::Json ast;                 // math syntax tree
     core::Json extras;
+
+    friend bool operator==(const Inline&, const Inline&) = default;
 };
 
 } // namespace nolvar::model

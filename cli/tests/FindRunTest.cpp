@@ -1,11 +1,14 @@
-// find end to end: listings, JSON, option and pattern errors, the match limit, and the warning
-// for a pattern too complex to search to the end.
+// find end to end: listings, JSON, option and pattern errors, the match limit, the warning
+// for a pattern too complex to search to the end, and replacing with --replace --out.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
 
 #include "testing/RunCli.h"
+#include "testing/Shell.h"
 #include "testing/Scratch.h"
 
 using namespace nolvar::test;
@@ -104,7 +107,6 @@ TEST(FindRun, Errors)
         {{"find", "f.txt", "(a", "--regex"}, "", "error: Expresi\xc3\xb3n regular no v\xc3\xa1lida.\n", 1},
         {{"find", "f.txt", "[z-a]", "--wildcards", "--regex"}, "",
          "error: Patr\xc3\xb3n de b\xc3\xbasqueda no v\xc3\xa1lido. Revisa los comodines.\n", 1},
-        {{"find", "f.txt", "casa", "--replace", "x", "--out", "o.txt"}, "", "error: find --replace is not available yet\n", 1},
     });
     // Not two positionals: the usage text on standard output, exit 2.
     for (const std::vector<std::string>& args : {std::vector<std::string>{"find", "f.txt"}, {"find", "f.txt", "a", "b"}}) {
@@ -114,6 +116,73 @@ TEST(FindRun, Errors)
         EXPECT_EQ(r.code, 2);
     }
     EXPECT_FALSE(std::filesystem::exists(dir / "o.txt"));
+}
+
+TEST(FindRun, Replace)
+{
+    ScratchFolder dir;
+    ASSERT_EQ(runCli({"new", "r.nolvar", "--text", "banana"}, {}, dir.path().string()).code, 0);
+    std::string six;
+    for (int i = 0; i < 6000; ++i) six += "a ";
+    writeFile(dir / "six.txt", six + "\n");
+    runCases(dir, {
+        {{"find", "r.nolvar", "a", "--replace", "b", "--out", "r1.txt"}, "replaced 3 matches\nwrote r1.txt: plain text\n"},
+        {{"find", "r.nolvar", "a", "--replace", "aa", "--out", "r2.txt"}, "replaced 3 matches\nwrote r2.txt: plain text\n"},
+        {{"find", "r.nolvar", "z", "--replace", "y", "--out", "r3.txt"}, "replaced 0 matches\nwrote r3.txt: plain text\n"},
+        {{"find", "six.txt", "a", "--replace", "b", "--out", "six2.txt"},
+         "replaced 5000 matches (stopped at the limit)\nwrote six2.txt: plain text\n"},
+        {{"find", "r.nolvar", "a", "--replace", "b", "--out", "r4.txt", "--json"},
+         "{\n  \"query\": \"a\",\n  \"replacement\": \"b\",\n  \"replaced\": 3,\n  \"truncated\": false,\n"
+         "  \"out\": \"r4.txt\"\n}\n"},
+        // --out may name the input: the atomic write replaces it.
+        {{"find", "six2.txt", "a", "--replace", "c", "--out", "six2.txt"}, "replaced 1000 matches\nwrote six2.txt: plain text\n"},
+    });
+    EXPECT_EQ(readFile(dir / "r1.txt"), "bbnbnb\r\n");
+    EXPECT_EQ(readFile(dir / "r2.txt"), "baanaanaa\r\n");
+    EXPECT_EQ(readFile(dir / "r3.txt"), "banana\r\n");
+    const std::string replaced = readFile(dir / "six2.txt");
+    EXPECT_EQ(std::count(replaced.begin(), replaced.end(), 'b'), 5000);
+    EXPECT_EQ(std::count(replaced.begin(), replaced.end(), 'c'), 1000);
+    EXPECT_EQ(std::count(replaced.begin(), replaced.end(), 'a'), 0);
+}
+
+TEST(FindRun, ReplaceHonoursTrackingAndProtection)
+{
+    ScratchFolder dir;
+    ASSERT_EQ(runCli({"new", "t.json", "--text", "hola mundo"}, {}, dir.path().string()).code, 0);
+    const std::string blank = readFile(dir / "t.json");
+    const auto withMember = [&](const std::string& member) {
+        std::string text = blank;
+        const std::size_t at = text.find("\"tracking\"");
+        text.replace(at, text.find('}', at) - at + 1, member);
+        return text;
+    };
+    writeFile(dir / "tracked.json", withMember("\"tracking\": {\"enabled\": true, \"author\": \"Ana\"}"));
+    std::string locked = blank;
+    const std::size_t at = locked.find("\"protection\"");
+    locked.replace(at, locked.find('}', at) - at + 1, "\"protection\": {\"mode\": \"readOnly\"}");
+    writeFile(dir / "locked.json", locked);
+
+    runCases(dir, {
+        {{"find", "tracked.json", "mundo", "--replace", "amigos", "--out", "t2.json"},
+         "replaced 1 match\nwrote t2.json: Nolvar web JSON\n"},
+        {{"find", "locked.json", "mundo", "--replace", "amigos", "--out", "l2.txt"},
+         "warning: the document is protected (readOnly); nothing was replaced\nreplaced 0 matches\n"
+         "wrote l2.txt: plain text\n"},
+        {{"find", "locked.json", "mundo", "--replace", "amigos", "--out", "l3.txt", "--json"},
+         "{\n  \"query\": \"mundo\",\n  \"replacement\": \"amigos\",\n  \"replaced\": 0,\n  \"truncated\": false,\n"
+         "  \"out\": \"l3.txt\"\n}\n",
+         "warning: the document is protected (readOnly); nothing was replaced\n"},
+    });
+    EXPECT_EQ(readFile(dir / "l2.txt"), "hola mundo\r\n");
+    ASSERT_TRUE(haveTool("python3"));
+    const std::string runs = commandOutput(
+        "python3 -c \"import json,sys; d=json.load(open(sys.argv[1])); "
+        "print(json.dumps(d['body'][0]['runs'], ensure_ascii=False, sort_keys=True))\" " +
+        shellQuote(dir / "t2.json"));
+    EXPECT_EQ(runs, "[{\"t\": \"text\", \"text\": \"hola \"}, "
+                    "{\"char\": {\"del\": {\"a\": \"Ana\", \"d\": null}}, \"t\": \"text\", \"text\": \"mundo\"}, "
+                    "{\"char\": {\"ins\": {\"a\": \"Ana\", \"d\": null}}, \"t\": \"text\", \"text\": \"amigos\"}]\n");
 }
 
 } // namespace

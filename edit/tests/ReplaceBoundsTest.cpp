@@ -1,0 +1,60 @@
+// Replace all keeps its history small: a command stores only what its before and after do not
+// share, so memory does not grow as matches times region. Proven in a child process.
+#include <gtest/gtest.h>
+
+#include "edit/Commands.h"
+#include "edit/tests/EditTestDocs.h"
+#include "testing/ChildRun.h"
+
+namespace nolvar::edit {
+namespace {
+
+using namespace testdocs;
+
+// The bounds hold for the optimised build. An unoptimised sanitizer build runs these sizes far
+// beyond the child's time limit; it checks the same paths on the smaller cases of TextEditTest.
+#if defined(NDEBUG)
+#define SKIP_UNLESS_OPTIMISED()
+#else
+#define SKIP_UNLESS_OPTIMISED() GTEST_SKIP() << "bounds are measured in the optimised build"
+#endif
+
+// Replaces, checks the count, reverts the batch and checks the blocks came back exactly.
+bool replacesAndReverts(model::Document doc, std::u16string_view find, int expected)
+{
+    const std::vector<model::Block> original = doc.blocks;
+    EditHistory history;
+    Commands commands(doc, history);
+    if (replaceAll(commands, find, u"xy", FindOptions{}) != expected) return false;
+    if (history.undo.size() != 1) return false;
+    history.undo[0]->revert(doc);
+    return doc.blocks == original;
+}
+
+TEST(ReplaceBounds, OneMillionCharacterLine)
+{
+    SKIP_UNLESS_OPTIMISED();
+    test::expectBounded("5,000 replacements in a 1,000,000-character line", [] {
+        std::u16string line(1000000, u'b');
+        for (int i = 0; i < 5000; ++i) line[static_cast<std::size_t>(i) * 200] = u'a';
+        return replacesAndReverts(docOf({para("b1", line)}), u"a", 5000);
+    }, 1024, 30);
+}
+
+TEST(ReplaceBounds, EveryCellOfALargeTable)
+{
+    SKIP_UNLESS_OPTIMISED();
+    test::expectBounded("a match in each cell of a 2,000-row table", [] {
+        std::vector<model::Block> blocks{para("b0", u"antes"), tableBlock("t1")};
+        for (int row = 0; row < 2000; ++row)
+            for (int col = 0; col < 2; ++col) {
+                const std::string id = "c" + std::to_string(row) + "_" + std::to_string(col);
+                blocks.push_back(cellPara(id, "t1", row, col, u"celda x"));
+            }
+        blocks.push_back(para("b9", u"fin"));
+        return replacesAndReverts(docOf(std::move(blocks)), u"x", 4000);
+    }, 1024, 30);
+}
+
+} // namespace
+} // namespace nolvar::edit
