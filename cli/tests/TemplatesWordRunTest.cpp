@@ -137,7 +137,8 @@ TEST_F(TemplateWord, LibreOfficeShowsTitlesDatesAndPageNumbers)
     };
     for (const Case& c : cases) {
         const std::string pdf = shellQuote(dir / "pdf" / (c.id + ".pdf"));
-        const std::string text = commandOutput("pdftotext -layout " + pdf + " -");
+        // Reading order, whitespace folded: a cell may wrap a long date over two lines.
+        const std::string text = commandOutput("pdftotext " + pdf + " - | tr -s ' \\n\\t' '   '");
         for (const std::string& expected : c.texts)
             EXPECT_NE(text.find(expected), std::string::npos) << c.id << ": " << expected;
         const std::string pages = commandOutput("pdfinfo " + pdf + " | sed -n 's/^Pages: *//p'");
