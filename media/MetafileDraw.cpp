@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace nolvar::media {
 
@@ -18,9 +19,36 @@ double determinant(const juce::AffineTransform& t)
     return double(t.mat00) * double(t.mat11) - double(t.mat01) * double(t.mat10);
 }
 
+// The part of the segment from (x1, y1) along (dx, dy) inside the rectangle, as fractions of
+// the segment's length; from > to when it misses the rectangle.
+std::pair<double, double> insideFraction(double x1, double y1, double dx, double dy, juce::Rectangle<float> r)
+{
+    double from = 0, to = 1;
+    const auto clip = [&](double p, double q) {
+        // p * u <= q must hold along the part kept.
+        if (p == 0) {
+            if (q < 0)
+                from = 2;
+            return;
+        }
+        const double u = q / p;
+        if (p < 0)
+            from = std::max(from, u);
+        else
+            to = std::min(to, u);
+    };
+    clip(-dx, x1 - r.getX());
+    clip(dx, r.getRight() - x1);
+    clip(-dy, y1 - r.getY());
+    clip(dy, r.getBottom() - y1);
+    return {from, to};
+}
+
 // The dashes of the pattern along the path, as open subpaths, leaving out those that cannot
-// show inside the visible area: a long path mostly off the image then costs arithmetic only.
-// The phase runs on across segments and subpaths, in double precision.
+// show inside the visible area: a long path mostly off the image then costs arithmetic only,
+// and so does the part off the image of a long segment crossing it (a million-pixel line
+// through the picture must not give a stroke of millions of dashes). The phase runs on across
+// segments and subpaths, in double precision.
 juce::Path visibleDashes(const juce::Path& shape, const std::vector<float>& pattern, juce::Rectangle<float> visible)
 {
     juce::Path out;
@@ -30,6 +58,16 @@ juce::Path visibleDashes(const juce::Path& shape, const std::vector<float>& patt
     std::size_t k = 0;
     double remaining = pattern[0];
     bool drawing = false;
+    const auto skip = [&](double distance) {
+        drawing = false;
+        double left = std::fmod(distance, total);
+        while (left >= remaining) {
+            left -= remaining;
+            k = (k + 1) % pattern.size();
+            remaining = pattern[k];
+        }
+        remaining -= left;
+    };
     for (juce::PathFlatteningIterator it(shape, juce::AffineTransform(), juce::Path::defaultToleranceForMeasurement); it.next();) {
         if (it.subPathIndex == 0)
             drawing = false;
@@ -38,25 +76,19 @@ juce::Path visibleDashes(const juce::Path& shape, const std::vector<float>& patt
         const double length = std::hypot(dx, dy);
         if (!(length > 0))
             continue;
-        // Bounding boxes compared by their edges: a horizontal or vertical segment has an empty
-        // box, which juce::Rectangle never finds intersecting.
-        const bool seen = std::max(it.x1, it.x2) >= visible.getX() && std::min(it.x1, it.x2) <= visible.getRight()
-            && std::max(it.y1, it.y2) >= visible.getY() && std::min(it.y1, it.y2) <= visible.getBottom();
-        if (!seen) {
-            // Skip the segment: advance the phase by its length.
-            drawing = false;
-            double skip = std::fmod(length, total);
-            while (skip >= remaining) {
-                skip -= remaining;
-                k = (k + 1) % pattern.size();
-                remaining = pattern[k];
-            }
-            remaining -= skip;
+        const auto [from, to] = insideFraction(x1, y1, dx, dy, visible);
+        if (!(from <= to)) {
+            skip(length);
             continue;
         }
-        double t = 0;
-        while (t < length) {
-            const double step = std::min(remaining, length - t);
+        // Whole fractions stay exact so that a segment inside the area is dashed as it is.
+        const double start = from > 0 ? from * length : 0.0;
+        const double end = to < 1 ? to * length : length;
+        if (start > 0)
+            skip(start);
+        double t = start;
+        while (t < end) {
+            const double step = std::min(remaining, end - t);
             if (k % 2 == 0) {
                 if (!drawing)
                     out.startNewSubPath(static_cast<float>(x1 + dx * t / length), static_cast<float>(y1 + dy * t / length));
@@ -71,6 +103,8 @@ juce::Path visibleDashes(const juce::Path& shape, const std::vector<float>& patt
                 drawing = false;
             }
         }
+        if (end < length)
+            skip(length - end);
     }
     return out;
 }

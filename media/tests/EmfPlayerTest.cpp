@@ -8,6 +8,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace nolvar::media {
 namespace {
@@ -21,7 +26,7 @@ enum : std::uint32_t {
     kPolygon = 3, kSetWindowExt = 9, kSetViewportExt = 11, kSetMapMode = 17, kSetBkMode = 18, kSaveDc = 33,
     kRestoreDc = 34, kModifyWorld = 36, kSelectObject = 37, kCreatePen = 38, kCreateBrush = 39, kRectangle = 43,
     kLineTo = 54, kComment = 70, kPolygon16 = 86, kPolyPolygon = 8, kExtCreatePen = 95, kMoveTo = 27,
-    kScaleViewportExt = 31, kExtFloodFill = 53, kMaskBlt = 78,
+    kScaleViewportExt = 31, kExtFloodFill = 53, kMaskBlt = 78, kPie = 47,
 };
 
 // A red solid brush in slot 1 and the null pen selected: rectangles fill red.
@@ -326,6 +331,57 @@ TEST(EmfPlayer, DecodeEntryRendersMetafiles)
     EXPECT_TRUE(image.hasAlphaChannel());
     EXPECT_TRUE(static_cast<bool>(image.getProperties()->getWithDefault("originalImageHadAlpha", false)));
     EXPECT_EQ(emfToImage(f.bytes()).getWidth(), 1024);
+}
+
+
+// CPU seconds the child spent playing the file, or a negative value when it crashed or ran
+// past the limit.
+double secondsToRenderInChild(const Bytes& bytes, unsigned limitSeconds)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit cpu{limitSeconds, limitSeconds};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::alarm(limitSeconds * 10);
+        MetafileStats stats;
+        const juce::Image image = renderEmf(bytes.data(), bytes.size(), stats);
+        ::_exit(image.isValid() ? 0 : 2);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST(EmfPlayer, DashedPenOnShapesReachingFarOffThePictureStaysFast)
+{
+    // A pie a hundred million units wide: its radii run a million pixels across the picture.
+    // Dashed with a user pattern, only the dashes near the picture may be stroked; dashing the
+    // whole radius gave outlines of hundreds of thousands of points, seconds each to paint.
+    EmfFile f;
+    f.add(kExtCreatePen, {2, 0, 0, 0, 0, 0x10007, 3, 0, 0x00FF00, 0, 2, 5, 3}); // geometric, 5 on 3 off
+    f.add(kSelectObject, {2});
+    for (int i = 0; i < 8; ++i)
+        f.add(kPie, {-469762038, 10, 90, 90, 90, 50, 50, 10 + i});
+    const double seconds = secondsToRenderInChild(f.bytes(), 20);
+    ASSERT_GE(seconds, 0) << "the child crashed or ran past its limit";
+    EXPECT_LT(seconds, 4);
+
+    // The dashes that do show are still drawn on a line reaching far off the picture.
+    EmfFile g;
+    g.add(kExtCreatePen, {2, 0, 0, 0, 0, 0x10007, 1, 0, 0x00FF00, 0, 2, 5, 5});
+    g.add(kSelectObject, {2});
+    g.add(kMoveTo, {-100000, 50});
+    g.add(kLineTo, {90, 50});
+    const juce::Image image = render(g);
+    int painted = 0;
+    for (int x = 0; x < 920; ++x)
+        painted += argbAt(image, x, 512) == 0xff00ff00u;
+    EXPECT_GT(painted, 300);
+    EXPECT_LT(painted, 620);
 }
 
 } // namespace
