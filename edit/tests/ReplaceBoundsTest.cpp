@@ -4,7 +4,7 @@
 
 #include "edit/Commands.h"
 #include "edit/tests/EditTestDocs.h"
-#include "testing/ChildRun.h"
+#include "testing/ChildProcess.h"
 
 namespace nolvar::edit {
 namespace {
