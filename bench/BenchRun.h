@@ -67,6 +67,13 @@ inline Outcome runProgram(const std::vector<std::string>& argv, const std::files
 }
 
 // The run with the median wall time of `runs`; the first failing run is returned as it is.
+// The run with the median wall time.
+inline Outcome medianOf(std::vector<Outcome> all)
+{
+    std::sort(all.begin(), all.end(), [](const Outcome& a, const Outcome& b) { return a.ms < b.ms; });
+    return all[all.size() / 2];
+}
+
 inline Outcome medianRun(const std::vector<std::string>& argv, const std::filesystem::path& dir, int runs)
 {
     std::vector<Outcome> all;
@@ -74,8 +81,7 @@ inline Outcome medianRun(const std::vector<std::string>& argv, const std::filesy
         all.push_back(runProgram(argv, dir));
         if (all.back().code != 0) return all.back();
     }
-    std::sort(all.begin(), all.end(), [](const Outcome& a, const Outcome& b) { return a.ms < b.ms; });
-    return all[all.size() / 2];
+    return medianOf(std::move(all));
 }
 
 } // namespace nolvar::bench

@@ -17,12 +17,10 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "bench/BenchRun.h"
 #include "bench/LoadAverage.h"
+#include "bench/SpanishText.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
@@ -30,50 +28,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    double ms = 0;    // wall time
-    double cpuMs = 0; // user + system time of the child, steadier on a busy machine
-    int code = -1;
-    std::string err;
-    std::string out;
-};
+using nolvar::bench::Outcome;
+using nolvar::bench::spanishText;
 
-// Runs a program with its output streams sent to files; returns the wall time.
+// Every run keeps its standard output: the counts are read back from it.
 Outcome runProgram(const std::vector<std::string>& argv, const fs::path& dir)
 {
-    const fs::path errFile = dir / "stderr.txt";
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Outcome o;
-    o.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    o.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    std::ifstream in(errFile);
-    std::getline(in, o.err);
-    o.out = nolvar::test::readFile(dir / "stdout.txt");
-    return o;
-}
-
-Outcome median(std::vector<Outcome> all)
-{
-    std::sort(all.begin(), all.end(), [](const Outcome& a, const Outcome& b) { return a.ms < b.ms; });
-    return all[all.size() / 2];
+    return nolvar::bench::runProgram(argv, dir, true);
 }
 
 // The paragraphs and words a job produced, read back from its output, so a peer that does less
@@ -126,39 +87,6 @@ long statsNumber(const std::string& out, std::string_view label)
 }
 
 Counts statsCounts(const std::string& out) { return {statsNumber(out, "Paragraphs:"), statsNumber(out, "Words:")}; }
-
-// A deterministic Spanish text: 6,000 paragraphs of 35 to 65 words, about 2 MB.
-std::string spanishText(int paragraphs)
-{
-    static const char* words[] = {
-        "el", "la", "de", "que", "y", "en", "un", "una", "los", "las", "por", "con", "para", "como",
-        "más", "pero", "sus", "también", "fue", "había", "era", "muy", "años", "hasta", "desde",
-        "está", "mientras", "todo", "según", "dónde", "corazón", "canción", "niño", "año", "mañana",
-        "pequeño", "árbol", "lápiz", "jardín", "camión", "ciudad", "montaña", "río", "océano",
-        "música", "película", "teléfono", "ordenador", "biblioteca", "universidad", "información",
-        "educación", "pingüino", "cigüeña", "acción", "búsqueda", "útil", "fácil", "difícil",
-        "rápido", "después", "además", "aquí", "allí", "quizás", "aún", "sólo", "él", "tú", "mí",
-        "historia", "gobierno", "economía", "política", "sociedad", "desarrollo", "proyecto"};
-    const std::size_t count = sizeof words / sizeof words[0];
-    std::uint32_t state = 12345;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    std::string text;
-    text.reserve(2200000);
-    for (int p = 0; p < paragraphs; ++p) {
-        const int n = 35 + static_cast<int>(next() % 31);
-        for (int w = 0; w < n; ++w) {
-            std::string word = words[next() % count];
-            if (w == 0) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-            text += word;
-            text += w + 1 == n ? "." : (next() % 9 == 0 ? ", " : " ");
-        }
-        text += '\n';
-    }
-    return text;
-}
 
 const char* pythonPackage = R"py(
 import json, sys, zipfile
@@ -297,8 +225,8 @@ int main(int argc, char** argv)
         }
         const Counts ours = countsOf(job, job.toolOutput, tools.back().out, false, cli, dir);
         const Counts theirs = countsOf(job, job.peerOutput, peers.back().out, true, cli, dir);
-        const Outcome tool = median(tools);
-        const Outcome peer = median(peers);
+        const Outcome tool = nolvar::bench::medianOf(tools);
+        const Outcome peer = nolvar::bench::medianOf(peers);
         std::printf("%-20s %8.1f / %6.1f ms   %-22s %8.1f / %6.1f ms %8.1fx  %.2f\n", job.label.c_str(), tool.ms,
                     tool.cpuMs, job.peerLabel.c_str(), peer.ms, peer.cpuMs, peer.ms / tool.ms, nolvar::bench::loadAverage());
         if (!(ours == theirs) || ours.paragraphs <= 0) {

@@ -16,11 +16,8 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "bench/BenchRun.h"
 #include "docx/DocxExport.h"
 #include "model/DocumentJson.h"
 #include "testing/RunCli.h"
@@ -30,42 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Sample {
-    double wallMs = 0;
-    double cpuMs = 0;
-    double peakMb = 0;
-    int code = -1;
-};
-
-Sample runChild(const std::vector<std::string>& argv, const fs::path& dir) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        if (chdir(dir.c_str()) != 0) _exit(126);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    Sample s;
-    s.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    s.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-    s.peakMb = usage.ru_maxrss / 1024.0;
-    s.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-    return s;
-}
-
-Sample median(std::vector<Sample> samples) {
-    std::sort(samples.begin(), samples.end(), [](const Sample& a, const Sample& b) { return a.wallMs < b.wallMs; });
-    return samples[samples.size() / 2];
-}
+using nolvar::bench::Outcome;
+using nolvar::bench::medianOf;
 
 // A deterministic Spanish document: paragraphs of 40 to 60 words in runs of mixed formats,
 // a heading every 20 paragraphs, lists, and 50 tables of 40 rows by 4 columns.
@@ -142,7 +105,7 @@ int main(int argc, char** argv) {
     const std::string json = bigDocument(250000);
     nolvar::test::writeFile(dir / "big.json", json);
     const std::string cli = nolvar::test::cliPath();
-    if (runChild({cli, "convert", "big.json", "big.html"}, dir).code != 0) {
+    if (nolvar::bench::runProgram({cli, "convert", "big.json", "big.html"}, dir).code != 0) {
         std::printf("could not make big.html\n");
         return 1;
     }
@@ -150,7 +113,7 @@ int main(int argc, char** argv) {
     struct Job {
         const char* label;
         std::vector<std::string> argv;
-        std::vector<Sample> samples;
+        std::vector<Outcome> samples;
     };
     std::vector<Job> jobs = {
         {"nolvar-cli convert", {cli, "convert", "big.json", "big.docx"}, {}},
@@ -159,7 +122,7 @@ int main(int argc, char** argv) {
                                   "--convert-to", "docx:MS Word 2007 XML", "--outdir", "lo-out", "big.html"}, {}},
     };
     for (int r = 0; r < runs; ++r)
-        for (Job& job : jobs) job.samples.push_back(runChild(job.argv, dir));
+        for (Job& job : jobs) job.samples.push_back(nolvar::bench::runProgram(job.argv, dir));
 
     auto document = nolvar::model::parseDocumentJson(json);
     std::vector<double> inProcess;
@@ -177,14 +140,14 @@ int main(int argc, char** argv) {
     std::printf("input: %.1f MB of document.json; median of %d runs, interleaved; load average %.2f %.2f %.2f\n\n",
                 json.size() / 1e6, runs, load[0], load[1], load[2]);
     std::printf("%-22s %12s %12s %12s %10s\n", "job", "wall ms", "cpu ms", "peak MB", "vs tool");
-    const Sample tool = median(jobs[0].samples);
+    const Outcome tool = medianOf(jobs[0].samples);
     for (const Job& job : jobs) {
-        const Sample s = median(job.samples);
+        const Outcome s = medianOf(job.samples);
         if (s.code != 0) {
             std::printf("%-22s (failed with exit code %d)\n", job.label, s.code);
             continue;
         }
-        std::printf("%-22s %12.1f %12.1f %12.1f %9.1fx\n", job.label, s.wallMs, s.cpuMs, s.peakMb, s.wallMs / tool.wallMs);
+        std::printf("%-22s %12.1f %12.1f %12.1f %9.1fx\n", job.label, s.ms, s.cpuMs, s.peakKiB / 1024.0, s.ms / tool.ms);
     }
     if (!inProcess.empty())
         std::printf("%-22s %12.1f %12s %12s   (%.1f MB written)\n", "in-process exportDocx", inProcess[inProcess.size() / 2],

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchRun.h"
-#include "SpanishText.h"
+#include "bench/BenchRun.h"
+#include "bench/SpanishText.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchRun.h"
-#include "SpanishText.h"
+#include "bench/BenchRun.h"
+#include "bench/SpanishText.h"
 #include "cli/CommandIo.h"
 #include "fonts/JuceMeasurer.h"
 #include "layout/LayoutEngine.h"

@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh test
 jobs=$(nproc)
+# ccache keys on paths relative to the checkout, so another clone of the same tree reuses the cache.
+export CCACHE_BASEDIR="$PWD"
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DNOLVAR_TESTS=ON -DNOLVAR_BENCH=ON >/dev/null
 cmake --build build/release -j "$jobs"
