@@ -55,7 +55,7 @@ JuceMeasurer::~JuceMeasurer() = default;
 double JuceMeasurer::textWidth(std::u16string_view text, const model::CharFormat& format)
 {
     if (text.empty()) return 0.0;
-    // Keyed on what the spec is made from: the requested family decides the installed one, and
+    // Keyed on what the FontSpec is made from: the requested family decides the installed one, and
     // all capitals decide the display text, so the warm path builds neither.
     const unsigned flags = (format.bold ? 1u : 0u) | (format.italic ? 2u : 0u) | (format.smallCaps ? 4u : 0u)
         | (format.allCaps ? 8u : 0u);
