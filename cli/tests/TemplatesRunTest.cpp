@@ -202,4 +202,17 @@ TEST_F(TemplateNew, OtherOutputFormats)
     EXPECT_NE(readFile(dir / "certificado.txt").find("CERTIFICADO"), std::string::npos);
 }
 
+// The certificate is designed as one landscape sheet inside its double border: laid out on the
+// installed fonts it must not spill onto a second page.
+TEST_F(TemplateNew, CertificateLaysOutOnOneLandscapePage)
+{
+    ASSERT_EQ(run({"new", "c.json", "--template", "certificado"}).code, 0);
+    const RunResult r = run({"info", "--json", "c.json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto info = Json::parse(r.out);
+    ASSERT_TRUE(info.ok()) << r.out;
+    EXPECT_EQ(info.value()["pages"], Json(1));
+    EXPECT_EQ(info.value()["sections"].at(0)["orientation"], Json("landscape"));
+}
+
 } // namespace
