@@ -3,7 +3,7 @@
 // record what later readers need (identifiers, sections, anchors, bookmarks) in the members.
 // Parsed part trees live as long as the context, so readers may keep node pointers.
 //
-// Readers that are not built yet (run properties, styles, numbering, tables, sections, notes,
+// Readers that are not built yet (sections, notes,
 // comments, drawings, equations) keep their names and answer with the defaults the document
 // model fills in.
 #pragma once
@@ -11,6 +11,7 @@
 #include "core/Json.h"
 #include "core/Result.h"
 #include "docx/ImportWarnings.h"
+#include "docx/Tables.h"
 #include "io/FileFormat.h"
 #include "io/Xml.h"
 #include "io/ZipReader.h"
@@ -170,12 +171,15 @@ public:
     std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
     std::optional<std::string> listDefinitionJson(const std::string& numId);
 
+    // Tables (Tables.cpp, TableParts.cpp).
+    void readTable(const io::XmlNode& tbl, std::vector<core::Json>& blocks, const core::Json* pendingCell);
+    TableBorderSpec readTableStyleBorders(const io::XmlNode& style);
+
     // Readers still to come, answering with defaults (Placeholders.cpp).
     void readNotes();
     void readComments();
     core::Json commentsJson();
     core::Json readSectionProperties(const io::XmlNode* sectPr, const std::string& id);
-    void readTable(const io::XmlNode& tbl, std::vector<core::Json>& blocks, const core::Json* pendingCell);
     void readDrawing(const io::XmlNode& node, RunList& items);
     void readVml(const io::XmlNode& node, RunList& items);
     void readNoteReference(const io::XmlNode& node, bool endnote, RunList& items);
@@ -202,6 +206,12 @@ public:
     core::Json styles = core::Json::array();
     std::map<std::string, std::string, std::less<>> styleIdMap;
     std::map<std::string, core::Json, std::less<>> characterStyleProps;
+    std::map<std::string, TableBorderSpec, std::less<>> tableStyleBorders;
+    // Cells of the tables read so far, placeholders included (kMaxTableCells).
+    std::size_t tableCellsImported = 0;
+    // Blocks that a table reader holds back while it walks a cell into a list of its own: they
+    // end up in the same list, so the block limit counts them.
+    std::size_t blocksHeldOutside = 0;
     core::Json theme;
     std::vector<core::Json> sections;
     std::string currentSectionId = "sec1";

@@ -20,15 +20,6 @@ Json DocxImporter::readSectionProperties(const io::XmlNode* sectPr, const std::s
     return defaultSectionJson(id);
 }
 
-// Cell paragraphs follow one another as plain paragraphs.
-void DocxImporter::readTable(const io::XmlNode& tbl, std::vector<Json>& blocks, const Json* pendingCell) {
-    for (const io::XmlNode* row : tbl.elements()) {
-        if (!isWordElement(*row, "tr")) continue;
-        for (const io::XmlNode* cell : row->elements())
-            if (isWordElement(*cell, "tc")) readBlocks(cell->elements(), blocks, nullptr, pendingCell);
-    }
-}
-
 void DocxImporter::readDrawing(const io::XmlNode&, RunList&) {}
 
 void DocxImporter::readVml(const io::XmlNode&, RunList&) {}
