@@ -156,6 +156,20 @@ TEST(ImportSections, LaterSectionsInheritReferencesTheyLeaveOut) {
                                         "sec3|header|default|Portada", "sec3|footer|default|Pie"}));
 }
 
+TEST(ImportSections, EvenPageHeadersAreInheritedOnlyWithEvenAndOddPages) {
+    const std::string body = "<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"even\" r:id=\"rT\"/>"
+                             "<w:headerReference r:id=\"rH\"/></w:sectPr></w:pPr></w:p>" + paragraph("dos") + "<w:sectPr/>";
+    const std::vector<std::string> even = {"sec1|header|even|Portada", "sec1|header|default|Cabecera",
+                                           "sec2|header|default|Cabecera", "sec2|header|even|Portada"};
+    Parts parts = headerParts();
+    parts.push_back({"word/settings.xml", partXml("w:settings", "<w:evenAndOddHeaders/>")});
+    const Imported withSetting = importBody(body, parts);
+    EXPECT_EQ(headerFooterLines(withSetting), even);
+    EXPECT_EQ(withSetting.doc["sections"].at(1)["differentEven"], Json(true));
+    const Imported without = importBody(body, headerParts());
+    EXPECT_EQ(headerFooterLines(without), std::vector<std::string>(even.begin(), even.begin() + 3));
+}
+
 TEST(ImportSections, HeaderContentStaysInItsPart) {
     // A header paragraph naming its own header in a w:sectPr opens no section; a table is
     // flattened, nested tables included; a text box stays behind its anchor inside the header.

@@ -17,7 +17,8 @@ using nolvar::test::expectBounded;
 using nolvar::test::ZipBuilder;
 
 constexpr long kMemoryMiB = 1024;
-constexpr double kSeconds = 30;
+// CPU seconds of the import itself; the child is stopped after 30.
+constexpr double kSeconds = 10;
 
 bool importsCleanly(const std::string& package, const std::string& warning = "") {
     const Imported in = importPackage(package);
