@@ -189,8 +189,12 @@ TEST(PartsBounds, ImagePartsAreReadOnceAndWithinABudget) {
                                         .text("word/_rels/document.xml.rels", relationshipsXml(relationship("r0", "image", "media/a.tif")))
                                         .bytes("word/media/a.tif", tiff, 1)
                                         .finishText();
-    expectBounded("a 9 MB unsupported image referenced 2,000 times", [&] { return importsCleanly(unsupported); }, kMemoryMiB,
-                  kSeconds);
+    expectBounded("a 9 MB unsupported image referenced 2,000 times", [&] {
+        // Read again each time, the part would use up the image budget after 56 references.
+        const Imported in = importPackage(unsupported);
+        return in.error.empty() && in.warnings.size() == 1 &&
+               !in.hasWarning("Im\u00E1genes descartadas: el documento supera 512 MB de im\u00E1genes");
+    }, kMemoryMiB, kSeconds);
 
     // 200 distinct parts of 10 MiB of zeros behind a valid header: at most 512 MiB are kept.
     std::vector<StoredEntry> entries = {{"[Content_Types].xml", kContentTypes}};
