@@ -9,23 +9,6 @@ namespace nolvar::docx {
 
 using core::Json;
 
-void DocxImporter::readNotes() {}
-
-void DocxImporter::readComments() {}
-
-Json DocxImporter::commentsJson() { return Json::array(); }
-
-Json DocxImporter::readSectionProperties(const io::XmlNode* sectPr, const std::string& id) {
-    if (!sectPr) addWarning("El documento no declara w:sectPr: se usa A4 con m\u00E1rgenes de 1440 twips");
-    return defaultSectionJson(id);
-}
-
-void DocxImporter::readDrawing(const io::XmlNode&, RunList&) {}
-
-void DocxImporter::readVml(const io::XmlNode&, RunList&) {}
-
-void DocxImporter::readNoteReference(const io::XmlNode&, bool, RunList&) {}
-
 void DocxImporter::readMath(const io::XmlNode&, RunList&) {}
 
 } // namespace nolvar::docx
