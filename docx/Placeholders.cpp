@@ -35,6 +35,4 @@ void DocxImporter::readVml(const io::XmlNode&, RunList&) {}
 
 void DocxImporter::readNoteReference(const io::XmlNode&, bool, RunList&) {}
 
-void DocxImporter::readMath(const io::XmlNode&, RunList&) {}
-
 } // namespace nolvar::docx
