@@ -222,7 +222,7 @@ public:
     bool readTextBox(const io::XmlNode& textBox);
     void readTextBoxParagraphs(const io::XmlNode& container, std::vector<core::Json>& paragraphs);
 
-    // Readers still to come, answering with defaults (Placeholders.cpp).
+    // Office Math (OmmlReader.cpp).
     void readMath(const io::XmlNode& node, RunList& runs);
 
     // The context's members, in the order the import fills them.
