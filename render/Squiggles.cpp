@@ -34,6 +34,7 @@ void PageRenderer::paintSquiggles()
         const float x = static_cast<float>(r.x);
         const float y = static_cast<float>(r.y);
         const float right = static_cast<float>(r.x + r.width);
+        if (!std::isfinite(x) || !std::isfinite(right) || !std::isfinite(static_cast<float>(r.y + r.height))) continue;
         const float f = static_cast<float>(r.y + r.height) - 3;
         const float g = f + 2.2f; // the wave's centre line
 
@@ -43,7 +44,9 @@ void PageRenderer::paintSquiggles()
         const double endOnPage = std::ceil((page.width - static_cast<double>(x)) / kPeriod);
         const double first = std::max(firstOnPage, 0.0);
         const double end = std::min(periods, endOnPage);
-        if (!(first < end)) continue;
+        // Past 2^52 periods a double no longer tells one period from the next: such a word
+        // starts ~10^16 px off the page, and is skipped.
+        if (!(first < end) || !(end < 0x1p52)) continue;
 
         juce::Path wave;
         const long long firstPeriod = static_cast<long long>(first);

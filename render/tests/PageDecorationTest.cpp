@@ -232,7 +232,8 @@ TEST_F(HostileDecorationTest, PageImagesEndWithinBounds)
         render::PaintOptions options;
     };
     render::PaintOptions far;
-    far.misspellings = {{1, 3e8, 200, 50, 12}, {1, 100, 300, 1e15, 12}, {1, -1e15, 400, 2e15, 12}};
+    far.misspellings = {{1, 3e8, 200, 50, 12}, {1, 100, 300, 1e15, 12}, {1, -1e15, 400, 2e15, 12},
+                        {1, -1e30, 500, 2e30, 12}, {1, -1e300, 500, 1e300, 12}, {1, -3e38, 600, 6e38, 12}};
     far.misspellingProvider = [](int page) {
         return std::vector<render::MisspellingRect>(20000, render::MisspellingRect{page, 2e8, 100, 1e9, 10});
     };
