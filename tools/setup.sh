@@ -31,6 +31,8 @@ bench_packages=(
   googletest libgtest-dev
   python3 pandoc rapidjson-dev
   libreoffice-writer-nogui hunspell hunspell-es
+  # the PDF benchmark counts pages and words of both PDFs
+  poppler-utils
 )
 
 packages=("${run_packages[@]}")
