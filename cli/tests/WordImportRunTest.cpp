@@ -64,6 +64,7 @@ TEST(WordImportRun, SampleFilesGoThroughEveryCommandThatReads)
         const auto json = nolvar::core::Json::parse(info.out);
         ASSERT_TRUE(json.ok()) << name;
         EXPECT_EQ(json.value()["format"], nolvar::core::Json("docx")) << name;
+        EXPECT_EQ(json.value()["tables"], nolvar::core::Json(1)) << name;
 
         const RunResult stats = runCli({"stats", "--no-layout", docx});
         EXPECT_EQ(stats.code, 0) << name << stats.err;
@@ -82,7 +83,8 @@ TEST(WordImportRun, SampleFilesGoThroughEveryCommandThatReads)
         EXPECT_TRUE(runShell(check)) << name;
     }
     EXPECT_EQ(readFile(dir.file("pydocx-sample.txt")),
-              "Cap\u00EDtulo uno\r\nHola mundo\r\nVisite el sitio\r\nP\u00E1gina 1\r\na\tb\r\nc\r\nCita\r\n");
+              "Cap\u00EDtulo uno\r\nHola mundo\r\nVisite el sitio\r\nP\u00E1gina 1\r\na\tb\r\nc\r\nCita\r\n"
+              "Mes\tVentas\tNotas\r\nEnero\t10\talta\r\nFebrero 12\t\r\n");
 }
 
 } // namespace
