@@ -86,6 +86,8 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
 
 void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& blocks, const Json* pendingCell) {
     ParagraphResult paragraph = readParagraph(p);
+    // A header paragraph's w:sectPr opens no section: it could name that very header again.
+    if (!readingBody) paragraph.sectPr = nullptr;
     if (pendingCell) paragraph.block.set("cell", *pendingCell);
     const bool onlyBreak = paragraph.sectPr && paragraph.block["runs"].arrayRef().empty() && !paragraph.block.find("para");
     if (onlyBreak) ++omittedBreakParagraphs;
