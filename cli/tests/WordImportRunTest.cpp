@@ -64,6 +64,7 @@ TEST(WordImportRun, SampleFilesGoThroughEveryCommandThatReads)
         const auto json = nolvar::core::Json::parse(info.out);
         ASSERT_TRUE(json.ok()) << name;
         EXPECT_EQ(json.value()["format"], nolvar::core::Json("docx")) << name;
+        EXPECT_EQ(json.value()["tables"], nolvar::core::Json(1)) << name;
 
         const RunResult stats = runCli({"stats", "--no-layout", docx});
         EXPECT_EQ(stats.code, 0) << name << stats.err;
