@@ -34,9 +34,9 @@ namespace {
 
 // A text long enough that opening and writing it take a while, with non-ASCII letters so that
 // the conversions really rewrite it.
-std::string bigText() {
+std::string bigText(int paragraphs = 3000) {
     std::string text;
-    for (int i = 0; i < 3000; ++i)
+    for (int i = 0; i < paragraphs; ++i)
         text += "P\xc3\xa1rrafo " + std::to_string(i) + "\tcon una l\xc3\xadnea de texto bastante larga\n";
     return text;
 }
@@ -129,13 +129,16 @@ bool waitForWriting(pid_t pid, const std::string& folder, const std::string& tar
 struct Target {
     const char* name;
     const char* oldBytes; // what the target holds before each run
+    const char* input = "in.json";
 };
 
 const Target targets[] = {
     {"out.txt", "the old text file\r\n"},
     {"out.nolvar", "PK\x03\x04 an old package that is not even complete"},
     {"out.json", "{\"version\": 1, \"name\": \"old\"}"},
-    {"out.pdf", "%PDF-1.4\n% an old PDF that a failed export must leave whole\n%%EOF\n"},
+    // A shorter input: laying out and painting every page dwarfs the write, and the moment of
+    // the write is what the rounds aim at.
+    {"out.pdf", "%PDF-1.4\n% an old PDF that a failed export must leave whole\n%%EOF\n", "short.json"},
 };
 
 TEST(CrashSafety, NormalRunsReplaceTheTargetAndLeaveNoTemporaryFile) {
@@ -156,6 +159,8 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
     // Converted once, so that every later run reads the same stored creation and modification
     // times and writes the same bytes.
     ASSERT_EQ(runCli({"convert", "in.txt", "in.json"}, {}, dir.path()).code, 0);
+    writeFile(dir.file("short.txt"), bigText(300));
+    ASSERT_EQ(runCli({"convert", "short.txt", "short.json"}, {}, dir.path()).code, 0);
 
     const int rounds = 24;
     const unsigned seed = std::random_device{}();
@@ -166,7 +171,7 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
         // The complete new file, and how long a whole run takes.
         const std::string reference = std::string("reference-") + t.name;
         const auto started = std::chrono::steady_clock::now();
-        const RunResult r = runCli({"convert", "in.json", reference}, {}, dir.path());
+        const RunResult r = runCli({"convert", t.input, reference}, {}, dir.path());
         const auto runTime = std::chrono::steady_clock::now() - started;
         ASSERT_EQ(r.code, 0) << t.name << ": " << r.err;
         const std::string newBytes = readFile(dir.file(reference));
@@ -178,7 +183,7 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
         const bool pdf = std::string(t.name).ends_with(".pdf");
         for (int round = 0; round < rounds; ++round) {
             writeFile(dir.file(t.name), t.oldBytes);
-            const pid_t pid = startConvert(dir.path(), "in.json", t.name);
+            const pid_t pid = startConvert(dir.path(), t.input, t.name);
             ASSERT_GT(pid, 0);
             int status = 0;
             bool ended = false;
@@ -216,7 +221,7 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
 
         // A killed run may leave its temporary file behind, but only under the target's own
         // temporary name, beside it.
-        for (const std::string& name : strayNames(dir.path(), {"in.txt", "in.json", reference, t.name})) {
+        for (const std::string& name : strayNames(dir.path(), {"in.txt", "in.json", "short.txt", "short.json", reference, t.name})) {
             if (name.rfind("reference-", 0) == 0) continue;
             EXPECT_EQ(name.rfind(std::string(t.name) + ".tmp-", 0), 0u) << name;
             fs::remove(dir.file(name));
