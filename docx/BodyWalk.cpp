@@ -57,8 +57,8 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
         const std::string_view local = node->localName;
         if (local == "p") {
             // Paragraphs that only carry a section break leave no block but cost a section each,
-            // so they count toward the limit too.
-            if (blocks.size() + omittedBreakParagraphs >= kMaxBlocks) {
+            // so they count toward the limit too, as do the blocks a table holds back.
+            if (blocks.size() + omittedBreakParagraphs + blocksHeldOutside >= kMaxBlocks) {
                 addWarning("Documento truncado: supera 100000 p\u00E1rrafos");
                 return;
             }

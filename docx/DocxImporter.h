@@ -10,6 +10,7 @@
 #include "core/Json.h"
 #include "core/Result.h"
 #include "docx/ImportWarnings.h"
+#include "docx/Tables.h"
 #include "io/FileFormat.h"
 #include "io/Xml.h"
 #include "io/ZipReader.h"
@@ -189,6 +190,10 @@ public:
     std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
     std::optional<std::string> listDefinitionJson(const std::string& numId);
 
+    // Tables (Tables.cpp, TableParts.cpp).
+    void readTable(const io::XmlNode& tbl, std::vector<core::Json>& blocks, const core::Json* pendingCell);
+    TableBorderSpec readTableStyleBorders(const io::XmlNode& style);
+
     // Sections, headers and footers (Sections.cpp).
     core::Json readSectionProperties(const io::XmlNode* sectPr, const std::string& id);
     void readHeaderFooter(const std::string& relationshipId, const std::string& kind, const std::string& variant,
@@ -217,8 +222,7 @@ public:
     bool readTextBox(const io::XmlNode& textBox);
     void readTextBoxParagraphs(const io::XmlNode& container, std::vector<core::Json>& paragraphs);
 
-    // Readers still to come, answering with defaults (Placeholders.cpp).
-    void readTable(const io::XmlNode& tbl, std::vector<core::Json>& blocks, const core::Json* pendingCell);
+    // Office Math (OmmlReader.cpp).
     void readMath(const io::XmlNode& node, RunList& runs);
 
     // The context's members, in the order the import fills them.
@@ -242,6 +246,12 @@ public:
     core::Json styles = core::Json::array();
     std::map<std::string, std::string, std::less<>> styleIdMap;
     std::map<std::string, core::Json, std::less<>> characterStyleProps;
+    std::map<std::string, TableBorderSpec, std::less<>> tableStyleBorders;
+    // Cells of the tables read so far, placeholders included (kMaxTableCells).
+    std::size_t tableCellsImported = 0;
+    // Blocks that a table reader holds back while it walks a cell into a list of its own: they
+    // end up in the same list, so the block limit counts them.
+    std::size_t blocksHeldOutside = 0;
     core::Json theme;
     std::vector<core::Json> sections;
     std::string currentSectionId = "sec1";
