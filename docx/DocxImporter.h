@@ -275,7 +275,6 @@ public:
     bool readingBody = true;
     // The last header or footer reference of any section so far, by "kind|variant".
     std::map<std::string, std::string, std::less<>> inheritedHeaderFooters;
-    bool headerFooterTruncated = false;
     std::map<std::string, const io::XmlNode*, std::less<>> footnoteNodes;
     std::map<std::string, const io::XmlNode*, std::less<>> endnoteNodes;
     std::int32_t footnoteCount = 0;

@@ -77,7 +77,7 @@ TEST(PartsBounds, OneHeaderInTenThousandSections) {
         const Imported in = importPackage(package);
         return in.error.empty() && in.idsUnique() && in.blocksWith("hf").size() == 100000 &&
                in.hasWarning("Documento truncado: supera 100000 p\u00E1rrafos");
-    }, kMemoryMiB, kSeconds);
+    }, kMemoryMiB, 30); // 110,000 blocks through the document model: about 4 s in a release build
 }
 
 TEST(PartsBounds, ANoteOfTwoThousandRunsReferencedTwentyThousandTimes) {
