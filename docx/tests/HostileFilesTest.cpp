@@ -48,6 +48,7 @@ struct HostileFile {
     std::function<std::string()> make;
     int exitCode = 0;
     long maxMiB = 1024;
+    bool releaseOnly = false; // a bound for an optimised build only
 };
 
 std::string utf16le(std::string_view ascii) {
@@ -100,7 +101,7 @@ std::vector<HostileFile> hostileFiles() {
                      std::to_string(i > 0 ? i - 1 : 0) + "\"/><w:rPr><w:b/></w:rPr></w:style>";
         return packageOf(documentXml("<w:p><w:r><w:rPr><w:rStyle w:val=\"s99999\"/></w:rPr><w:t>x</w:t></w:r></w:p><w:sectPr/>"),
                          {{"word/styles.xml", stylesXml(chain)}});
-    }});
+    }, 0, 1024, true});
     files.push_back({"UTF-16 styles declaring a document type", [] {
         return packageOf(documentXml("<w:p/><w:sectPr/>"),
                          {{"word/styles.xml", utf16le("<?xml version=\"1.0\" encoding=\"UTF-16\"?><!DOCTYPE x><w:styles/>")}});
@@ -132,6 +133,8 @@ TEST(HostileFiles, ConvertToJsonWithinBounds) {
     const nolvar::test::ScratchFolder scratch;
     for (const HostileFile& file : hostileFiles()) {
         SCOPED_TRACE(file.what);
+        // Ten million small style merges take seconds optimised and minutes under the sanitizers.
+        if (sanitized && file.releaseOnly) continue;
         const std::string in = scratch.file("h.docx");
         const std::string out = scratch.file("h.json");
         std::filesystem::remove(out);
