@@ -11,4 +11,9 @@ tmp=$(mktemp -d)
 soffice --headless -env:UserInstallation="file://$tmp/profile" --convert-to docx --outdir "$tmp" lo-sample.fodt >/dev/null
 soffice --headless -env:UserInstallation="file://$tmp/profile" --convert-to docx --outdir "$tmp" lo-math.fodt >/dev/null
 mv "$tmp/lo-sample.docx" "$tmp/lo-math.docx" .
+# Sections, headers, notes, comments, a picture and a text frame.
+/usr/bin/python3 make_pydocx_parts.py pydocx-parts.docx picture.png
+soffice --headless -env:UserInstallation="file://$tmp/profile" --convert-to docx --outdir "$tmp" lo-parts.fodt >/dev/null
+/usr/bin/python3 add_comment_reply.py "$tmp/lo-parts.docx"
+mv "$tmp/lo-parts.docx" lo-parts.docx
 rm -rf "$tmp"
