@@ -12,6 +12,10 @@
 #include "model/DocumentJson.h"
 
 namespace nolvar::docx {
+// From DocxTestSupport.h, whose writer types share names with the importer's.
+namespace testing {
+std::vector<std::uint8_t> pngOf(std::uint8_t shade);
+}
 namespace {
 
 // Block ids of the body's paragraphs -> "#" and their position.
@@ -95,6 +99,90 @@ TEST(DocxRoundTrip, LinksBookmarksAndFields) {
     std::sort(sent.begin() + 4, sent.end());
     std::sort(back.begin() + std::min<std::ptrdiff_t>(4, back.size()), back.end());
     EXPECT_EQ(back, sent);
+}
+
+// Notes (texts, kinds, the numbers their references take), comments (texts, authors,
+// initials, dates, resolved state, replies, ranges) and pictures (size, wrapping, alignment,
+// bytes) come back; note ids and media keys may change.
+TEST(DocxRoundTrip, NotesCommentsAndPictures) {
+    auto original = model::parseDocumentJson(R"({"version":1,"styles":[{"id":"Normal","type":"paragraph"}],
+        "sections":[{"id":"s"}],"body":[
+        {"t":"p","id":"p1","style":"Normal","runs":[{"t":"text","text":"Texto"},{"t":"field","code":"NOTEREF pie","result":"1"},
+            {"t":"text","text":" y final"},{"t":"field","code":"NOTEREF fin","result":"i"},
+            {"t":"image","rid":"m/0123456789abcdef.png","w":1440,"h":720,"wrap":"square","align":"center","alt":"Logo"}]},
+        {"t":"p","id":"p2","style":"Normal","runs":[{"t":"text","text":"Segundo"},
+            {"t":"image","rid":"m/0123456789abcdef.png","w":720,"h":720}]},
+        {"t":"p","id":"n1","style":"Normal","fn":{"id":"pie","kind":"footnote"},"runs":[{"t":"text","text":"Nota al pie"}]},
+        {"t":"p","id":"n2","style":"Normal","fn":{"id":"fin","kind":"endnote"},"runs":[{"t":"text","text":"Nota final"}]}],
+      "comments":[{"author":"Ana","initials":"AN","date":"2024-05-01T10:00:00Z","text":"uno\ndos","blockId":"p1",
+                   "start":0,"end":5,"resolved":true,"replies":[{"author":"Eva","date":"2024-05-02T08:30:00Z","text":"re"}]},
+                  {"author":"Luis","text":"corto","blockId":"p2","start":2,"end":4}]})");
+    ASSERT_TRUE(original.ok()) << original.error();
+    model::Document document = original.take();
+    const std::vector<std::uint8_t> png = testing::pngOf(42);
+    document.media["m/0123456789abcdef.png"].bytes = std::make_shared<const std::vector<std::uint8_t>>(png);
+    auto bytes = exportDocx(document);
+    ASSERT_TRUE(bytes.ok()) << bytes.error();
+    auto imported = importDocx(std::string_view(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size()),
+                               "x.docx");
+    ASSERT_TRUE(imported.ok()) << imported.error();
+    const model::Document& back = imported.value().document;
+    const core::Json json = model::documentToJson(back);
+
+    // Notes: kind and text (the import gives back the number as a leading superscript run),
+    // and each reference names the note of the same order.
+    std::vector<std::string> notes;
+    std::map<std::string, int> noteOrder;
+    for (const auto& block : json["body"].arrayRef()) {
+        if (!block["fn"].isObject()) continue;
+        std::string text;
+        for (const auto& run : block["runs"].arrayRef())
+            if (!io::jsonToBool(run["char"]["sup"])) text += run["text"].asString();
+        notes.push_back(io::jsonToText(block["fn"]["kind"]) + ":" + std::string(io::trimAscii(std::string_view(text))));
+        noteOrder.emplace(io::jsonToText(block["fn"]["id"]), static_cast<int>(noteOrder.size()));
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"footnote:Nota al pie", "endnote:Nota final"}));
+    std::vector<int> references;
+    for (const auto& run : json["body"].at(0)["runs"].arrayRef())
+        if (run["t"].asString() == "field" && run["code"].asString().starts_with("NOTEREF "))
+            references.push_back(noteOrder.at(run["code"].asString().substr(8)));
+    EXPECT_EQ(references, (std::vector<int>{0, 1}));
+
+    // Comments.
+    ASSERT_EQ(json["comments"].size(), 2u);
+    const core::Json& first = json["comments"].at(0);
+    EXPECT_EQ(first["author"].asString(), "Ana");
+    EXPECT_EQ(first["initials"].asString(), "AN");
+    EXPECT_EQ(first["date"].asString(), "2024-05-01T10:00:00Z");
+    EXPECT_EQ(first["text"].asString(), "uno\ndos");
+    EXPECT_TRUE(first["resolved"].asBool());
+    EXPECT_EQ(first["blockId"], json["body"].at(0)["id"]);
+    EXPECT_EQ(first["start"].asInt(), 0);
+    EXPECT_EQ(first["end"].asInt(), 5);
+    ASSERT_EQ(first["replies"].size(), 1u);
+    EXPECT_EQ(first["replies"].at(0)["author"].asString(), "Eva");
+    EXPECT_EQ(first["replies"].at(0)["text"].asString(), "re");
+    EXPECT_EQ(first["replies"].at(0)["date"].asString(), "2024-05-02T08:30:00Z");
+    const core::Json& second = json["comments"].at(1);
+    EXPECT_EQ(second["author"].asString(), "Luis");
+    EXPECT_FALSE(second["resolved"].asBool());
+    EXPECT_EQ(second["blockId"], json["body"].at(1)["id"]);
+    EXPECT_EQ(second["start"].asInt(), 2);
+    EXPECT_EQ(second["end"].asInt(), 4);
+
+    // Pictures: both runs name one media item holding the same bytes.
+    std::vector<std::string> pictures;
+    for (const auto& block : json["body"].arrayRef())
+        for (const auto& run : block["runs"].arrayRef()) {
+            if (run["t"].asString() != "image") continue;
+            pictures.push_back(io::jsonToText(run["w"]) + "x" + io::jsonToText(run["h"]) + " " + run["wrap"].asString("inline") +
+                               " " + run["align"].asString("left") + " " + run["alt"].asString());
+            const auto item = back.media.find(run["rid"].asString());
+            ASSERT_NE(item, back.media.end());
+            ASSERT_TRUE(item->second.bytes);
+            EXPECT_TRUE(*item->second.bytes == png);
+        }
+    EXPECT_EQ(pictures, (std::vector<std::string>{"1440x720 square center Logo", "720x720 inline left Imagen"}));
 }
 
 } // namespace
