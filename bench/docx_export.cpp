@@ -1,5 +1,6 @@
 // The Word export on a generated document of about 250,000 words (about 500 pages) with mixed
-// character formats, 50 tables of 40 rows by 4 columns and lists, beside the peers doing the
+// character formats, 50 tables of 40 rows by 4 columns, lists, footnotes, internal and external
+// links and 100 PNG pictures (from a "media" folder beside it), beside the peers doing the
 // same job in the same run, interleaved run by run:
 //   nolvar-cli convert big.json big.docx
 //   pandoc big.html -o p.docx                       (big.html is the tool's HTML of big.json)
@@ -17,9 +18,11 @@
 #include <vector>
 
 
+#include <zlib.h>
+
 #include "bench/BenchRun.h"
 #include "docx/DocxExport.h"
-#include "model/DocumentJson.h"
+#include "io/OpenDocument.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
@@ -30,8 +33,44 @@ namespace {
 using nolvar::bench::Outcome;
 using nolvar::bench::medianOf;
 
+constexpr int pictureCount = 100;
+
+// A 48x48 RGB PNG whose colours depend on `seed`, so every picture has its own bytes.
+std::vector<std::uint8_t> pngPicture(std::uint32_t seed) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        const auto size = static_cast<std::uint32_t>(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(size >> shift));
+        std::vector<std::uint8_t> body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        png.insert(png.end(), body.begin(), body.end());
+        const auto crc = static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
+    };
+    constexpr int side = 48;
+    chunk("IHDR", {0, 0, 0, side, 0, 0, 0, side, 8, 2, 0, 0, 0});
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < side; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < side; ++x) {
+            rows.push_back(static_cast<std::uint8_t>(x * 5 + seed * 37));
+            rows.push_back(static_cast<std::uint8_t>(y * 5 + seed * 11));
+            rows.push_back(static_cast<std::uint8_t>((x ^ y) + seed));
+        }
+    }
+    std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(rows.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()));
+    packed.resize(packedSize);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
+}
+
 // A deterministic Spanish document: paragraphs of 40 to 60 words in runs of mixed formats,
-// a heading every 20 paragraphs, lists, and 50 tables of 40 rows by 4 columns.
+// a heading every 20 paragraphs, lists, 50 tables of 40 rows by 4 columns, a footnote on
+// every tenth paragraph, a link on every fifth (internal and external in turn) and 100
+// pictures spread through the text.
 std::string bigDocument(int targetWords) {
     static const char* words[] = {"el", "la", "de", "que", "y", "en", "un", "una", "los", "por", "con", "para",
                                   "más", "pero", "también", "años", "desde", "según", "corazón", "canción", "mañana",
@@ -47,7 +86,8 @@ std::string bigDocument(int targetWords) {
         return state >> 8;
     };
     std::string body;
-    int words_ = 0, block = 0, tables = 0;
+    std::string notes;
+    int words_ = 0, block = 0, tables = 0, pictures = 0, footnotes = 0;
     auto id = [&] { return "\"id\":\"b" + std::to_string(++block) + "\""; };
     while (words_ < targetWords) {
         if (!body.empty()) body += ",";
@@ -87,13 +127,32 @@ std::string bigDocument(int targetWords) {
                 run.clear();
             }
         }
+        if (block % 10 == 3) {
+            const std::string note = "n" + std::to_string(++footnotes);
+            body += ",{\"t\":\"field\",\"code\":\"NOTEREF " + note + "\",\"result\":\"" + std::to_string(footnotes) + "\"}";
+            notes += ",{\"t\":\"p\",\"id\":\"f" + std::to_string(footnotes) + "\",\"fn\":{\"id\":\"" + note +
+                     "\"},\"runs\":[{\"t\":\"text\",\"text\":\"Nota " + std::to_string(footnotes) + ": " +
+                     words[next() % 42] + " " + words[next() % 42] + ".\"}]}";
+        }
+        if (block % 5 == 1) {
+            const std::string link = block % 10 == 1 ? "https://example.com/p?id=" + std::to_string(block) + "&x=1"
+                                                     : "#b" + std::to_string(block / 2);
+            body += ",{\"t\":\"text\",\"text\":\" véase el enlace\",\"char\":{\"link\":\"" + link + "\"}}";
+        }
+        if (block % 50 == 25 && pictures < pictureCount)
+            body += ",{\"t\":\"image\",\"rid\":\"media/pic" + std::to_string(++pictures) + ".png\",\"w\":1440,\"h\":1440}";
         words_ += n;
         body += "]}";
     }
+    std::string media;
+    for (int p = 1; p <= pictureCount; ++p)
+        media += std::string(p > 1 ? "," : "") + "\"media/pic" + std::to_string(p) + ".png\":{\"file\":\"pic" +
+                 std::to_string(p) + ".png\"}";
     return R"({"version":1,"name":"big.docx","numbering":[{"id":"lb","type":"bullet"},{"id":"ln","type":"decimal"}],
   "styles":[{"id":"Normal","type":"paragraph","char":{"font":"Liberation Serif","size":11}},
             {"id":"Heading1","type":"paragraph","basedOn":"Normal","char":{"bold":true,"size":16}}],
-  "body":[)" + body + "]}";
+  "media":{)" + media + R"(},
+  "body":[)" + body + notes + "]}";
 }
 
 } // namespace
@@ -104,6 +163,11 @@ int main(int argc, char** argv) {
     const fs::path& dir = scratch.path();
     const std::string json = bigDocument(250000);
     nolvar::test::writeFile(dir / "big.json", json);
+    fs::create_directories(dir / "media");
+    for (int p = 1; p <= pictureCount; ++p) {
+        const auto png = pngPicture(static_cast<std::uint32_t>(p));
+        nolvar::test::writeFile(dir / "media" / ("pic" + std::to_string(p) + ".png"), std::span<const std::uint8_t>(png));
+    }
     const std::string cli = nolvar::test::cliPath();
     if (nolvar::bench::runProgram({cli, "convert", "big.json", "big.html"}, dir).code != 0) {
         std::printf("could not make big.html\n");
@@ -124,12 +188,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r)
         for (Job& job : jobs) job.samples.push_back(nolvar::bench::runProgram(job.argv, dir));
 
-    auto document = nolvar::model::parseDocumentJson(json);
+    auto document = nolvar::io::openDocument(dir / "big.json");
     std::vector<double> inProcess;
     std::size_t bytes = 0;
     for (int r = 0; r < runs && document.ok(); ++r) {
         const auto start = std::chrono::steady_clock::now();
-        auto docx = nolvar::docx::exportDocx(document.value());
+        auto docx = nolvar::docx::exportDocx(document.value().document);
         inProcess.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         bytes = docx.ok() ? docx.value().size() : 0;
     }

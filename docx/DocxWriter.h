@@ -128,11 +128,18 @@ public:
     std::string writeTrackedChange(const core::Json& run, std::string xml);
     std::string writeField(const core::Json& run, std::string_view runProperties, bool inDeletion);
     std::string writeHyperlink(std::string_view link, std::string content);
-    std::vector<RunItem> splitRunsAtAnchors(const core::Json& block) const;
+    // Takes the block's anchors out of anchorsByBlock as it writes them.
+    std::vector<RunItem> splitRunsAtAnchors(const core::Json& block);
     std::string writeSectionProperties(const core::Json& section) const;
     std::string writeTable(const core::Json& table);
     std::string writeSmartArt(const core::Json& items, int depth);
     std::string writeDrawing(const core::Json& run, std::string_view runProperties);
+    // The image relationship of a media key in currentRels; empty when the key names no
+    // usable image.
+    std::string registerMedia(const std::string& key);
+    std::string writeSvgBlip(const std::string& key);
+    void writeNotesPart(const std::vector<std::vector<const core::Json*>>& notes, bool endnote);
+    std::string writeComment(bool extended, std::int32_t id, const core::Json& comment) const;
 
     // --- The context ---------------------------------------------------------------------
     const model::Document* document;
@@ -142,6 +149,7 @@ public:
     Relationships* currentRels = nullptr;
     std::vector<PackagePart> parts;
     std::vector<PackageMedia> media;
+    std::unordered_map<std::string, std::size_t> mediaIndexByFileName; // position in media
     std::vector<std::pair<std::string, std::string>> contentTypeDefaults;
     std::map<std::string, std::string> mediaFileByKey;
     std::map<std::string, std::int32_t, std::less<>> numIdByListId;
@@ -175,6 +183,13 @@ core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter
 
 // The position and length of the target in a PAGEREF field code, or none.
 std::optional<std::pair<std::size_t, std::size_t>> pageRefTarget(std::string_view code);
+
+// The text after the last "." of a file name, lower-cased; empty without a ".".
+std::string fileExtension(std::string_view fileName);
+// Sixteen hexadecimal digits (any case), ".", and an image extension (any case).
+bool isPackageMediaName(std::string_view name);
+// A comment's paragraph identifier: id + 0x10000000 as eight upper-case hexadecimal digits.
+std::string hex8(std::uint32_t id);
 
 // The section of `sections` whose "id" text is `id`; else the first section object; else a
 // shared empty object.

@@ -1,7 +1,13 @@
-// Fields, hyperlinks and anchors. Not exported yet: hyperlinks, bookmarks and comment ranges
-// (a link keeps its content); fields are written as simple fields or note references.
+// Fields, hyperlinks and anchors. Field codes come from untrusted files, so they are matched
+// by hand in one pass over their bytes; a backtracking engine recurses per character on a
+// long code.
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
+#include "core/Unicode.h"
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
 #include "docx/WordText.h"
@@ -40,6 +46,64 @@ bool isSimpleFieldCode(std::string_view code) {
     return false;
 }
 
+std::string trimmedLinkOf(const core::Json& run) {
+    return std::string(io::trimAscii(io::jsonToText(run["char"]["link"])));
+}
+
+std::int32_t clampedOffset(const core::Json& value) {
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(io::jsonToInt(value), 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string bookmarkMarkup(std::int32_t id, std::string_view name) {
+    const std::string number = io::formatInt(id);
+    return "<w:bookmarkStart w:id=\"" + number + "\" w:name=\"" + xmlText(name) + "\"/><w:bookmarkEnd w:id=\"" +
+           number + "\"/>";
+}
+
+// Names the "_Ref" bookmarks of cross-reference targets. Each base remembers the last suffix
+// it gave: the names below it are all taken (used names only grow), so a run of targets that
+// reduce to one base costs one step each instead of a walk over every earlier suffix.
+class RefBookmarkNamer {
+public:
+    RefBookmarkNamer(const core::Json& json, std::map<std::string, std::string, std::less<>>& names) : names_(names) {
+        for (const auto& block : json["body"].arrayRef()) {
+            const core::Json& id = block["id"];
+            if (block.isObject() && id.isString() && !block.find("hf") && !block.find("fn")) targets_.insert(id.stringRef());
+        }
+        for (const auto& bookmark : json["bookmarks"].arrayRef()) existing_.insert(io::jsonToText(bookmark["name"]));
+        used_ = existing_;
+    }
+
+    void name(std::string_view targetView) {
+        const std::string target(targetView);
+        if (target.empty() || !targets_.contains(target) || existing_.contains(target) || names_.contains(target)) return;
+        std::string base = "_Ref";
+        for (char c : target)
+            if (isWordChar(c)) base += c;
+        if (base.size() > 34) base.resize(34);
+        std::int64_t& last = lastSuffix_[base];
+        std::string chosen;
+        if (last == 0) {
+            last = 1;
+            if (!used_.contains(base)) chosen = base;
+        }
+        while (chosen.empty()) {
+            std::string candidate = base + "_" + io::formatInt(++last);
+            if (!used_.contains(candidate)) chosen = std::move(candidate);
+        }
+        used_.insert(chosen);
+        names_.emplace(target, std::move(chosen));
+    }
+
+private:
+    std::map<std::string, std::string, std::less<>>& names_;
+    std::unordered_set<std::string> targets_;
+    std::unordered_set<std::string> existing_;
+    std::unordered_set<std::string> used_;
+    std::unordered_map<std::string, std::int64_t> lastSuffix_;
+};
+
 } // namespace
 
 // The target of a PAGEREF field code: its position and length in the code.
@@ -47,16 +111,131 @@ std::optional<std::pair<std::size_t, std::size_t>> pageRefTarget(std::string_vie
     return keywordArgument(code, "PAGEREF");
 }
 
-void DocxWriter::collectCrossRefBookmarks() {}
+void DocxWriter::collectCrossRefBookmarks() {
+    RefBookmarkNamer namer(json, crossRefBookmarks);
+    for (const auto& block : json["body"].arrayRef()) {
+        for (const auto& run : block["runs"].arrayRef()) {
+            const std::string link = trimmedLinkOf(run);
+            if (!link.empty() && link.front() == '#') namer.name(std::string_view(link).substr(1));
+            const core::Json& kind = run["t"];
+            if (!kind.isString() || kind.stringRef() != "field") continue;
+            const std::string codeText = io::jsonToText(run["code"]);
+            const std::string_view code = io::trimAscii(std::string_view(codeText));
+            if (auto target = pageRefTarget(code)) namer.name(code.substr(target->first, target->second));
+        }
+    }
+}
 
-void DocxWriter::collectAnchors() {}
+void DocxWriter::collectAnchors() {
+    std::int32_t bookmarkId = 0;
+    for (const auto& bookmark : json["bookmarks"].arrayRef()) {
+        const std::string name = io::jsonToText(bookmark["name"]);
+        const std::string blockId = io::jsonToText(bookmark["blockId"]);
+        if (name.empty() || blockId.empty()) continue;
+        anchorsByBlock[blockId].push_back(
+            Anchor{clampedOffset(bookmark["offset"]), AnchorKind::Bookmark, bookmarkMarkup(bookmarkId++, name), -1});
+    }
+    for (const auto& [blockId, name] : crossRefBookmarks)
+        anchorsByBlock[blockId].push_back(Anchor{0, AnchorKind::Bookmark, bookmarkMarkup(bookmarkId++, name), -1});
 
-std::vector<RunItem> DocxWriter::splitRunsAtAnchors(const core::Json& block) const {
+    const auto& comments = json["comments"].arrayRef();
+    std::int32_t nextReplyId = static_cast<std::int32_t>(comments.size());
+    for (std::size_t index = 0; index < comments.size(); ++index) {
+        const core::Json& comment = comments[index];
+        const std::string blockId = io::jsonToText(comment["blockId"]);
+        if (blockId.empty()) continue;
+        const auto c = static_cast<std::int32_t>(index);
+        const std::int32_t start = clampedOffset(comment["start"]);
+        const std::int32_t end = clampedOffset(comment["end"]);
+        const std::int32_t lo = std::min(start, end);
+        const std::int32_t hi = std::max(start, end);
+        auto rangeStart = [](std::int32_t id) { return "<w:commentRangeStart w:id=\"" + io::formatInt(id) + "\"/>"; };
+        auto rangeEnd = [](std::int32_t id) {
+            const std::string number = io::formatInt(id);
+            return "<w:commentRangeEnd w:id=\"" + number + "\"/><w:r><w:commentReference w:id=\"" + number +
+                   "\"/></w:r>";
+        };
+        std::string startMarkup = rangeStart(c);
+        std::string endMarkup = rangeEnd(c);
+        for (const auto& reply : comment["replies"].arrayRef()) {
+            if (!reply.isObject()) continue;
+            const std::int32_t r = nextReplyId++;
+            replyIdsByComment[c].push_back(r);
+            startMarkup += rangeStart(r);
+            endMarkup += rangeEnd(r);
+        }
+        auto& anchors = anchorsByBlock[blockId];
+        if (lo == hi) {
+            anchors.push_back(Anchor{lo, AnchorKind::CommentStart, startMarkup + endMarkup, c});
+        } else {
+            anchors.push_back(Anchor{lo, AnchorKind::CommentStart, std::move(startMarkup), c});
+            anchors.push_back(Anchor{hi, AnchorKind::CommentEnd, std::move(endMarkup), -1});
+        }
+    }
+    for (auto& [blockId, anchors] : anchorsByBlock)
+        std::stable_sort(anchors.begin(), anchors.end(), [](const Anchor& a, const Anchor& b) {
+            if (a.offset != b.offset) return a.offset < b.offset;
+            return static_cast<std::int32_t>(a.kind) < static_cast<std::int32_t>(b.kind);
+        });
+}
+
+std::vector<RunItem> DocxWriter::splitRunsAtAnchors(const core::Json& block) {
     std::vector<RunItem> items;
     const auto& runs = block["runs"].arrayRef();
     items.reserve(runs.size());
-    for (const auto& run : runs)
-        if (run.isObject()) items.push_back(RunItem{&run, {}, {}, false});
+    const auto found = inMainDocument ? anchorsByBlock.find(io::jsonToText(block["id"])) : anchorsByBlock.end();
+    if (found == anchorsByBlock.end()) {
+        for (const auto& run : runs)
+            if (run.isObject()) items.push_back(RunItem{&run, {}, {}, false});
+        return items;
+    }
+    // The anchors are taken out as they are written: a second block with the same id finds
+    // none, so no bookmark or comment range is written twice.
+    const std::vector<Anchor> anchors = std::move(found->second);
+    anchorsByBlock.erase(found);
+
+    std::size_t pending = 0;
+    auto emitAnchorsUpTo = [&](std::int64_t offset) {
+        while (pending < anchors.size() && anchors[pending].offset <= offset) {
+            const Anchor& anchor = anchors[pending++];
+            if (anchor.commentId >= 0) placedComments.insert(anchor.commentId);
+            items.push_back(RunItem{nullptr, {}, anchor.markup, true});
+        }
+    };
+    auto slice = [&](const core::Json& run, const std::u16string& units, std::size_t from, std::size_t to) {
+        core::Json copy = run;
+        copy.set("text", core::utf16ToUtf8(std::u16string_view(units).substr(from, std::min(to, units.size()) - from)));
+        items.push_back(RunItem{nullptr, std::move(copy), {}, false});
+    };
+
+    std::int64_t d = 0;
+    for (const auto& run : runs) {
+        if (!run.isObject()) continue;
+        emitAnchorsUpTo(d);
+        const core::Json& kind = run["t"];
+        if (!kind.isString() || kind.stringRef() != "text") {
+            items.push_back(RunItem{&run, {}, {}, false});
+            ++d;
+            continue;
+        }
+        const std::u16string units = core::utf8ToUtf16(io::jsonToText(run["text"]));
+        const auto len = static_cast<std::int64_t>(units.size());
+        std::int64_t cut = 0;
+        while (pending < anchors.size() && anchors[pending].offset < d + len) {
+            const std::int64_t offset = anchors[pending].offset;
+            std::int64_t w = offset - d; // at least 1: everything up to d is already out
+            // A mark between the halves of a surrogate pair goes after the pair, so both
+            // slices stay valid text.
+            if (w < len && core::isHighSurrogate(units[w - 1]) && core::isLowSurrogate(units[w])) ++w;
+            if (cut < w) slice(run, units, static_cast<std::size_t>(cut), static_cast<std::size_t>(w));
+            emitAnchorsUpTo(offset);
+            cut = std::max(cut, w);
+        }
+        if (cut == 0) items.push_back(RunItem{&run, {}, {}, false});
+        else if (cut < len) slice(run, units, static_cast<std::size_t>(cut), units.size());
+        d += len;
+    }
+    emitAnchorsUpTo(std::numeric_limits<std::int64_t>::max());
     return items;
 }
 
@@ -100,6 +279,17 @@ std::string DocxWriter::writeField(const core::Json& run, std::string_view runPr
     return "<w:fldSimple w:instr=\"" + xmlText(instruction) + "\">" + result + "</w:fldSimple>";
 }
 
-std::string DocxWriter::writeHyperlink(std::string_view, std::string content) { return content; }
+std::string DocxWriter::writeHyperlink(std::string_view link, std::string content) {
+    if (content.empty() || link.empty()) return content;
+    if (link.front() == '#') {
+        std::string_view anchor = link.substr(1);
+        if (anchor.empty()) return content;
+        if (auto it = crossRefBookmarks.find(anchor); it != crossRefBookmarks.end()) anchor = it->second;
+        return "<w:hyperlink w:anchor=\"" + xmlText(anchor) + "\">" + content + "</w:hyperlink>";
+    }
+    Relationships& rels = currentRels ? *currentRels : documentRels;
+    const std::string id = rels.add("hyperlink", std::string(link), "External");
+    return "<w:hyperlink r:id=\"" + id + "\">" + content + "</w:hyperlink>";
+}
 
 } // namespace nolvar::docx

@@ -1,10 +1,170 @@
-// Footnotes, endnotes and comments. Not exported yet: no notes or comments parts are made.
+// Footnotes, endnotes and comments. Notes are numbered before the body is written, so that
+// its note references find them; comments are written after it, because only those whose
+// range was placed in the body's text are kept.
+#include <unordered_map>
+
+#include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
+#include "docx/WordText.h"
+#include "io/TextHelpers.h"
 
 namespace nolvar::docx {
 
-void DocxWriter::writeNotes() {}
+namespace {
 
-void DocxWriter::writeComments() {}
+constexpr std::string_view nsWord2010 = "http://schemas.microsoft.com/office/word/2010/wordml";
+constexpr std::string_view nsWord2012 = "http://schemas.microsoft.com/office/word/2012/wordml";
+constexpr std::string_view nsMarkupCompatibility = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+constexpr std::string_view commentsExtendedType = "http://schemas.microsoft.com/office/2011/relationships/commentsExtended";
+
+// The note blocks of one kind, grouped by note id in order of first appearance: several
+// blocks with one id are the paragraphs of one note.
+struct NoteGroups {
+    std::vector<std::vector<const core::Json*>> notes;
+    std::unordered_map<std::string, std::size_t> byId;
+
+    void add(const core::Json& block) {
+        auto [it, added] = byId.try_emplace(io::jsonToText(block["fn"]["id"]), notes.size());
+        if (added) notes.emplace_back();
+        notes[it->second].push_back(&block);
+    }
+};
+
+} // namespace
+
+std::string hex8(std::uint32_t id) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    const std::uint32_t value = id + 0x10000000u;
+    std::string out(8, '0');
+    for (int i = 0; i < 8; ++i) out[static_cast<std::size_t>(i)] = digits[(value >> (28 - 4 * i)) & 0xF];
+    return out;
+}
+
+void DocxWriter::writeNotes() {
+    NoteGroups footnotes;
+    NoteGroups endnotes;
+    for (const auto& block : json["body"].arrayRef()) {
+        if (!block.isObject() || !block["fn"].isObject()) continue;
+        const core::Json& kind = block["fn"]["kind"];
+        (kind.isString() && kind.stringRef() == "endnote" ? endnotes : footnotes).add(block);
+    }
+    writeNotesPart(footnotes.notes, false);
+    writeNotesPart(endnotes.notes, true);
+}
+
+void DocxWriter::writeNotesPart(const std::vector<std::vector<const core::Json*>>& notes, bool endnote) {
+    if (notes.empty()) return;
+    const std::string kind = endnote ? "endnote" : "footnote";
+    auto& numbers = endnote ? endnoteIds : footnoteIds;
+    std::int32_t number = 1;
+    for (const auto& blocks : notes) numbers.insert_or_assign(io::jsonToText((*blocks.front())["fn"]["id"]), ++number);
+
+    PackagePart part;
+    part.name = "word/" + kind + "s.xml";
+    part.contentType = std::string(wordContentType) + "." + kind + "s+xml";
+    std::string body = "<w:" + kind + " w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:" + kind +
+                       "><w:" + kind +
+                       " w:type=\"continuationSeparator\" w:id=\"1\"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:" +
+                       kind + ">";
+    currentRels = &part.rels;
+    inMainDocument = false;
+    const std::string referenceMark =
+        "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:" + kind + "Ref/></w:r>";
+    number = 1;
+    for (const auto& blocks : notes) {
+        // The first paragraph carries the reference mark, which replaces a note number typed
+        // as a leading superscript run.
+        core::Json first = *blocks.front();
+        if (core::Json* runs = first.find("runs"); runs && runs->isArray() && !runs->arrayRef().empty()) {
+            const core::Json& run = runs->arrayRef().front();
+            const core::Json& t = run["t"];
+            if (run.isObject() && t.isString() && t.stringRef() == "text" && io::jsonToBool(run["char"]["sup"]))
+                runs->arrayMut().erase(runs->arrayMut().begin());
+        }
+        body += "<w:" + kind + " w:id=\"" + io::formatInt(++number) + "\">";
+        body += writeParagraph(first, referenceMark);
+        for (std::size_t i = 1; i < blocks.size(); ++i) body += writeParagraph(*blocks[i], "");
+        body += "</w:" + kind + ">";
+    }
+    part.xml = std::string(xmlDeclaration) + "<w:" + kind + "s" + rootNamespaces() + ">" + body + "</w:" + kind + "s>";
+    parts.push_back(std::move(part));
+    currentRels = &documentRels;
+    documentRels.add(kind + "s", kind + "s.xml", "");
+}
+
+std::string DocxWriter::writeComment(bool extended, std::int32_t id, const core::Json& comment) const {
+    std::string author = io::jsonToText(comment["author"]);
+    if (author.empty()) author = "Autor";
+    std::string out = "<w:comment w:id=\"" + io::formatInt(id) + "\" w:author=\"" + xmlText(author) + "\"";
+    if (auto date = normalizeIsoDateTime(io::jsonToText(comment["date"]))) out += " w:date=\"" + *date + "\"";
+    const std::string initials = io::jsonToText(comment["initials"]);
+    if (!initials.empty()) out += " w:initials=\"" + xmlText(initials) + "\"";
+    out += ">";
+    const std::string text = io::jsonToText(comment["text"]);
+    std::size_t start = 0;
+    for (bool firstLine = true;; firstLine = false) {
+        const std::size_t end = text.find('\n', start);
+        const bool lastLine = end == std::string::npos;
+        out += extended && lastLine ? "<w:p w14:paraId=\"" + hex8(static_cast<std::uint32_t>(id)) + "\">" : "<w:p>";
+        if (firstLine) out += "<w:r><w:annotationRef/></w:r>";
+        out += "<w:r><w:t xml:space=\"preserve\">" +
+               xmlText(std::string_view(text).substr(start, lastLine ? std::string::npos : end - start)) +
+               "</w:t></w:r></w:p>";
+        if (lastLine) break;
+        start = end + 1;
+    }
+    out += "</w:comment>";
+    return out;
+}
+
+void DocxWriter::writeComments() {
+    if (placedComments.empty()) return;
+    const auto& comments = json["comments"].arrayRef();
+    bool extended = false;
+    for (std::int32_t index : placedComments)
+        extended = extended || replyIdsByComment.contains(index) ||
+                   io::jsonToBool(comments[static_cast<std::size_t>(index)]["resolved"]);
+
+    std::string list;
+    std::string extensions;
+    for (std::int32_t index : placedComments) {
+        const core::Json& comment = comments[static_cast<std::size_t>(index)];
+        const std::string paraId = hex8(static_cast<std::uint32_t>(index));
+        list += writeComment(extended, index, comment);
+        extensions += "<w15:commentEx w15:paraId=\"" + paraId + "\" w15:done=\"" +
+                      (io::jsonToBool(comment["resolved"]) ? "1" : "0") + "\"/>";
+        const auto replies = replyIdsByComment.find(index);
+        if (replies == replyIdsByComment.end()) continue;
+        std::size_t j = 0;
+        for (const auto& reply : comment["replies"].arrayRef()) {
+            if (!reply.isObject()) continue;
+            if (j >= replies->second.size()) break;
+            const std::int32_t r = replies->second[j++];
+            list += writeComment(extended, r, reply);
+            extensions += "<w15:commentEx w15:paraId=\"" + hex8(static_cast<std::uint32_t>(r)) +
+                          "\" w15:paraIdParent=\"" + paraId + "\" w15:done=\"0\"/>";
+        }
+    }
+
+    PackagePart part;
+    part.name = "word/comments.xml";
+    part.contentType = std::string(wordContentType) + ".comments+xml";
+    part.xml = std::string(xmlDeclaration) + "<w:comments" + rootNamespaces();
+    if (extended)
+        part.xml += " xmlns:w14=\"" + std::string(nsWord2010) + "\" xmlns:mc=\"" + std::string(nsMarkupCompatibility) +
+                    "\" mc:Ignorable=\"w14\"";
+    part.xml += ">" + list + "</w:comments>";
+    parts.push_back(std::move(part));
+    documentRels.add("comments", "comments.xml", "");
+    if (!extended) return;
+
+    PackagePart more;
+    more.name = "word/commentsExtended.xml";
+    more.contentType = std::string(wordContentType) + ".commentsExtended+xml";
+    more.xml = std::string(xmlDeclaration) + "<w15:commentsEx xmlns:w15=\"" + std::string(nsWord2012) + "\" xmlns:mc=\"" +
+               std::string(nsMarkupCompatibility) + "\" mc:Ignorable=\"w15\">" + extensions + "</w15:commentsEx>";
+    parts.push_back(std::move(more));
+    documentRels.add(std::string(commentsExtendedType), "commentsExtended.xml", "");
+}
 
 } // namespace nolvar::docx

@@ -146,10 +146,11 @@ TEST(DocxRuns, ParagraphNumbersChangesAcrossHyperlinkGroups) {
         {"text":"a","char":{"ins":true}},{"text":"b","char":{"ins":true,"link":"http://x"}},
         {"text":"c","char":{"del":true,"link":"http://x"}},{"text":"d","char":{"link":"http://y"}},3]})");
     EXPECT_EQ(writer->writeParagraph(block, "<w:r/>"),
-              "<w:p><w:r/><w:ins w:id=\"1\" w:author=\"Autor\"><w:r><w:t>a</w:t></w:r></w:ins>"
+              "<w:p><w:r/><w:ins w:id=\"1\" w:author=\"Autor\"><w:r><w:t>a</w:t></w:r></w:ins><w:hyperlink r:id=\"rId1\">"
               "<w:ins w:id=\"2\" w:author=\"Autor\"><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>b</w:t></w:r></w:ins>"
               "<w:del w:id=\"3\" w:author=\"Autor\"><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:delText>c</w:delText></w:r></w:del>"
-              "<w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>d</w:t></w:r></w:p>");
+              "</w:hyperlink><w:hyperlink r:id=\"rId2\"><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>d</w:t></w:r>"
+              "</w:hyperlink></w:p>");
     EXPECT_TRUE(writer->hyperlinkStyleUsed);
 }
 

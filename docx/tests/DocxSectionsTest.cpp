@@ -128,7 +128,8 @@ TEST(DocxSections, HeaderPartsComeBeforeTheTheme) {
         {"t":"p","sec":"s1","runs":[{"text":"cuerpo"}]}]})");
     const auto names = entryNames(package);
     EXPECT_EQ(std::vector<std::string>(names.begin() + 8, names.end()),
-              (std::vector<std::string>{"word/header1.xml", "word/theme/theme1.xml"}));
+              (std::vector<std::string>{"word/header1.xml", "word/_rels/header1.xml.rels", "word/theme/theme1.xml"}))
+        << "a header's link is a relationship of the header part";
     EXPECT_EQ(checkPackage(package), "");
 }
 

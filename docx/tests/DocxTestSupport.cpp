@@ -1,5 +1,7 @@
 #include "docx/tests/DocxTestSupport.h"
 
+#include <zlib.h>
+
 #include "io/ZipReader.h"
 #include "model/Document.h"
 #include "testing/Scratch.h"
@@ -45,6 +47,35 @@ Bytes packageFor(std::string_view jsonText) {
     auto bytes = writer.writePackage();
     if (!bytes.ok()) throw std::runtime_error(bytes.error());
     return bytes.take();
+}
+
+Bytes packageWith(const model::Document& document, std::string_view jsonText) {
+    DocxWriter writer(document, jsonOf(jsonText));
+    auto bytes = writer.writePackage();
+    if (!bytes.ok()) throw std::runtime_error(bytes.error());
+    return bytes.take();
+}
+
+Bytes pngOf(std::uint8_t shade) {
+    Bytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    auto chunk = [&](const char* type, const Bytes& data) {
+        const auto size = static_cast<std::uint32_t>(data.size());
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(size >> shift));
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        png.insert(png.end(), body.begin(), body.end());
+        const auto crc = static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
+    };
+    chunk("IHDR", {0, 0, 0, 1, 0, 0, 0, 1, 8, 0, 0, 0, 0}); // 1x1, 8-bit grey
+    const Bytes row = {0, shade};
+    Bytes packed(compressBound(static_cast<uLong>(row.size())));
+    uLongf packedSize = static_cast<uLongf>(packed.size());
+    compress(packed.data(), &packedSize, row.data(), static_cast<uLong>(row.size()));
+    packed.resize(packedSize);
+    chunk("IDAT", packed);
+    chunk("IEND", {});
+    return png;
 }
 
 std::vector<std::string> entryNames(const Bytes& package) {

@@ -30,6 +30,12 @@ Bytes packageFor(std::string_view jsonText);
 std::vector<std::string> entryNames(const Bytes& package);
 std::string entryText(const Bytes& package, std::string_view name);
 
+// A valid one-pixel greyscale PNG; different shades give different bytes.
+Bytes pngOf(std::uint8_t shade);
+
+// The whole package of `jsonText` with the media items of `document`.
+Bytes packageWith(const model::Document& document, std::string_view jsonText);
+
 // Runs the package checker on a .docx file; its complaints, empty when it found none.
 std::string checkPackageFile(const std::string& path);
 // The same for a package in memory (written to a scratch file first).
