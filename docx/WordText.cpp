@@ -96,7 +96,7 @@ std::string xmlText(std::string_view text) {
     std::string cleaned = cleanXmlText(text);
     // Dropping a control byte can join the bytes around it into U+FFFE or U+FFFF, which the
     // byte walk has already passed; the repaired text is scanned once more for them.
-    if (!core::isValidUtf8(cleaned)) cleaned = core::utf32ToUtf8(core::utf8ToUtf32(cleaned));
+    cleaned = core::repairUtf8(cleaned);
     return io::xmlEscapeApos(dropNonCharacters(std::move(cleaned)));
 }
 

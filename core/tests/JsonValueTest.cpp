@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Json.h"
+#include "core/LenientJson.h"
 #include "core/Result.h"
 
 using nolvar::core::Json;
