@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "cli/Messages.h"
 #include "cli/OptionRules.h"
 #include "cli/Reports.h"
 
@@ -65,7 +66,7 @@ CliArgs parseArgs(const std::vector<std::string>& args)
             const auto& table = optionTable();
             const auto found = table.find(word);
             if (found == table.end()) {
-                keepFirstError(out, "unknown option '" + validUtf8(word) + "'");
+                keepFirstError(out, messages::unknownOption(validUtf8(word)));
                 continue;
             }
             out.givenOptions.insert(word);
@@ -74,7 +75,7 @@ CliArgs parseArgs(const std::vector<std::string>& args)
                 continue;
             }
             if (i + 1 >= args.size()) {
-                keepFirstError(out, "missing value for " + word);
+                keepFirstError(out, messages::missingValue(word));
                 continue;
             }
             // The next word is the value whatever it looks like, "--" and option names included.

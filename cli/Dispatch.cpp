@@ -10,6 +10,7 @@
 #include "cli/Args.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/Messages.h"
 #include "cli/OptionRules.h"
 #include "core/Product.h"
 #include "core/Dates.h"
@@ -78,7 +79,7 @@ int dispatchCommand(const std::vector<std::string>& args)
     for (const CommandRow& row : commandRows)
         if (parsed.command == row.name) return row.handler(parsed);
 
-    printError("unknown command '" + parsed.command + "'");
+    printError(messages::unknownCommand(parsed.command));
     return usageError();
 }
 
@@ -96,17 +97,17 @@ int runGuarded(int argc, char** argv)
     try {
         code = runWithArgs(argc, argv);
     } catch (const std::bad_alloc&) {
-        return writeStderr("error: out of memory\n");
+        return writeStderr(messages::kOutOfMemoryLine);
     } catch (const std::exception& e) {
-        return printError(std::string("internal error: ") + e.what());
+        return printError(messages::internalError(e.what()));
     } catch (...) {
-        return writeStderr("error: internal error\n");
+        return writeStderr(messages::kInternalErrorLine);
     }
     // A report that never reached its reader is not a success: standard output is flushed
     // here so that a full disk or a closed stream shows in the exit code.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         if (code == 0) {
-            writeStderr("error: could not write to standard output\n");
+            writeStderr(messages::kStdoutFailedLine);
             code = 1;
         }
     }

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/FindContext.h"
+#include "cli/Messages.h"
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
 #include "core/Unicode.h"
@@ -16,21 +17,18 @@
 namespace nolvar::cli {
 namespace {
 
-constexpr std::string_view kIncompleteWarning =
-    "the pattern is too complex; some paragraphs were not searched to the end";
-
 std::string checkFindOptions(const CliArgs& args, std::optional<OutputTarget>& target)
 {
-    if (args.positionals[1].empty()) return "the search text is empty";
-    if (args.replace && !args.out) return "--replace needs --out <file>";
-    if (args.out && !args.replace) return "--out applies only with --replace";
-    if (args.format && !args.replace) return "--format applies only with --replace --out";
+    if (args.positionals[1].empty()) return std::string(messages::kEmptySearch);
+    if (args.replace && !args.out) return std::string(messages::kReplaceNeedsOut);
+    if (args.out && !args.replace) return std::string(messages::kOutOnlyWithReplace);
+    if (args.format && !args.replace) return std::string(messages::kFormatOnlyWithReplace);
     if (!args.out) return {};
     auto resolved = resolveOutputTarget(*args.out, args.format);
     if (!resolved.ok()) return resolved.error();
     const OutputFormat format = resolved.value().format;
     if (format == OutputFormat::Pdf || format == OutputFormat::Png)
-        return "--out must be a document (nolvar, json, docx, txt or html), not " + std::string(outputFormatName(format));
+        return messages::outMustBeDocument(outputFormatName(format));
     target = resolved.take();
     return {};
 }
@@ -104,8 +102,8 @@ int replaceAndWrite(const CliArgs& args, model::Document& document, const edit::
     // replaceAll counts the matches it found; a refused edit replaced none of them.
     const int replaced = blockedMode ? 0 : found;
     std::FILE* notes = args.json ? stderr : stdout;
-    if (listing.incomplete) printWarning(kIncompleteWarning, notes);
-    if (blockedMode) printWarning("the document is protected (" + *blockedMode + "); nothing was replaced", notes);
+    if (listing.incomplete) printWarning(messages::kSearchIncomplete, notes);
+    if (blockedMode) printWarning(messages::documentProtected(*blockedMode), notes);
     if (args.json) {
         printJson(core::Json::object({
             {"query", validUtf8(query)},
@@ -139,7 +137,7 @@ int cmdFind(const CliArgs& args)
     if (!result.error.empty()) return printError(result.error);
     if (args.replace && target) return replaceAndWrite(args, document.document, result, *target);
 
-    if (result.incomplete) printWarning(kIncompleteWarning, args.json ? stderr : stdout);
+    if (result.incomplete) printWarning(messages::kSearchIncomplete, args.json ? stderr : stdout);
     if (args.json) printMatchesJson(document.document, result, query);
     else printMatchesText(document.document, result);
     return 0;

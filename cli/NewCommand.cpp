@@ -3,6 +3,7 @@
 #include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/Messages.h"
 #include "cli/Reports.h"
 #include "cli/TextParagraphs.h"
 #include "core/NotAvailable.h"
@@ -18,7 +19,7 @@ int cmdNew(const CliArgs& args)
     if (args.templateId) {
         if (!templates::templatesBuilt()) return printError(core::notAvailableYet("--template"));
         if (!templates::findTemplate(*args.templateId))
-            return printError("unknown template '" + validUtf8(*args.templateId) + "' (nolvar-cli templates lists them)");
+            return printError(messages::unknownTemplate(validUtf8(*args.templateId)));
     }
 
     auto prepared = prepareOutput(args, args.positionals[0]);

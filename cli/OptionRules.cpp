@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cli/Messages.h"
 #include "cli/Reports.h"
 
 namespace nolvar::cli {
@@ -45,7 +46,7 @@ std::string checkOptionsApply(const CliArgs& args)
     if (accepted == table.end()) return {};
     // givenOptions is ordered, so the first miss is the smallest in byte order.
     for (const std::string& option : args.givenOptions) {
-        if (!accepted->second.contains(option)) return option + " does not apply to " + args.command;
+        if (!accepted->second.contains(option)) return messages::optionDoesNotApply(option, args.command);
     }
     return {};
 }
@@ -85,16 +86,16 @@ std::string checkPageAndScale(const CliArgs& args, OutputFormat format, std::opt
     if (args.page) {
         const auto parsed = parsePageNumber(*args.page);
         if (!parsed)
-            return "--page must be a positive whole number (got '" + validUtf8(*args.page) + "')";
+            return messages::badPageNumber(validUtf8(*args.page));
         if (format != OutputFormat::Pdf && format != OutputFormat::Png)
-            return "--page applies only to pdf and png output";
+            return std::string(messages::kPageOnlyForPages);
         page = parsed;
     }
     if (args.scale) {
         const auto parsed = parseScale(*args.scale);
         if (!parsed)
-            return "--scale must be a number from 0.1 to 10 (got '" + validUtf8(*args.scale) + "')";
-        if (format != OutputFormat::Png) return "--scale applies only to png output";
+            return messages::badScale(validUtf8(*args.scale));
+        if (format != OutputFormat::Png) return std::string(messages::kScaleOnlyForPng);
         scale = parsed;
     }
     return {};

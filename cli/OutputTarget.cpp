@@ -1,8 +1,8 @@
 #include "cli/OutputTarget.h"
 
-#include "io/FormatTable.h"
-
+#include "cli/Messages.h"
 #include "cli/Reports.h"
+#include "io/FormatTable.h"
 
 namespace nolvar::cli {
 
@@ -17,15 +17,12 @@ core::Result<OutputTarget> resolveOutputTarget(std::string_view typedPath,
     if (format) {
         chosen = parseFormatName(*format);
         if (chosen == OutputFormat::Unknown)
-            return core::fail("--format must be one of nolvar, json, docx, txt, html, pdf, png (got '" +
-                              validUtf8(*format) + "')");
+            return core::fail(messages::unknownFormat(validUtf8(*format)));
         if (!hasExtension) finalPath += outputFormatExtension(chosen);
         else if (pathFormat != chosen)
-            return core::fail("the extension of '" + validUtf8(typedPath) + "' does not match --format " +
-                              validUtf8(*format));
+            return core::fail(messages::extensionDoesNotMatchFormat(validUtf8(typedPath), validUtf8(*format)));
     } else if (pathFormat == OutputFormat::Unknown) {
-        return core::fail("cannot tell the format of '" + validUtf8(typedPath) +
-                          "' from its extension; use --format");
+        return core::fail(messages::formatNotTellable(validUtf8(typedPath)));
     }
 
     OutputTarget target;
@@ -41,7 +38,7 @@ std::string checkReadable(std::string_view typedPath)
     const OutputFormat format = outputFormatFromPath(typedPath);
     const io::FormatRow* row = io::formatRowAt(static_cast<int>(format));
     if (row && !row->readable)
-        return "cannot read " + std::string(outputFormatName(format)) + " files: '" + validUtf8(typedPath) + "'";
+        return messages::cannotReadFormat(outputFormatName(format), validUtf8(typedPath));
     return {};
 }
 

@@ -25,8 +25,7 @@ std::string withPathPrefix(const std::filesystem::path& path, std::string_view m
 
 std::string validUtf8(std::string_view text)
 {
-    if (core::isValidUtf8(text)) return std::string(text);
-    return core::utf32ToUtf8(core::utf8ToUtf32(text));
+    return core::repairUtf8(text);
 }
 
 std::string formatDecimal(double value, int decimals)

@@ -1,9 +1,7 @@
 #include "core/Json.h"
 
-#include <charconv>
 #include <climits>
 #include <cmath>
-#include <limits>
 
 namespace nolvar::core {
 
@@ -24,10 +22,6 @@ const Json::Object& sharedEmptyObject() noexcept {
 
 inline bool sameKey(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() && (a.empty() || std::char_traits<char>::compare(a.data(), b.data(), a.size()) == 0);
-}
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 } // namespace
@@ -191,48 +185,6 @@ bool operator==(const Json& a, const Json& b) noexcept {
         return true;
     }
     return false;
-}
-
-double jsonToNumber(const Json& value) {
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    switch (value.type) {
-    case Json::Type::Null: return 0.0;
-    case Json::Type::Bool: return value.boolValue ? 1.0 : 0.0;
-    case Json::Type::Number: return value.number;
-    case Json::Type::Array:
-    case Json::Type::Object: return nan;
-    case Json::Type::String: break;
-    }
-
-    std::string_view text = value.string;
-    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-    if (text.empty()) return 0.0;
-    if (text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return nan;
-
-    // from_chars in general notation takes an optional '-', decimal digits with an optional
-    // fraction and exponent, and the words inf, infinity and nan; it never reads hexadecimal,
-    // and it reports both overflow and underflow to zero as out of range.
-    double result = 0.0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, result, std::chars_format::general);
-    if (ec != std::errc() || ptr != end) return nan;
-    return result;
-}
-
-std::string jsonToString(const Json& value) {
-    switch (value.type) {
-    case Json::Type::Null: return "null";
-    case Json::Type::Bool: return value.boolValue ? "true" : "false";
-    case Json::Type::Number:
-        if (std::isnan(value.number)) return "NaN";
-        return value.dump(-1);
-    case Json::Type::String: return value.string;
-    case Json::Type::Object: return "[object Object]";
-    case Json::Type::Array: return value.dump(-1);
-    }
-    return {};
 }
 
 } // namespace nolvar::core

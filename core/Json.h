@@ -122,8 +122,4 @@ inline Json Json::array() { return Json(Array{}); }
 // The shared Null that readers hand out for a missing value.
 const Json& sharedNullJson() noexcept;
 
-// Lenient conversions used where a value may come as a number or as a text.
-double jsonToNumber(const Json& value);
-std::string jsonToString(const Json& value);
-
 } // namespace nolvar::core

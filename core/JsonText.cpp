@@ -334,18 +334,18 @@ private:
         if (text.size() - pos < 4) return fail("truncated \\u escape");
         std::uint32_t unit;
         if (!readHex4(unit)) return false;
-        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (isLowSurrogate(unit)) {
             appendUtf8(out, kReplacementCharacter);
             return true;
         }
-        if (unit >= 0xD800 && unit <= 0xDBFF) {
+        if (isHighSurrogate(unit)) {
             if (text.size() - pos >= 6 && text[pos] == '\\' && text[pos + 1] == 'u') {
                 const std::size_t afterFirst = pos;
                 pos += 2;
                 std::uint32_t low;
                 if (!readHex4(low)) return false;
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    appendUtf8(out, 0x10000 + (unit - 0xD800) * 0x400 + (low - 0xDC00));
+                if (isLowSurrogate(low)) {
+                    appendUtf8(out, joinSurrogates(unit, low));
                     return true;
                 }
                 // Not a low surrogate: the second escape is read again on its own.

@@ -7,11 +7,13 @@ namespace nolvar::core {
 
 namespace {
 
-constexpr bool isSurrogate(std::uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
-
-constexpr std::uint32_t joinSurrogates(std::uint32_t high, std::uint32_t low) {
-    return 0x10000 + (high - 0xD800) * 0x400 + (low - 0xDC00);
-}
+// Windows-1252 at 0x80..0x9F (WHATWG index); the five unassigned bytes map to themselves.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
 
 // A code point as UTF-16; anything that is not a scalar value becomes U+FFFD.
 void appendUtf16(std::u16string& out, std::uint32_t c) {
@@ -198,6 +200,17 @@ std::size_t utf16Length(std::u32string_view text) {
     std::size_t units = 0;
     for (char32_t c : text) units += c > 0xFFFF ? 2 : 1;
     return units;
+}
+
+std::size_t utf16LengthOfUtf8(std::string_view text) { return utf16Length(utf8ToUtf32(text)); }
+
+std::string repairUtf8(std::string_view text) {
+    if (isValidUtf8(text)) return std::string(text);
+    return utf32ToUtf8(utf8ToUtf32(text));
+}
+
+std::uint32_t windows1252ToUnicode(std::uint8_t byte) noexcept {
+    return byte >= 0x80 && byte <= 0x9F ? kWindows1252High[byte - 0x80] : byte;
 }
 
 bool isValidUtf8(std::string_view text) {

@@ -20,6 +20,11 @@ inline constexpr std::uint32_t kReplacementCharacter = 0xFFFD;
 // The halves of a UTF-16 surrogate pair: high 0xD800-0xDBFF, low 0xDC00-0xDFFF.
 constexpr bool isHighSurrogate(std::uint32_t unit) noexcept { return unit >= 0xD800 && unit <= 0xDBFF; }
 constexpr bool isLowSurrogate(std::uint32_t unit) noexcept { return unit >= 0xDC00 && unit <= 0xDFFF; }
+constexpr bool isSurrogate(std::uint32_t unit) noexcept { return unit >= 0xD800 && unit <= 0xDFFF; }
+// The code point of a high surrogate followed by a low one.
+constexpr std::uint32_t joinSurrogates(std::uint32_t high, std::uint32_t low) noexcept {
+    return 0x10000 + (high - 0xD800) * 0x400 + (low - 0xDC00);
+}
 
 // Appends the UTF-8 bytes of `c`; a surrogate or a value above U+10FFFF appends U+FFFD.
 void appendUtf8(std::string& out, std::uint32_t c);
@@ -40,6 +45,13 @@ std::u16string utf32ToUtf16(std::u32string_view text);
 
 // The number of UTF-16 code units the code points take (2 above U+FFFF, else 1).
 std::size_t utf16Length(std::u32string_view text);
+
+// The UTF-16 length of UTF-8 text, each malformed byte counting as one U+FFFD.
+std::size_t utf16LengthOfUtf8(std::string_view text);
+
+// The text itself when it is well-formed UTF-8; otherwise each malformed byte becomes U+FFFD
+// (as utf8ToUtf32 decodes it).
+std::string repairUtf8(std::string_view text);
 
 // Well-formed UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no truncated
 // sequence and no stray continuation byte. The empty text is valid.
@@ -75,6 +87,10 @@ std::uint32_t toUpperUnit(std::uint32_t c);
 // Maps every unit that is not a surrogate; surrogate units are copied unchanged.
 std::u16string toLowerText(std::u16string_view text);
 std::u16string toUpperText(std::u16string_view text);
+
+// Windows-1252: bytes 0x80-0x9F as the WHATWG index maps them (the five unassigned ones,
+// 0x81, 0x8D, 0x8F, 0x90 and 0x9D, map to themselves); every other byte is its own code point.
+std::uint32_t windows1252ToUnicode(std::uint8_t byte) noexcept;
 
 // The letter without its accent for U+00C0-U+00FF (Æ, Ð, ×, Ø, Þ, ß, æ, ð, ÷, ø, þ stay);
 // every other code point unchanged.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/Json.h"
+#include "core/LenientJson.h"
 
 namespace nolvar::docx {
 
@@ -28,7 +29,7 @@ std::string writeBorders(const core::Json& borders, bool nilForNull);
 // threeDEmboss, anything else single.
 std::string_view borderStyleWord(std::string_view style);
 
-// An integer member with a default for null or missing.
-std::int64_t jsonIntOr(const core::Json& value, std::int64_t fallback);
+// An integer member with a default for null or missing (core/LenientJson.h).
+using core::lenient::jsonIntOr;
 
 } // namespace nolvar::docx

@@ -10,23 +10,19 @@ using core::Json;
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isWordByte(char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+bool isWordByte(char c) { return core::isAsciiLetter(c) || core::isAsciiDigit(c) || c == '_'; }
 
 bool keywordAt(std::string_view text, std::size_t pos, std::string_view lowerKeyword) {
     if (pos + lowerKeyword.size() > text.size()) return false;
     for (std::size_t i = 0; i < lowerKeyword.size(); ++i)
-        if (lowerAscii(text[pos + i]) != lowerKeyword[i]) return false;
+        if (core::toLowerAscii(text[pos + i]) != lowerKeyword[i]) return false;
     return true;
 }
 
 // The position after one or more white-space bytes at `pos`, or npos when there are none.
 std::size_t skipSpaces(std::string_view text, std::size_t pos) {
     const std::size_t start = pos;
-    while (pos < text.size() && isSpace(text[pos])) ++pos;
+    while (pos < text.size() && core::isAsciiSpace(text[pos])) ++pos;
     return pos > start ? pos : std::string_view::npos;
 }
 
@@ -51,7 +47,7 @@ std::optional<std::string_view> findKeywordWord(std::string_view text, std::stri
         const std::size_t start = skipSpaces(text, pos + lowerKeyword.size());
         if (start == std::string_view::npos || start >= text.size()) continue;
         std::size_t end = start;
-        while (end < text.size() && !isSpace(text[end])) ++end;
+        while (end < text.size() && !core::isAsciiSpace(text[end])) ++end;
         return text.substr(start, end - start);
     }
     return std::nullopt;
@@ -64,7 +60,7 @@ std::string collapseWhitespace(std::string_view text) {
     out.reserve(text.size());
     bool pendingSpace = false;
     for (char c : text) {
-        if (isSpace(c)) {
+        if (core::isAsciiSpace(c)) {
             pendingSpace = !out.empty();
             continue;
         }
@@ -84,7 +80,7 @@ std::string fieldName(std::string_view code) {
     std::string_view rest = code;
     if (!rest.empty() && rest.front() == '\\') rest.remove_prefix(1);
     std::size_t letters = 0;
-    while (letters < rest.size() && isAsciiLetter(rest[letters])) ++letters;
+    while (letters < rest.size() && core::isAsciiLetter(rest[letters])) ++letters;
     return io::asciiUpper(letters > 0 ? rest.substr(0, letters) : code);
 }
 
@@ -114,12 +110,12 @@ std::vector<Json> applyLink(std::vector<Json> runs, std::string_view target) {
 
 std::optional<PageRef> matchPageRef(std::string_view code) {
     std::size_t pos = 0;
-    while (pos < code.size() && isSpace(code[pos])) ++pos;
+    while (pos < code.size() && core::isAsciiSpace(code[pos])) ++pos;
     if (!keywordAt(code, pos, "pageref")) return std::nullopt;
     const std::size_t nameStart = skipSpaces(code, pos + 7);
     if (nameStart == std::string_view::npos || nameStart >= code.size()) return std::nullopt;
     std::size_t nameEnd = nameStart;
-    while (nameEnd < code.size() && !isSpace(code[nameEnd])) ++nameEnd;
+    while (nameEnd < code.size() && !core::isAsciiSpace(code[nameEnd])) ++nameEnd;
     return PageRef{nameStart, code.substr(nameStart, nameEnd - nameStart)};
 }
 

@@ -60,7 +60,7 @@ std::string wrapped(std::string_view open, std::string inner, std::string_view c
 
 std::string escapeMathText(std::string_view text) {
     std::string cleaned = cleanMathText(text);
-    if (!core::isValidUtf8(cleaned)) cleaned = core::utf32ToUtf8(core::utf8ToUtf32(cleaned));
+    cleaned = core::repairUtf8(cleaned);
     // U+FFFE and U+FFFF are not XML characters: a part holding one is refused by every reader.
     std::u32string codePoints = core::utf8ToUtf32(cleaned);
     if (codePoints.find_first_of(U"\uFFFE\uFFFF") != std::u32string::npos) {

@@ -69,20 +69,16 @@ std::int64_t daysFromCivil(std::int64_t year, unsigned month, unsigned day) {
     return era * 146097 + doe - 719468;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Reads `count` digits at `pos` of `text` into `value`.
 bool readDigits(std::string_view text, std::size_t pos, std::size_t count, int& value) {
     if (pos + count > text.size()) return false;
     value = 0;
     for (std::size_t i = pos; i < pos + count; ++i) {
-        if (!isDigit(text[i])) return false;
+        if (!core::isAsciiDigit(text[i])) return false;
         value = value * 10 + (text[i] - '0');
     }
     return true;
 }
-
-bool isAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 } // namespace
 
@@ -96,7 +92,7 @@ std::string xmlText(std::string_view text) {
     std::string cleaned = cleanXmlText(text);
     // Dropping a control byte can join the bytes around it into U+FFFE or U+FFFF, which the
     // byte walk has already passed; the repaired text is scanned once more for them.
-    if (!core::isValidUtf8(cleaned)) cleaned = core::utf32ToUtf8(core::utf8ToUtf32(cleaned));
+    cleaned = core::repairUtf8(cleaned);
     return io::xmlEscapeApos(dropNonCharacters(std::move(cleaned)));
 }
 
@@ -134,7 +130,7 @@ std::optional<std::string> normalizeIsoDateTime(std::string_view text) {
             pos = 19;
             if (pos < text.size() && (text[pos] == '.' || text[pos] == ',')) {
                 ++pos;
-                while (pos < text.size() && isDigit(text[pos])) ++pos;
+                while (pos < text.size() && core::isAsciiDigit(text[pos])) ++pos;
             }
         }
         if (hour > 24 || minute > 59 || second > 60) return std::nullopt;
@@ -175,7 +171,7 @@ bool isSpanishLocale(std::string_view locale) {
     if ((locale[0] != 'e' && locale[0] != 'E') || (locale[1] != 's' && locale[1] != 'S')) return false;
     if (locale.size() == 2) return true;
     const unsigned char third = static_cast<unsigned char>(locale[2]);
-    return !isAsciiLetter(third) && !isDigit(static_cast<char>(third)) && third != '_';
+    return !core::isAsciiLetter(static_cast<char>(third)) && !core::isAsciiDigit(static_cast<char>(third)) && third != '_';
 }
 
 } // namespace nolvar::docx

@@ -64,9 +64,6 @@ constexpr std::array<SymbolRow, 28> kWingdingsTable{{
 
 constexpr char32_t kBullet = U'\u2022';
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-
 // Trimmed, with every leading '#' removed.
 std::string_view colorDigits(std::string_view text) {
     io::trimAscii(text);
@@ -202,8 +199,8 @@ std::string wordStyleId(std::string_view id) {
     std::string out;
     out.reserve(id.size() + 1);
     for (char c : id)
-        if (isAsciiLetter(c) || isAsciiDigit(c) || c == '-' || c == '_') out += c;
-    if (out.empty() || !isAsciiLetter(out.front())) out.insert(out.begin(), 'S');
+        if (core::isAsciiLetter(c) || core::isAsciiDigit(c) || c == '-' || c == '_') out += c;
+    if (out.empty() || !core::isAsciiLetter(out.front())) out.insert(out.begin(), 'S');
     if (out.size() > 253) out.resize(253);
     return out;
 }

@@ -19,20 +19,17 @@ namespace {
 
 // The byte classes of field codes: blanks are the ASCII white space, word characters the
 // ASCII letters, digits and the underscore.
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isWordChar(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
+bool isWordChar(char c) { return core::isAsciiLetter(c) || core::isAsciiDigit(c) || c == '_'; }
 
 // The argument after a leading keyword and at least one blank: "NOTEREF  n1 \\h" gives the
 // place of "n1".
 std::optional<std::pair<std::size_t, std::size_t>> keywordArgument(std::string_view code, std::string_view keyword) {
     if (!io::startsWithIgnoreCase(code, keyword)) return std::nullopt;
     std::size_t at = keyword.size();
-    if (at >= code.size() || !isBlank(code[at])) return std::nullopt;
-    while (at < code.size() && isBlank(code[at])) ++at;
+    if (at >= code.size() || !core::isAsciiSpace(code[at])) return std::nullopt;
+    while (at < code.size() && core::isAsciiSpace(code[at])) ++at;
     std::size_t end = at;
-    while (end < code.size() && !isBlank(code[end])) ++end;
+    while (end < code.size() && !core::isAsciiSpace(code[end])) ++end;
     if (end == at) return std::nullopt;
     return std::pair{at, end - at};
 }

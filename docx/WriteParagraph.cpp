@@ -92,10 +92,6 @@ std::string rootNamespaces() {
            " xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\"";
 }
 
-std::int64_t jsonIntOr(const core::Json& value, std::int64_t fallback) {
-    return value.isNull() ? fallback : io::jsonToInt(value);
-}
-
 std::string_view borderStyleWord(std::string_view style) {
     // The line styles of the schema's border vocabulary; the picture borders are not kept.
     static constexpr std::array<std::string_view, 27> schemaWords = {

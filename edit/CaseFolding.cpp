@@ -6,6 +6,7 @@ namespace nolvar::edit {
 
 std::uint32_t simpleCaseFold(std::uint32_t c) noexcept
 {
+    // Code points, not the bytes of core/Ascii.h: ASCII is answered before the table search.
     if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
     const auto pairs = caseFoldPairs();
     const auto it = std::lower_bound(pairs.begin(), pairs.end(), c,

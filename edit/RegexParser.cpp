@@ -5,6 +5,7 @@
 #include <optional>
 #include <variant>
 
+#include "core/Unicode.h"
 #include "edit/Regex.h"
 
 namespace nolvar::edit {
@@ -363,11 +364,11 @@ private:
         const std::optional<std::uint32_t> value = fourHex(position_);
         if (!value) return 'u';
         position_ += 4;
-        if (*value >= 0xD800 && *value <= 0xDBFF && peek() == '\\' && peek(1) == 'u') {
+        if (core::isHighSurrogate(*value) && peek() == '\\' && peek(1) == 'u') {
             const std::optional<std::uint32_t> low = fourHex(position_ + 2);
-            if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+            if (low && core::isLowSurrogate(*low)) {
                 position_ += 6;
-                return 0x10000 + ((*value - 0xD800) << 10) + (*low - 0xDC00);
+                return core::joinSurrogates(*value, *low);
             }
         }
         return value;

@@ -1,6 +1,6 @@
 #include "fonts/FontCatalogue.h"
 
-#include "io/TextHelpers.h"
+#include "core/Ascii.h"
 
 #include <algorithm>
 
@@ -11,14 +11,7 @@ namespace nolvar::fonts {
 
 namespace {
 
-bool isTrimmed(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trimFamily(std::string_view text)
-{
-    while (!text.empty() && isTrimmed(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isTrimmed(text.back())) text.remove_suffix(1);
-    return text;
-}
+std::string_view trimFamily(std::string_view text) { return core::trimBytes(text, " \t\n\r"); }
 
 bool keyLess(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
@@ -39,7 +32,7 @@ FontCatalogue::FontCatalogue()
 
     std::unordered_map<std::string, bool> taken;
     for (const auto& row : detail::familyRows()) {
-        if (!taken.emplace(io::asciiLower(row.family), true).second) continue;
+        if (!taken.emplace(core::asciiLower(row.family), true).second) continue;
         FontInfo info;
         info.family = row.family;
         info.category = row.category;
@@ -60,7 +53,7 @@ FontCatalogue::FontCatalogue()
     fonts.clear();
     for (auto& entry : keyed) fonts.push_back(std::move(entry.second));
 
-    for (std::size_t i = 0; i < fonts.size(); ++i) index.emplace(io::asciiLower(fonts[i].family), i);
+    for (std::size_t i = 0; i < fonts.size(); ++i) index.emplace(core::asciiLower(fonts[i].family), i);
 
     for (const auto& row : detail::pairRows()) pairs.push_back({row.name, row.heading, row.body, row.id});
 }
@@ -89,7 +82,7 @@ std::string categoryName(FontCategory category)
     }
 }
 
-std::string familyKey(std::string_view family) { return io::asciiLower(trimFamily(family)); }
+std::string familyKey(std::string_view family) { return core::asciiLower(trimFamily(family)); }
 
 std::string searchKey(std::string_view text)
 {

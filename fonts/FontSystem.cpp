@@ -1,6 +1,6 @@
 #include "fonts/FontSystem.h"
 
-#include "io/TextHelpers.h"
+#include "core/Ascii.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -16,8 +16,8 @@ namespace {
 
 bool lessIgnoringCase(const std::string& a, const std::string& b)
 {
-    const std::string la = io::asciiLower(a);
-    const std::string lb = io::asciiLower(b);
+    const std::string la = core::asciiLower(a);
+    const std::string lb = core::asciiLower(b);
     return la != lb ? la < lb : a < b;
 }
 
@@ -103,7 +103,7 @@ std::shared_ptr<const FaceList> scan()
     std::stable_sort(names.begin(), names.end(), lessIgnoringCase);
     std::unordered_set<std::string> seen;
     for (auto& name : names)
-        if (seen.insert(io::asciiLower(name)).second) list->names.push_back(name);
+        if (seen.insert(core::asciiLower(name)).second) list->names.push_back(name);
     return list;
 }
 
@@ -127,7 +127,7 @@ int faceScore(const InstalledFace& face, std::string_view family, bool bold, boo
         + std::abs(face.width - FC_WIDTH_NORMAL) * 2;
     // A face whose own first name is the family beats one that only also answers to it
     // (DejaVu Sans Condensed also answers to DejaVu Sans).
-    if (io::asciiLower(face.families.front()) != io::asciiLower(family)) score += 1;
+    if (core::asciiLower(face.families.front()) != core::asciiLower(family)) score += 1;
     return score;
 }
 
@@ -137,13 +137,13 @@ std::vector<std::string> FontSystem::familyNames() { return current()->names; }
 
 std::vector<InstalledFace> FontSystem::facesOf(std::string_view family)
 {
-    const std::string key = io::asciiLower(family);
+    const std::string key = core::asciiLower(family);
     std::vector<InstalledFace> result;
     // Held for the loop: a rescan on another thread may drop the list meanwhile.
     const auto list = current();
     for (const auto& face : list->faces)
         for (const auto& name : face.families)
-            if (io::asciiLower(name) == key) {
+            if (core::asciiLower(name) == key) {
                 result.push_back(face);
                 break;
             }

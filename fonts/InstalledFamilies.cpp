@@ -1,6 +1,6 @@
 #include "fonts/InstalledFamilies.h"
 
-#include "io/TextHelpers.h"
+#include "core/Ascii.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,12 +13,7 @@ namespace nolvar::fonts {
 
 namespace {
 
-std::string_view trimSpacesAndTabs(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
+std::string_view trimSpacesAndTabs(std::string_view text) { return core::trimBytes(text, " \t"); }
 
 std::string juceName(const juce::String& name) { return name.toStdString(); }
 
@@ -58,7 +53,7 @@ void scanInstalledFamilies(InstalledFamilyTable& table)
 {
     if (table.scanned) return;
     table.byKey.clear();
-    for (const auto& name : FontSystem::familyNames()) table.byKey.emplace(io::asciiLower(name), name);
+    for (const auto& name : FontSystem::familyNames()) table.byKey.emplace(core::asciiLower(name), name);
     table.scanned = true;
 }
 
@@ -67,7 +62,7 @@ std::optional<std::string> lookupInstalledFamily(std::string_view family)
     InstalledFamilyTable& table = InstalledFamilyTable::get();
     std::lock_guard lock(table.mutex);
     scanInstalledFamilies(table);
-    const auto it = table.byKey.find(io::asciiLower(trimSpacesAndTabs(family)));
+    const auto it = table.byKey.find(core::asciiLower(trimSpacesAndTabs(family)));
     if (it == table.byKey.end()) return std::nullopt;
     return it->second;
 }
@@ -76,14 +71,14 @@ bool isFamilyInstalled(std::string_view family) { return lookupInstalledFamily(f
 
 bool isGenericFamily(std::string_view name)
 {
-    const std::string key = io::asciiLower(name);
+    const std::string key = core::asciiLower(name);
     return key == "sans-serif" || key == "serif" || key == "monospace" || key == "cursive" || key == "fantasy"
         || key == "system-ui";
 }
 
 std::string genericToInstalled(std::string_view name)
 {
-    const std::string key = io::asciiLower(name);
+    const std::string key = core::asciiLower(name);
     if (key == "serif") {
         if (auto f = firstInstalled({"Times New Roman", "Liberation Serif", "DejaVu Serif", "Noto Serif", "Tinos",
                                      "Times", "FreeSerif"}))

@@ -1,6 +1,6 @@
 #include "fonts/TypefaceCache.h"
 
-#include "io/TextHelpers.h"
+#include "core/Ascii.h"
 
 #include <map>
 #include <mutex>
@@ -79,7 +79,7 @@ ShapingTypeface::Ptr TypefaceCache::get(std::string_view family, bool bold, bool
 {
     Cache& c = cache();
     std::lock_guard lock(c.mutex);
-    auto key = std::make_tuple(io::asciiLower(family), bold, italic);
+    auto key = std::make_tuple(core::asciiLower(family), bold, italic);
     if (auto it = c.typefaces.find(key); it != c.typefaces.end()) return it->second;
 
     ShapingTypeface::Ptr typeface;

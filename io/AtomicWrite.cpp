@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Dates.h"
 #include "io/FileFormat.h"
+#include "io/Messages.h"
 
 #include <atomic>
 #include <cerrno>
@@ -33,10 +34,6 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 // The system's reason for the last failure, after the sentence that names the target.
-std::string withReason(const std::string& sentence, int error) {
-    return sentence + " (" + std::strerror(error) + ")";
-}
-
 } // namespace
 
 std::uint32_t threadNameHash(std::uint32_t threadId) noexcept {
@@ -65,7 +62,7 @@ core::Result<std::string> checkTargetFolder(const std::filesystem::path& path) {
     std::error_code ec;
     if (!fs::is_directory(folder, ec) || ec) {
         const fs::path shown = path.has_parent_path() ? folder : fs::current_path(ec);
-        return core::fail("El directorio de destino no existe: " + pathToUtf8(shown));
+        return core::fail(messages::targetFolderMissing(pathToUtf8(shown)));
     }
     return std::string();
 }
@@ -82,7 +79,7 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
 
     // Exclusive creation: a file that happens to carry the temporary name is never truncated.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return core::fail(withReason("No se pudo crear el archivo: " + target, errno));
+    if (fd < 0) return core::fail(messages::cannotCreateFile(target, errno));
 
     // The replacement keeps the permissions of the file it replaces: a private file must not
     // come back readable by everyone. A new file keeps the mode the umask gave it.
@@ -92,7 +89,7 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
         const int error = errno;
         ::close(fd);
         ::unlink(temporary.c_str());
-        return core::fail(withReason("No se pudo crear el archivo: " + target, error));
+        return core::fail(messages::cannotCreateFile(target, error));
     }
 
     // The rename may only happen once the bytes are on disk: otherwise a crash could leave
@@ -103,14 +100,13 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return core::fail(withReason("No se pudo escribir el archivo: " + target, error));
+        return core::fail(messages::cannotWriteFile(target, error));
     }
 
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         error = errno;
         ::unlink(temporary.c_str());
-        return core::fail(withReason(
-            "No se pudo guardar el archivo (¿está abierto en otro programa?): " + target, error));
+        return core::fail(messages::cannotReplaceFile(target, error));
     }
     return std::string();
 }

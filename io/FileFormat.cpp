@@ -24,9 +24,7 @@ std::string baseName(std::string_view text) {
 }
 
 std::string pathToUtf8(const std::filesystem::path& path) {
-    const std::string& bytes = path.native();
-    if (core::isValidUtf8(bytes)) return bytes;
-    return core::utf32ToUtf8(core::utf8ToUtf32(bytes));
+    return core::repairUtf8(path.native());
 }
 
 std::string fileNameUtf8(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #include "io/FileRead.h"
 
 #include "io/FileFormat.h"
+#include "io/Messages.h"
 
 #include <cerrno>
 #include <cstring>
@@ -32,24 +33,23 @@ core::Result<Bytes> readFileBytes(const std::filesystem::path& path, std::uint64
     const Descriptor file{::open(path.c_str(), flags)};
     if (file.fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP)
-            return core::fail("Archivo no encontrado: " + name);
-        return core::fail("No se pudo abrir el archivo: " + name + " (" + std::strerror(errno) +
-                          ")");
+            return core::fail(messages::fileNotFound(name));
+        return core::fail(messages::cannotOpenFile(name, std::strerror(errno)));
     }
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0) return core::fail("No se pudo leer el archivo: " + name);
-    if (S_ISDIR(info.st_mode)) return core::fail("Es una carpeta, no un archivo: " + name);
-    if (!S_ISREG(info.st_mode)) return core::fail("No es un archivo normal: " + name);
+    if (::fstat(file.fd, &info) != 0) return core::fail(messages::cannotReadFile(name));
+    if (S_ISDIR(info.st_mode)) return core::fail(messages::isAFolder(name));
+    if (!S_ISREG(info.st_mode)) return core::fail(messages::notARegularFile(name));
 
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size > ceiling) return core::fail("El archivo es demasiado grande: " + name);
+    if (size > ceiling) return core::fail(messages::fileTooLarge(name));
 
     Bytes bytes(static_cast<std::size_t>(size));
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return core::fail("No se pudo leer el archivo: " + name);
+        if (n <= 0) return core::fail(messages::cannotReadFile(name));
         done += static_cast<std::size_t>(n);
     }
     return bytes;

@@ -1,18 +1,16 @@
 #include "io/FormatTable.h"
 
-#include "io/TextHelpers.h"
+#include "core/Ascii.h"
 
 namespace nolvar::io {
 namespace {
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
-bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
 // Length of a leading root name: a drive ("C:") or a server prefix ("//server", "\\server").
 std::size_t rootNameLength(std::string_view path)
 {
-    if (path.size() >= 2 && isAsciiLetter(path[0]) && path[1] == ':') return 2;
+    if (path.size() >= 2 && core::isAsciiLetter(path[0]) && path[1] == ':') return 2;
     if (path.size() >= 3 && isSeparator(path[0]) && isSeparator(path[1]) && !isSeparator(path[2])) {
         std::size_t end = 2;
         while (end < path.size() && !isSeparator(path[end])) ++end;
@@ -31,7 +29,7 @@ const FormatRow* formatRowAt(int index) noexcept
 
 int formatIndexOfWord(std::string_view word)
 {
-    const std::string lower = asciiLower(word);
+    const std::string lower = core::asciiLower(word);
     for (std::size_t i = 0; i < formatRows.size(); ++i)
         if (formatRows[i].word == lower) return static_cast<int>(i);
     return -1;
@@ -39,7 +37,7 @@ int formatIndexOfWord(std::string_view word)
 
 int formatIndexOfExtension(std::string_view extension)
 {
-    const std::string lower = asciiLower(extension);
+    const std::string lower = core::asciiLower(extension);
     if (lower.empty()) return -1;
     for (std::size_t i = 0; i < formatRows.size(); ++i)
         if (formatRows[i].extension == lower || formatRows[i].altExtension == lower) return static_cast<int>(i);
@@ -63,7 +61,7 @@ std::string pathExtension(std::string_view path)
     if (name == "." || name == "..") return {};
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return {};
-    return asciiLower(name.substr(dot));
+    return core::asciiLower(name.substr(dot));
 }
 
 } // namespace nolvar::io

@@ -1,6 +1,7 @@
 #include "io/HtmlExport.h"
 #include "io/HtmlWriter.h"
 
+#include "io/Messages.h"
 #include "io/TextHelpers.h"
 #include "model/Section.h"
 
@@ -83,7 +84,7 @@ core::Result<std::string> exportHtml(const model::Document& document) {
             if (item == document.media.end() || !item->second.bytes) continue;
             pictureBytes += item->second.bytes->size();
             if (pictureBytes > maxHtmlPictureBytes)
-                return core::fail("La página web sería demasiado grande: sus imágenes pasan de 512 MiB");
+                return core::fail(std::string(messages::kWebPageTooLarge));
         }
     }
     HtmlWriter writer(document, model::formatListLabel(document));

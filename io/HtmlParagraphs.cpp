@@ -59,7 +59,7 @@ bool isScriptUrl(std::string_view url) {
         leading = false;
         if (c == '\t' || c == '\n' || c == '\r') continue;
         if (c == ':') break;
-        scheme += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+        scheme += core::toLowerAscii(c);
         if (scheme.size() > 10) return false;
     }
     return scheme == "javascript" || scheme == "vbscript";

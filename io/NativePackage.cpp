@@ -2,6 +2,7 @@
 
 #include "io/FileRead.h"
 #include "io/MediaSniff.h"
+#include "io/Messages.h"
 #include "io/TextHelpers.h"
 #include "io/ZipReader.h"
 #include "io/ZipWriter.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr std::uint64_t maxMimetypeBytes = 256;
 constexpr std::string_view mediaPrefix = "media/";
-constexpr const char* missingImagesWarning = "Imágenes ausentes en el documento: se muestran vacías";
 
 bool hasBytes(const model::MediaItem& item) {
     return item.bytes != nullptr && !item.bytes->empty();
@@ -88,32 +88,31 @@ core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& docu
             zip.addBytes(std::string(mediaPrefix) + key, *item.bytes, 0);
         }
         auto archive = zip.finish();
-        if (!archive) return core::fail("No se pudo crear el documento de Nolvar");
+        if (!archive) return core::fail(std::string(messages::kCannotCreatePackage));
         return std::move(*archive);
     } catch (const std::bad_alloc&) {
-        return core::fail("No hay memoria suficiente para guardar el documento");
+        return core::fail(std::string(messages::kOutOfMemoryOnSave));
     }
 }
 
 core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {
     const auto zip = ZipReader::open(bytes);
-    if (!zip) return core::fail("El archivo no es un documento de Nolvar válido (no es un ZIP)");
+    if (!zip) return core::fail(std::string(messages::kPackageNotZip));
 
     if (const auto mimetype = zip->readText("mimetype", maxMimetypeBytes)) {
         const std::string_view trimmed = trimAscii(std::string_view(*mimetype));
         if (trimmed != nativeMimeType)
-            return core::fail("El archivo no es un documento de Nolvar (tipo «" +
-                              std::string(trimmed) + "»)");
+            return core::fail(messages::packageOfOtherType(trimmed));
     }
 
     const auto json = zip->readText("document.json", maxDocumentBytes);
     if (!json) {
         if (!zip->contains("document.json"))
-            return core::fail("El documento de Nolvar está dañado: falta document.json");
+            return core::fail(std::string(messages::kPackageWithoutDocumentJson));
         const auto size = zip->entrySize("document.json");
         if (size && *size > static_cast<std::int64_t>(maxDocumentBytes))
-            return core::fail("El documento es demasiado grande para abrirlo");
-        return core::fail("El documento de Nolvar está dañado: document.json no se puede leer");
+            return core::fail(std::string(messages::kDocumentTooLarge));
+        return core::fail(std::string(messages::kPackageDocumentJsonUnreadable));
     }
 
     auto parsed = model::parseDocumentJson(*json);
@@ -128,7 +127,7 @@ core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {
         if (found && !found->empty()) {
             item.bytes = makeMediaBytes(std::move(*found));
         } else if (loaded.warnings.empty()) {
-            loaded.warnings.emplace_back(missingImagesWarning);
+            loaded.warnings.emplace_back(messages::kImagesMissingInPackage);
         }
     }
 

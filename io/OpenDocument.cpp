@@ -1,6 +1,7 @@
 #include "io/OpenDocument.h"
 
 #include "io/FileRead.h"
+#include "io/Messages.h"
 #include "io/NativePackage.h"
 #include "io/PlainText.h"
 #include "io/WebJson.h"
@@ -39,19 +40,19 @@ core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
                                                            : Kind::Other;
         }
         switch (kind) {
-        case Kind::NotZip: return core::fail("El archivo no es un ZIP válido (.docx)");
+        case Kind::NotZip: return core::fail(std::string(messages::kWordNotZip));
         case Kind::Package: return openPackage(bytes);
         case Kind::Word: return importDocx(bytes, fileName.empty() ? core::defaultDocumentName : fileName);
         case Kind::Other: break;
         }
-        return core::fail("El archivo no es un documento de Nolvar ni de Word");
+        return core::fail(std::string(messages::kNeitherNolvarNorWord));
     }
     if (looksLikeJson(bytes)) return openJsonBytes(bytes);
 
     auto text = decodeText(bytes);
-    if (!text) return core::fail("Formato de archivo no reconocido");
+    if (!text) return core::fail(std::string(messages::kUnknownFormat));
     if (plainTextRecordBytes(*text) > maxDocumentRecordBytes)
-        return core::fail("El documento es demasiado grande para abrirlo");
+        return core::fail(std::string(messages::kDocumentTooLarge));
     LoadedDocument loaded{importPlainText(*text), {}, FileFormat::Text};
     if (!fileName.empty()) loaded.document.name = std::string(fileName);
     return loaded;
@@ -64,16 +65,16 @@ core::Result<LoadedDocument> openDocumentBytes(std::span<const std::uint8_t> byt
     try {
         return openBytes(bytes, fileName);
     } catch (const std::bad_alloc&) {
-        return core::fail("El documento es demasiado grande para abrirlo");
+        return core::fail(std::string(messages::kDocumentTooLarge));
     } catch (const std::exception&) {
-        return core::fail("No se pudo abrir el documento: el archivo está dañado");
+        return core::fail(std::string(messages::kDamagedDocument));
     }
 }
 
 core::Result<LoadedDocument> openDocument(const std::filesystem::path& path) {
     const std::string fileName = fileNameUtf8(path);
     if (formatFromPath(path) == FileFormat::Html)
-        return core::fail("Las páginas web (.html) solo se pueden exportar, no abrir: " + fileName);
+        return core::fail(messages::htmlIsExportOnly(fileName));
 
     auto read = readFileBytes(path, maxDocumentBytes);
     if (!read.ok()) return core::fail(read.error());

@@ -1,7 +1,9 @@
 #include "io/PlainText.h"
 
+#include "core/Ascii.h"
+#include "core/ByteOrder.h"
+#include "core/LenientJson.h"
 #include "core/Unicode.h"
-#include "io/TextHelpers.h"
 #include "model/Build.h"
 #include "model/Tables.h"
 
@@ -9,14 +11,6 @@
 
 namespace nolvar::io {
 namespace {
-
-// Windows-1252 at 0x80..0x9F (WHATWG index); the five unassigned bytes map to themselves.
-constexpr char32_t windows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 std::string_view asChars(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -93,7 +87,7 @@ private:
 bool isDeletedRun(const model::Inline& run) {
     if (!run.charProps.isObject()) return false;
     const core::Json* del = run.charProps.find("del");
-    return del != nullptr && jsonToBool(*del);
+    return del != nullptr && core::lenient::jsonToBool(*del);
 }
 
 void appendTable(const model::Document& document, const model::Block& table, std::u16string& out) {
@@ -132,9 +126,8 @@ std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes) {
         std::u16string text;
         text.reserve((bytes.size() - 2) / 2);
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-            const unsigned first = bytes[i], second = bytes[i + 1];
-            text.push_back(static_cast<char16_t>(littleEndian ? (second << 8) | first
-                                                              : (first << 8) | second));
+            const std::uint8_t* unit = bytes.data() + i;
+            text.push_back(static_cast<char16_t>(littleEndian ? core::readLe16(unit) : core::readBe16(unit)));
         }
         return text;
     }
@@ -151,8 +144,7 @@ std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes) {
     std::u32string codePoints;
     codePoints.reserve(rest.size());
     for (const std::uint8_t byte : rest)
-        codePoints.push_back(byte >= 0x80 && byte <= 0x9F ? windows1252High[byte - 0x80]
-                                                          : static_cast<char32_t>(byte));
+        codePoints.push_back(core::windows1252ToUnicode(byte));
     return core::utf32ToUtf16(codePoints);
 }
 
@@ -224,9 +216,9 @@ void smartArtPlainText(const core::Json& items, int depth, std::u16string& out) 
     if (depth > 64) return;
     for (const core::Json& item : items.arrayRef()) {
         if (!item.isObject()) continue;
-        const std::string label = jsonToText(item["text"]);
+        const std::string label = core::lenient::jsonToText(item["text"]);
         std::string_view trimmed = label;
-        trimAscii(trimmed);
+        core::trimAscii(trimmed);
         if (!trimmed.empty()) {
             out.append(static_cast<std::size_t>(depth), u'\t');
             out += core::utf8ToUtf16(trimmed);

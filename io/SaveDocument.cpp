@@ -3,6 +3,7 @@
 #include "core/Unicode.h"
 #include "io/AtomicWrite.h"
 #include "io/HtmlExport.h"
+#include "io/Messages.h"
 #include "io/NativePackage.h"
 #include "io/PlainText.h"
 #include "io/WebJson.h"
@@ -46,7 +47,7 @@ core::Result<std::string> save(const model::Document& document, const std::files
     case FileFormat::Unknown:
         break;
     }
-    return core::fail("Formato de archivo no soportado para guardar: " + fileNameUtf8(path));
+    return core::fail(messages::unsupportedSaveFormat(fileNameUtf8(path)));
 }
 
 } // namespace
@@ -66,9 +67,9 @@ core::Result<std::string> saveDocument(const model::Document& document,
     try {
         return save(document, path, format);
     } catch (const std::bad_alloc&) {
-        return core::fail("No hay memoria suficiente para guardar el documento");
+        return core::fail(std::string(messages::kOutOfMemoryOnSave));
     } catch (const std::exception& error) {
-        return core::fail(std::string("No se pudo guardar el documento: ") + error.what());
+        return core::fail(messages::cannotSaveDocument(error.what()));
     }
 }
 

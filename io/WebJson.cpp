@@ -3,6 +3,7 @@
 #include "io/AtomicWrite.h"
 #include "io/FileRead.h"
 #include "io/MediaSniff.h"
+#include "io/Messages.h"
 #include "io/NativePackage.h"
 #include "model/DocumentJson.h"
 
@@ -11,11 +12,6 @@
 
 namespace nolvar::io {
 namespace {
-
-constexpr const char* missingFolderWarning =
-    "No se encontró la carpeta «media» junto al documento: las imágenes se muestran vacías";
-constexpr const char* missingFilesWarning =
-    "Imágenes no encontradas en la carpeta «media»: se muestran vacías";
 
 std::string_view asChars(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
@@ -95,7 +91,7 @@ void fillListedMedia(model::Document& document, const std::filesystem::path& fol
             attachMedia(document, run.rid, std::move(bytes));
         }
     }
-    if (missing) warnings.emplace_back(missingFilesWarning);
+    if (missing) warnings.emplace_back(messages::kMediaFilesMissing);
 }
 
 } // namespace
@@ -121,7 +117,7 @@ core::Result<LoadedDocument> openJsonWithMediaFolder(const std::filesystem::path
     const std::filesystem::path folder = mediaFolderFor(path);
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec) || ec) {
-        if (!loaded.document.media.empty()) loaded.warnings.emplace_back(missingFolderWarning);
+        if (!loaded.document.media.empty()) loaded.warnings.emplace_back(messages::kMediaFolderMissing);
         return loaded;
     }
     fillListedMedia(loaded.document, folder, loaded.warnings);
@@ -137,8 +133,7 @@ core::Result<std::string> writeMediaFolder(const model::Document& document,
     std::error_code ec;
     std::filesystem::create_directories(mediaFolder, ec);
     if (ec)
-        return core::fail("No se pudo crear la carpeta de imágenes: " + pathToUtf8(mediaFolder) +
-                          " (" + ec.message() + ")");
+        return core::fail(messages::cannotCreateMediaFolder(pathToUtf8(mediaFolder), ec.message()));
 
     for (const auto& [key, item] : media) {
         if (!hasBytes(item)) continue;

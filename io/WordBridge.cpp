@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "io/Messages.h"
+
 namespace nolvar::io {
 
 namespace {
@@ -15,12 +17,12 @@ const WordCodec* installedWordCodec() { return installed.load(); }
 core::Result<LoadedDocument> importDocx(std::span<const std::uint8_t> bytes, std::string_view name) {
     if (const WordCodec* codec = installedWordCodec())
         return codec->importDocx(bytes, name);
-    return core::fail("La importación de documentos de Word (.docx) aún no está disponible");
+    return core::fail(std::string(messages::kWordImportNotAvailable));
 }
 
 core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document) {
     if (const WordCodec* codec = installedWordCodec()) return codec->exportDocx(document);
-    return core::fail("La exportación a documentos de Word (.docx) aún no está disponible");
+    return core::fail(std::string(messages::kWordExportNotAvailable));
 }
 
 } // namespace nolvar::io

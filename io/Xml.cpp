@@ -9,6 +9,8 @@
 
 #include <sys/mman.h>
 
+#include "core/Ascii.h"
+#include "core/ByteOrder.h"
 #include "core/Unicode.h"
 
 namespace nolvar::io {
@@ -102,8 +104,7 @@ bool matchesFolded(std::string_view text, std::size_t i, std::string_view patter
     if (text.size() - i < pattern.size()) return false;
     for (std::size_t k = 0; k < pattern.size(); ++k) {
         char c = text[i + k];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-        if (c != pattern[k]) return false;
+        if (core::toUpperAscii(c) != pattern[k]) return false;
     }
     return true;
 }
@@ -123,8 +124,7 @@ std::string toUtf8(const juce::String& s) {
     std::string out = s.toStdString();
     // A character reference can name a surrogate or a value beyond Unicode, which the parser
     // writes out as ill-formed bytes; the tree only ever holds UTF-8.
-    if (!core::isValidUtf8(out)) out = core::utf32ToUtf8(core::utf8ToUtf32(out));
-    return out;
+    return core::repairUtf8(out);
 }
 
 void splitQualifiedName(std::string_view qualified, std::string_view& prefix, std::string_view& local) {
@@ -294,15 +294,13 @@ std::string decodeXmlBytes(std::string_view bytes) {
             std::u16string units;
             units.reserve((bytes.size() - 2) / 2);
             for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
-                const auto lo = static_cast<unsigned char>(bytes[little ? i : i + 1]);
-                const auto hi = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
-                units.push_back(static_cast<char16_t>((hi << 8) | lo));
+                const auto* unit = reinterpret_cast<const std::uint8_t*>(bytes.data() + i);
+                units.push_back(static_cast<char16_t>(little ? core::readLe16(unit) : core::readBe16(unit)));
             }
             return core::utf16ToUtf8(units);
         }
     }
-    if (core::isValidUtf8(bytes)) return std::string(bytes);
-    return core::utf32ToUtf8(core::utf8ToUtf32(bytes));
+    return core::repairUtf8(bytes);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Ascii.h"
 #include "core/Unicode.h"
 #include "layout/EngineImpl.h"
 #include "layout/ParagraphLayout.h"
@@ -43,7 +44,7 @@ std::string fieldCodeName(std::string_view code)
     while (i < code.size() && isFieldSpace(code[i])) ++i;
     std::string name;
     for (; i < code.size() && !isFieldSpace(code[i]) && code[i] != '\\'; ++i)
-        name += (code[i] >= 'a' && code[i] <= 'z') ? static_cast<char>(code[i] - 32) : code[i];
+        name += core::toUpperAscii(code[i]);
     return name;
 }
 

@@ -18,7 +18,8 @@ std::vector<int> syllableBreaks(std::u16string_view word)
     const std::size_t n = word.size();
     if (n < 3) return breaks;
     // Lower-casing keeps the length, and only the units of the alphabet matter, so the word is
-    // read unit by unit without a lower-cased copy.
+    // read unit by unit without a lower-cased copy. The ASCII branch works on UTF-16 units (not
+    // the bytes of core/Ascii.h) and spares the table lookup for the common letters.
     auto lower = [&](std::size_t i) {
         const char16_t c = word[i];
         if (c < 0x80) return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/LenientJson.h"
 #include "layout/EngineImpl.h"
 #include "layout/HeadersFooters.h"
 #include "layout/Notes.h"
@@ -240,7 +241,7 @@ private:
     void placeTable(const model::Block& block, const TableLayout& layout, const model::Section& section)
     {
         TableContext table{&block, &layout, bordersText(block.table.props),
-                           jsonStringOrEmpty(block.table.props["borderColor"]), {}};
+                           core::lenient::stringOr(block.table.props["borderColor"], {}), {}};
         if (!e_.notes.empty())
             if (const auto cells = e_.tableCellBlocks.find(block.id); cells != e_.tableCellBlocks.end())
                 for (const model::Block* paragraph : cells->second) table.paragraphs.emplace(paragraph->id, paragraph);

@@ -62,8 +62,6 @@ bool tableAutofitToContents(const core::Json& props)
     return autofit.isString() && autofit.string == "contents";
 }
 
-std::string jsonStringOrEmpty(const core::Json& value) { return value.isString() ? value.string : std::string(); }
-
 std::vector<int> distributeColumnWidths(const std::vector<ColumnWidthRange>& ranges, double x, int minimumWidth)
 {
     double sMin = 0, sPref = 0, sFlex = 0, sFloor = 0;
@@ -265,7 +263,7 @@ TableLayout LayoutEngine::Impl::layoutTable(const model::Block& block, double wi
             c.rowSpan = table.rowSpanAt(r, i);
             h = std::max(h, c.rowSpan > 1 ? emptyCellHeight() : y);
             c.vAlign = cell.vAlign.empty() ? std::string("top") : cell.vAlign;
-            c.fill = jsonStringOrEmpty(cell.shading);
+            c.fill = core::lenient::stringOr(cell.shading, {});
             c.borders = model::cellBorders(cell);
             rowLayout.cells.push_back(std::move(c));
         }

@@ -57,6 +57,5 @@ bool tableAutofitToContents(const core::Json& props);
 // never below `minimumWidth`.
 std::vector<int> distributeColumnWidths(const std::vector<ColumnWidthRange>& ranges, double available,
                                         int minimumWidth);
-std::string jsonStringOrEmpty(const core::Json& value);
 
 } // namespace nolvar::layout

@@ -1,5 +1,6 @@
 #include "media/BmpDecoder.h"
 
+#include "core/ByteOrder.h"
 #include "media/DecodedImage.h"
 
 #include <array>
@@ -7,13 +8,6 @@
 
 namespace nolvar::media {
 namespace {
-
-std::uint32_t le16(const std::uint8_t* p) noexcept { return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8); }
-
-std::uint32_t le32(const std::uint8_t* p) noexcept
-{
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
 
 struct BmpMask {
     std::uint32_t mask = 0;
@@ -48,30 +42,30 @@ juce::Image decodeBmp(const std::uint8_t* data, std::size_t size)
 {
     if (data == nullptr || size < 26 || data[0] != 'B' || data[1] != 'M')
         return {};
-    const std::uint64_t pixelOffset = le32(data + 10);
-    const std::uint32_t headerSize = le32(data + 14);
+    const std::uint64_t pixelOffset = core::readLe32(data + 10);
+    const std::uint32_t headerSize = core::readLe32(data + 14);
 
     std::int64_t width = 0, height = 0;
     std::uint32_t bits = 0, compression = 0, coloursUsed = 0;
     bool topDown = false;
     std::size_t paletteEntry = 4;
     if (headerSize == 12) {
-        width = le16(data + 18);
-        height = le16(data + 20);
-        if (le16(data + 22) != 1)
+        width = core::readLe16(data + 18);
+        height = core::readLe16(data + 20);
+        if (core::readLe16(data + 22) != 1)
             return {};
-        bits = le16(data + 24);
+        bits = core::readLe16(data + 24);
         paletteEntry = 3;
     } else {
         if (headerSize < 40 || headerSize > 124 || size < 14 + std::size_t(headerSize))
             return {};
-        width = static_cast<std::int32_t>(le32(data + 18));
-        height = static_cast<std::int32_t>(le32(data + 22));
-        if (le16(data + 26) != 1)
+        width = static_cast<std::int32_t>(core::readLe32(data + 18));
+        height = static_cast<std::int32_t>(core::readLe32(data + 22));
+        if (core::readLe16(data + 26) != 1)
             return {};
-        bits = le16(data + 28);
-        compression = le32(data + 30);
-        coloursUsed = le32(data + 46);
+        bits = core::readLe16(data + 28);
+        compression = core::readLe32(data + 30);
+        coloursUsed = core::readLe32(data + 46);
         if (height < 0) {
             topDown = true;
             height = -height;
@@ -97,8 +91,8 @@ juce::Image decodeBmp(const std::uint8_t* data, std::size_t size)
             return {};
         }
         const bool withAlpha = compression == 6 || headerSize >= 56;
-        if (!red.set(le32(data + 54)) || !green.set(le32(data + 58)) || !blue.set(le32(data + 62))
-            || !alpha.set(withAlpha ? le32(data + 66) : 0))
+        if (!red.set(core::readLe32(data + 54)) || !green.set(core::readLe32(data + 58)) || !blue.set(core::readLe32(data + 62))
+            || !alpha.set(withAlpha ? core::readLe32(data + 66) : 0))
             return {};
         if (red.mask == 0 || green.mask == 0 || blue.mask == 0)
             return {};
@@ -163,7 +157,7 @@ juce::Image decodeBmp(const std::uint8_t* data, std::size_t size)
             break;
         default:
             for (int x = 0; x < w; ++x) {
-                const std::uint32_t v = bits == 16 ? le16(row + std::size_t(x) * 2) : le32(row + std::size_t(x) * 4);
+                const std::uint32_t v = bits == 16 ? core::readLe16(row + std::size_t(x) * 2) : core::readLe32(row + std::size_t(x) * 4);
                 out.put(x, y, red.channel(v), green.channel(v), blue.channel(v),
                         hasAlpha ? alpha.channel(v) : std::uint8_t(255));
             }

@@ -1,5 +1,6 @@
 #include "media/GifDecoder.h"
 
+#include "core/ByteOrder.h"
 #include "media/DecodedImage.h"
 
 #include <array>
@@ -13,8 +14,6 @@ namespace {
 using Palette = std::array<std::uint32_t, 256>;
 
 constexpr int maxCodes = 4096;
-
-std::uint32_t le16(const std::uint8_t* p) noexcept { return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8); }
 
 bool readPalette(const std::uint8_t* data, std::size_t size, std::size_t& pos, int sizeBits, Palette& out) noexcept
 {
@@ -204,8 +203,8 @@ juce::Image decodeGif(const std::uint8_t* data, std::size_t size)
     if (size - pos < 10)
         return {};
     const std::uint8_t* descriptor = data + pos + 1;
-    const int width = static_cast<int>(le16(descriptor + 4));
-    const int height = static_cast<int>(le16(descriptor + 6));
+    const int width = static_cast<int>(core::readLe16(descriptor + 4));
+    const int height = static_cast<int>(core::readLe16(descriptor + 6));
     const std::uint8_t flags = descriptor[8];
     pos += 10;
     if (!imageSizeAllowed(width, height))

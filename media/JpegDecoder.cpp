@@ -1,5 +1,6 @@
 #include "media/JpegDecoder.h"
 
+#include "core/ByteOrder.h"
 #include "media/DecodedImage.h"
 
 #include <csetjmp>
@@ -8,8 +9,6 @@
 
 namespace nolvar::media {
 namespace {
-
-std::uint32_t be16(const std::uint8_t* p) noexcept { return (std::uint32_t(p[0]) << 8) | p[1]; }
 
 struct FrameComponent {
     int id = 0;
@@ -31,7 +30,7 @@ struct JpegWalk {
     {
         if (frameSeen || n < 6 || p[0] != 8)
             return false;
-        const std::uint32_t height = be16(p + 1), width = be16(p + 3);
+        const std::uint32_t height = core::readBe16(p + 1), width = core::readBe16(p + 3);
         const int count = p[5];
         if (!imageSizeAllowed(width, height) || (count != 1 && count != 3) || n != std::size_t(6 + 3 * count))
             return false;
@@ -175,7 +174,7 @@ bool checkJpeg(const std::uint8_t* data, std::size_t size)
             return scanSeen;
         if (size - pos < 2)
             return scanSeen;
-        const std::size_t length = be16(data + pos);
+        const std::size_t length = core::readBe16(data + pos);
         if (length > size - pos)
             return scanSeen;
         if (length < 2)

@@ -24,6 +24,8 @@ RecordBytes slice(const RecordBytes& record, std::uint32_t offset, std::uint32_t
     return {record.data() + offset, length};
 }
 
+// Byte by byte through the record's checked reader, not core::readBe32: a value cut off by the
+// record's end reads its missing bytes as 0.
 std::uint32_t bigEndian32(const RecordBytes& bytes, std::uint64_t offset)
 {
     return (std::uint32_t(bytes.u8(offset)) << 24) | (std::uint32_t(bytes.u8(offset + 1)) << 16)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/ByteOrder.h"
+
 namespace nolvar::media {
 
 class RecordBytes {
@@ -38,15 +40,14 @@ public:
     {
         if (!has(offset, 2))
             return 0;
-        return static_cast<std::uint16_t>(data_[offset] | (data_[offset + 1] << 8));
+        return static_cast<std::uint16_t>(core::readLe16(data_ + offset));
     }
     std::int16_t i16(std::uint64_t offset) const noexcept { return static_cast<std::int16_t>(u16(offset)); }
     std::uint32_t u32(std::uint64_t offset) const noexcept
     {
         if (!has(offset, 4))
             return 0;
-        return static_cast<std::uint32_t>(data_[offset]) | (static_cast<std::uint32_t>(data_[offset + 1]) << 8)
-            | (static_cast<std::uint32_t>(data_[offset + 2]) << 16) | (static_cast<std::uint32_t>(data_[offset + 3]) << 24);
+        return core::readLe32(data_ + offset);
     }
     std::int32_t i32(std::uint64_t offset) const noexcept { return static_cast<std::int32_t>(u32(offset)); }
     float f32(std::uint64_t offset) const noexcept

@@ -11,35 +11,23 @@ namespace nolvar::media {
 
 namespace {
 
-// Windows-1252 at 0x80..0x9F; the five undefined positions map to themselves.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 char16_t ansiUnit(std::uint8_t b)
 {
     if (b == 0)
         return u' ';
-    if (b >= 0x80 && b <= 0x9F)
-        return kCp1252High[b - 0x80];
-    return static_cast<char16_t>(b);
+    return static_cast<char16_t>(core::windows1252ToUnicode(b));
 }
-
-bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // UTF-16 units with unpaired surrogates made spaces: the text stays well-formed for shaping,
 // and every unit keeps its place so that per-unit advances still line up.
 std::u16string pairedOnly(std::u16string units)
 {
     for (std::size_t i = 0; i < units.size(); ++i) {
-        if (isHigh(units[i]) && i + 1 < units.size() && isLow(units[i + 1])) {
+        if (core::isHighSurrogate(units[i]) && i + 1 < units.size() && core::isLowSurrogate(units[i + 1])) {
             ++i;
             continue;
         }
-        if (isHigh(units[i]) || isLow(units[i]))
+        if (core::isSurrogate(units[i]))
             units[i] = u' ';
     }
     return units;
@@ -189,7 +177,7 @@ void MetafileCanvas::drawText(const MetafileText& t)
         std::size_t unit = 0;
         while (unit < t.text.size()) {
             starts.push_back(advance);
-            const std::size_t n = isHigh(t.text[unit]) && unit + 1 < t.text.size() ? 2 : 1;
+            const std::size_t n = core::isHighSurrogate(t.text[unit]) && unit + 1 < t.text.size() ? 2 : 1;
             for (std::size_t k = 0; k < n; ++k, ++unit)
                 if (unit < t.dx.size())
                     advance += sx * t.dx[unit];

@@ -1,5 +1,6 @@
 #include "media/PngDecoder.h"
 
+#include "core/ByteOrder.h"
 #include "media/DecodedImage.h"
 
 #include <algorithm>
@@ -41,13 +42,6 @@ std::uint32_t crc32(const std::uint8_t* p, std::size_t n) noexcept
         c = crcTable.entries[(c ^ p[i]) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
-
-std::uint32_t be32(const std::uint8_t* p) noexcept
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
-
-std::uint32_t be16(const std::uint8_t* p) noexcept { return (std::uint32_t(p[0]) << 8) | p[1]; }
 
 bool isChunk(const std::uint8_t* type, const char* name) noexcept { return std::memcmp(type, name, 4) == 0; }
 
@@ -164,7 +158,7 @@ std::uint32_t PngInfo::sample(const std::uint8_t* line, std::uint32_t p, int c) 
     if (bitDepth == 8)
         return line[index];
     if (bitDepth == 16)
-        return be16(line + index * 2);
+        return core::readBe16(line + index * 2);
     const std::size_t bit = std::size_t(p) * std::size_t(bitDepth);
     const int shift = 8 - bitDepth - static_cast<int>(bit & 7);
     return (line[bit >> 3] >> shift) & ((1u << bitDepth) - 1);
@@ -233,12 +227,12 @@ juce::Image decodePng(PngInfo& info, const std::uint8_t* data, std::size_t size)
     std::vector<std::uint8_t> compressed;
     std::size_t pos = 8;
     while (size - pos >= 12) {
-        const std::uint32_t length = be32(data + pos);
+        const std::uint32_t length = core::readBe32(data + pos);
         if ((length & 0x80000000u) != 0 || std::uint64_t(length) + 12 > size - pos)
             return {};
         const std::uint8_t* type = data + pos + 4;
         const std::uint8_t* body = type + 4;
-        const bool crcGood = crc32(type, std::size_t(length) + 4) == be32(body + length);
+        const bool crcGood = crc32(type, std::size_t(length) + 4) == core::readBe32(body + length);
         pos += std::size_t(length) + 12;
         if (!crcGood) {
             if (isAncillary(type))
@@ -248,8 +242,8 @@ juce::Image decodePng(PngInfo& info, const std::uint8_t* data, std::size_t size)
         if (isChunk(type, "IHDR")) {
             if (haveHeader || length != 13)
                 return {};
-            info.width = be32(body);
-            info.height = be32(body + 4);
+            info.width = core::readBe32(body);
+            info.height = core::readBe32(body + 4);
             info.bitDepth = body[8];
             info.colorType = body[9];
             if (body[10] != 0 || body[11] != 0 || body[12] > 1)
@@ -272,12 +266,12 @@ juce::Image decodePng(PngInfo& info, const std::uint8_t* data, std::size_t size)
             const auto mask = info.bitDepth == 16 ? 0xFFFFu : (1u << info.bitDepth) - 1;
             if (info.colorType == 0 && length >= 2) {
                 info.hasTransparency = true;
-                info.transparentRed = be16(body) & mask;
+                info.transparentRed = core::readBe16(body) & mask;
             } else if (info.colorType == 2 && length >= 6) {
                 info.hasTransparency = true;
-                info.transparentRed = be16(body) & mask;
-                info.transparentGreen = be16(body + 2) & mask;
-                info.transparentBlue = be16(body + 4) & mask;
+                info.transparentRed = core::readBe16(body) & mask;
+                info.transparentGreen = core::readBe16(body + 2) & mask;
+                info.transparentBlue = core::readBe16(body + 4) & mask;
             } else if (info.colorType == 3) {
                 const std::size_t n = std::min<std::size_t>(length, 256);
                 std::memcpy(info.paletteAlpha.data(), body, n);

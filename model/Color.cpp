@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Ascii.h"
+
 namespace nolvar::model {
 
 const NamedColor namedColors[19] = {
@@ -15,8 +17,6 @@ const NamedColor namedColors[19] = {
 };
 
 namespace {
-
-bool isWhite(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -37,7 +37,7 @@ std::uint32_t clampByte(double v) {
 std::optional<double> readComponent(std::string_view piece, bool& percent) {
     std::string text;
     for (char c : piece) {
-        if (!isWhite(c)) text.push_back(c);
+        if (!core::isAsciiSpace(c)) text.push_back(c);
     }
     if (text.empty()) return std::nullopt;
     percent = text.back() == '%';
@@ -52,15 +52,7 @@ std::optional<double> readComponent(std::string_view piece, bool& percent) {
 
 } // namespace
 
-std::string trimLower(std::string_view text) {
-    while (!text.empty() && isWhite(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isWhite(text.back())) text.remove_suffix(1);
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
+std::string trimLower(std::string_view text) { return core::asciiLower(core::trimAsciiSpace(text)); }
 
 std::optional<ColorValue> parseHexColor(std::string_view digits) noexcept {
     if (digits.size() != 6 && digits.size() != 3) return std::nullopt;

@@ -21,26 +21,11 @@ inline core::Json& append(core::Json& object, std::string_view key, core::Json v
     return members.back().value;
 }
 
-// Present when the value is a string (the empty one too).
-inline std::optional<std::string> optionalString(const core::Json& value) {
-    if (!value.isString()) return std::nullopt;
-    return value.stringRef();
-}
-
-inline bool isFiniteNumber(const core::Json& value) {
-    return value.isNumber() && std::isfinite(value.number);
-}
-
-// Present for a finite number, rounded half up and saturated; absent for anything else.
-inline std::optional<int> optionalRoundedInt(const core::Json& value) {
-    if (!isFiniteNumber(value)) return std::nullopt;
-    return roundedIntOr(value, 0);
-}
-
-// A finite number rounded half up replaces the default; anything else keeps it.
-inline void readRoundedInt(const core::Json& value, int& field) {
-    field = roundedIntOr(value, field);
-}
+// The optional-field readers (core/LenientJson.h: finite numbers rounded half up).
+using core::lenient::isFiniteNumber;
+using core::lenient::optionalRoundedInt;
+using core::lenient::optionalString;
+using core::lenient::readRoundedInt;
 
 inline core::Json numberArray(const std::vector<int>& values) {
     core::Json out = core::Json::array();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/Unicode.h"
 #include "model/Build.h"
 #include "model/Props.h"
 
@@ -11,9 +12,6 @@ namespace nolvar::model {
 using core::Json;
 
 namespace {
-
-bool isHigh(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLow(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 int runLength(const Inline& run) { return run.kind == InlineKind::Text ? static_cast<int>(run.text.size()) : 1; }
 
@@ -29,7 +27,7 @@ int Block::snapOffset(int offset, int direction) const {
         const int length = runLength(run);
         if (run.kind == InlineKind::Text && p < offset && offset < p + length) {
             const std::size_t i = static_cast<std::size_t>(offset - p);
-            if (isHigh(run.text[i - 1]) && isLow(run.text[i])) return direction < 0 ? offset - 1 : offset + 1;
+            if (core::isHighSurrogate(run.text[i - 1]) && core::isLowSurrogate(run.text[i])) return direction < 0 ? offset - 1 : offset + 1;
             return offset;
         }
         p += length;

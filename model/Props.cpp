@@ -12,7 +12,7 @@ namespace {
 
 bool isNonEmptyString(const Json& v) { return v.isString() && !v.stringRef().empty(); }
 
-bool isFiniteNumber(const Json& v) { return v.isNumber() && std::isfinite(v.number); }
+using core::lenient::isFiniteNumber;
 
 // floor(x + 0.5) saturated; for numbers already known to be finite.
 int roundHalfUp(double x) { return saturateToInt(std::floor(x + 0.5), 0); }
@@ -208,37 +208,6 @@ std::optional<Border> borderFromJson(const Json& value) {
     b.space = roundedIntOr(value["space"], 0);
     b.color = nonEmptyStringOr(value["color"], "auto");
     return b;
-}
-
-// --- Lenient readers -----------------------------------------------------------------------
-
-bool isTruthy(const Json& value) {
-    switch (value.getType()) {
-    case Json::Type::Null: return false;
-    case Json::Type::Bool: return value.boolValue;
-    case Json::Type::Number: return !(value.number == 0 || std::isnan(value.number));
-    case Json::Type::String: return !value.stringRef().empty();
-    case Json::Type::Array:
-    case Json::Type::Object: return true;
-    }
-    return false;
-}
-
-int saturateToInt(double x, int fallback) {
-    if (std::isnan(x)) return fallback;
-    if (x >= 2147483647.0) return std::numeric_limits<int>::max();
-    if (x <= -2147483648.0) return std::numeric_limits<int>::min();
-    return static_cast<int>(x);
-}
-
-int roundedIntOr(const Json& value, int fallback) {
-    if (!isFiniteNumber(value)) return fallback;
-    return saturateToInt(std::floor(value.number + 0.5), fallback);
-}
-
-std::string nonEmptyStringOr(const Json& value, std::string_view fallback) {
-    if (isNonEmptyString(value)) return value.stringRef();
-    return std::string(fallback);
 }
 
 } // namespace nolvar::model

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Json.h"
+#include "core/LenientJson.h"
 
 namespace nolvar::model {
 
@@ -124,13 +125,11 @@ CharFormat runPropsFromJson(const core::Json& props);
 ParaFormat paraPropsFromJson(const core::Json& props);
 std::optional<Border> borderFromJson(const core::Json& value);
 
-// --- Lenient readers -----------------------------------------------------------------------
+// --- Lenient readers (core/LenientJson.h: the "document.json" rule) -----------------------
 
-bool isTruthy(const core::Json& value);
-// NaN gives the fallback; out-of-range values saturate; otherwise truncated toward zero.
-int saturateToInt(double x, int fallback);
-// A finite number as floor(x + 0.5), saturated; anything else gives the fallback.
-int roundedIntOr(const core::Json& value, int fallback);
-std::string nonEmptyStringOr(const core::Json& value, std::string_view fallback);
+using core::lenient::isTruthy;
+using core::lenient::nonEmptyStringOr;
+using core::lenient::roundedIntOr;
+using core::lenient::saturateToInt;
 
 } // namespace nolvar::model

@@ -8,16 +8,6 @@ namespace nolvar::model {
 
 using core::Json;
 
-std::string stringOr(const Json& value, std::string_view fallback) {
-    if (value.isString()) return value.stringRef();
-    return std::string(fallback);
-}
-
-Json objectOr(const Json& value, Json fallback) {
-    if (value.isObject()) return value;
-    return fallback;
-}
-
 Json collectExtras(const Json& record, std::span<const std::string_view> knownKeys) {
     Json extras = Json::emptyObject();
     if (!record.isObject()) return extras;
@@ -43,11 +33,6 @@ void writeExtras(Json& target, const Json& extras) {
 Json optionalStringToJson(const std::optional<std::string>& value) {
     if (value) return Json(*value);
     return Json();
-}
-
-std::optional<std::u16string> optionalUtf16FromJson(const Json& value) {
-    if (!value.isString()) return std::nullopt;
-    return core::utf8ToUtf16(value.stringRef());
 }
 
 } // namespace nolvar::model

@@ -10,20 +10,21 @@
 #include <string_view>
 
 #include "core/Json.h"
+#include "core/LenientJson.h"
 
 namespace nolvar::model {
 
-// A copy of the string (an empty string stays empty), else the fallback.
-std::string stringOr(const core::Json& value, std::string_view fallback);
-// A deep copy when the value is an object, else the fallback.
-core::Json objectOr(const core::Json& value, core::Json fallback);
+// The readers (core/LenientJson.h): a string or the fallback, an object or the fallback,
+// an optional UTF-16 text.
+using core::lenient::objectOr;
+using core::lenient::optionalUtf16FromJson;
+using core::lenient::stringOr;
+
 // The members of `record` whose keys are not among `knownKeys`, in order; always an object.
 core::Json collectExtras(const core::Json& record, std::span<const std::string_view> knownKeys);
 core::Json collectExtras(const core::Json& record, std::initializer_list<std::string_view> knownKeys);
 // Appends the members of `extras` that `target` does not already hold.
 void writeExtras(core::Json& target, const core::Json& extras);
 core::Json optionalStringToJson(const std::optional<std::string>& value);
-// Present (converted from UTF-8) only when the value is a string.
-std::optional<std::u16string> optionalUtf16FromJson(const core::Json& value);
 
 } // namespace nolvar::model

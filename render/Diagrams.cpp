@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Unicode.h"
 #include "render/PageRenderer.h"
 #include "render/Palette.h"
 
 namespace nolvar::render::detail {
 
 namespace {
-
-bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Cuts `cur` by characters while it is wider than maxWidth, emitting each cut; the rest stays
 // in `cur`. Each line is the longest prefix that fits (one unit when none does), never ending
@@ -28,7 +27,7 @@ void breakLongText(std::u16string& cur, const fonts::FontSpec& spec, double maxW
         // Glyph i stands for code point i when the counts agree; otherwise only one line is
         // cut from this shaping.
         std::vector<std::size_t> unitOf; // code point index -> unit offset
-        for (std::size_t u = 0; u < cur.size(); u += (u + 1 < cur.size() && isLowSurrogate(cur[u + 1])) ? 2 : 1)
+        for (std::size_t u = 0; u < cur.size(); u += (u + 1 < cur.size() && core::isLowSurrogate(cur[u + 1])) ? 2 : 1)
             unitOf.push_back(u);
         unitOf.push_back(cur.size());
         const bool mapped = shaped->glyphs.size() + 1 == unitOf.size();
@@ -45,7 +44,7 @@ void breakLongText(std::u16string& cur, const fonts::FontSpec& spec, double maxW
             const std::u16string_view tail = std::u16string_view(cur).substr(u);
             while (k > 2 && width(tail.substr(0, k)) > maxWidth) --k;
             if (k == 2 && width(tail.substr(0, 2)) > maxWidth) k = 1;
-            if (isLowSurrogate(tail[k])) --k;
+            if (core::isLowSurrogate(tail[k])) --k;
             if (k == 0) {
                 stop = true;
                 break;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Ascii.h"
 #include "core/Unicode.h"
 #include "layout/DisplayText.h"
 #include "model/Color.h"
@@ -18,23 +19,6 @@ namespace {
 const juce::Colour kAuthorPalette[7] = {juce::Colour(0xffc0392bu), juce::Colour(0xff1f6fb2u), juce::Colour(0xff7d3c98u),
                                         juce::Colour(0xff117a65u), juce::Colour(0xffb9770eu), juce::Colour(0xff943126u),
                                         juce::Colour(0xff1a5276u)};
-
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
-}
 
 // Pieces separated by `separator` outside parentheses; a closing parenthesis never takes the
 // depth below 0.
@@ -87,7 +71,7 @@ RunEffects readEffects(const core::Json& effect)
 
 std::optional<float> parsePixelLength(std::string_view text)
 {
-    if (text.size() >= 3 && equalsIgnoreCase(text.substr(text.size() - 2), "px")) text.remove_suffix(2);
+    if (text.size() >= 3 && core::equalsIgnoreCase(text.substr(text.size() - 2), "px")) text.remove_suffix(2);
     if (text.empty()) return std::nullopt;
     // strtod reads what the grammar allows (signs, exponents, hex floats); only finite values
     // are lengths, so inf and nan never reach a shadow's geometry.
@@ -103,14 +87,14 @@ std::optional<float> parsePixelLength(std::string_view text)
 std::vector<TextShadow> parseTextShadow(std::string_view text)
 {
     std::vector<TextShadow> shadows;
-    text = trim(text);
-    if (text.empty() || equalsIgnoreCase(text, "none")) return shadows;
+    text = core::trimAsciiSpace(text);
+    if (text.empty() || core::equalsIgnoreCase(text, "none")) return shadows;
     for (std::string_view piece : splitOutsideParens(text, [](char c) { return c == ','; })) {
-        piece = trim(piece);
+        piece = core::trimAsciiSpace(piece);
         std::vector<float> lengths;
         TextShadow shadow;
         bool valid = true;
-        for (std::string_view token : splitOutsideParens(piece, isSpace)) {
+        for (std::string_view token : splitOutsideParens(piece, core::isAsciiSpace)) {
             if (auto length = parsePixelLength(token)) {
                 lengths.push_back(*length);
                 continue;
@@ -122,7 +106,7 @@ std::vector<TextShadow> parseTextShadow(std::string_view text)
                     continue;
                 }
             }
-            if (equalsIgnoreCase(token, "currentcolor")) continue;
+            if (core::equalsIgnoreCase(token, "currentcolor")) continue;
             valid = false;
             break;
         }

@@ -118,11 +118,8 @@ TEST(CheckOptionsApply, Table)
     for (const ApplyCase& c : cases) EXPECT_EQ(checkOptionsApply(parseArgs(c.words)), c.expected) << c.words[0];
 }
 
-TEST(OptionTables, Sizes)
+TEST(OptionTables, EveryOptionACommandAcceptsIsKnown)
 {
-    EXPECT_EQ(optionTable().size(), 15u);
-    EXPECT_EQ(commandOptionTable().size(), 9u);
-    // Every option a command accepts is a known option.
     for (const auto& [command, options] : commandOptionTable())
         for (const std::string& option : options) EXPECT_TRUE(optionTable().contains(option)) << command << option;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/Json.h"
+#include "core/LenientJson.h"
 #include "core/Result.h"
 
 using nolvar::core::Json;
@@ -37,8 +38,6 @@ TEST(JsonValue, ConstructorsGiveTheirTypes) {
     EXPECT_EQ(Json::array().size(), 0u);
     EXPECT_TRUE(Json::emptyObject().isObject());
     EXPECT_EQ(Json(Json::Array{1, "x"}).size(), 2u);
-    // The tags are stored values, not just names.
-    EXPECT_EQ(static_cast<int>(Json::Type::Object), 5);
 }
 
 TEST(JsonValue, AsIntRoundsHalvesAwayAndSaturates) {

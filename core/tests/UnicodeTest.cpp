@@ -278,4 +278,65 @@ TEST(Unicode, FoldAccent) {
     EXPECT_EQ(unchanged, 11);
 }
 
+
+TEST(Unicode, Utf16LengthOfUtf8CountsUnitsWithReplacementForBadBytes) {
+    EXPECT_EQ(uc::utf16LengthOfUtf8("a\xF0\x9F\x98\x80"), 3u);
+    EXPECT_EQ(uc::utf16LengthOfUtf8("\xFF"), 1u);
+    EXPECT_EQ(uc::utf16LengthOfUtf8("\xE2\x82\x41"), 3u); // two U+FFFD and 'A'
+    EXPECT_EQ(uc::utf16LengthOfUtf8(""), 0u);
+}
+
+TEST(Unicode, RepairUtf8ReplacesEachMalformedByte) {
+    const std::string R = bytes({0xEF, 0xBF, 0xBD});
+    struct Case {
+        std::string input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {bytes({0xC3, 0xA9}), bytes({0xC3, 0xA9})},
+        {bytes({0x61, 0xFF, 0x62}), "a" + R + "b"},
+        {bytes({0xE2, 0x82, 0x41}), R + R + "A"},
+        {bytes({0xED, 0xA0, 0x80}), R + R + R}, // an encoded surrogate
+        {bytes({0xC0, 0xAF}), R + R},           // overlong
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(uc::repairUtf8(c.input), c.expected);
+        EXPECT_TRUE(uc::isValidUtf8(uc::repairUtf8(c.input)));
+    }
+}
+
+TEST(Unicode, Windows1252) {
+    struct Case {
+        std::uint8_t byte;
+        std::uint32_t codePoint;
+    };
+    const Case cases[] = {
+        {0x00, 0x00}, {0x41, 0x41}, {0x7F, 0x7F}, {0x80, 0x20AC}, {0x81, 0x81},  {0x8D, 0x8D},
+        {0x8F, 0x8F}, {0x90, 0x90}, {0x9D, 0x9D}, {0x92, 0x2019}, {0x96, 0x2013}, {0x9F, 0x0178},
+        {0x8A, 0x0160}, {0xA0, 0xA0}, {0xE9, 0xE9}, {0xFF, 0xFF},
+    };
+    for (const auto& c : cases) EXPECT_EQ(uc::windows1252ToUnicode(c.byte), c.codePoint) << int(c.byte);
+}
+
+TEST(Unicode, SurrogateTests) {
+    struct Case {
+        std::uint32_t unit;
+        bool high, low;
+    };
+    const Case cases[] = {{0xD7FF, false, false}, {0xD800, true, false}, {0xDBFF, true, false},
+                          {0xDC00, false, true},  {0xDFFF, false, true}, {0xE000, false, false},
+                          {0x1D800, false, false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(uc::isHighSurrogate(c.unit), c.high) << std::hex << c.unit;
+        EXPECT_EQ(uc::isLowSurrogate(c.unit), c.low) << std::hex << c.unit;
+        EXPECT_EQ(uc::isSurrogate(c.unit), c.high || c.low) << std::hex << c.unit;
+    }
+    EXPECT_EQ(uc::joinSurrogates(0xD800, 0xDC00), 0x10000u);
+    EXPECT_EQ(uc::joinSurrogates(0xD83D, 0xDE00), 0x1F600u);
+    EXPECT_EQ(uc::joinSurrogates(0xDBFF, 0xDFFF), 0x10FFFFu);
+}
+
 } // namespace

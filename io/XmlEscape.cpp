@@ -1,0 +1,36 @@
+#include "io/XmlEscape.h"
+
+namespace nolvar::io {
+
+namespace {
+
+std::string escapeXml(std::string_view text, bool apostrophe) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    // Plain stretches go in whole; only the five special characters are replaced.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        case '\'': entity = apostrophe ? "&apos;" : nullptr; break;
+        default: break;
+        }
+        if (!entity) continue;
+        out.append(text, plain, i - plain);
+        out += entity;
+        plain = i + 1;
+    }
+    out.append(text, plain, text.size() - plain);
+    return out;
+}
+
+} // namespace
+
+std::string xmlEscape(std::string_view text) { return escapeXml(text, false); }
+std::string xmlEscapeApos(std::string_view text) { return escapeXml(text, true); }
+
+} // namespace nolvar::io
