@@ -31,6 +31,8 @@ bench_packages=(
   googletest libgtest-dev
   python3 pandoc rapidjson-dev
   libreoffice-writer-nogui hunspell hunspell-es
+  # profiling what a benchmark shows slow (valgrind --tool=callgrind)
+  valgrind
 )
 
 packages=("${run_packages[@]}")
