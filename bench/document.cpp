@@ -3,7 +3,7 @@
 // text counting the same paragraphs and words; the counts must agree. Each run is a fresh
 // process (its peak memory from wait4), ours and the peer's alternating; medians are printed.
 //
-//   bench_document [runs]        (default 3)
+//   bench_document [runs]        (default 3; BENCH_ONLY=4500 or 210000 runs one document)
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -263,7 +263,9 @@ int main(int argc, char** argv) {
     nolvar::test::ScratchFolder scratch;
     bool failed = false;
     // About 2 MB and about 94 MB of indented JSON.
+    const char* only = std::getenv("BENCH_ONLY");
     for (const int wanted : {4500, 210000}) {
+        if (only && std::atoi(only) != wanted) continue;
         int paragraphs = 0;
         const fs::path file = scratch.path() / ("doc" + std::to_string(wanted) + ".json");
         double mb = 0;

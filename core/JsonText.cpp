@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/Json.h"
+#include "core/JsonStream.h"
 #include "core/Unicode.h"
 
 namespace nolvar::core {
@@ -65,6 +66,9 @@ template <typename T>
 class SlotStack {
 public:
     std::size_t size() const { return size_; }
+    // Whether the next push allocates a new block of slots (of blockBytes).
+    bool full() const { return size_ == blocks_.size() * kBlock; }
+    static constexpr std::size_t blockBytes() { return kBlock * sizeof(T); }
     T& operator[](std::size_t i) { return blocks_[i / kBlock][i % kBlock]; }
 
     // A slot that holds an empty value.
@@ -133,7 +137,7 @@ private:
 
 class JsonParser {
 public:
-    explicit JsonParser(std::string_view input) : text(input) {}
+    explicit JsonParser(std::string_view input, JsonStream* sink = nullptr) : text(input), stream(sink) {}
 
     bool parseDocument(Json& out) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -150,6 +154,10 @@ public:
     std::string error;
 
 private:
+    // What a heap block costs beyond its bytes, counted against a stream's budget.
+    static constexpr std::uint64_t kAllocationOverhead = 16;
+
+    JsonStream* stream = nullptr;
     SlotStack<Json> elementStack;
     SlotStack<Json::Member> memberStack;
 
@@ -170,6 +178,17 @@ private:
     bool fail(std::string_view message) {
         error = errorText(message);
         return false;
+    }
+
+    bool charge(std::uint64_t bytes) {
+        if (stream->charge(bytes)) return true;
+        return fail("too many values for the memory budget");
+    }
+
+    template <typename T>
+    bool chargeSlot(const SlotStack<T>& stack) {
+        if (!stream || !stack.full() || stream->chargeWorkspace(SlotStack<T>::blockBytes())) return true;
+        return fail("too many values for the memory budget");
     }
 
     std::string errorText(std::string_view message) const {
@@ -239,6 +258,7 @@ private:
         }
         const std::size_t base = elementStack.size();
         for (;;) {
+            if (!chargeSlot(elementStack)) return false;
             if (!parseValue(elementStack.push(), depth + 1)) return false;
             skipWhitespace();
             if (atEnd()) return fail("unterminated array");
@@ -249,6 +269,7 @@ private:
             } else if (c == ']') {
                 ++pos;
                 const std::size_t top = elementStack.size();
+                if (stream && !charge((top - base) * sizeof(Json) + kAllocationOverhead)) return false;
                 out.elements.reserve(top - base);
                 for (std::size_t i = base; i < top; ++i) out.elements.push_back(std::move(elementStack[i]));
                 elementStack.truncate(base);
@@ -272,6 +293,7 @@ private:
         for (;;) {
             skipWhitespace();
             if (atEnd() || byteAt(pos) != '"') return fail("expected a string key");
+            if (!chargeSlot(memberStack)) return false;
             Json::Member& member = memberStack.push();
             if (!parseString(member.key)) return false;
             skipWhitespace();
@@ -281,6 +303,8 @@ private:
 
             // A repeated key keeps the place of its first occurrence and takes the later value.
             const std::size_t count = memberStack.size() - 1 - base;
+            const bool streamed = depth == 0 && stream && !stream->arrayKey.empty() &&
+                                  sameKey(member.key, stream->arrayKey);
             std::size_t earlier = KeyIndex::npos;
             if (count < kLinearKeyScanLimit) {
                 for (std::size_t i = 0; i < count; ++i) {
@@ -298,7 +322,16 @@ private:
                 target = &memberStack[base + earlier].value;
                 *target = Json();
             }
-            if (!parseValue(*target, depth + 1)) return false;
+            if (streamed) {
+                stream->restart();
+                if (!atEnd() && byteAt(pos) == '[') {
+                    if (!parseStreamedArray(*target, depth + 1)) return false;
+                } else if (!parseValue(*target, depth + 1)) {
+                    return false;
+                }
+            } else if (!parseValue(*target, depth + 1)) {
+                return false;
+            }
 
             skipWhitespace();
             if (atEnd()) return fail("unterminated object");
@@ -308,12 +341,43 @@ private:
             } else if (c == '}') {
                 ++pos;
                 const std::size_t top = memberStack.size();
+                if (stream && !charge((top - base) * sizeof(Json::Member) + kAllocationOverhead)) return false;
                 out.members.reserve(top - base);
                 for (std::size_t i = base; i < top; ++i) out.members.push_back(std::move(memberStack[i]));
                 memberStack.truncate(base);
                 return true;
             } else {
                 return fail("expected ',' or '}'");
+            }
+        }
+    }
+
+    // The stream's array: each element is read whole and handed over, so the array itself
+    // never holds more than one.
+    bool parseStreamedArray(Json& out, int depth) {
+        out.type = Json::Type::Array;
+        ++pos;
+        skipWhitespace();
+        if (!atEnd() && byteAt(pos) == ']') {
+            ++pos;
+            return true;
+        }
+        Json element;
+        for (;;) {
+            if (!parseValue(element, depth + 1)) return false;
+            if (!stream->element(std::move(element))) return fail("too many values for the memory budget");
+            element = Json();
+            skipWhitespace();
+            if (atEnd()) return fail("unterminated array");
+            const unsigned char c = byteAt(pos);
+            if (c == ',') {
+                ++pos;
+                skipWhitespace();
+            } else if (c == ']') {
+                ++pos;
+                return true;
+            } else {
+                return fail("expected ',' or ']'");
             }
         }
     }
@@ -391,6 +455,9 @@ private:
                 if ((seenBytes & 0x8080808080808080ull) && !isValidUtf8(out)) {
                     return fail("string is not valid UTF-8");
                 }
+                // Texts longer than this live on the heap.
+                constexpr std::size_t kInlineText = 15;
+                if (stream && out.size() > kInlineText) return charge(out.size() + 1 + kAllocationOverhead);
                 return true;
             }
             if (c < 0x20) return fail("control character in string");
@@ -740,6 +807,13 @@ private:
 
 Result<Json> Json::parse(std::string_view text) {
     JsonParser parser(text);
+    Json value;
+    if (!parser.parseDocument(value)) return Result<Json>::failure(std::move(parser.error));
+    return Result<Json>(std::move(value));
+}
+
+Result<Json> parseJsonStream(std::string_view text, JsonStream& stream) {
+    JsonParser parser(text, &stream);
     Json value;
     if (!parser.parseDocument(value)) return Result<Json>::failure(std::move(parser.error));
     return Result<Json>(std::move(value));

@@ -145,33 +145,75 @@ std::u32string utf8ToUtf32(std::string_view text) {
 }
 
 std::u16string utf8ToUtf16(std::string_view text) {
-    // Straight to UTF-16: document text is converted on every open, so no UTF-32 detour.
-    std::u16string out;
-    out.reserve(text.size());
+    // Straight to UTF-16: document text is converted on every open, so no UTF-32 detour. No
+    // text needs more UTF-16 units than it has UTF-8 bytes, so the units are written in place.
+    std::u16string out(text.size(), u'\0');
+    char16_t* write = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
         if (p[i] < 0x80) {
-            out.push_back(static_cast<char16_t>(p[i++]));
+            *write++ = static_cast<char16_t>(p[i++]);
             continue;
         }
         const Decoded d = decodeUtf8(p + i, n - i);
         i += d.length;
-        appendUtf16(out, d.codePoint);
+        std::uint32_t c = d.codePoint;
+        if (c > 0x10FFFF || isSurrogate(c)) c = kReplacementCharacter;
+        if (c >= 0x10000) {
+            *write++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            *write++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            *write++ = static_cast<char16_t>(c);
+        }
     }
+    out.resize(static_cast<std::size_t>(write - out.data()));
     return out;
 }
 
 std::string utf16ToUtf8(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    // A lone surrogate becomes U+FFFD in appendUtf8. Most text is ASCII: one byte, no call.
-    forEachUtf16CodePoint(text, [&](std::uint32_t c) {
-        if (c < 0x80)
-            out.push_back(static_cast<char>(c));
-        else
-            appendUtf8(out, c);
-    });
+    // The exact length first, then the bytes in place: most text is ASCII, one byte a unit.
+    // A lone surrogate becomes U+FFFD.
+    const std::size_t n = text.size();
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t unit = text[i];
+        if (unit < 0x80) {
+            length += 1;
+        } else if (unit < 0x800) {
+            length += 2;
+        } else if (isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(text[i + 1])) {
+            length += 4;
+            ++i;
+        } else {
+            length += 3;
+        }
+    }
+    std::string out(length, '\0');
+    char* write = out.data();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t c = text[i];
+        if (c < 0x80) {
+            *write++ = static_cast<char>(c);
+            continue;
+        }
+        if (isHighSurrogate(c) && i + 1 < n && isLowSurrogate(text[i + 1])) {
+            c = joinSurrogates(c, text[++i]);
+        } else if (isSurrogate(c)) {
+            c = kReplacementCharacter;
+        }
+        if (c < 0x800) {
+            *write++ = static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *write++ = static_cast<char>(0xE0 | (c >> 12));
+            *write++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *write++ = static_cast<char>(0xF0 | (c >> 18));
+            *write++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *write++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *write++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
     return out;
 }
 

@@ -130,16 +130,28 @@ std::string charCss(const model::CharFormat& format, const model::CharFormat* ba
 }
 
 void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::string_view label) {
-    const model::ParaFormat para = model::resolveParaFormat(document, block);
-    const model::CharFormat chars = model::resolveCharFormat(document, block);
+    ParagraphLook own;
+    ParagraphLook* look = &own;
+    bool resolved = false;
+    if (model::propsEmpty(block.para)) {
+        auto [entry, added] = paragraphLooks.try_emplace(std::string(block.styleIdOrNormal()));
+        look = &entry->second;
+        resolved = !added;
+    }
+    if (!resolved) {
+        look->para = model::resolveParaFormat(document, block);
+        look->chars = model::resolveCharFormat(document, block);
+    }
+    std::string& style = look->style[listItem ? 1 : 0];
+    if (style.empty()) style = xmlEscape(paragraphCss(look->para, listItem) + charCss(look->chars, nullptr));
+    const model::ParaFormat& para = look->para;
     const std::string name = elementName(block, listItem);
-    const std::string style = paragraphCss(para, listItem) + charCss(chars, nullptr);
 
-    std::string content = runsHtml(block, chars);
+    std::string content = runsHtml(block, look->chars);
     if (!label.empty()) content = "<span class=\"label\">" + xmlEscape(label) + "</span>" + content;
     if (content.empty()) content = "<br>";
 
-    const std::string openTag = "<" + name + " id=\"" + xmlEscape(block.id) + "\" style=\"" + xmlEscape(style) + "\">";
+    const std::string openTag = "<" + name + " id=\"" + xmlEscape(block.id) + "\" style=\"" + style + "\">";
     if (!listItem) {
         out += openTag + content + "</" + name + ">\n";
         return;

@@ -25,6 +25,15 @@
 
 namespace nolvar::io {
 
+// What a paragraph without props of its own looks like: its formats and its escaped style
+// attribute (as a plain paragraph and as a list item), the same for every such paragraph of
+// one style.
+struct ParagraphLook {
+    model::ParaFormat para;
+    model::CharFormat chars;
+    std::string style[2]; // by listItem; empty until first needed
+};
+
 // One list element ("ul" or "ol") open in the output.
 struct OpenList {
     std::string listId;
@@ -62,6 +71,8 @@ public:
     // Each picture's data URI (empty when it cannot be embedded), by its bytes: a picture
     // cited by many runs is sniffed and encoded once.
     mutable std::unordered_map<const void*, std::string> imageUris;
+    // Paragraphs without props of their own, by style id: resolved once per style.
+    std::unordered_map<std::string, ParagraphLook> paragraphLooks;
     std::vector<OpenList> openLists;                            // innermost last
     std::string out;
 };

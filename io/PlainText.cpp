@@ -12,6 +12,10 @@
 namespace nolvar::io {
 namespace {
 
+// A unit that goes into a paragraph's text as it is: not a line end, tab, form feed or other
+// control character, nor a byte order mark.
+inline bool isPlainUnit(char16_t unit) { return unit >= 0x20 && unit != 0x7F && unit != 0xFEFF; }
+
 std::string_view asChars(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
@@ -33,6 +37,11 @@ public:
             static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\r'));
         document_.blocks.reserve(document_.blocks.size() + lineEnds + 1);
         for (std::size_t i = 0; i < text.size(); ++i) {
+            // Stretches of plain text go in whole.
+            const std::size_t start = i;
+            while (i < text.size() && isPlainUnit(text[i])) ++i;
+            if (i > start) pending_.append(text.data() + start, i - start);
+            if (i == text.size()) break;
             const char16_t unit = text[i];
             if (unit == u'\r') {
                 if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
@@ -45,11 +54,8 @@ public:
             } else if (unit == u'\f') {
                 flushPendingText();
                 current_.runs.push_back(model::makeBreak("page"));
-            } else if (unit < 0x20 || unit == 0x7F || unit == 0xFEFF) {
-                // Control characters have no place in a paragraph.
-            } else {
-                pending_.push_back(unit);
             }
+            // Other control characters have no place in a paragraph.
         }
     }
 
@@ -158,6 +164,13 @@ std::uint64_t plainTextRecordBytes(std::u16string_view text) {
         inText = false;
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t start = i;
+        while (i < text.size() && isPlainUnit(text[i])) ++i;
+        if (i > start) {
+            inText = true;
+            textUnits += i - start;
+        }
+        if (i == text.size()) break;
         const char16_t unit = text[i];
         if (unit == u'\r' || unit == u'\n') {
             if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
@@ -168,9 +181,6 @@ std::uint64_t plainTextRecordBytes(std::u16string_view text) {
             endText();
             ++runs;
             lastHasRuns = true;
-        } else if (!(unit < 0x20 || unit == 0x7F || unit == 0xFEFF)) {
-            inText = true;
-            ++textUnits;
         }
     }
     endText();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Json.h"
+#include "model/BoxedOptional.h"
 #include "model/Inline.h"
 
 namespace nolvar::model {
@@ -96,9 +97,10 @@ struct Block {
     core::Json para;                  // paragraph props object, or null
     std::vector<Inline> runs;
     bool hasRuns = true;              // the JSON object had "runs"
-    std::optional<CellRef> cell;
-    std::optional<HeaderFooterRef> hf;
-    std::optional<NoteRef> fn;
+    // Few blocks hold a reference: absent, each costs a pointer.
+    BoxedOptional<CellRef> cell;
+    BoxedOptional<HeaderFooterRef> hf;
+    BoxedOptional<NoteRef> fn;
     Table table;                      // meaningful only for BlockKind::Table
     core::Json extras;                // a diagram's data live here
 

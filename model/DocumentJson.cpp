@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/Dates.h"
+#include "core/JsonStream.h"
 #include "model/Build.h"
 #include "model/DocumentJsonDetail.h"
 #include "model/Props.h"
+#include "model/RecordBytes.h"
 #include "model/RecordHelpers.h"
 #include "model/Styles.h"
 
@@ -89,7 +92,71 @@ void readBody(const Json& json, std::vector<Block>& out, Json* consumed) {
     body->elements = Json::Array();
 }
 
-core::Result<Document> readDocument(const Json& json, Json* consumed) {
+// The body's blocks as the parser hands them over, each made from its element and the element
+// dropped, kept in chunks that never move (a growing vector of blocks would copy them all and
+// briefly hold them twice).
+class BodyStream final : public core::JsonStream {
+public:
+    BodyStream() {
+        arrayKey = "body";
+        budgetBytes = documentRecordBudget;
+    }
+
+    void restart() override {
+        chunks_.clear();
+        count_ = 0;
+        charged_ = startCharge_ = usedBytes();
+        workspaceSeen_ = workspaceBytes();
+    }
+
+    bool element(Json&& value) override {
+        // The element's values were charged as they were parsed. Reading them copies what it
+        // does not move, and the copies live beside the element until it is dropped; then
+        // what counts is what the records hold.
+        const std::uint64_t tree = usedBytes() - charged_ - (workspaceBytes() - workspaceSeen_);
+        if (usedBytes() + tree > budgetBytes) return charge(tree);
+        if (value.isObject()) {
+            if (chunks_.empty() || chunks_.back().size() == kChunk) {
+                chunks_.emplace_back().reserve(kChunk);
+                if (!charge(kChunk * sizeof(Block))) return false;
+            }
+            chunks_.back().push_back(takeBlockFromJson(std::move(value)));
+            ++count_;
+            refund(tree);
+            if (!charge(blockHeapBytes(chunks_.back().back()))) return false;
+        } else {
+            refund(tree);
+        }
+        charged_ = usedBytes();
+        workspaceSeen_ = workspaceBytes();
+        return true;
+    }
+
+    // Bytes charged for the body that counts (the last one given).
+    std::uint64_t bodyBytes() const { return charged_ - startCharge_; }
+
+    std::vector<Block> take() {
+        std::vector<Block> blocks;
+        blocks.reserve(count_);
+        for (std::vector<Block>& chunk : chunks_) {
+            std::move(chunk.begin(), chunk.end(), std::back_inserter(blocks));
+            std::vector<Block>().swap(chunk);
+        }
+        chunks_.clear();
+        return blocks;
+    }
+
+private:
+    static constexpr std::size_t kChunk = 256;
+
+    std::vector<std::vector<Block>> chunks_;
+    std::size_t count_ = 0;
+    std::uint64_t charged_ = 0;
+    std::uint64_t startCharge_ = 0;
+    std::uint64_t workspaceSeen_ = 0;
+};
+
+core::Result<Document> readDocument(const Json& json, Json* consumed, std::vector<Block>* streamed) {
     if (auto checked = checkVersion(json); !checked.ok()) return core::fail(checked.error());
 
     Document doc;
@@ -110,7 +177,10 @@ core::Result<Document> readDocument(const Json& json, Json* consumed) {
     readObjectElements(json["numbering"], doc.numbering, listFromJson);
     readObjectElements(json["sections"], doc.sections, sectionFromJson);
     if (doc.sections.empty()) doc.sections.push_back(makeSection("sec1"));
-    readBody(json, doc.blocks, consumed);
+    if (streamed)
+        doc.blocks = std::move(*streamed);
+    else
+        readBody(json, doc.blocks, consumed);
     if (doc.blocks.empty()) doc.blocks.push_back(makeParagraph("b1", doc.sections.front().id, "Normal"));
 
     doc.footnotes = arrayOrEmpty(json["footnotes"]);
@@ -137,15 +207,25 @@ core::Result<Document> readDocument(const Json& json, Json* consumed) {
 
 } // namespace
 
-core::Result<Document> documentFromJson(const Json& json) { return readDocument(json, nullptr); }
+core::Result<Document> documentFromJson(const Json& json) { return readDocument(json, nullptr, nullptr); }
 
-core::Result<Document> documentFromJson(Json&& json) { return readDocument(json, &json); }
+core::Result<Document> documentFromJson(Json&& json) { return readDocument(json, &json, nullptr); }
 
 core::Result<Document> parseDocumentJson(std::string_view text) {
-    core::Result<Json> parsed = Json::parse(text);
+    constexpr std::string_view kTooLarge = "El documento es demasiado grande para abrirlo";
+    BodyStream body;
+    // The text is held while the records are made.
+    body.charge(text.size());
+    core::Result<Json> parsed = core::parseJsonStream(text, body);
+    if (body.overBudget()) return core::fail(std::string(kTooLarge));
     if (!parsed.ok())
         return core::fail("Documento inválido: el JSON no se pudo analizar (" + parsed.error() + ")");
-    return documentFromJson(parsed.take());
+    // The members other than the body are copied into their records while the tree still
+    // holds them.
+    const std::uint64_t rest = body.usedBytes() - body.bodyBytes() - text.size();
+    if (!body.charge(rest)) return core::fail(std::string(kTooLarge));
+    std::vector<Block> blocks = body.take();
+    return readDocument(parsed.value(), &parsed.value(), &blocks);
 }
 
 Json documentToJson(const Document& doc) {

@@ -6,6 +6,7 @@
 // Only the top level can fail: the value must be an object with "version" 1.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,12 +26,19 @@ inline constexpr std::string_view documentKeys[25] = {
     "mailMerge", "dictionary", "activeView",
 };
 
+// What one document's records may take while they are read from its text, the text included:
+// past it parseDocumentJson fails with "El documento es demasiado grande para abrirlo". With
+// the program's own memory and the allocator's slack, a refused document stays within 1 GiB.
+inline constexpr std::uint64_t documentRecordBudget = 896ull * 1024 * 1024;
+
 core::Result<Document> documentFromJson(const core::Json& json);
 // The same records, taken from a tree that is consumed: the blocks' props and runs move out of
 // it and each body element is freed once read, so the tree and the records are not both whole
 // at once. What is left of `json` is unspecified.
 core::Result<Document> documentFromJson(core::Json&& json);
-// Json::parse, then documentFromJson; a syntax error gets one fixed message of its own.
+// Json::parse, then documentFromJson; a syntax error gets one fixed message of its own. The
+// body is read block by block as it is parsed (the tree never holds it whole), and the values
+// and records made count against documentRecordBudget.
 core::Result<Document> parseDocumentJson(std::string_view text);
 core::Json documentToJson(const Document& doc);
 // The text of documentToJson: indented by 2 when pretty, else compact.

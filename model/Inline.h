@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Json.h"
+#include "model/BoxedOptional.h"
 
 namespace nolvar::model {
 
@@ -32,12 +33,13 @@ struct Inline {
     std::string rid;                // media name of an Image (a key of Document::media)
     int w = 0;                      // image display size, twips
     int h = 0;
-    std::optional<std::u16string> alt;
-    std::optional<std::string> wrap;
-    std::optional<std::string> align;
-    std::optional<std::string> relH;
-    std::optional<std::string> relV;
-    std::optional<std::string> alignV;
+    // Only images hold these: absent, each costs a pointer.
+    BoxedOptional<std::u16string> alt;
+    BoxedOptional<std::string> wrap;
+    BoxedOptional<std::string> align;
+    BoxedOptional<std::string> relH;
+    BoxedOptional<std::string> relV;
+    BoxedOptional<std::string> alignV;
     int dx = 0;
     int dy = 0;
     std::string src;                // linear math notation

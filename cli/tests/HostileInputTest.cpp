@@ -1,7 +1,7 @@
 // Small files that used to take gigabytes or minutes, files outside the media folder, saves
 // that lost the old file and modes lost on replace, tried from outside as an attacker would:
 // each case is generated here, run through the built binary in a child process, and held to
-// 30 s of CPU and 1 GiB of peak memory read with wait4.
+// 30 s of CPU and 1 GiB of peak memory, both read with wait4.
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
@@ -26,7 +26,8 @@ namespace {
 struct Measured {
     int code = -1;
     std::string err;
-    double seconds = 0; // wall time
+    double seconds = 0; // CPU time (user and system): on a busy machine the wall clock says
+                        // more about the other processes than about this one
     long peakKiB = 0;   // the child's peak resident memory
 };
 
@@ -59,13 +60,15 @@ Measured runMeasured(const std::filesystem::path& folder, const std::vector<std:
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     Measured run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.peakKiB = usage.ru_maxrss;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.err = readFile(errPath);
     std::string line;
     for (const std::string& arg : args) line += arg + " ";
-    std::printf("[ measured ] %-40s %6.2f s %8ld KiB\n", line.c_str(), run.seconds, run.peakKiB);
+    std::printf("[ measured ] %-40s %6.2f s CPU %6.2f s wall %8ld KiB\n", line.c_str(), run.seconds, wall, run.peakKiB);
     return run;
 }
 
@@ -108,6 +111,82 @@ TEST(HostileInput, SmallFilesThatMadeRecordPerByteAreRefusedQuickly) {
         const Measured run = runMeasured(folder.path(), {"stats", name, "--no-layout"});
         EXPECT_EQ(run.code, 1);
         EXPECT_NE(run.err.find(tooLarge), std::string::npos) << run.err;
+        expectWithinBounds(run);
+    }
+}
+
+// A document.json of about 46 MB whose values are as small as JSON allows; packed, each is a
+// few tens of kilobytes.
+std::string tinyValues(const std::string& head, const std::string& value, const std::string& tail) {
+    std::string json = head;
+    json.reserve(46u * 1024 * 1024 + head.size() + tail.size());
+    while (json.size() < 46u * 1024 * 1024) {
+        json += value;
+        json += ',';
+    }
+    json += value;
+    return json + tail;
+}
+
+TEST(HostileInput, DocumentJsonOfTinyValuesIsRefusedWhileItIsRead) {
+    ScratchFolder folder;
+    const std::string tooLarge = "El documento es demasiado grande para abrirlo";
+    const std::pair<const char*, std::string> cases[] = {
+        {"blocks.nolvar", tinyValues(R"({"version": 1, "body": [)", "{}", "]}")},
+        {"runs.nolvar", tinyValues(R"({"version": 1, "body": [{"t": "p", "runs": [)", "{}", "]}]}")},
+        {"kept.nolvar", tinyValues(R"({"version": 1, "body": [{"t": "p", "x": [)", "0", "]}]}")},
+        {"top.nolvar", tinyValues(R"({"version": 1, "x": [)", "[]", "]}")},
+    };
+    for (const auto& [name, json] : cases) {
+        SCOPED_TRACE(name);
+        ZipBuilder zip;
+        zip.text("mimetype", "application/x-nolvar", 0);
+        zip.text("document.json", json, 9);
+        writeFile(folder / name, zip.finishText());
+        const Measured run = runMeasured(folder.path(), {"convert", name, "out.html"});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(tooLarge), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.html"));
+        expectWithinBounds(run);
+    }
+}
+
+TEST(HostileInput, OrdinaryLargeDocumentJsonStillOpens) {
+    ScratchFolder folder;
+    std::string json = R"({"version": 1, "body": [)";
+    for (int i = 0; json.size() < 35u * 1024 * 1024; ++i) {
+        if (i) json += ",\n";
+        json += R"(  {"t": "p", "id": "b)" + std::to_string(i) + R"(", "sec": "sec1", "style": "Normal", )"
+                R"("para": {"align": "justify", "after": 120}, "runs": [{"t": "text", "text": "el informe )"
+                R"(contiene una tabla"}, {"t": "text", "text": " y una canción", "char": {"bold": true}}]})";
+    }
+    json += "]}";
+    ZipBuilder zip;
+    zip.text("mimetype", "application/x-nolvar", 0);
+    zip.text("document.json", json);
+    writeFile(folder / "big.nolvar", zip.finishText());
+    const Measured run = runMeasured(folder.path(), {"stats", "big.nolvar", "--no-layout"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    expectWithinBounds(run);
+}
+
+TEST(HostileInput, PackageOfManyEntriesAndMissingMediaKeysOpensInLinearTime) {
+    ScratchFolder folder;
+    std::string listed = R"({"version": 1, "media": {)";
+    for (int i = 0; i < 200000; ++i)
+        listed += (i ? "," : "") + ("\"k" + std::to_string(i) + R"(": {"file": "media/k)") + std::to_string(i) +
+                  R"(.gif", "mime": "image/gif"})";
+    listed += "}}";
+    const std::string gif = gifWithTail(32);
+    for (const bool withKeys : {true, false}) {
+        SCOPED_TRACE(withKeys ? "200,000 missing keys" : "65,000 unlisted pictures");
+        ZipBuilder zip;
+        zip.text("mimetype", "application/x-nolvar", 0);
+        zip.text("document.json", withKeys ? listed : std::string(R"({"version": 1})"));
+        for (int i = 0; i < 65000; ++i) zip.text("media/p" + std::to_string(i) + ".gif", gif, 0);
+        writeFile(folder / "many.nolvar", zip.finishText());
+        const Measured run = runMeasured(folder.path(), {"stats", "many.nolvar", "--no-layout"});
+        EXPECT_EQ(run.code, 0) << run.err;
         expectWithinBounds(run);
     }
 }

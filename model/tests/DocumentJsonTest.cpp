@@ -402,3 +402,36 @@ TEST(DocumentJson, SecondReadAndWriteGivesTheSameBytes) {
 
 } // namespace
 } // namespace nolvar::model
+
+namespace nolvar::model {
+namespace {
+
+// The text reader builds the body's blocks while it parses; the tree reader reads them from a
+// whole tree. Both must give the same records, whatever the body looks like.
+TEST(DocumentJson, ReadingWhileParsingGivesTheRecordsOfTheWholeTree) {
+    const char* const texts[] = {
+        R"({"version": 1, "body": [{"t": "p", "id": "a", "runs": [{"t": "text", "text": "uno"}]}]})",
+        // A repeated "body" keeps its first place and its last value.
+        R"({"body": [{"t": "p", "id": "old"}], "version": 1, "body": [{"t": "p", "id": "new"}, 7, {"t": "x"}]})",
+        R"({"version": 1, "body": [{"t": "p", "id": "old"}], "body": {"t": "p"}})",
+        R"({"version": 1, "body": [], "name": "vacío"})",
+        R"({"version": 1, "body": [[], "p", null, {"t": "table", "id": "t1", "rows": [{"cells": [{"blocks": ["c"]}]}]},
+            {"t": "p", "id": "c", "cell": {"tableId": "t1", "row": 0, "col": 0}, "runs": [{"t": "image", "rid": "m",
+            "wrap": "square", "alt": "foto"}, {"t": "text", "text": "años", "char": {"bold": true}, "k": [1, {}]}]}],
+            "extra": {"kept": [1, 2]}})",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const Document streamed = readOrDie(text);
+        auto tree = documentFromJson(parseOrDie(text));
+        ASSERT_TRUE(tree.ok()) << tree.error();
+        Document whole = tree.take();
+        whole.createdAt = streamed.createdAt;
+        whole.modifiedAt = streamed.modifiedAt;
+        EXPECT_EQ(serializeDocument(streamed, false), serializeDocument(whole, false));
+        EXPECT_EQ(streamed.blocks, whole.blocks);
+    }
+}
+
+} // namespace
+} // namespace nolvar::model

@@ -1,0 +1,82 @@
+#include "model/RecordBytes.h"
+
+#include <string>
+
+namespace nolvar::model {
+
+using core::Json;
+
+namespace {
+
+constexpr std::uint64_t kOverhead = 16; // what the allocator adds to every block
+
+template <typename Char>
+std::uint64_t textBytes(const std::basic_string<Char>& text) {
+    // Texts up to the small-string capacity live inside their record.
+    constexpr std::size_t kInline = 15 / sizeof(Char);
+    return text.capacity() > kInline ? (text.capacity() + 1) * sizeof(Char) + kOverhead : 0;
+}
+
+template <typename T>
+std::uint64_t listBytes(const std::vector<T>& list) {
+    return list.capacity() ? list.capacity() * sizeof(T) + kOverhead : 0;
+}
+
+template <typename T>
+std::uint64_t boxBytes(const BoxedOptional<T>& box) {
+    return box ? sizeof(T) + kOverhead : 0;
+}
+
+std::uint64_t boxedTextBytes(const BoxedOptional<std::string>& box) {
+    return box ? boxBytes(box) + textBytes(*box) : 0;
+}
+
+std::uint64_t inlineBytes(const Inline& run) {
+    std::uint64_t bytes = textBytes(run.t) + textBytes(run.text) + jsonHeapBytes(run.charProps) +
+                          textBytes(run.breakType) + textBytes(run.fieldCode) + textBytes(run.rid) +
+                          textBytes(run.src) + jsonHeapBytes(run.ast) + jsonHeapBytes(run.extras);
+    if (run.alt) bytes += boxBytes(run.alt) + textBytes(*run.alt);
+    for (const auto* word : {&run.wrap, &run.align, &run.relH, &run.relV, &run.alignV}) bytes += boxedTextBytes(*word);
+    return bytes;
+}
+
+std::uint64_t tableBytes(const Table& table) {
+    std::uint64_t bytes = jsonHeapBytes(table.props) + listBytes(table.cols) + listBytes(table.rows);
+    for (const TableRow& row : table.rows) {
+        bytes += jsonHeapBytes(row.extras) + listBytes(row.cells);
+        for (const TableCell& cell : row.cells) {
+            bytes += listBytes(cell.blocks) + textBytes(cell.vAlign) + jsonHeapBytes(cell.shading) +
+                     jsonHeapBytes(cell.extras);
+            for (const std::string& id : cell.blocks) bytes += textBytes(id);
+            if (cell.vMerge) bytes += textBytes(*cell.vMerge);
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::uint64_t jsonHeapBytes(const Json& value) {
+    std::uint64_t bytes = textBytes(value.string) + listBytes(value.elements) + listBytes(value.members);
+    for (const Json& element : value.elements) bytes += jsonHeapBytes(element);
+    for (const Json::Member& member : value.members) bytes += textBytes(member.key) + jsonHeapBytes(member.value);
+    return bytes;
+}
+
+std::uint64_t blockHeapBytes(const Block& block) {
+    std::uint64_t bytes = textBytes(block.t) + textBytes(block.id) + textBytes(block.sec) +
+                          jsonHeapBytes(block.para) + listBytes(block.runs) + tableBytes(block.table) +
+                          jsonHeapBytes(block.extras);
+    if (block.style) bytes += textBytes(*block.style);
+    for (const Inline& run : block.runs) bytes += inlineBytes(run);
+    if (block.cell) bytes += boxBytes(block.cell) + textBytes(block.cell->tableId) + jsonHeapBytes(block.cell->extras);
+    if (block.hf)
+        bytes += boxBytes(block.hf) + textBytes(block.hf->kind) + textBytes(block.hf->variant) +
+                 jsonHeapBytes(block.hf->extras);
+    if (block.fn)
+        bytes += boxBytes(block.fn) + textBytes(block.fn->id) + textBytes(block.fn->kind) +
+                 jsonHeapBytes(block.fn->extras);
+    return bytes;
+}
+
+} // namespace nolvar::model

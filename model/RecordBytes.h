@@ -1,0 +1,18 @@
+// What the records of a block hold on the heap, counted the way the "document.json" reader
+// counts them against a document's budget: the heap blocks of texts, lists and JSON values, each
+// with the allocator's overhead. An estimate from sizes and capacities, never a walk of the heap.
+#pragma once
+
+#include <cstdint>
+
+#include "core/Json.h"
+#include "model/Block.h"
+
+namespace nolvar::model {
+
+// The heap behind one JSON value (not the value itself, which lives in its container).
+std::uint64_t jsonHeapBytes(const core::Json& value);
+// The heap behind a block: its runs, texts, props, table and references (not the Block itself).
+std::uint64_t blockHeapBytes(const Block& block);
+
+} // namespace nolvar::model
