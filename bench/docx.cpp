@@ -121,6 +121,8 @@ struct Job {
 // takes beyond unzipping, parsing and building the model.
 void printPhases(const std::string& bytes) {
     using clock = std::chrono::steady_clock;
+    // One import first, so that every phase below runs on memory the process already has.
+    (void) nolvar::docx::importDocx(bytes, "big.docx");
     auto start = clock::now();
     auto zip = nolvar::io::ZipReader::open(bytes);
     std::vector<std::string> parts;
