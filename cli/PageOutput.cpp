@@ -55,6 +55,8 @@ core::Result<std::string> writePageOutput(const model::Document& document, const
 
     render::PdfOptions options;
     if (page) options.pages.push_back(*page);
+    options.compress = true;
+    options.paintScale = 3.0;
     options.measurer = &laidOut.measurer;
     auto written = render::writePdfFile(document, laidOut.engine, path, options);
     if (!written.ok()) return core::fail(withPathPrefix(path, written.error()));

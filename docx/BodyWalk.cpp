@@ -57,8 +57,8 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
         const std::string_view local = node->localName;
         if (local == "p") {
             // Paragraphs that only carry a section break leave no block but cost a section each,
-            // so they count toward the limit too.
-            if (blocks.size() + omittedBreakParagraphs >= kMaxBlocks) {
+            // so they count toward the limit too, as do the blocks a table holds back.
+            if (blocks.size() + omittedBreakParagraphs + blocksHeldOutside >= kMaxBlocks) {
                 addWarning("Documento truncado: supera 100000 p\u00E1rrafos");
                 return;
             }
@@ -86,6 +86,8 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
 
 void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& blocks, const Json* pendingCell) {
     ParagraphResult paragraph = readParagraph(p);
+    // A header paragraph's w:sectPr opens no section: it could name that very header again.
+    if (!readingBody) paragraph.sectPr = nullptr;
     if (pendingCell) paragraph.block.set("cell", *pendingCell);
     const bool onlyBreak = paragraph.sectPr && paragraph.block["runs"].arrayRef().empty() && !paragraph.block.find("para");
     if (onlyBreak) ++omittedBreakParagraphs;

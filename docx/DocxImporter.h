@@ -3,22 +3,24 @@
 // record what later readers need (identifiers, sections, anchors, bookmarks) in the members.
 // Parsed part trees live as long as the context, so readers may keep node pointers.
 //
-// Readers that are not built yet (run properties, styles, numbering, tables, sections, notes,
-// comments, drawings, equations) keep their names and answer with the defaults the document
+// Readers that are not built yet keep their names and answer with the defaults the document
 // model fills in.
 #pragma once
 
 #include "core/Json.h"
 #include "core/Result.h"
 #include "docx/ImportWarnings.h"
+#include "docx/Tables.h"
 #include "io/FileFormat.h"
 #include "io/Xml.h"
 #include "io/ZipReader.h"
+#include "model/Document.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +66,24 @@ struct CommentAnchor {
     std::int32_t start = 0;
     std::optional<std::int32_t> end; // -1 when the range ends in another paragraph
 };
+
+// A comment of word/comments.xml and its reply link from word/commentsExtended.xml.
+struct CommentRecord {
+    std::string author;
+    std::string initials;
+    core::Json date; // the w:date text, or null
+    std::string text;
+    std::string paraId; // of the comment's last paragraph
+};
+
+struct CommentExtension {
+    std::string parentParaId;
+    bool done = false;
+};
+
+// Bytes read from image parts in one import, failed reads included: the ceiling of a whole
+// document file, so a small package cannot make the import hold gigabytes of pixels.
+inline constexpr std::uint64_t kImageBytesBudget = 536870912;
 
 struct ParagraphResult {
     core::Json block;
@@ -170,15 +190,39 @@ public:
     std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
     std::optional<std::string> listDefinitionJson(const std::string& numId);
 
-    // Readers still to come, answering with defaults (Placeholders.cpp).
+    // Tables (Tables.cpp, TableParts.cpp).
+    void readTable(const io::XmlNode& tbl, std::vector<core::Json>& blocks, const core::Json* pendingCell);
+    TableBorderSpec readTableStyleBorders(const io::XmlNode& style);
+
+    // Sections, headers and footers (Sections.cpp).
+    core::Json readSectionProperties(const io::XmlNode* sectPr, const std::string& id);
+    void readHeaderFooter(const std::string& relationshipId, const std::string& kind, const std::string& variant,
+                          const std::string& sectionId);
+    void readPageBorders(const io::XmlNode& pgBorders);
+
+    // Footnotes and endnotes (Notes.cpp).
     void readNotes();
+    void readNoteReference(const io::XmlNode& node, bool endnote, RunList& items);
+
+    // Comments (Comments.cpp).
     void readComments();
     core::Json commentsJson();
-    core::Json readSectionProperties(const io::XmlNode* sectPr, const std::string& id);
-    void readTable(const io::XmlNode& tbl, std::vector<core::Json>& blocks, const core::Json* pendingCell);
+
+    // Drawings and images (Drawings.cpp).
     void readDrawing(const io::XmlNode& node, RunList& items);
+    std::optional<std::string> readBlip(const io::XmlNode& pic);
+    std::optional<core::Json> pictureRun(const std::string& rid, std::int64_t cx, std::int64_t cy,
+                                         const std::string& alt, const std::string& wrap, const std::string& align);
+    void readSvgBlip(const core::Json& run, const io::XmlNode& pic);
+    std::optional<std::string> loadImage(const std::string& rid);
+    std::string imageLabel(const std::string& rid) const;
+
+    // VML shapes and text boxes (Vml.cpp).
     void readVml(const io::XmlNode& node, RunList& items);
-    void readNoteReference(const io::XmlNode& node, bool endnote, RunList& items);
+    bool readTextBox(const io::XmlNode& textBox);
+    void readTextBoxParagraphs(const io::XmlNode& container, std::vector<core::Json>& paragraphs);
+
+    // Office Math (OmmlReader.cpp).
     void readMath(const io::XmlNode& node, RunList& runs);
 
     // The context's members, in the order the import fills them.
@@ -202,6 +246,12 @@ public:
     core::Json styles = core::Json::array();
     std::map<std::string, std::string, std::less<>> styleIdMap;
     std::map<std::string, core::Json, std::less<>> characterStyleProps;
+    std::map<std::string, TableBorderSpec, std::less<>> tableStyleBorders;
+    // Cells of the tables read so far, placeholders included (kMaxTableCells).
+    std::size_t tableCellsImported = 0;
+    // Blocks that a table reader holds back while it walks a cell into a list of its own: they
+    // end up in the same list, so the block limit counts them.
+    std::size_t blocksHeldOutside = 0;
     core::Json theme;
     std::vector<core::Json> sections;
     std::string currentSectionId = "sec1";
@@ -219,6 +269,25 @@ public:
     bool evenAndOddHeaders = false;
     std::optional<std::string> pageColor;
     std::optional<core::Json> pageBorder;
+
+    // Kept by the readers of sections, notes, comments and images.
+    // A paragraph's w:sectPr opens a section only in the body of word/document.xml.
+    bool readingBody = true;
+    // The last header or footer reference of any section so far, by "kind|variant".
+    std::map<std::string, std::string, std::less<>> inheritedHeaderFooters;
+    bool headerFooterTruncated = false;
+    std::map<std::string, const io::XmlNode*, std::less<>> footnoteNodes;
+    std::map<std::string, const io::XmlNode*, std::less<>> endnoteNodes;
+    std::int32_t footnoteCount = 0;
+    std::int32_t endnoteCount = 0;
+    std::map<std::string, std::int32_t, std::less<>> noteNumbers; // note key -> its number
+    bool readingNote = false;
+    std::vector<std::pair<std::string, CommentRecord>> comments;
+    std::map<std::string, CommentExtension, std::less<>> commentExtensions;
+    std::map<std::string, std::string, std::less<>> imageKeyByTarget;
+    std::set<std::string, std::less<>> failedImageTargets;
+    std::map<std::string, model::MediaBytes, std::less<>> mediaBytes;
+    std::uint64_t imageBytesRead = 0;
 };
 
 // The entry: a .docx package's bytes and the document's name (empty gives "Documento1.docx").

@@ -142,6 +142,8 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     parsedParts.clear();
     core::Result<model::Document> document = model::documentFromJson(doc);
     if (!document.ok()) return core::fail(document.error());
+    for (auto& [name, item] : document.value().media)
+        if (const auto bytes = mediaBytes.find(name); bytes != mediaBytes.end()) item.bytes = bytes->second;
     finishWarnings();
     return io::LoadedDocument{document.take(), std::move(warnings.texts), io::FileFormat::Docx};
 }

@@ -83,7 +83,11 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
             const std::string type = node->wordAttr("type") ? *node->wordAttr("type") : std::string("paragraph");
             const std::string own = valueOrEmpty(node->wordAttr("styleId"));
             if (own.empty() || isWordDefaultStyleId(own)) continue;
-            if (type != "paragraph" && type != "character") continue; // table styles come with tables
+            if (type == "table") {
+                tableStyleBorders[own] = readTableStyleBorders(*node);
+                continue;
+            }
+            if (type != "paragraph" && type != "character") continue;
             const auto mapped = styleIdMap.find(own);
             const std::string id = mapped != styleIdMap.end() ? mapped->second : own;
 

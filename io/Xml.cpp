@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <utility>
 
 #include <juce_core/juce_core.h>
+
+#include <sys/mman.h>
 
 #include "core/Ascii.h"
 #include "core/ByteOrder.h"
@@ -143,6 +147,18 @@ void collectDescendants(const XmlNode& node, std::string_view ns, std::string_vi
     }
 }
 
+// A long list of children (a flat run of empty elements, say) is one block of hundreds of MiB
+// written once from start to end: in small pages its page faults would cost more than building
+// the nodes. Large pages are only a hint; without them nothing changes.
+void adviseLargePages(const void* data, std::size_t bytes) {
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    if (bytes < 2 * kLargePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 void appendText(const XmlNode& node, std::string& out) {
     for (const XmlNode& child : node.children) {
         if (child.isText) out += child.content;
@@ -202,39 +218,43 @@ std::string XmlNode::text() const {
     return out;
 }
 
-void XmlNode::buildFrom(const juce::XmlElement& element, const XmlPrefixScope& parentScope) {
+void XmlNode::buildFrom(const juce::XmlElement& element, const XmlPrefixScope& parentScope, XmlScopes& scopes) {
     source = &element;
     qualifiedName = toUtf8(element.getTagName());
 
+    // Most elements declare nothing: they resolve against their parent's bindings, and only an
+    // element that declares a prefix gets a scope of its own.
     const int attributeCount = element.getNumAttributes();
-    XmlPrefixScope scope = parentScope;
+    attributes.resize(static_cast<std::size_t>(attributeCount));
+    XmlPrefixScope* ownScope = nullptr;
     for (int i = 0; i < attributeCount; ++i) {
-        const std::string name = toUtf8(element.getAttributeName(i));
-        if (name == "xmlns") scope[""] = toUtf8(element.getAttributeValue(i));
-        else if (name.starts_with("xmlns:")) scope[name.substr(6)] = toUtf8(element.getAttributeValue(i));
+        XmlAttribute& a = attributes[static_cast<std::size_t>(i)];
+        a.qualifiedName = toUtf8(element.getAttributeName(i));
+        a.value = toUtf8(element.getAttributeValue(i));
+        const bool isDefault = a.qualifiedName == "xmlns";
+        if (!isDefault && !a.qualifiedName.starts_with("xmlns:")) continue;
+        if (!ownScope) ownScope = scopes.emplace_back(std::make_unique<XmlPrefixScope>(parentScope)).get();
+        (*ownScope)[isDefault ? std::string() : a.qualifiedName.substr(6)] = a.value;
     }
+    const XmlPrefixScope& scope = ownScope ? *ownScope : parentScope;
 
     std::string_view prefix, local;
     splitQualifiedName(qualifiedName, prefix, local);
     localName = std::string(local);
     if (auto it = scope.find(prefix); it != scope.end()) namespaceUri = it->second;
 
-    attributes.reserve(static_cast<std::size_t>(attributeCount));
-    for (int i = 0; i < attributeCount; ++i) {
-        XmlAttribute a;
-        a.qualifiedName = toUtf8(element.getAttributeName(i));
-        a.value = toUtf8(element.getAttributeValue(i));
+    for (XmlAttribute& a : attributes) {
         splitQualifiedName(a.qualifiedName, prefix, local);
         a.localName = std::string(local);
         if (prefix == "xml") {
-            a.namespaceUri = std::string(kXmlNamespace);
+            a.namespaceUri = kXmlNamespace;
         } else if (!prefix.empty() && prefix != "xmlns") {
             if (auto it = scope.find(prefix); it != scope.end()) a.namespaceUri = it->second;
         }
-        attributes.push_back(std::move(a));
     }
 
     children.reserve(static_cast<std::size_t>(element.getNumChildElements()));
+    adviseLargePages(children.data(), children.capacity() * sizeof(XmlNode));
     for (const juce::XmlElement* c = element.getFirstChildElement(); c != nullptr; c = c->getNextElement()) {
         XmlNode& node = children.emplace_back();
         node.parent = this;
@@ -243,17 +263,18 @@ void XmlNode::buildFrom(const juce::XmlElement& element, const XmlPrefixScope& p
             node.content = toUtf8(c->getText());
             node.source = c;
         } else {
-            node.buildFrom(*c, scope);
+            node.buildFrom(*c, scope, scopes);
         }
     }
 }
 
-ParsedXml::ParsedXml(std::unique_ptr<juce::XmlElement> e, std::unique_ptr<XmlNode> r)
-    : element(std::move(e)), root(std::move(r)) {}
+ParsedXml::ParsedXml(std::unique_ptr<juce::XmlElement> e, std::unique_ptr<XmlNode> r, XmlScopes s)
+    : element(std::move(e)), root(std::move(r)), scopes(std::move(s)) {}
 ParsedXml::ParsedXml(ParsedXml&&) noexcept = default;
 ParsedXml& ParsedXml::operator=(ParsedXml&& other) noexcept {
-    root = std::move(other.root); // the old nodes go before the tree they borrow from
+    root = std::move(other.root); // the old nodes go before the tree and bindings they borrow from
     element = std::move(other.element);
+    scopes = std::move(other.scopes);
     return *this;
 }
 ParsedXml::~ParsedXml() = default;
@@ -282,8 +303,11 @@ std::string decodeXmlBytes(std::string_view bytes) {
     return core::repairUtf8(bytes);
 }
 
-std::string dropProcessingInstructions(std::string_view text) {
-    std::string out;
+namespace {
+
+// The steps below leave most documents as they are; they then answer false and build nothing, so
+// parseXml keeps the one text it decoded instead of copying it at every step.
+bool dropProcessingInstructionsInto(std::string_view text, std::string& out) {
     std::size_t copied = 0; // text[0, copied) is already in `out`
     bool changed = false;
     std::size_t i = 0;
@@ -312,13 +336,12 @@ std::string dropProcessingInstructions(std::string_view text) {
         if (end == std::string_view::npos) break;
         i = end + 1;
     }
-    if (!changed) return std::string(text);
+    if (!changed) return false;
     out.append(text, copied, std::string_view::npos);
-    return out;
+    return true;
 }
 
-std::string protectWhitespaceContent(std::string_view text) {
-    std::string out;
+bool protectWhitespaceContentInto(std::string_view text, std::string& out) {
     std::size_t copied = 0; // text[0, copied) is already in `out`
     bool changed = false;
     std::size_t i = 0;
@@ -362,9 +385,21 @@ std::string protectWhitespaceContent(std::string_view text) {
         copied = r;
         i = r;
     }
-    if (!changed) return std::string(text);
+    if (!changed) return false;
     out.append(text, copied, std::string_view::npos);
-    return out;
+    return true;
+}
+
+} // namespace
+
+std::string dropProcessingInstructions(std::string_view text) {
+    std::string out;
+    return dropProcessingInstructionsInto(text, out) ? out : std::string(text);
+}
+
+std::string protectWhitespaceContent(std::string_view text) {
+    std::string out;
+    return protectWhitespaceContentInto(text, out) ? out : std::string(text);
 }
 
 XmlPrescan prescanXml(std::string_view text, int maxDepth) {
@@ -465,7 +500,9 @@ XmlPrescan prescanXml(std::string_view text, int maxDepth) {
 // ---- Entry points ----
 
 std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth) {
-    const std::string text = protectWhitespaceContent(dropProcessingInstructions(decodeXmlBytes(bytes)));
+    std::string text = decodeXmlBytes(bytes);
+    if (std::string changed; dropProcessingInstructionsInto(text, changed)) text = std::move(changed);
+    if (std::string changed; protectWhitespaceContentInto(text, changed)) text = std::move(changed);
     const XmlPrescan scan = prescanXml(text, maxDepth);
     if (scan.malformed || scan.deepest > maxDepth || scan.mostEquals > kXmlMaxEqualsPerTag)
         return std::nullopt;
@@ -477,10 +514,11 @@ std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth) {
     if (element == nullptr || document.getLastParseError().isNotEmpty()) return std::nullopt;
 
     auto root = std::make_unique<XmlNode>();
-    XmlPrefixScope scope;
+    XmlScopes scopes;
+    XmlPrefixScope& scope = *scopes.emplace_back(std::make_unique<XmlPrefixScope>());
     scope.emplace("xml", std::string(kXmlNamespace));
-    root->buildFrom(*element, scope);
-    return ParsedXml(std::move(element), std::move(root));
+    root->buildFrom(*element, scope, scopes);
+    return ParsedXml(std::move(element), std::move(root), std::move(scopes));
 }
 
 std::optional<ParsedXml> parseXml(std::span<const std::uint8_t> bytes, int maxDepth) {

@@ -33,8 +33,10 @@ inline constexpr int kXmlMaxDepth = 512;
 // The most "=" outside quoted values that one tag may hold.
 inline constexpr int kXmlMaxEqualsPerTag = 256;
 
+// Namespace URIs are views into the bindings that the ParsedXml holding the node keeps: one copy
+// of each declared URI for the whole tree instead of one per element.
 struct XmlAttribute {
-    std::string namespaceUri; // empty when the attribute has no namespace
+    std::string_view namespaceUri; // empty when the attribute has no namespace
     std::string localName;
     std::string qualifiedName;
     std::string value;
@@ -42,6 +44,9 @@ struct XmlAttribute {
 
 // Prefix → namespace URI bindings in force at one element; "" is the default namespace.
 using XmlPrefixScope = std::map<std::string, std::string, std::less<>>;
+// The bindings of a tree: the root's, then one more for each element that declares a prefix
+// (the others resolve against their parent's). They live as long as the nodes that view them.
+using XmlScopes = std::vector<std::unique_ptr<XmlPrefixScope>>;
 
 // One element or text node. Children are held by value in a list reserved at its final size
 // before it is filled, so `parent` and every pointer an accessor hands out stay valid for the
@@ -49,7 +54,7 @@ using XmlPrefixScope = std::map<std::string, std::string, std::less<>>;
 struct XmlNode {
     bool isText = false;
     std::string content;      // text nodes only
-    std::string namespaceUri; // empty when the prefix is bound to nothing
+    std::string_view namespaceUri; // empty when the prefix is bound to nothing
     std::string localName;
     std::string qualifiedName;
     std::vector<XmlAttribute> attributes; // document order, namespace declarations included
@@ -82,16 +87,18 @@ struct XmlNode {
     // The texts of all text nodes below this node, concatenated.
     std::string text() const;
 
-    // Fills this node from a parser element, under the bindings of its parent.
-    void buildFrom(const juce::XmlElement& element, const XmlPrefixScope& parentScope);
+    // Fills this node from a parser element, under the bindings of its parent; a declaring
+    // element adds its own bindings to `scopes`.
+    void buildFrom(const juce::XmlElement& element, const XmlPrefixScope& parentScope, XmlScopes& scopes);
 };
 
 // One parsed document. The root is destroyed before the parser's tree that its nodes borrow.
 struct ParsedXml {
     std::unique_ptr<juce::XmlElement> element;
     std::unique_ptr<XmlNode> root;
+    XmlScopes scopes;
 
-    ParsedXml(std::unique_ptr<juce::XmlElement> element, std::unique_ptr<XmlNode> root);
+    ParsedXml(std::unique_ptr<juce::XmlElement> element, std::unique_ptr<XmlNode> root, XmlScopes scopes = {});
     ParsedXml(ParsedXml&&) noexcept;
     ParsedXml& operator=(ParsedXml&&) noexcept;
     ParsedXml(const ParsedXml&) = delete;

@@ -1,15 +1,8 @@
 #include "render/PageExport.h"
 
-#include "core/NotAvailable.h"
 #include "render/PagePainter.h"
 
 namespace nolvar::render {
-
-core::Result<> writePdfFile(const model::Document&, const layout::LayoutEngine&, const std::filesystem::path&,
-                            const PdfOptions&)
-{
-    return core::fail(core::notAvailableYet("pdf output"));
-}
 
 juce::Image renderPageToImage(const model::Document& document, const layout::LayoutEngine& engine, int pageIndex,
                               double scale, const PaintOptions& options)
@@ -19,6 +12,6 @@ juce::Image renderPageToImage(const model::Document& document, const layout::Lay
     return renderPageImage(document, pages[static_cast<std::size_t>(pageIndex)], scale, options);
 }
 
-bool pageExportBuilt(PageFormat format) { return format == PageFormat::Png && layout::layoutEngineBuilt(); }
+bool pageExportBuilt(PageFormat) { return layout::layoutEngineBuilt(); }
 
 } // namespace nolvar::render

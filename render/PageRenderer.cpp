@@ -92,7 +92,7 @@ void PageRenderer::paintBody()
                             ruleColour);
         }
     }
-    for (const layout::PlacedTable& table : page.tables) paintTable(table);
+    paintTables();
     for (const layout::PlacedDiagram& diagram : page.diagrams) paintDiagram(diagram);
     for (const layout::PageBlock& block : page.body)
         for (const layout::LayoutLine& line : block.lines) paintLine(line, LinePass::Text);
@@ -179,14 +179,5 @@ const model::MediaItem* PageRenderer::findMedia(const std::string& mediaId) cons
     const auto it = document.media.find(mediaId);
     return it == document.media.end() ? nullptr : &it->second;
 }
-
-// Paragraph decoration, tables, watermark, page border, squiggles and equations are placed by
-// the layout but not drawn yet.
-void PageRenderer::paintParagraphDecor(const layout::LayoutLine&) {}
-void PageRenderer::paintTable(const layout::PlacedTable&) {}
-void PageRenderer::paintWatermark() {}
-void PageRenderer::paintPageBorder() {}
-void PageRenderer::paintSquiggles() {}
-void PageRenderer::paintMath(const layout::LineFragment&, const layout::LayoutLine&) {}
 
 } // namespace nolvar::render::detail

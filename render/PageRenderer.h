@@ -1,8 +1,7 @@
 // The page renderer: one laid-out page of a document painted on a Canvas, the same code for
 // page images and PDF pages. renderPage decides what is painted, in which order, in which
 // layers and under which clips, and hands each element to its painter (text runs, diagrams and
-// shadows; decoration, tables, watermark, page border, squiggles and equations draw nothing
-// yet).
+// shadows, paragraph decoration and tables, watermark, page border, squiggles, equations).
 //
 // Paint order: page colour (clip to the page) · watermark · header/footer images behind text ·
 // body band (clipped to it, optionally dimmed: behind images, column rules, tables, diagrams,
@@ -12,6 +11,7 @@
 #pragma once
 
 #include <cmath>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +20,7 @@
 #include "fonts/JuceMeasurer.h"
 #include "layout/Page.h"
 #include "model/Document.h"
+#include "render/Borders.h"
 #include "render/Canvas.h"
 #include "render/PaintOptions.h"
 
@@ -73,13 +74,34 @@ public:
     std::vector<std::u16string> wrapShapeText(const std::u16string& text, const fonts::FontSpec& spec, double maxWidth);
     void paintShadow(const juce::Path& path, float dx, float dy, float blur, juce::Colour colour);
 
-    // Not painted yet: they draw nothing.
+    // Paragraph shading and borders (ParagraphDecor.cpp); drawBorderLine is Borders.h's.
+    void drawBorderLine(const juce::Rectangle<float>& rect, bool horizontal, BorderKind kind, juce::Colour colour);
     void paintParagraphDecor(const layout::LayoutLine& line);
-    void paintTable(const layout::PlacedTable& table);
+
+    // Table rows (Tables.cpp): the fills of every row of the page, then each row's grid lines
+    // and borders in page order. Sides are 0 top, 1 left, 2 bottom, 3 right.
+    void paintTables();
+    void paintTableFills(const layout::PlacedTable& row);
+    void paintTableLines(const layout::PlacedTable& row);
+    // The page's row of the same table `delta` rows away that touches `row`, or null.
+    const layout::PlacedTable* adjacentRow(const layout::PlacedTable& row, int delta);
+    // The drawn border of the neighbouring cell facing that side of the cell; above and below,
+    // the widest among the overlapping cells.
+    std::optional<model::Border> neighbourBorder(const layout::PlacedTable& row, std::size_t cellIndex, int side);
+    // The row's height plus those of the rows a spanning cell covers on this page.
+    double cellHeight(const layout::PlacedTable& row, const layout::PlacedCell& cell);
+
+    // Page-level decoration (Watermark.cpp, PageBorder.cpp, Squiggles.cpp) and equations
+    // (Equations.cpp).
     void paintWatermark();
     void paintPageBorder();
     void paintSquiggles();
     void paintMath(const layout::LineFragment& fragment, const layout::LayoutLine& line);
+
+    struct IndexedRow {
+        const layout::PlacedTable* row = nullptr;
+        bool cellsInOrder = false; // cells stand left to right: overlaps are found by bisection
+    };
 
     Canvas& canvas;
     const model::Document& document;
@@ -91,6 +113,15 @@ public:
     float contentLeft = 0;
     double blurWork = 0; // multiply-adds spent on shadows of this page
     double blurWorkCap = kPageBlurWorkCap;
+
+private:
+    void indexTableRows();
+    const IndexedRow* adjacentIndexed(const layout::PlacedTable& row, int delta);
+
+    // The page's table rows by (table id, row), in page order; built on first use. The keys
+    // borrow the page's strings.
+    std::map<std::pair<std::string_view, int>, std::vector<IndexedRow>> tableRows;
+    bool tableRowsIndexed = false;
 };
 
 // The outlines of a shaped run's glyphs with the run's origin at (x, y).

@@ -27,14 +27,15 @@ void PdfWriter::setObject(int number, std::string body)
     objects_[static_cast<std::size_t>(number) - 1] = std::move(body);
 }
 
-int PdfWriter::addStream(const std::string& dictionary, std::string_view data, std::string_view filter)
+int PdfWriter::addStream(const std::string& dictionary, std::string_view data, std::string_view filter, int level)
 {
     const int number = newObject();
-    setStream(number, dictionary, data, filter);
+    setStream(number, dictionary, data, filter, level);
     return number;
 }
 
-void PdfWriter::setStream(int number, const std::string& dictionary, std::string_view data, std::string_view filter)
+void PdfWriter::setStream(int number, const std::string& dictionary, std::string_view data, std::string_view filter,
+                          int level)
 {
     std::string compressed;
     std::string_view stored = data;
@@ -43,7 +44,7 @@ void PdfWriter::setStream(int number, const std::string& dictionary, std::string
         filterEntry = " /Filter ";
         filterEntry += filter;
     } else if (compress_ && data.size() > kCompressAbove) {
-        compressed = flateCompress(data);
+        compressed = flateCompress(data, level);
         stored = compressed;
         filterEntry = " /Filter /FlateDecode";
     }
@@ -104,12 +105,12 @@ std::vector<std::uint8_t> PdfWriter::serialize(int rootNumber, int infoNumber) c
     return {out.begin(), out.end()};
 }
 
-std::string flateCompress(std::string_view data)
+std::string flateCompress(std::string_view data, int level)
 {
     uLongf size = compressBound(static_cast<uLong>(data.size()));
     std::string out(size, '\0');
     const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                             reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), 9);
+                             reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), level);
     // compressBound is always enough, so the only failure left is memory.
     if (rc != Z_OK) throw std::bad_alloc();
     out.resize(size);

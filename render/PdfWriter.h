@@ -20,6 +20,7 @@ class PdfWriter {
 public:
     // Streams of 32 bytes or fewer are never compressed: the framing would outweigh the gain.
     static constexpr std::size_t kCompressAbove = 32;
+    static constexpr int kDefaultLevel = 9;
 
     explicit PdfWriter(bool compress);
     PdfWriter(const PdfWriter&) = delete;
@@ -31,9 +32,11 @@ public:
 
     // `dictionary`: further stream entries without the << >> brackets, or empty. `filter`: empty,
     // or a filter name with its slash ("/DCTDecode") whose encoding `data` already carries; such
-    // data is stored unchanged.
-    int addStream(const std::string& dictionary, std::string_view data, std::string_view filter);
-    void setStream(int number, const std::string& dictionary, std::string_view data, std::string_view filter);
+    // data is stored unchanged. `level`: the zlib level when the writer compresses the data.
+    int addStream(const std::string& dictionary, std::string_view data, std::string_view filter,
+                  int level = kDefaultLevel);
+    void setStream(int number, const std::string& dictionary, std::string_view data, std::string_view filter,
+                   int level = kDefaultLevel);
 
     std::vector<std::uint8_t> serialize(int rootNumber, int infoNumber) const;
 
@@ -46,8 +49,8 @@ private:
     std::vector<std::string> objects_; // object n at index n - 1; empty = reserved, written as null
 };
 
-// zlib-format deflate at level 9 of `data`, finished in one pass.
-std::string flateCompress(std::string_view data);
+// zlib-format deflate of `data` at `level` (1 to 9), finished in one pass.
+std::string flateCompress(std::string_view data, int level = 9);
 
 // The 32 upper-case hex digits of the file identifier of `bytes` (two 64-bit multiplicative
 // hashes, each 16 digits), as the trailer's /ID carries it.

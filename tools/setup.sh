@@ -24,6 +24,8 @@ test_packages=(
   qpdf poppler-utils pngcheck python3-docx python3-lxml
   # Word export: LibreOffice and pandoc read the exported documents back
   libreoffice-writer-nogui pandoc
+  # Word import: LibreOffice headless writes the sample equations
+  libreoffice-math-nogui
   python3-fonttools
 )
 # The benchmarks link the test support (GoogleTest) and time peers doing the same jobs.
@@ -31,6 +33,10 @@ bench_packages=(
   googletest libgtest-dev
   python3 pandoc rapidjson-dev
   libreoffice-writer-nogui hunspell hunspell-es
+  # the PDF benchmark counts pages and words of both PDFs
+  poppler-utils
+  # profilers for finding where a benchmark's time goes
+  valgrind linux-perf
 )
 
 packages=("${run_packages[@]}")

@@ -69,7 +69,6 @@ TEST_F(ConvertRun, ErrorsBeforeAndAfterLoading)
         {{"convert", "shot.png", "out.txt"}, "error: cannot read PNG files: 'shot.png'\n"},
         {{"convert", "missing.txt", "out.txt"}, "error: missing.txt: Archivo no encontrado: missing.txt\n"},
         {{"convert", "sub/../missing.txt", "out.txt"}, "error: sub/../missing.txt: Archivo no encontrado: missing.txt\n"},
-        {{"convert", "in.txt", "out.pdf"}, "error: pdf output is not available yet\n"},
     };
     for (const Case& c : cases) {
         const RunResult r = run(c.args);

@@ -1,4 +1,4 @@
-// Crash safety of writes: `convert` is killed with SIGKILL at random moments while it replaces
+// Crash safety of writes (documents and PDF): `convert` is killed with SIGKILL at random moments while it replaces
 // an existing target, many times over. Whatever the moment, the target must afterwards hold the
 // complete old file or the complete new one; only a killed run may leave a temporary file, and
 // only under the target's own temporary name.
@@ -41,10 +41,21 @@ std::string bigText() {
     return text;
 }
 
+// A PDF without the two things that change from run to run: the moment it was made and the
+// file identifier hashed from its bytes.
+std::string maskPdfMoment(std::string pdf) {
+    for (const auto& [key, length] : {std::pair<std::string, std::size_t>{"/CreationDate (D:", 14}, {"/ID [<", 67}}) {
+        const std::size_t at = pdf.rfind(key);
+        if (at != std::string::npos) pdf.replace(at + key.size(), std::min(length, pdf.size() - at - key.size()), length, '*');
+    }
+    return pdf;
+}
+
 // Whether `bytes` is the complete new file `reference`. A package is compared entry by entry,
-// since its entries carry the time they were written.
-bool isCompleteNewFile(const std::string& bytes, const std::string& reference, bool package) {
+// since its entries carry the time they were written; a PDF with its moment masked.
+bool isCompleteNewFile(const std::string& bytes, const std::string& reference, bool package, bool pdf) {
     if (bytes == reference) return true;
+    if (pdf) return bytes.ends_with("%%EOF\n") && maskPdfMoment(bytes) == maskPdfMoment(reference);
     if (!package) return false;
     const auto got = nolvar::io::ZipReader::open(bytes);
     const auto want = nolvar::io::ZipReader::open(reference);
@@ -124,6 +135,7 @@ const Target targets[] = {
     {"out.txt", "the old text file\r\n"},
     {"out.nolvar", "PK\x03\x04 an old package that is not even complete"},
     {"out.json", "{\"version\": 1, \"name\": \"old\"}"},
+    {"out.pdf", "%PDF-1.4\n% an old PDF that a failed export must leave whole\n%%EOF\n"},
 };
 
 TEST(CrashSafety, NormalRunsReplaceTheTargetAndLeaveNoTemporaryFile) {
@@ -135,7 +147,7 @@ TEST(CrashSafety, NormalRunsReplaceTheTargetAndLeaveNoTemporaryFile) {
         EXPECT_EQ(r.code, 0) << t.name << ": " << r.err;
         EXPECT_NE(readFile(dir.file(t.name)), t.oldBytes) << t.name;
     }
-    EXPECT_EQ(strayNames(dir.path(), {"in.txt", "out.txt", "out.nolvar", "out.json"}), std::vector<std::string>{});
+    EXPECT_EQ(strayNames(dir.path(), {"in.txt", "out.txt", "out.nolvar", "out.json", "out.pdf"}), std::vector<std::string>{});
 }
 
 TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
@@ -163,6 +175,7 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
 
         int killed = 0, keptOld = 0, gotNew = 0;
         const bool package = std::string(t.name).ends_with(".nolvar");
+        const bool pdf = std::string(t.name).ends_with(".pdf");
         for (int round = 0; round < rounds; ++round) {
             writeFile(dir.file(t.name), t.oldBytes);
             const pid_t pid = startConvert(dir.path(), "in.json", t.name);
@@ -190,7 +203,7 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
 
             const std::string now = readFile(dir.file(t.name));
             if (now == t.oldBytes) ++keptOld;
-            else if (isCompleteNewFile(now, newBytes, package)) ++gotNew;
+            else if (isCompleteNewFile(now, newBytes, package, pdf)) ++gotNew;
             else
                 ADD_FAILURE() << t.name << " round " << round << ": the target is neither the old nor the new file ("
                               << now.size() << " bytes; old " << std::strlen(t.oldBytes) << ", new " << newBytes.size()

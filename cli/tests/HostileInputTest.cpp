@@ -143,6 +143,22 @@ TEST(HostileInput, LargeSvgIsSniffedFromItsRootOnly) {
     expectWithinBounds(cited);
 }
 
+TEST(HostileInput, PageBorderOfInfiniteWidthIsDrawnOnePixelWide) {
+    // 1e999 reads as infinity: the border takes its default width instead of a rectangle
+    // without end, and a dotted one is dashed along the page's sides only.
+    ScratchFolder folder;
+    writeFile(folder / "border.json", R"({"version": 1, "pageBorder": {"style": "dotted", "width": 1e999},
+        "body": [{"t": "p", "id": "b1", "runs": [{"t": "text", "text": "hola"}]}]})");
+    for (const char* target : {"out.png", "out.pdf"}) {
+        SCOPED_TRACE(target);
+        const Measured run = runMeasured(folder.path(), {"convert", "border.json", target});
+        if (run.err.find("not available yet") != std::string::npos) continue; // a build without PDF output
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(folder / target));
+        expectWithinBounds(run);
+    }
+}
+
 TEST(HostileInput, LinkInTheMediaFolderDoesNotCarryAPrivateFileIntoThePackage) {
     if (!haveTool("python3")) GTEST_SKIP() << "python3 is not installed";
     ScratchFolder folder;

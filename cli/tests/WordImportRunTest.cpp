@@ -82,7 +82,10 @@ TEST(WordImportRun, SampleFilesGoThroughEveryCommandThatReads)
         EXPECT_TRUE(runShell(check)) << name;
     }
     EXPECT_EQ(readFile(dir.file("pydocx-sample.txt")),
-              "Cap\u00EDtulo uno\r\nHola mundo\r\nVisite el sitio\r\nP\u00E1gina 1\r\na\tb\r\nc\r\nCita\r\n");
+              "Cap\u00EDtulo uno\r\nHola mundo\r\nVisite el sitio\r\nP\u00E1gina 1\r\na\tb\r\nc\r\nCita\r\n"
+              // The table: cells by tabs; the merged "Febrero" + "12" cell keeps both paragraphs, and
+              // the cell continuing "alta"'s vertical merge is empty.
+              "Mes\tVentas\tNotas\r\nEnero\t10\talta\r\nFebrero 12\t\r\n");
 }
 
 } // namespace

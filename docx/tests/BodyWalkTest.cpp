@@ -40,8 +40,9 @@ TEST(BodyWalk, WrappersAreUnwrapped) {
                  "</w:tc></w:tr></w:tbl></mc:Choice><mc:Fallback>" + para("fallback") + "</mc:Fallback></mc:AlternateContent>"
                  "<w:customXml w:element=\"x\"><w:customXmlPr/>" + para("custom") + "</w:customXml><w:sectPr/>");
     std::vector<std::string> texts;
-    for (const Json& block : doc.blocks) texts.push_back(block["runs"].at(0)["text"].asString());
-    EXPECT_EQ(texts, (std::vector<std::string>{"deep", "cell", "custom"}));
+    for (const Json& block : doc.blocks)
+        texts.push_back(block["t"].asString() == "table" ? "<table>" : block["runs"].at(0)["text"].asString());
+    EXPECT_EQ(texts, (std::vector<std::string>{"deep", "<table>", "cell", "custom"}));
     EXPECT_TRUE(doc.warnings().empty()) << doc.warnings().front();
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace nolvar::docx {
 namespace {
 
@@ -65,6 +67,33 @@ std::vector<std::string> links(const Json& doc) {
     return out;
 }
 
+// The first table block, and each of its rows as the cells' texts ("-" for a placeholder).
+const Json& firstTable(const Json& doc) {
+    for (const Json& block : doc["body"].arrayRef())
+        if (block["t"].asString() == "table") return block;
+    return core::sharedNullJson();
+}
+
+std::vector<std::string> tableText(const Json& doc) {
+    std::map<std::string, std::string> textById;
+    for (const Json& block : doc["body"].arrayRef()) {
+        std::string text;
+        for (const Json& run : block["runs"].arrayRef()) text += run["text"].asString();
+        textById[block["id"].asString()] = text;
+    }
+    std::vector<std::string> rows;
+    for (const Json& row : firstTable(doc)["rows"].arrayRef()) {
+        std::string line;
+        for (const Json& cell : row["cells"].arrayRef()) {
+            line += line.empty() ? "" : "|";
+            if (cell["merged"].asBool() && cell["blocks"].size() == 0) line += "-";
+            for (const Json& id : cell["blocks"].arrayRef()) line += "[" + textById[id.asString()] + "]";
+        }
+        rows.push_back(line);
+    }
+    return rows;
+}
+
 TEST(SampleFiles, Pandoc) {
     const Imported in = importSample("pandoc-sample.docx");
     EXPECT_EQ(outline(in.doc), (std::vector<std::string>{
@@ -74,6 +103,7 @@ TEST(SampleFiles, Pandoc) {
                                    "FirstParagraph|Texto con espacio simple entre c\u00F3digo y palabras.",
                                    "Compact|Punto uno",
                                    "Compact|Punto dos",
+                                   "|",
                                    "Compact|Mes",
                                    "Compact|Ventas",
                                    "Compact|Enero",
@@ -103,6 +133,15 @@ TEST(SampleFiles, Pandoc) {
     EXPECT_EQ(list["levels"].at(1)["hanging"], Json(480));
     EXPECT_EQ(in.doc["body"].at(4)["para"]["numbering"].dump(), R"({"listId":"num1001","level":0})");
     EXPECT_EQ(charOf(in.doc, "enlace").dump(), R"({"color":"#4F81BD","link":"https://example.org/a?b=1&c=2"})");
+    // Style "Table" has no borders of its own; the header row repeats; tblLook's attributes
+    // agree with its mask 0020.
+    const Json& table = firstTable(in.doc);
+    EXPECT_EQ(table["props"].dump(), R"({"align":"left","borders":"none","fixedLayout":false,"repeatHeader":true,)"
+                                     R"("look":{"firstRow":true,"lastRow":false,"firstColumn":false,"lastColumn":false,)"
+                                     R"("bandedRows":true,"bandedColumns":true},"cellMargins":{"top":0,"left":108,"bottom":0,"right":108}})");
+    EXPECT_EQ(table["cols"].dump(), "[3960,3960]");
+    EXPECT_EQ(tableText(in.doc), (std::vector<std::string>{"[Mes]|[Ventas]", "[Enero]|[10]"}));
+    EXPECT_EQ(in.doc["body"].at(7)["cell"].dump(), R"({"tableId":"b7","row":0,"col":0})");
 }
 
 TEST(SampleFiles, PythonDocx) {
@@ -116,6 +155,16 @@ TEST(SampleFiles, PythonDocx) {
                                    "Normal|P\u00E1gina [PAGE \\* MERGEFORMAT=1]",
                                    "Normal|a\tb\nc",
                                    "Quote|Cita",
+                                   "|",
+                                   "Normal|Mes",
+                                   "Normal|Ventas",
+                                   "Normal|Notas",
+                                   "Normal|Enero",
+                                   "Normal|10",
+                                   "Normal|alta",
+                                   "Normal|Febrero",
+                                   "Normal|12",
+                                   "Normal|",
                                }));
     EXPECT_EQ(links(in.doc), (std::vector<std::string>{"el sitio -> https://example.com/x"}));
     EXPECT_EQ(charOf(in.doc, "mundo").dump(), R"({"bold":true})");
@@ -125,6 +174,23 @@ TEST(SampleFiles, PythonDocx) {
     EXPECT_EQ(heading["char"]["color"], Json("#365F91"));
     EXPECT_EQ(heading["char"]["size"], Json(14));
     EXPECT_EQ(heading["para"]["before"], Json(480));
+    // "Table Grid" draws every side in auto colour; tblLook 04A0 with noVBand; cells in dxa, so
+    // no autofit although the table's width is auto.
+    const Json& table = firstTable(in.doc);
+    EXPECT_EQ(table["props"].dump(), R"({"align":"left","borders":"grid","fixedLayout":false,"repeatHeader":true,)"
+                                     R"("look":{"firstRow":true,"lastRow":false,"firstColumn":true,"lastColumn":false,)"
+                                     R"("bandedRows":true,"bandedColumns":false},"cellMargins":{"top":0,"left":108,"bottom":0,"right":108}})");
+    EXPECT_EQ(table["cols"].dump(), "[2880,2880,2880]");
+    EXPECT_EQ(tableText(in.doc), (std::vector<std::string>{"[Mes]|[Ventas]|[Notas]", "[Enero]|[10]|[alta]",
+                                                           "[Febrero][12]|-|[]"}));
+    const Json& rows = table["rows"];
+    EXPECT_EQ(rows.at(0)["cells"].at(0)["shading"], Json("#D9E2F3"));
+    EXPECT_EQ(rows.at(1)["cells"].at(1)["borders"].dump(),
+              R"({"top":{"style":"double","sz":6,"space":0,"color":"#C00000"},"bottom":null})");
+    EXPECT_EQ(rows.at(1)["cells"].at(2)["vMerge"], Json("restart"));
+    EXPECT_EQ(rows.at(2)["cells"].at(0)["gridSpan"], Json(2));
+    EXPECT_EQ(rows.at(2)["cells"].at(2)["vMerge"], Json("continue"));
+    EXPECT_EQ(rows.at(2)["cells"].at(2)["merged"], Json(true));
     EXPECT_TRUE(in.warnings.empty()) << in.warnings.front();
 }
 
@@ -136,11 +202,37 @@ TEST(SampleFiles, LibreOffice) {
                                    "Normal|Enlace: red",
                                    "Normal|P\u00E1gina [PAGE=1] de [NUMPAGES=1]",
                                    "Normal|Marcador aqu\u00ED.",
+                                   "|",
+                                   "Normal|Producto y precio",
+                                   "Normal|Nota",
+                                   "Normal|Pan",
+                                   "Normal|1,20",
+                                   "Normal|Oferta",
+                                   "Normal|Leche",
+                                   "Normal|0,90",
+                                   "Normal|",
+                                   "Normal|",
                                }));
     EXPECT_EQ(links(in.doc), (std::vector<std::string>{"red -> https://example.net/"}));
     // The link's character style InternetLink: colour 000080, single underline.
     EXPECT_EQ(charOf(in.doc, "red").dump(), R"({"color":"#000080","underline":"single","link":"https://example.net/"})");
     EXPECT_EQ(in.doc["bookmarks"].dump(), R"([{"name":"marca","blockId":"b5","offset":8}])");
+    // Centred, fixed layout, cell margins and cell borders written with w:start and w:end, no
+    // table borders; a header row, a horizontal and a vertical merge, a shaded header.
+    const Json& table = firstTable(in.doc);
+    EXPECT_EQ(table["props"].dump(), R"({"align":"center","borders":"none","fixedLayout":true,"repeatHeader":true,)"
+                                     R"("cellMargins":{"top":0,"left":0,"bottom":0,"right":0}})");
+    EXPECT_EQ(table["cols"].dump(), "[1309,3880,3882]");
+    EXPECT_EQ(tableText(in.doc), (std::vector<std::string>{"[Producto y precio]|-|[Nota]", "[Pan]|[1,20]|[Oferta]",
+                                                           "[Leche]|[0,90]|[]"}));
+    const Json& header = table["rows"].at(0)["cells"].at(0);
+    EXPECT_EQ(header["gridSpan"], Json(2));
+    EXPECT_EQ(header["shading"], Json("#FFD966"));
+    const std::string black = R"({"style":"single","sz":4,"space":0,"color":"#000000"})";
+    EXPECT_EQ(header["borders"].dump(),
+              "{\"top\":" + black + ",\"left\":" + black + ",\"bottom\":" + black + ",\"right\":" + black + "}");
+    EXPECT_EQ(table["rows"].at(1)["cells"].at(0)["borders"].dump(), "{\"left\":" + black + ",\"bottom\":" + black + "}");
+    EXPECT_EQ(table["rows"].at(2)["cells"].at(2)["merged"], Json(true));
 }
 
 } // namespace

@@ -284,6 +284,25 @@ TEST(XmlNamespaces, PrefixesDefaultsAndScopes) {
     EXPECT_EQ(children[3]->attributes[0].namespaceUri, "");
 }
 
+TEST(XmlNamespaces, BindingsOutliveMovesOfTheParsedDocument) {
+    // Namespace URIs are views into bindings the parsed document keeps: moving the document,
+    // or assigning over one, keeps them readable.
+    auto first = parse("<a xmlns=\"urn:a\"><b xmlns:q=\"urn:q\" q:x=\"1\"><q:c/></b><d/></a>");
+    ASSERT_TRUE(first);
+    ParsedXml moved = std::move(*first);
+    auto other = parse("<z xmlns=\"urn:z\"/>");
+    ASSERT_TRUE(other);
+    *other = std::move(moved);
+    const XmlNode& a = *other->root;
+    const auto children = a.elements();
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(a.namespaceUri, "urn:a");
+    EXPECT_EQ(children[0]->attributes[1].namespaceUri, "urn:q");
+    EXPECT_EQ(children[0]->elements()[0]->namespaceUri, "urn:q");
+    EXPECT_EQ(children[1]->namespaceUri, "urn:a");
+    EXPECT_EQ(children[1]->qualifiedName, "d");
+}
+
 TEST(XmlAccessors, LookupsAndOrder) {
     auto xml = parse(
         "<w:r xmlns:w=\"" + std::string(W) + "\" xmlns:x=\"urn:x\" r:id=\"rId1\" cx=\"9\">"

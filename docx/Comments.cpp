@@ -1,0 +1,165 @@
+// Comments: the comments part and its reply links, threaded and placed on the blocks where
+// their ranges start.
+#include "docx/CommentInitials.h"
+#include "docx/DocxImporter.h"
+#include "docx/WordText.h"
+
+#include "core/Unicode.h"
+#include "io/TextHelpers.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace nolvar::docx {
+
+using core::Json;
+
+namespace {
+
+constexpr std::string_view kWord2010Namespace = "http://schemas.microsoft.com/office/word/2010/wordml";
+constexpr std::string_view kWord2012Namespace = "http://schemas.microsoft.com/office/word/2012/wordml";
+constexpr int kMaxReplySteps = 64;
+
+bool isWordSeparator(std::uint32_t c) { return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0xA0; }
+
+std::string trimmedAttr(const io::XmlNode& node, std::string_view name) {
+    const std::string value = valueOrEmpty(node.wordAttr(name));
+    return std::string(io::trimAscii(std::string_view(value)));
+}
+
+} // namespace
+
+std::string initialsFromAuthor(std::string_view author) {
+    const std::u32string text = core::utf8ToUtf32(io::trimAscii(std::string_view(author)));
+    std::string out;
+    int words = 0;
+    bool inWord = false;
+    for (const std::uint32_t c : text) {
+        if (isWordSeparator(c)) {
+            inWord = false;
+            continue;
+        }
+        if (inWord) continue;
+        inWord = true;
+        if (++words > 3) break;
+        core::appendUtf8(out, core::toUpperUnit(c));
+    }
+    return out.empty() ? std::string("A") : out;
+}
+
+void DocxImporter::readComments() {
+    const io::XmlNode* root = readPartXml("word/comments.xml");
+    if (!root) return;
+    for (const io::XmlNode* comment : root->elements()) {
+        if (!isWordElement(*comment, "comment")) continue;
+        const std::string id = valueOrEmpty(comment->wordAttr("id"));
+        if (id.empty()) continue;
+        CommentRecord record;
+        std::string text;
+        bool first = true;
+        for (const io::XmlNode* p : comment->elements()) {
+            if (!isWordElement(*p, "p")) continue;
+            if (!first) text += '\n';
+            first = false;
+            text += cleanXmlText(p->text());
+            record.paraId = valueOrEmpty(p->attr(kWord2010Namespace, "paraId"));
+        }
+        record.author = trimmedAttr(*comment, "author");
+        if (record.author.empty()) record.author = "Autor";
+        record.initials = trimmedAttr(*comment, "initials");
+        if (const std::string* date = comment->wordAttr("date")) record.date = Json(*date);
+        record.text = std::string(io::trimAscii(std::string_view(text)));
+        const auto existing = std::find_if(comments.begin(), comments.end(),
+                                           [&](const auto& entry) { return entry.first == id; });
+        if (existing != comments.end()) existing->second = std::move(record);
+        else comments.emplace_back(id, std::move(record));
+    }
+
+    const io::XmlNode* extended = readPartXml("word/commentsExtended.xml");
+    if (!extended) return;
+    for (const io::XmlNode* entry : extended->elements()) {
+        if (!isElement(*entry, kWord2012Namespace, "commentEx")) continue;
+        const std::string paraId = valueOrEmpty(entry->attr(kWord2012Namespace, "paraId"));
+        if (paraId.empty()) continue;
+        const std::string done = valueOrEmpty(entry->attr(kWord2012Namespace, "done"));
+        commentExtensions.try_emplace(paraId, CommentExtension{valueOrEmpty(entry->attr(kWord2012Namespace, "paraIdParent")),
+                                                               done == "1" || done == "true" || done == "on"});
+    }
+}
+
+Json DocxImporter::commentsJson() {
+    std::map<std::string, std::string, std::less<>> commentByParagraph;
+    std::map<std::string, const CommentRecord*, std::less<>> recordById;
+    for (const auto& [id, record] : comments) {
+        if (!record.paraId.empty()) commentByParagraph.try_emplace(record.paraId, id);
+        recordById.try_emplace(id, &record);
+    }
+
+    // The root of each reply, walking parent links at most 64 steps.
+    std::map<std::string, std::string, std::less<>> rootOf;
+    for (const auto& [id, record] : comments) {
+        const CommentRecord* current = &record;
+        std::optional<std::string> candidate;
+        bool cycle = false;
+        for (int step = 0; step < kMaxReplySteps && !current->paraId.empty(); ++step) {
+            const auto extension = commentExtensions.find(current->paraId);
+            if (extension == commentExtensions.end() || extension->second.parentParaId.empty()) break;
+            const auto parent = commentByParagraph.find(extension->second.parentParaId);
+            if (parent == commentByParagraph.end()) break;
+            // Comments answering each other in a ring would all be replies of one another and
+            // none would be shown: each stays a thread of its own.
+            if (parent->second == id) {
+                cycle = candidate.has_value();
+                break;
+            }
+            candidate = parent->second;
+            current = recordById.at(parent->second);
+        }
+        if (candidate && *candidate != id && !cycle) rootOf.emplace(id, *candidate);
+    }
+
+    std::map<std::string, Json, std::less<>> replies;
+    for (const auto& [id, record] : comments) {
+        const auto root = rootOf.find(id);
+        if (root == rootOf.end()) continue;
+        Json reply = Json::object({{"author", record.author}, {"text", record.text}});
+        if (!record.date.isNull()) reply.set("date", record.date);
+        if (!record.initials.empty()) reply.set("initials", record.initials);
+        auto [slot, inserted] = replies.try_emplace(root->second, Json::array());
+        slot->second.push(std::move(reply));
+    }
+
+    Json out = Json::array();
+    for (const auto& [id, record] : comments) {
+        if (rootOf.contains(id)) continue;
+        const auto anchor = commentAnchors.find(id);
+        if (anchor == commentAnchors.end() || !anchor->second.blockId) {
+            addWarning("Comentarios sin posici\u00F3n en el texto descartados");
+            continue;
+        }
+        const std::string& blockId = *anchor->second.blockId;
+        const auto length = blockLengths.find(blockId);
+        const std::int32_t len = length == blockLengths.end() ? 0 : length->second;
+        const std::int32_t start = std::clamp(anchor->second.start, 0, len);
+        const std::optional<std::int32_t>& rangeEnd = anchor->second.end;
+        const std::int32_t end = rangeEnd && *rangeEnd >= 0 ? std::clamp(*rangeEnd, start, len) : len;
+        const auto extension = record.paraId.empty() ? commentExtensions.end() : commentExtensions.find(record.paraId);
+        const bool resolved = extension != commentExtensions.end() && extension->second.done;
+        const auto threadReplies = replies.find(id);
+        out.push(Json::object({
+            {"id", "c" + id},
+            {"author", record.author},
+            {"initials", record.initials.empty() ? initialsFromAuthor(record.author) : record.initials},
+            {"date", record.date},
+            {"text", record.text},
+            {"blockId", blockId},
+            {"start", start},
+            {"end", end},
+            {"resolved", resolved},
+            {"replies", threadReplies == replies.end() ? Json::array() : threadReplies->second},
+        }));
+    }
+    return out;
+}
+
+} // namespace nolvar::docx

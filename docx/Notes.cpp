@@ -1,0 +1,108 @@
+// Footnotes and endnotes: the notes parts indexed once, and for each reference its superscript
+// number in the text and, the first time a note is referenced, one block holding its text.
+#include "docx/DocxImporter.h"
+
+#include <utility>
+
+namespace nolvar::docx {
+
+using core::Json;
+
+namespace {
+
+void indexNotes(DocxImporter& importer, const char* path, std::string_view element,
+                std::map<std::string, const io::XmlNode*, std::less<>>& nodes) {
+    const io::XmlNode* root = importer.readPartXml(path);
+    if (!root) return;
+    for (const io::XmlNode* note : root->elements()) {
+        if (!isWordElement(*note, element)) continue;
+        const std::string type = valueOrEmpty(note->wordAttr("type"));
+        if (type == "separator" || type == "continuationSeparator") continue;
+        const std::string id = valueOrEmpty(note->wordAttr("id"));
+        if (!id.empty()) nodes.insert_or_assign(id, note);
+    }
+}
+
+Json superscript() { return Json::object({{"sup", true}}); }
+
+} // namespace
+
+void DocxImporter::readNotes() {
+    indexNotes(*this, "word/footnotes.xml", "footnote", footnoteNodes);
+    indexNotes(*this, "word/endnotes.xml", "endnote", endnoteNodes);
+}
+
+void DocxImporter::readNoteReference(const io::XmlNode& node, bool endnote, RunList& items) {
+    // A note's text that references a note (itself, or one that references it back) would be
+    // read without end.
+    if (readingNote) {
+        addWarning("Referencias a notas dentro de otra nota descartadas");
+        return;
+    }
+    const auto& nodes = endnote ? endnoteNodes : footnoteNodes;
+    const std::string id = valueOrEmpty(node.wordAttr("id"));
+    const auto note = id.empty() ? nodes.end() : nodes.find(id);
+    if (note == nodes.end()) {
+        addWarning("Nota al pie con texto ausente: referencia descartada");
+        return;
+    }
+    const std::string key = (endnote ? "en" : "fn") + id;
+    const auto reference = [&](std::int32_t number) {
+        items.push(Json::object({{"t", "field"},
+                                 {"code", "NOTEREF " + key},
+                                 {"result", std::to_string(number)},
+                                 {"char", superscript()}}));
+    };
+    // One block per note: a later reference repeats the number the note already has.
+    if (const auto known = noteNumbers.find(key); known != noteNumbers.end()) {
+        reference(known->second);
+        return;
+    }
+    std::int32_t& counter = endnote ? endnoteCount : footnoteCount;
+    const std::int32_t number = ++counter;
+    noteNumbers.emplace(key, number);
+    reference(number);
+
+    std::optional<FieldState> savedField = std::exchange(fieldState, std::nullopt);
+    const std::string part = endnote ? "word/endnotes.xml" : "word/footnotes.xml";
+    Relationships savedRels = std::exchange(rels, readRelationships(part));
+    std::string savedPart = std::exchange(currentPart, part);
+    readingNote = true;
+
+    std::vector<Json> runs;
+    runs.push_back(Json::object({{"t", "text"}, {"text", std::to_string(number) + " "}, {"char", superscript()}}));
+    bool first = true;
+    for (const io::XmlNode* p : note->second->elements()) {
+        if (!isWordElement(*p, "p")) continue;
+        if (!first) runs.push_back(Json::object({{"t", "break"}, {"type", "line"}}));
+        first = false;
+        ParagraphResult paragraph = readParagraph(*p);
+        if (Json* paragraphRuns = paragraph.block.find("runs"))
+            for (Json& run : paragraphRuns->arrayMut()) runs.push_back(std::move(run));
+        // The paragraph's id goes back unless a text box in it took one after it.
+        const std::string paragraphId = paragraph.block["id"].asString();
+        if (paragraphId == "b" + std::to_string(blockCounter)) {
+            blockLengths.erase(paragraphId);
+            --blockCounter;
+        }
+    }
+
+    readingNote = false;
+    fieldState = std::move(savedField);
+    rels = std::move(savedRels);
+    currentPart = std::move(savedPart);
+
+    const std::string blockId = "b" + std::to_string(++blockCounter);
+    blockLengths.insert_or_assign(blockId, runsLength(runs));
+    noteBlocks.push_back(Json::object({
+        {"t", "p"},
+        {"id", blockId},
+        {"sec", currentSectionId},
+        {"style", "Normal"},
+        {"para", Json::object({{"left", 0}, {"first", 0}, {"before", 0}, {"after", 0}, {"line", 240}})},
+        {"fn", Json::object({{"id", key}, {"kind", endnote ? "endnote" : "footnote"}, {"number", number}})},
+        {"runs", Json(Json::Array(std::move(runs)))},
+    }));
+}
+
+} // namespace nolvar::docx

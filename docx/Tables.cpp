@@ -1,0 +1,316 @@
+// The table reader: one w:tbl becomes a table block followed by the paragraphs of its cells;
+// a table inside a cell gives its paragraphs to that cell. Rows the table cannot hold (inside a
+// content control, or past the import's cell ceiling) keep their paragraphs after the table.
+#include "docx/DocxImporter.h"
+#include "docx/Tables.h"
+
+#include "io/TextHelpers.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace nolvar::docx {
+
+using core::Json;
+
+namespace {
+
+constexpr std::string_view kNestedTables =
+    "Tablas anidadas aplanadas: sus p\u00E1rrafos se importan en la celda que las contiene";
+constexpr std::string_view kRowsInControls = "Filas dentro de controles de contenido: se importan sus p\u00E1rrafos sin la tabla";
+constexpr std::string_view kTooManyColumns =
+    "Tablas de m\u00E1s de 64 columnas: las celdas sobrantes se unen a la \u00FAltima de su fila";
+constexpr std::string_view kTooManyCells =
+    "Tablas demasiado grandes: las filas que superan 500000 celdas se importan como p\u00E1rrafos";
+constexpr std::string_view kTruncated = "Documento truncado: supera 100000 p\u00E1rrafos";
+// The text width of an A4 page with 1440-twip margins, shared out when the grid is unusable.
+constexpr int kDefaultTableWidth = 9026;
+
+// The element children of a node with custom-XML wrappers read in their place (their
+// properties skipped) and, when `controls` holds, content controls' content too.
+void appendUnwrapped(const io::XmlNode& node, std::vector<const io::XmlNode*>& out, bool controls) {
+    for (const io::XmlNode* child : node.elements()) {
+        if (isWordElement(*child, "customXml")) {
+            appendUnwrapped(*child, out, controls);
+        } else if (controls && isWordElement(*child, "sdt")) {
+            for (const io::XmlNode* content : child->elements())
+                if (isWordElement(*content, "sdtContent")) appendUnwrapped(*content, out, controls);
+        } else if (!isWordElement(*child, "customXmlPr")) {
+            out.push_back(child);
+        }
+    }
+}
+
+std::vector<const io::XmlNode*> unwrapped(const io::XmlNode& node, bool controls) {
+    std::vector<const io::XmlNode*> out;
+    appendUnwrapped(node, out, controls);
+    return out;
+}
+
+// The rows of a table; cells of a row, with cell-level content controls opened, since their
+// cells are the row's own.
+std::vector<const io::XmlNode*> rowsOf(const io::XmlNode& tbl) { return unwrapped(tbl, false); }
+std::vector<const io::XmlNode*> cellsOf(const io::XmlNode& tr) { return unwrapped(tr, true); }
+
+int spanOf(const io::XmlNode& tc) {
+    int span = 1;
+    for (const io::XmlNode* tcPr : tc.elements()) {
+        if (!isWordElement(*tcPr, "tcPr")) continue;
+        for (const io::XmlNode* child : tcPr->elements())
+            if (isWordElement(*child, "gridSpan")) {
+                const std::optional<std::int32_t> value = io::parseInt32(child->wordAttr("val"));
+                span = value ? std::max(*value, 1) : 1;
+            }
+    }
+    return span;
+}
+
+// The grid columns a cell starting at `column` covers.
+int clippedSpan(int span, int column) { return std::min({span, kMaxTableColumns, kMaxTableColumns - column}); }
+
+// How many grid columns a row's cells cover, cells past the last column not counted.
+int rowWidth(const std::vector<const io::XmlNode*>& cells) {
+    int column = 0;
+    for (const io::XmlNode* cell : cells)
+        if (isWordElement(*cell, "tc") && column < kMaxTableColumns) column += clippedSpan(spanOf(*cell), column);
+    return column;
+}
+
+Json arrayOf(std::vector<Json> values) { return Json(Json::Array(std::move(values))); }
+
+class TableReader {
+public:
+    TableReader(DocxImporter& importer, const io::XmlNode& tbl, std::vector<Json>& destination)
+        : in(importer), tbl(tbl), destination(destination), heldOutside(importer.blocksHeldOutside) {}
+
+    ~TableReader() { in.blocksHeldOutside = heldOutside; }
+
+    void read() {
+        if (!roomForBlocks(1)) return;
+        tableId = "b" + std::to_string(++in.blockCounter);
+        props = Json::object({{"align", "left"}, {"borders", "grid"}, {"fixedLayout", false}, {"repeatHeader", false}});
+        for (const io::XmlNode* child : tbl.elements()) {
+            if (isWordElement(*child, "tblPr")) readTableProperties(in, *child, props, facts);
+            else if (isWordElement(*child, "tblGrid")) readGrid(*child);
+        }
+        applyDefaultTableBorders(in, facts, props);
+        count = static_cast<int>(grid.size());
+
+        for (const io::XmlNode* child : rowsOf(tbl)) {
+            if (stopped) break;
+            if (isWordElement(*child, "tr")) {
+                if (overCellCeiling(*child)) readLooseRow(*child);
+                else readRow(*child);
+            } else if (isWordElement(*child, "sdt")) {
+                in.addWarning(kRowsInControls);
+                readLooseRows(*child);
+            }
+        }
+        finish();
+    }
+
+private:
+    void readGrid(const io::XmlNode& tblGrid) {
+        for (const io::XmlNode* col : tblGrid.elements()) {
+            if (!isWordElement(*col, "gridCol") || grid.size() >= static_cast<std::size_t>(kMaxTableColumns)) continue;
+            const std::optional<std::int32_t> width = io::parseInt32(col->wordAttr("w"));
+            grid.push_back(width ? std::max(*width, 1) : 0);
+        }
+    }
+
+    // Blocks this table has made or holds back, with the list it writes into and what enclosing
+    // readers hold: the block limit counts them all, since all of them end up in one list.
+    std::size_t blocksInFlight() const {
+        return heldOutside + in.omittedBreakParagraphs + destination.size() + (tableId.empty() ? 0 : 1) +
+               cellParagraphs.size() + looseParagraphs.size();
+    }
+
+    bool roomForBlocks(std::size_t blocks) {
+        if (blocksInFlight() + blocks <= kMaxBlocks) return true;
+        in.addWarning(kTruncated);
+        stopped = true;
+        return false;
+    }
+
+    // Reads block content into `list` under the block limit of the list this table ends in.
+    void readContent(const io::XmlNode& node, std::vector<Json>& list, const Json* cell) {
+        // The list itself is counted by the walk (the loose list is also one of this table's own).
+        const std::size_t own = &list == &looseParagraphs ? list.size() : 0;
+        in.blocksHeldOutside = blocksInFlight() - in.omittedBreakParagraphs - own;
+        in.readBlocks(node.elements(), list, nullptr, cell);
+        in.blocksHeldOutside = heldOutside;
+    }
+
+    // Once the cells of this import's tables, padded to the widest row, would pass the ceiling,
+    // this row and the ones after it leave the table. A row without cells still counts one.
+    bool overCellCeiling(const io::XmlNode& tr) {
+        if (cellsCapped) return true;
+        const int width = std::max({count, rowWidth(cellsOf(tr)), 1});
+        const std::size_t cells = (rows.size() + 1) * static_cast<std::size_t>(width);
+        if (in.tableCellsImported + cells <= kMaxTableCells) return false;
+        in.addWarning(kTooManyCells);
+        cellsCapped = true;
+        return true;
+    }
+
+    void readRow(const io::XmlNode& tr) {
+        const int rowIndex = static_cast<int>(rows.size());
+        Json row = Json::object({{"height", Json()}, {"cells", Json::array()}});
+        std::vector<Json> cells;
+        std::map<int, int> widthByColumn;
+        int column = 0;
+        std::optional<std::size_t> lastRealCell;
+        Json lastReference;
+        for (const io::XmlNode* child : cellsOf(tr)) {
+            if (stopped) break;
+            if (isWordElement(*child, "trPr")) {
+                readRowProperties(*child, rowIndex == 0, row, props);
+            } else if (isWordElement(*child, "tc")) {
+                if (!roomForBlocks(1)) break;
+                if (column >= kMaxTableColumns) {
+                    in.addWarning(kTooManyColumns);
+                    joinCell(*child, cells.at(*lastRealCell), lastReference);
+                    continue;
+                }
+                int width = 0;
+                lastRealCell = cells.size();
+                lastReference = Json::object({{"tableId", tableId}, {"row", rowIndex}, {"col", column}});
+                cells.push_back(readCell(*child, lastReference, column, width));
+                widthByColumn[column] = width;
+                const int span = std::max(cells.back()["gridSpan"].asInt(1), 1);
+                for (int i = 1; i < span; ++i) cells.push_back(placeholderCellJson());
+                column += span;
+            }
+        }
+        count = std::max(count, column);
+        row.set("cells", arrayOf(std::move(cells)));
+        rows.push_back(std::move(row));
+        if (grid.empty() && !widthByColumn.empty() &&
+            std::none_of(widthByColumn.begin(), widthByColumn.end(), [](const auto& entry) { return entry.second == 0; }))
+            for (const auto& entry : widthByColumn) grid.push_back(entry.second);
+    }
+
+    Json readCell(const io::XmlNode& tc, const Json& reference, int column, int& width) {
+        Json cell = Json::object({{"blocks", Json::array()}, {"vAlign", "top"}, {"shading", facts.shading}});
+        CellFacts cellFacts;
+        for (const io::XmlNode* tcPr : tc.elements())
+            if (isWordElement(*tcPr, "tcPr")) readCellProperties(in, *tcPr, cell, cellFacts, facts);
+        const int span = clippedSpan(cellFacts.span, column);
+        if (span > 1) cell.set("gridSpan", span);
+        if (const Json* vMerge = cell.find("vMerge"); vMerge && vMerge->asString() == "continue") cell.set("merged", true);
+
+        std::vector<Json> content;
+        readContent(tc, content, &reference);
+        std::erase_if(content, [](const Json& block) { return block["t"].asString() != "p"; });
+        if (content.empty())
+            content.push_back(Json::object({{"t", "p"},
+                                            {"id", "b" + std::to_string(++in.blockCounter)},
+                                            {"sec", in.currentSectionId},
+                                            {"style", "Normal"},
+                                            {"cell", reference},
+                                            {"runs", Json::array()}}));
+        Json ids = Json::array();
+        for (Json& paragraph : content) {
+            ids.push(paragraph["id"]);
+            cellParagraphs.push_back(std::move(paragraph));
+        }
+        cell.set("blocks", std::move(ids));
+        width = cellFacts.width;
+        allCellsAuto = allCellsAuto && cellFacts.autoWidth;
+        anyCell = true;
+        return cell;
+    }
+
+    // A cell past the last grid column: its paragraphs go to the row's last real cell.
+    void joinCell(const io::XmlNode& tc, Json& target, const Json& reference) {
+        std::vector<Json> content;
+        readContent(tc, content, &reference);
+        for (Json& block : content) {
+            if (block["t"].asString() != "p") continue;
+            target.find("blocks")->push(block["id"]);
+            cellParagraphs.push_back(std::move(block));
+        }
+    }
+
+    // Rows without the table: their paragraphs follow it, without a cell reference.
+    void readLooseRow(const io::XmlNode& tr) {
+        for (const io::XmlNode* cell : cellsOf(tr)) {
+            if (!isWordElement(*cell, "tc")) continue;
+            if (!roomForBlocks(1)) return;
+            readContent(*cell, looseParagraphs, nullptr);
+        }
+    }
+
+    void readLooseRows(const io::XmlNode& sdt) {
+        std::vector<const io::XmlNode*> content;
+        for (const io::XmlNode* child : sdt.elements())
+            if (isWordElement(*child, "sdtContent")) appendUnwrapped(*child, content, true);
+        for (const io::XmlNode* child : content)
+            if (!stopped && isWordElement(*child, "tr")) readLooseRow(*child);
+    }
+
+    void finish() {
+        if (rows.empty()) {
+            if (!stopped) in.addWarning("Tabla sin filas descartada");
+        } else {
+            for (Json& row : rows) {
+                Json* cells = row.find("cells");
+                while (cells->size() < static_cast<std::size_t>(count)) cells->push(placeholderCellJson());
+            }
+            in.tableCellsImported += rows.size() * static_cast<std::size_t>(std::max(count, 1));
+            for (int& width : grid) width = std::max(width, 1);
+            if (grid.size() < static_cast<std::size_t>(count)) grid.assign(count, kDefaultTableWidth / count);
+            if (facts.autoWidth && anyCell && allCellsAuto && !props["fixedLayout"].asBool())
+                props.set("autofit", "contents");
+            props.set("cellMargins", facts.cellMargins ? *facts.cellMargins
+                                                       : Json::object({{"top", 0}, {"left", 108}, {"bottom", 0}, {"right", 108}}));
+            Json cols = Json::array();
+            for (int width : grid) cols.push(width);
+            Json block = Json::emptyObject();
+            block.set("t", "table");
+            block.set("id", tableId);
+            block.set("sec", in.currentSectionId);
+            block.set("props", std::move(props));
+            block.set("cols", std::move(cols));
+            block.set("rows", arrayOf(std::move(rows)));
+            destination.push_back(std::move(block));
+            for (Json& paragraph : cellParagraphs) destination.push_back(std::move(paragraph));
+        }
+        for (Json& paragraph : looseParagraphs) destination.push_back(std::move(paragraph));
+    }
+
+    DocxImporter& in;
+    const io::XmlNode& tbl;
+    std::vector<Json>& destination;
+    const std::size_t heldOutside;
+    std::string tableId;
+    Json props;
+    TableFacts facts;
+    std::vector<int> grid;
+    int count = 0;
+    std::vector<Json> rows;
+    std::vector<Json> cellParagraphs;  // held back until the table block is in place
+    std::vector<Json> looseParagraphs; // rows outside the table, after its cell paragraphs
+    bool anyCell = false;
+    bool allCellsAuto = true;
+    bool cellsCapped = false;
+    bool stopped = false; // the block limit was reached
+};
+
+} // namespace
+
+void DocxImporter::readTable(const io::XmlNode& tbl, std::vector<Json>& blocks, const Json* pendingCell) {
+    if (!pendingCell) {
+        TableReader(*this, tbl, blocks).read();
+        return;
+    }
+    addWarning(kNestedTables);
+    for (const io::XmlNode* row : rowsOf(tbl)) {
+        if (!isWordElement(*row, "tr")) continue;
+        for (const io::XmlNode* cell : cellsOf(*row))
+            if (isWordElement(*cell, "tc")) readBlocks(cell->elements(), blocks, nullptr, pendingCell);
+    }
+}
+
+} // namespace nolvar::docx

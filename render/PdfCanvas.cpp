@@ -1,0 +1,264 @@
+#include "render/PdfCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/PdfOperands.h"
+
+namespace nolvar::render::detail {
+
+namespace {
+
+constexpr float kInvisibleAlpha = 0.0005f;
+constexpr float kOpaqueAlpha = 0.9995f;
+
+float colourAlpha(juce::Colour colour) { return static_cast<float>(colour.getAlpha()) / 255.0f; }
+
+float clampUnit(float v) { return v > 1.0f ? 1.0f : (v >= 0.0f ? v : 0.0f); }
+
+void appendNumber(std::string& out, double value) { out += pdfNumber(value); }
+
+void appendRect(std::string& out, const juce::Rectangle<float>& r)
+{
+    appendNumber(out, r.getX());
+    out += ' ';
+    appendNumber(out, r.getY());
+    out += ' ';
+    appendNumber(out, r.getWidth());
+    out += ' ';
+    appendNumber(out, r.getHeight());
+}
+
+// A dash pattern a viewer accepts: finite, none negative, not all zero. Anything else is drawn
+// solid, as the raster canvas does.
+bool dashesWritable(const std::vector<float>& dashes)
+{
+    if (dashes.size() < 2) return false;
+    double sum = 0;
+    for (const float d : dashes) {
+        if (!std::isfinite(d) || d < 0) return false;
+        sum += d;
+    }
+    return sum > 0;
+}
+
+} // namespace
+
+PdfCanvas::PdfCanvas(PdfResources* resources, double pageHeightPx, float scale) : resources(resources), scale(scale)
+{
+    content = "0.75 0 0 -0.75 0 ";
+    appendNumber(content, pageHeightPx * 0.75);
+    content += " cm\n";
+}
+
+void PdfCanvas::save() { content += "q\n"; }
+
+void PdfCanvas::restore() { content += "Q\n"; }
+
+void PdfCanvas::concatTransform(const juce::AffineTransform& t)
+{
+    for (const float v : {t.mat00, t.mat10, t.mat01, t.mat11, t.mat02}) {
+        appendNumber(content, v);
+        content += ' ';
+    }
+    appendNumber(content, t.mat12);
+    content += " cm\n";
+}
+
+void PdfCanvas::clipRect(const juce::Rectangle<float>& rect)
+{
+    appendRect(content, rect);
+    content += " re W n\n";
+}
+
+void PdfCanvas::clipPath(const juce::Path& path) { appendWindingClip(path); }
+
+void PdfCanvas::beginLayer(float opacity) { opacityStack.push_back(clampUnit(opacity) * currentOpacity()); }
+
+void PdfCanvas::endLayer()
+{
+    if (opacityStack.size() >= 2) opacityStack.pop_back();
+}
+
+bool PdfCanvas::pushOpacity(float alpha)
+{
+    if (alpha >= kOpaqueAlpha) return false;
+    content += "q /";
+    content += resources->graphicsState(alpha);
+    content += " gs\n";
+    return true;
+}
+
+void PdfCanvas::appendPath(const juce::Path& path) { content += pdfPath(path); }
+
+void PdfCanvas::appendWindingClip(const juce::Path& path)
+{
+    appendPath(path);
+    content += path.isUsingNonZeroWinding() ? "W n\n" : "W* n\n";
+}
+
+void PdfCanvas::fillRect(const juce::Rectangle<float>& rect, juce::Colour colour)
+{
+    const float alpha = colourAlpha(colour) * currentOpacity();
+    if (alpha <= kInvisibleAlpha || !(rect.getWidth() > 0) || !(rect.getHeight() > 0)) return;
+    const bool pushed = pushOpacity(alpha);
+    content += pdfColor(colour, "rg");
+    appendRect(content, rect);
+    content += " re f\n";
+    if (pushed) content += "Q\n";
+}
+
+void PdfCanvas::fillPath(const juce::Path& path, juce::Colour colour)
+{
+    const float alpha = colourAlpha(colour) * currentOpacity();
+    if (alpha <= kInvisibleAlpha || path.isEmpty()) return;
+    const bool pushed = pushOpacity(alpha);
+    content += pdfColor(colour, "rg");
+    appendPath(path);
+    content += path.isUsingNonZeroWinding() ? "f\n" : "f*\n";
+    if (pushed) content += "Q\n";
+}
+
+void PdfCanvas::fillPathGradient(const juce::Path& path, const juce::ColourGradient& gradient)
+{
+    // The stops' own alpha is not used, only the layer opacity.
+    if (path.isEmpty() || gradient.getNumColours() == 0) return;
+    const std::string name = resources->addShading(gradient);
+    content += "q\n";
+    if (currentOpacity() < kOpaqueAlpha) {
+        content += '/';
+        content += resources->graphicsState(currentOpacity());
+        content += " gs\n";
+    }
+    appendWindingClip(path);
+    content += '/';
+    content += name;
+    content += " sh\nQ\n";
+}
+
+void PdfCanvas::strokePath(const juce::Path& path, float width, juce::Colour colour, const std::vector<float>& dashes,
+                           bool roundCap)
+{
+    const float alpha = colourAlpha(colour) * currentOpacity();
+    if (alpha <= kInvisibleAlpha || path.isEmpty() || !(width > 0)) return;
+    content += "q\n";
+    if (alpha < kOpaqueAlpha) {
+        content += '/';
+        content += resources->graphicsState(alpha);
+        content += " gs\n";
+    }
+    appendNumber(content, width);
+    content += roundCap ? " w 1 J 0 j\n" : " w 0 J 0 j\n";
+    if (dashesWritable(dashes)) {
+        content += '[';
+        for (const float d : dashes) {
+            appendNumber(content, d);
+            content += ' ';
+        }
+        content += "] 0 d\n";
+    }
+    content += pdfColor(colour, "RG");
+    appendPath(path);
+    content += "S\nQ\n";
+}
+
+void PdfCanvas::drawImage(const juce::Image& image, const juce::Rectangle<float>& dest, float opacity,
+                          const model::MediaItem* source)
+{
+    if (!image.isValid() || !(dest.getWidth() > 0) || !(dest.getHeight() > 0)) return;
+    const float alpha = clampUnit(opacity) * currentOpacity();
+    if (alpha <= kInvisibleAlpha) return;
+    const std::string name = resources->addImage(image, source);
+    content += "q\n";
+    if (alpha < kOpaqueAlpha) {
+        content += '/';
+        content += resources->graphicsState(alpha);
+        content += " gs\n";
+    }
+    appendNumber(content, dest.getWidth());
+    content += " 0 0 ";
+    appendNumber(content, -dest.getHeight());
+    content += ' ';
+    appendNumber(content, dest.getX());
+    content += ' ';
+    appendNumber(content, dest.getY() + dest.getHeight());
+    content += " cm /";
+    content += name;
+    content += " Do\nQ\n";
+}
+
+void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce::Colour colour, bool visible)
+{
+    if (text.glyphs.empty()) return;
+    float alpha = 0;
+    if (visible) {
+        alpha = colourAlpha(colour) * currentOpacity();
+        if (alpha <= kInvisibleAlpha) return;
+    }
+    const bool pushed = pushOpacity(alpha);
+    content += "BT\n";
+    content += pdfColor(colour, "rg");
+
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    bool onLine = false, arrayOpen = false, hexOpen = false;
+    double lastY = 0, lastSize = -1, penX = 0;
+    std::string lastFont;
+    const auto closeArray = [&] {
+        if (hexOpen) content += '>';
+        if (arrayOpen) content += "] TJ\n";
+        hexOpen = arrayOpen = false;
+    };
+
+    for (const fonts::ShapedGlyph& glyph : text.glyphs) {
+        const GlyphRef ref = resources->glyphCode(glyph);
+        double size = static_cast<double>(glyph.font.getHeight());
+        if (!(size >= 0.01)) size = 0.01;
+        const double gx = static_cast<double>(x + glyph.glyph.getLeft());
+        const double gy = static_cast<double>(y + glyph.glyph.getBaselineY());
+
+        if (!onLine || std::abs(gy - lastY) > 0.0005) {
+            closeArray();
+            content += "1 0 0 -1 ";
+            appendNumber(content, gx);
+            content += ' ';
+            appendNumber(content, gy);
+            content += " Tm\n";
+            onLine = true;
+            lastY = gy;
+            penX = gx;
+        }
+        if (ref.fontName != lastFont || std::abs(size - lastSize) > 0.000001) {
+            closeArray();
+            content += '/';
+            content += ref.fontName;
+            content += ' ';
+            appendNumber(content, size);
+            content += " Tf\n";
+            lastFont = ref.fontName;
+            lastSize = size;
+        }
+        if (!arrayOpen) {
+            content += '[';
+            arrayOpen = true;
+        }
+        if (std::abs(gx - penX) > 0.001) {
+            if (hexOpen) content += '>';
+            hexOpen = false;
+            appendNumber(content, -(gx - penX) * 1000 / size);
+            content += ' ';
+        }
+        if (!hexOpen) {
+            content += '<';
+            hexOpen = true;
+        }
+        const int code = ref.code & 0xFF;
+        content += kHex[code >> 4];
+        content += kHex[code & 0xF];
+        penX = ref.advance * size / 1000 + gx;
+    }
+    closeArray();
+    content += "ET\n";
+    if (pushed) content += "Q\n";
+}
+
+} // namespace nolvar::render::detail

@@ -1,0 +1,64 @@
+// PdfCanvas: the Canvas that writes one page's PDF content stream instead of pixels. The export
+// makes one per page, lets the page renderer paint on it, then takes `content`.
+//
+// Coordinates are written as the renderer gives them (CSS pixels, y down): the stream opens
+// with one matrix that maps them onto points with y up. Graphics states, glyphs, images and
+// shadings are named through the export's PdfResources; the canvas never touches the writer.
+//
+// Opacity: layers keep a stack of opacities, each already multiplied by the one below, and every
+// painting operation multiplies its own alpha by the top one. No transparency group is written,
+// so overlapping shapes inside one layer each get the layer's opacity. An alpha at or below
+// 0.0005 paints nothing; one below 0.9995 is written under an opacity graphics state.
+//
+// Every operation that opens its own "q" closes it before it returns, so the operators nest
+// exactly as the renderer's save/restore calls do. Text stays text: glyphs become Type3 codes in
+// TJ arrays (one hex string per stretch of glyphs at their own advances, an adjustment where the
+// shaper placed a glyph elsewhere), and invisible text (drawn after a gradient fill of its
+// outlines) is still written under an opacity of 0, so it can be searched and copied.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render/Canvas.h"
+#include "render/PdfResources.h"
+
+namespace nolvar::render::detail {
+
+class PdfCanvas final : public Canvas {
+public:
+    // Starts the stream with "0.75 0 0 -0.75 0 <pageHeightPx x 0.75> cm".
+    PdfCanvas(PdfResources* resources, double pageHeightPx, float scale);
+
+    void save() override;
+    void restore() override;
+    void concatTransform(const juce::AffineTransform& transform) override;
+    void clipRect(const juce::Rectangle<float>& rect) override;
+    void clipPath(const juce::Path& path) override;
+    void beginLayer(float opacity) override;
+    void endLayer() override;
+    void fillRect(const juce::Rectangle<float>& rect, juce::Colour colour) override;
+    void fillPath(const juce::Path& path, juce::Colour colour) override;
+    void fillPathGradient(const juce::Path& path, const juce::ColourGradient& gradient) override;
+    void strokePath(const juce::Path& path, float width, juce::Colour colour, const std::vector<float>& dashes,
+                    bool roundCap) override;
+    void drawGlyphs(const fonts::ShapedText& text, float x, float y, juce::Colour colour, bool visible) override;
+    void drawImage(const juce::Image& image, const juce::Rectangle<float>& dest, float opacity,
+                   const model::MediaItem* source) override;
+    float pixelScale() override { return scale; }
+
+    PdfResources* resources;
+    float scale;
+    std::string content;
+    std::vector<float> opacityStack{1.0f};
+
+private:
+    float currentOpacity() const { return opacityStack.back(); }
+    // Writes "q /GAk gs" and answers true when alpha needs a graphics state; the caller then
+    // owes a "Q".
+    bool pushOpacity(float alpha);
+    void appendPath(const juce::Path& path);
+    void appendWindingClip(const juce::Path& path);
+};
+
+} // namespace nolvar::render::detail

@@ -1,0 +1,179 @@
+#include "render/PdfExport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "core/Dates.h"
+#include "core/Product.h"
+#include "core/Unicode.h"
+#include "io/AtomicWrite.h"
+#include "render/PagePainter.h"
+#include "render/PageRenderer.h"
+#include "render/PdfCanvas.h"
+#include "render/PdfOperands.h"
+#include "render/PdfResources.h"
+#include "render/PdfWriter.h"
+
+namespace nolvar::render {
+
+namespace {
+
+constexpr int kCatalog = 1;
+constexpr int kPageTree = 2;
+constexpr int kResources = 3;
+// Page content is most of a text document's file; level 6 packs it nearly as tight as 9 in a
+// fraction of the time.
+constexpr int kContentLevel = 6;
+
+class PhaseClock {
+public:
+    explicit PhaseClock(double* sink) : sink_(sink), start_(std::chrono::steady_clock::now()) {}
+    ~PhaseClock()
+    {
+        if (sink_) *sink_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+    PhaseClock(const PhaseClock&) = delete;
+    PhaseClock& operator=(const PhaseClock&) = delete;
+
+private:
+    double* sink_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+double* phase(const PdfOptions& options, double PdfTimings::*member)
+{
+    return options.timings ? &(options.timings->*member) : nullptr;
+}
+
+std::string creationDate()
+{
+    const core::DateTime now = core::localNow();
+    char text[40];
+    std::snprintf(text, sizeof text, "D:%04d%02d%02d%02d%02d%02d", now.year, now.month, now.day, now.hour, now.minute,
+                  now.second);
+    return text;
+}
+
+std::string infoDictionary(const model::Document& document, const PdfOptions& options)
+{
+    const std::string title = options.title.empty() ? titleFromName(document) : options.title;
+    const std::string producer = std::string(core::productName) + " " + std::string(core::appVersion());
+    std::string out = "<< /Title " + pdfTextString(title) + " /Producer " + pdfTextString(producer) + " /Creator " +
+                      pdfTextString(core::productName) + " /CreationDate (" + creationDate() + ")";
+    if (!options.author.empty()) out += " /Author " + pdfTextString(options.author);
+    if (!options.subject.empty()) out += " /Subject " + pdfTextString(options.subject);
+    return out + " >>";
+}
+
+} // namespace
+
+std::string titleFromName(const model::Document& document)
+{
+    const std::string& name = document.name;
+    const std::size_t dot = name.rfind('.');
+    const std::size_t separator = name.find_last_of("/\\");
+    if (dot != std::string::npos && dot > 0 && (separator == std::string::npos || separator < dot))
+        return name.substr(0, dot);
+    return name;
+}
+
+std::string pdfLanguageTag(const std::string& locale)
+{
+    std::string tag;
+    for (const char c : locale) {
+        const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        if (keep) tag += c;
+    }
+    return tag.empty() ? "es-ES" : tag;
+}
+
+core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& document,
+                                                       const layout::LayoutEngine& engine, const PdfOptions& options)
+{
+    const std::vector<layout::Page>& pages = engine.pages();
+    if (pages.empty()) return core::fail("El documento no tiene páginas que exportar.");
+
+    std::vector<std::size_t> selection;
+    if (options.pages.empty()) {
+        for (std::size_t i = 0; i < pages.size(); ++i) selection.push_back(i);
+    } else {
+        for (const int number : options.pages) {
+            if (number < 1 || static_cast<std::size_t>(number) > pages.size())
+                return core::fail("La página " + std::to_string(number) + " no existe.");
+            selection.push_back(static_cast<std::size_t>(number) - 1);
+        }
+    }
+
+    PdfWriter writer(options.compress);
+    writer.newObject(); // kCatalog
+    writer.newObject(); // kPageTree
+    writer.newObject(); // kResources
+    PdfResources resources(&writer);
+
+    std::unique_ptr<fonts::JuceMeasurer> ownMeasurer;
+    fonts::JuceMeasurer* measurer = options.measurer;
+    if (!measurer) {
+        ownMeasurer = std::make_unique<fonts::JuceMeasurer>();
+        measurer = ownMeasurer.get();
+    }
+
+    ImageCache cache;
+    const ImageResolver lookup = [&cache, &document](const std::string& name) {
+        return resolveImage(cache, document, name);
+    };
+    PaintOptions paint;
+    paint.printing = true;
+    paint.scale = options.paintScale;
+
+    std::string kids;
+    for (const std::size_t index : selection) {
+        const layout::Page& page = pages[index];
+        detail::PdfCanvas canvas(&resources, page.height, static_cast<float>(options.paintScale));
+        {
+            PhaseClock clock(phase(options, &PdfTimings::painting));
+            detail::renderPage(canvas, document, page, paint, *measurer, lookup);
+        }
+        int content = 0;
+        {
+            PhaseClock clock(phase(options, &PdfTimings::flate));
+            content = writer.addStream({}, canvas.content, {}, kContentLevel);
+        }
+        const int pageObject = writer.addObject(
+            "<< /Type /Page /Parent " + std::to_string(kPageTree) + " 0 R /MediaBox [0 0 " +
+            pdfNumber(page.width * 0.75) + " " + pdfNumber(page.height * 0.75) + "] /Resources " +
+            std::to_string(kResources) + " 0 R /Contents " + std::to_string(content) + " 0 R >>");
+        kids += std::to_string(pageObject) + " 0 R ";
+    }
+
+    {
+        PhaseClock clock(phase(options, &PdfTimings::flate));
+        resources.writeFonts(kResources);
+    }
+    writer.setObject(kPageTree, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(selection.size()) +
+                                    " >>");
+    writer.setObject(kCatalog, "<< /Type /Catalog /Pages " + std::to_string(kPageTree) + " 0 R /Lang (" +
+                                   pdfLanguageTag(document.locale) +
+                                   ") /ViewerPreferences << /DisplayDocTitle true >> >>");
+    const int info = writer.addObject(infoDictionary(document, options));
+
+    PhaseClock clock(phase(options, &PdfTimings::serialise));
+    return writer.serialize(kCatalog, info);
+}
+
+core::Result<std::string> writePdfFile(const model::Document& document, const layout::LayoutEngine& engine,
+                                       const std::filesystem::path& path, const PdfOptions& options)
+{
+    auto bytes = exportPdfBytes(document, engine, options);
+    if (!bytes.ok()) return core::fail(bytes.error());
+
+    // Atomic, unlike writing in place: a failed or interrupted write must not cost the user the
+    // PDF that was there before.
+    PhaseClock clock(phase(options, &PdfTimings::write));
+    const auto written = io::writeFileAtomically(path, std::span<const std::uint8_t>(bytes.value()));
+    if (!written.ok())
+        return core::fail("No se pudo escribir el archivo " + core::utf32ToUtf8(core::utf8ToUtf32(path.native())) + ".");
+    return std::string();
+}
+
+} // namespace nolvar::render

@@ -1,0 +1,204 @@
+// The PDF canvas's content stream, operation by operation: what is written, what is skipped, and
+// how layers turn into opacity graphics states.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "fonts/JuceMeasurer.h"
+#include "render/PdfCanvas.h"
+#include "testing/HermeticFonts.h"
+
+namespace nolvar::render::detail {
+namespace {
+
+constexpr const char* kStart = "0.75 0 0 -0.75 0 792 cm\n";
+
+// A triangle, written as "0 0 m\n10 0 l\n10 10 l\nh\n".
+juce::Path triangle()
+{
+    juce::Path p;
+    p.startNewSubPath(0, 0);
+    p.lineTo(10, 0);
+    p.lineTo(10, 10);
+    p.closeSubPath();
+    return p;
+}
+
+juce::Path evenOddSquare()
+{
+    juce::Path p = triangle();
+    p.setUsingNonZeroWinding(false);
+    return p;
+}
+
+const juce::Colour kBlack(0xFF000000);
+const juce::Colour kHalfRed(0x80FF0000);
+
+struct Case {
+    const char* name;
+    std::function<void(PdfCanvas&)> paint;
+    const char* written; // after the opening matrix
+};
+
+TEST(PdfCanvas, OpeningMatrixFlipsThePage)
+{
+    PdfWriter writer(false);
+    PdfResources resources(&writer);
+    EXPECT_EQ(PdfCanvas(&resources, 1056, 3).content, kStart);
+    EXPECT_EQ(PdfCanvas(&resources, 1123, 3).content, "0.75 0 0 -0.75 0 842.25 cm\n");
+    EXPECT_EQ(PdfCanvas(&resources, 1056, 3).pixelScale(), 3.0f);
+}
+
+TEST(PdfCanvas, Operations)
+{
+    const std::vector<Case> cases = {
+        {"save and restore", [](PdfCanvas& c) { c.save(); c.restore(); }, "q\nQ\n"},
+        {"transform in PDF order", [](PdfCanvas& c) { c.concatTransform(juce::AffineTransform(1, 2, 3, 4, 5, 6)); },
+         "1 4 2 5 3 6 cm\n"},
+        {"clip rectangle, even empty", [](PdfCanvas& c) { c.clipRect({1, 2, 0, 4}); }, "1 2 0 4 re W n\n"},
+        {"clip even-odd path", [](PdfCanvas& c) { c.clipPath(evenOddSquare()); },
+         "0 0 m\n10 0 l\n10 10 l\nh\nW* n\n"},
+        {"opaque rectangle: no state", [](PdfCanvas& c) { c.fillRect({1, 2, 3, 4}, kBlack); }, "0 0 0 rg\n1 2 3 4 re f\n"},
+        {"translucent rectangle", [](PdfCanvas& c) { c.fillRect({1, 2, 3, 4}, kHalfRed); },
+         "q /GA502 gs\n1 0 0 rg\n1 2 3 4 re f\nQ\n"},
+        {"rectangle of width 0", [](PdfCanvas& c) { c.fillRect({1, 2, 0, 4}, kBlack); }, ""},
+        {"transparent rectangle", [](PdfCanvas& c) { c.fillRect({1, 2, 3, 4}, juce::Colour(0x00000000)); }, ""},
+        {"even-odd fill", [](PdfCanvas& c) { c.fillPath(evenOddSquare(), kBlack); },
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf*\n"},
+        {"empty path", [](PdfCanvas& c) { c.fillPath({}, kBlack); }, ""},
+        {"nested layers multiply",
+         [](PdfCanvas& c) {
+             c.beginLayer(0.4f);
+             c.beginLayer(0.5f);
+             c.fillRect({0, 0, 1, 1}, kBlack);
+             c.endLayer();
+             c.endLayer();
+             c.endLayer(); // one too many: the bottom stays
+             c.fillRect({0, 0, 1, 1}, kBlack);
+         },
+         "q /GA200 gs\n0 0 0 rg\n0 0 1 1 re f\nQ\n0 0 0 rg\n0 0 1 1 re f\n"},
+        {"layer above 1 changes nothing",
+         [](PdfCanvas& c) {
+             c.beginLayer(1.5f);
+             c.fillRect({0, 0, 1, 1}, kBlack);
+         },
+         "0 0 0 rg\n0 0 1 1 re f\n"},
+        {"layer of 0.0004 hides fills", [](PdfCanvas& c) {
+             c.beginLayer(0.0004f);
+             c.fillRect({0, 0, 1, 1}, kBlack);
+         }, ""},
+        {"layer below 0 hides all but gradients",
+         [](PdfCanvas& c) {
+             c.beginLayer(-1);
+             c.fillRect({0, 0, 1, 1}, kBlack);
+             c.fillPath(triangle(), kBlack);
+             c.strokePath(triangle(), 1, kBlack, {}, false);
+             juce::Image image(juce::Image::RGB, 2, 2, true);
+             c.drawImage(image, {0, 0, 5, 5}, 1, nullptr);
+             c.fillPathGradient(triangle(), juce::ColourGradient(kBlack, 0, 0, juce::Colour(0xFFFFFFFF), 10, 0, false));
+         },
+         "q\n/GA0 gs\n0 0 m\n10 0 l\n10 10 l\nh\nW n\n/Sh1 sh\nQ\n"},
+        {"stroke: butt caps, one dash is solid", [](PdfCanvas& c) { c.strokePath(triangle(), 2, kBlack, {3}, false); },
+         "q\n2 w 0 J 0 j\n0 0 0 RG\n0 0 m\n10 0 l\n10 10 l\nh\nS\nQ\n"},
+        {"stroke: round caps, dashes, translucent",
+         [](PdfCanvas& c) { c.strokePath(triangle(), 0.5f, kHalfRed, {3, 3}, true); },
+         "q\n/GA502 gs\n0.5 w 1 J 0 j\n[3 3 ] 0 d\n1 0 0 RG\n0 0 m\n10 0 l\n10 10 l\nh\nS\nQ\n"},
+        {"stroke: unusable dashes are solid",
+         [](PdfCanvas& c) {
+             c.strokePath(triangle(), 1, kBlack, {0, 0}, false);
+             c.strokePath(triangle(), 1, kBlack, {std::numeric_limits<float>::quiet_NaN(), 2}, false);
+             c.strokePath(triangle(), 1, kBlack, {-1, 2}, false);
+         },
+         "q\n1 w 0 J 0 j\n0 0 0 RG\n0 0 m\n10 0 l\n10 10 l\nh\nS\nQ\n"
+         "q\n1 w 0 J 0 j\n0 0 0 RG\n0 0 m\n10 0 l\n10 10 l\nh\nS\nQ\n"
+         "q\n1 w 0 J 0 j\n0 0 0 RG\n0 0 m\n10 0 l\n10 10 l\nh\nS\nQ\n"},
+        {"stroke of width 0 or NaN",
+         [](PdfCanvas& c) {
+             c.strokePath(triangle(), 0, kBlack, {}, false);
+             c.strokePath(triangle(), std::nanf(""), kBlack, {}, false);
+         },
+         ""},
+        {"image stretched upright",
+         [](PdfCanvas& c) {
+             juce::Image image(juce::Image::RGB, 2, 2, true);
+             c.drawImage(image, {10, 20, 30, 40}, 0.5f, nullptr);
+         },
+         "q\n/GA500 gs\n30 0 0 -40 10 60 cm /Im1 Do\nQ\n"},
+        {"null image or flat destination",
+         [](PdfCanvas& c) {
+             c.drawImage({}, {10, 20, 30, 40}, 1, nullptr);
+             c.drawImage(juce::Image(juce::Image::RGB, 2, 2, true), {10, 20, 30, 0}, 1, nullptr);
+         },
+         ""},
+        {"empty glyph run writes nothing", [](PdfCanvas& c) { c.drawGlyphs({}, 0, 0, kBlack, true); }, ""},
+    };
+    for (const Case& c : cases) {
+        PdfWriter writer(false);
+        PdfResources resources(&writer);
+        PdfCanvas canvas(&resources, 1056, 3);
+        c.paint(canvas);
+        EXPECT_EQ(canvas.content, std::string(kStart) + c.written) << c.name;
+        if (std::string(c.name).starts_with("null image")) {
+            EXPECT_EQ(writer.objectCount(), 0) << "no image registered";
+        }
+    }
+}
+
+class PdfCanvasText : public nolvar::test::SystemFonts {};
+
+// A copy of `glyph` with its left edge at x and its baseline at y.
+fonts::ShapedGlyph movedTo(const fonts::ShapedGlyph& glyph, float x, float y)
+{
+    fonts::ShapedGlyph moved = glyph;
+    moved.glyph.moveBy(x - glyph.glyph.getLeft(), y - glyph.glyph.getBaselineY());
+    return moved;
+}
+
+TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
+{
+    fonts::JuceMeasurer measurer;
+    fonts::FontSpec spec;
+    spec.family = "Liberation Serif";
+    spec.sizePx = 10;
+    const auto ab = measurer.shapeWithSpec(u"ab", spec);
+    ASSERT_EQ(ab->glyphs.size(), 2u);
+    const fonts::ShapedGlyph& a = ab->glyphs[0];
+    const fonts::ShapedGlyph& b = ab->glyphs[1];
+
+    PdfWriter writer(false);
+    PdfResources resources(&writer);
+    const GlyphRef refA = resources.glyphCode(a);
+    const GlyphRef refB = resources.glyphCode(b);
+    ASSERT_EQ(refA.fontName, refB.fontName);
+    const float advanceA = static_cast<float>(refA.advance * 10 / 1000);
+    const std::string tf = "/" + refA.fontName + " 10 Tf\n";
+
+    const auto contentOf = [&](std::vector<fonts::ShapedGlyph> glyphs, bool visible) {
+        PdfCanvas canvas(&resources, 1056, 3);
+        fonts::ShapedText text;
+        text.glyphs = std::move(glyphs);
+        canvas.drawGlyphs(text, 100, 200, kBlack, visible);
+        return canvas.content.substr(std::string(kStart).size());
+    };
+
+    // Touching glyphs: one array, one string, no adjustment.
+    EXPECT_EQ(contentOf({movedTo(a, 0, 0), movedTo(b, advanceA, 0)}, true),
+              "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<0001>] TJ\nET\n");
+    // Two pixels further right in a 10-pixel font: -200 before the second code.
+    EXPECT_EQ(contentOf({movedTo(a, 0, 0), movedTo(b, advanceA + 2, 0)}, true),
+              "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>-200 <01>] TJ\nET\n");
+    // Two baselines: the first array is closed before the second text matrix.
+    EXPECT_EQ(contentOf({movedTo(a, 0, 0), movedTo(b, 0, 12)}, true),
+              "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\n1 0 0 -1 100 212 Tm\n[<01>] TJ\nET\n");
+    // Invisible text is still written, under an opacity of 0.
+    EXPECT_EQ(contentOf({movedTo(a, 0, 0)}, false), "q /GA0 gs\nBT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\nET\nQ\n");
+    // Visible but transparent text is not.
+    PdfCanvas canvas(&resources, 1056, 3);
+    canvas.drawGlyphs(*ab, 0, 0, juce::Colour(0x00000000), true);
+    EXPECT_EQ(canvas.content, kStart);
+}
+
+} // namespace
+} // namespace nolvar::render::detail
