@@ -25,7 +25,7 @@ constexpr std::string_view kEquationWarning =
 
 std::string utf8Of(const juce::String& text) {
     std::string out = text.toStdString();
-    if (!core::isValidUtf8(out)) out = core::utf32ToUtf8(core::utf8ToUtf32(out));
+    out = core::repairUtf8(out);
     return out;
 }
 
