@@ -4,6 +4,16 @@
 // Run: python3 odt.py <in.txt> <out.odt> <family>
 #pragma once
 
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "bench/BenchRun.h"
+#include "bench/SpanishText.h"
+#include "fonts/JuceMeasurer.h"
+#include "testing/Scratch.h"
+
 namespace nolvar::bench {
 
 inline const char* const kMakeOdt = R"py(
@@ -37,5 +47,23 @@ with zipfile.ZipFile(sys.argv[2], 'w') as z:
     z.writestr('styles.xml', styles, compress_type=zipfile.ZIP_DEFLATED)
     z.writestr('META-INF/manifest.xml', manifest, compress_type=zipfile.ZIP_DEFLATED)
 )py";
+
+// Writes the layout benchmarks' input into `dir`: es.txt (6,000 lines of Spanish text) for the
+// tool and, at `odt` (relative to `dir`), the same text as an OpenDocument in the family the
+// tool draws "Aptos" with, for the peer. That family, or nothing (with a line printed) when the
+// peer's copy fails.
+inline std::optional<std::string> writeSpanishTextAndOdt(const std::filesystem::path& dir, const std::string& odt) {
+    nolvar::test::writeFile(dir / "es.txt", spanishText(6000));
+    nolvar::test::writeFile(dir / "odt.py", kMakeOdt);
+    std::string family;
+    {
+        nolvar::fonts::JuceMeasurer measurer;
+        family = measurer.resolveFamily("Aptos");
+    }
+    const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    if (runProgram({python, "odt.py", "es.txt", odt, family}, dir).code == 0) return family;
+    std::printf("cannot write %s\n", odt.c_str());
+    return std::nullopt;
+}
 
 } // namespace nolvar::bench

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -127,18 +128,8 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const nolvar::test::ScratchFolder scratch;
     const fs::path& dir = scratch.path();
-    nolvar::test::writeFile(dir / "es.txt", bench::spanishText(6000));
-    nolvar::test::writeFile(dir / "odt.py", bench::kMakeOdt);
-    std::string family;
-    {
-        nolvar::fonts::JuceMeasurer measurer;
-        family = measurer.resolveFamily("Aptos");
-    }
-    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    if (bench::runProgram({python, "odt.py", "es.txt", "es.odt", family}, dir).code != 0) {
-        std::printf("cannot write es.odt\n");
-        return 1;
-    }
+    const std::optional<std::string> family = bench::writeSpanishTextAndOdt(dir, "es.odt");
+    if (!family) return 1;
 
     const std::string cli = nolvar::test::cliPath();
     const std::vector<std::string> tool = {cli, "pages", "es.txt"};
@@ -151,7 +142,7 @@ int main(int argc, char** argv)
     }
     std::printf("input: 6000 paragraphs of Spanish text (.txt; .odt in %s 11 pt, 115 %%, 8 pt after); "
                 "median of %d runs; load average %.2f\n\n",
-                family.c_str(), runs, load);
+                family->c_str(), runs, load);
 
     const bool havePeer = bench::runProgram(peer, dir).code == 0 && fs::exists(dir / "es.pdf"); // warm-up
     Series ours, theirs;
