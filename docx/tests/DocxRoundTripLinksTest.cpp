@@ -8,6 +8,7 @@
 
 #include "docx/DocxExport.h"
 #include "docx/DocxImporter.h"
+#include "docx/tests/RoundTripSupport.h"
 #include "io/TextHelpers.h"
 #include "model/DocumentJson.h"
 
@@ -88,10 +89,7 @@ TEST(DocxRoundTrip, LinksBookmarksAndFields) {
       "bookmarks":[{"name":"marca","blockId":"otro","offset":3},{"name":"inicio","blockId":"intro","offset":0},
                    {"name":"fin","blockId":"otro","offset":9}]})");
     ASSERT_TRUE(original.ok()) << original.error();
-    auto bytes = exportDocx(original.value());
-    ASSERT_TRUE(bytes.ok()) << bytes.error();
-    auto imported = importDocx(std::string_view(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size()),
-                               "x.docx");
+    auto imported = testing::throughWord(original.value());
     ASSERT_TRUE(imported.ok()) << imported.error();
     std::vector<std::string> sent = summary(model::documentToJson(original.value()));
     std::vector<std::string> back = summary(model::documentToJson(imported.value().document));
@@ -121,10 +119,7 @@ TEST(DocxRoundTrip, NotesCommentsAndPictures) {
     model::Document document = original.take();
     const std::vector<std::uint8_t> png = testing::pngOf(42);
     document.media["m/0123456789abcdef.png"].bytes = std::make_shared<const std::vector<std::uint8_t>>(png);
-    auto bytes = exportDocx(document);
-    ASSERT_TRUE(bytes.ok()) << bytes.error();
-    auto imported = importDocx(std::string_view(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size()),
-                               "x.docx");
+    auto imported = testing::throughWord(document);
     ASSERT_TRUE(imported.ok()) << imported.error();
     const model::Document& back = imported.value().document;
     const core::Json json = model::documentToJson(back);

@@ -6,6 +6,7 @@
 
 #include "docx/DocxExport.h"
 #include "docx/DocxImporter.h"
+#include "docx/tests/RoundTripSupport.h"
 #include "io/TextHelpers.h"
 #include "model/DocumentJson.h"
 
@@ -56,10 +57,7 @@ TEST(DocxRoundTrip, ParagraphTextStylesAndProperties) {
             {"id":"Heading1","name":"Título 1","type":"paragraph"}],"sections":[{"id":"sec1"}],"body":)") + c.body + "}";
         auto original = model::parseDocumentJson(json);
         ASSERT_TRUE(original.ok()) << original.error();
-        auto bytes = exportDocx(original.value());
-        ASSERT_TRUE(bytes.ok()) << bytes.error();
-        auto imported = importDocx(std::string_view(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size()),
-                                   "x.docx");
+        auto imported = testing::throughWord(original.value());
         ASSERT_TRUE(imported.ok()) << imported.error();
         EXPECT_EQ(paragraphs(model::documentToJson(imported.value().document)),
                   paragraphs(model::documentToJson(original.value())));
@@ -72,10 +70,7 @@ TEST(DocxRoundTrip, StylesKeepTheirIdsAndProperties) {
         {"id":"Cita","name":"Cita","type":"paragraph","para":{"left":720,"align":"center"},"char":{"italic":true}},
         {"id":"Enfasis","name":"Énfasis","type":"character","char":{"italic":true,"color":"#2F5496"}}]})");
     ASSERT_TRUE(original.ok()) << original.error();
-    auto bytes = exportDocx(original.value());
-    ASSERT_TRUE(bytes.ok()) << bytes.error();
-    auto imported = importDocx(std::string_view(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size()),
-                               "x.docx");
+    auto imported = testing::throughWord(original.value());
     ASSERT_TRUE(imported.ok()) << imported.error();
     const core::Json back = model::documentToJson(imported.value().document);
     const core::Json sent = model::documentToJson(original.value());
