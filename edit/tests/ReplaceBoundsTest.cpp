@@ -38,7 +38,10 @@ TEST(ReplaceBounds, OneMillionCharacterLine)
         std::u16string line(1000000, u'b');
         for (int i = 0; i < 5000; ++i) line[static_cast<std::size_t>(i) * 200] = u'a';
         return replacesAndReverts(docOf({para("b1", line)}), u"a", 5000);
-    }, 1024, 30);
+        // Memory is the promise here; the time bound only catches a runaway. The run costs about
+        // 14 CPU seconds on a quiet machine, half of it page faults, which grow past 30 under a
+        // fully loaded parallel test run.
+    }, 1024, 60);
 }
 
 TEST(ReplaceBounds, EveryCellOfALargeTable)
