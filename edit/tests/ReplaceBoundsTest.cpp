@@ -41,7 +41,7 @@ TEST(ReplaceBounds, OneMillionCharacterLine)
         // Memory is the promise here; the time bound only catches a runaway. The run costs about
         // 14 CPU seconds on a quiet machine, half of it page faults, which grow past 30 under a
         // fully loaded parallel test run.
-    }, 1024, 60);
+    }, 1024, 60, 120);
 }
 
 TEST(ReplaceBounds, EveryCellOfALargeTable)
