@@ -1,5 +1,6 @@
 #include "docx/DocxImporter.h"
 
+#include "docx/Messages.h"
 #include "docx/PackageParts.h"
 #include "docx/WordValues.h"
 
@@ -50,7 +51,7 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
                 if (const io::XmlNode* chosen = chooseAlternateContent(*node))
                     readBlocks(chosen->elements(), blocks, lastSection, pendingCell);
             } else {
-                addWarning("Elemento <" + node->qualifiedName + "> no soportado: ignorado");
+                addWarning(messages::unsupportedElement(node->qualifiedName));
             }
             continue;
         }
@@ -59,7 +60,7 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
             // Paragraphs that only carry a section break leave no block but cost a section each,
             // so they count toward the limit too, as do the blocks a table holds back.
             if (blocks.size() + omittedBreakParagraphs + blocksHeldOutside >= kMaxBlocks) {
-                addWarning("Documento truncado: supera 100000 p\u00E1rrafos");
+                addWarning(messages::kTruncated);
                 return;
             }
             addParagraphBlock(*node, blocks, pendingCell);
@@ -77,9 +78,9 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
                 if (!isWordElement(*child, "customXmlPr")) content.push_back(child);
             readBlocks(content, blocks, lastSection, pendingCell);
         } else if (local == "altChunk") {
-            addWarning("Contenido externo incrustado (altChunk) descartado");
+            addWarning(messages::kAltChunkDropped);
         } else if (!isSkippedBlock(local)) {
-            addWarning("Bloque <w:" + node->localName + "> no soportado: ignorado");
+            addWarning(messages::unsupportedBlock(node->localName));
         }
     }
 }

@@ -2,6 +2,7 @@
 // their ranges start.
 #include "docx/CommentInitials.h"
 #include "docx/DocxImporter.h"
+#include "docx/Messages.h"
 #include "docx/WordText.h"
 
 #include "core/Unicode.h"
@@ -134,7 +135,7 @@ Json DocxImporter::commentsJson() {
         if (rootOf.contains(id)) continue;
         const auto anchor = commentAnchors.find(id);
         if (anchor == commentAnchors.end() || !anchor->second.blockId) {
-            addWarning("Comentarios sin posici\u00F3n en el texto descartados");
+            addWarning(messages::kUnanchoredComments);
             continue;
         }
         const std::string& blockId = *anchor->second.blockId;

@@ -1,6 +1,7 @@
 #include "docx/DocxExport.h"
 #include "docx/DocxWriter.h"
 #include "docx/DocxMarkup.h"
+#include "docx/Messages.h"
 #include "docx/WordDefaults.h"
 #include "docx/WordText.h"
 #include "io/TextHelpers.h"
@@ -149,7 +150,7 @@ core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
         zip.addBytes("word/media/" + item.fileName, item.bytes ? *item.bytes : noBytes, 0);
 
     auto archive = finish ? finish(zip) : zip.finish();
-    if (!archive) return core::fail("No se pudo crear el .docx");
+    if (!archive) return core::fail(std::string(messages::kCannotCreateDocx));
     return std::move(*archive);
 }
 
@@ -158,9 +159,9 @@ core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter
         DocxWriter writer(document);
         return writer.writePackage(finish);
     } catch (const std::bad_alloc&) {
-        return core::fail("No hay memoria suficiente para crear el .docx");
+        return core::fail(std::string(messages::kOutOfMemoryOnDocx));
     } catch (const std::exception& e) {
-        return core::fail(std::string("No se pudo crear el .docx: ") + e.what());
+        return core::fail(messages::cannotCreateDocx(e.what()));
     }
 }
 

@@ -1,6 +1,7 @@
 // DrawingML pictures as picture runs, and the image parts they name loaded once into the media.
 #include "docx/DocxImporter.h"
 
+#include "docx/Messages.h"
 #include "docx/PackageParts.h"
 #include "docx/ShapeValues.h"
 #include "io/MediaSniff.h"
@@ -23,8 +24,6 @@ constexpr std::string_view kSvgBlipNamespace = "http://schemas.microsoft.com/off
 
 constexpr std::size_t kMaxImageParts = 500;
 constexpr std::uint64_t kMaxImagePartBytes = 10485760;
-constexpr std::string_view kMissingImage = "Imagen ausente en el paquete: descartada";
-constexpr std::string_view kLinkedImage = "Im\u00E1genes vinculadas a archivos externos descartadas";
 
 std::string trimmedText(const io::XmlNode& node) {
     const std::string text = node.text();
@@ -125,11 +124,11 @@ void DocxImporter::readDrawing(const io::XmlNode& node, RunList& items) {
         if (handled) continue;
         const std::vector<const io::XmlNode*> graphicData = findOutsideTextBoxes(*frame, kDrawingNamespace, "graphicData");
         const std::string uri = graphicData.empty() ? std::string() : graphicData.front()->attrValue("uri");
-        if (uri.find("/chart") != std::string::npos) addWarning("Gr\u00E1ficos de Word descartados");
-        else if (uri.find("/diagram") != std::string::npos) addWarning("SmartArt de Word descartado");
-        else if (pictures.empty() && textBoxes.empty()) addWarning("Formas y objetos gr\u00E1ficos sin imagen descartados");
+        if (uri.find("/chart") != std::string::npos) addWarning(messages::kChartsDropped);
+        else if (uri.find("/diagram") != std::string::npos) addWarning(messages::kSmartArtDropped);
+        else if (pictures.empty() && textBoxes.empty()) addWarning(messages::kShapesDropped);
     }
-    if (!sawFrame) addWarning("Im\u00E1genes u objetos de dibujo vac\u00EDos descartados");
+    if (!sawFrame) addWarning(messages::kEmptyDrawingsDropped);
 }
 
 std::optional<std::string> DocxImporter::readBlip(const io::XmlNode& pic) {
@@ -137,7 +136,7 @@ std::optional<std::string> DocxImporter::readBlip(const io::XmlNode& pic) {
     if (blips.empty()) return std::nullopt;
     const std::string embed = valueOrEmpty(blips.front()->attr(kRelationshipsNamespace, "embed"));
     if (!embed.empty()) return embed;
-    if (!valueOrEmpty(blips.front()->attr(kRelationshipsNamespace, "link")).empty()) addWarning(kLinkedImage);
+    if (!valueOrEmpty(blips.front()->attr(kRelationshipsNamespace, "link")).empty()) addWarning(messages::kLinkedImage);
     return std::nullopt;
 }
 
@@ -147,7 +146,7 @@ std::optional<Json> DocxImporter::pictureRun(const std::string& rid, std::int64_
     if (!key) return std::nullopt;
     const Json& entry = media[*key];
     if (entry["mime"].asString() == "image/svg+xml")
-        addWarningItem("Im\u00E1genes SVG sin reserva PNG: se conservan pero no se dibujan", imageLabel(rid));
+        addWarningItem(messages::kSvgWithoutFallback, imageLabel(rid));
     const auto side = [&](std::int64_t emu, const char* pixels) {
         const double twips = emu >= 1 ? static_cast<double>(emu) / 635.0 : entry[pixels].asNumber(0) * 15.0;
         return static_cast<double>(std::clamp<std::int64_t>(roundToEven(twips), 1, 2147483647));
@@ -173,17 +172,17 @@ void DocxImporter::readSvgBlip(const Json& run, const io::XmlNode& pic) {
     Json* entry = media.find(key);
     if (!entry) return;
     entry->set("svg", *svgKey);
-    addWarningItem("Im\u00E1genes SVG dibujadas con su reserva PNG", imageLabel(svgRid));
+    addWarningItem(messages::kSvgDrawnWithFallback, imageLabel(svgRid));
 }
 
 std::optional<std::string> DocxImporter::loadImage(const std::string& rid) {
     const auto relationship = rels.find(rid);
     if (relationship == rels.end()) {
-        addWarning("Imagen con relaci\u00F3n ausente en el paquete: descartada");
+        addWarning(messages::kImageRelationshipMissing);
         return std::nullopt;
     }
     if (relationship->second.targetMode && *relationship->second.targetMode == "External") {
-        addWarning(kLinkedImage);
+        addWarning(messages::kLinkedImage);
         return std::nullopt;
     }
     const std::string path = resolveTargetPath(currentPart, relationship->second.target);
@@ -191,7 +190,7 @@ std::optional<std::string> DocxImporter::loadImage(const std::string& rid) {
     // A part that failed once fails again: it is not inflated a second time.
     if (failedImageTargets.contains(path)) return std::nullopt;
     if (imageKeyByTarget.size() >= kMaxImageParts) {
-        addWarning("Se importaron solo las primeras " + std::to_string(kMaxImageParts) + " im\u00E1genes");
+        addWarning(messages::onlyFirstImages(kMaxImageParts));
         return std::nullopt;
     }
     const auto fail = [&](std::string_view warning) -> std::optional<std::string> {
@@ -200,31 +199,31 @@ std::optional<std::string> DocxImporter::loadImage(const std::string& rid) {
         return std::nullopt;
     };
     const std::optional<std::int64_t> size = zip->entrySize(path);
-    if (!size || *size <= 0) return fail(kMissingImage);
-    if (static_cast<std::uint64_t>(*size) > kMaxImagePartBytes) return fail("Im\u00E1genes de m\u00E1s de 10 MB descartadas");
+    if (!size || *size <= 0) return fail(messages::kMissingImage);
+    if (static_cast<std::uint64_t>(*size) > kMaxImagePartBytes) return fail(messages::kImageTooLarge);
     const std::uint64_t left = kImageBytesBudget - std::min(imageBytesRead, kImageBytesBudget);
     if (static_cast<std::uint64_t>(*size) > left)
-        return fail("Im\u00E1genes descartadas: el documento supera 512 MB de im\u00E1genes");
+        return fail(messages::kImagesOverBudget);
     const std::uint64_t ceiling = std::min(kMaxImagePartBytes, left);
     std::optional<std::vector<std::uint8_t>> bytes = zip->readBytes(path, ceiling);
     // What was inflated counts, read or not; a failed read may have inflated up to its ceiling.
     imageBytesRead += bytes ? std::max<std::uint64_t>(bytes->size(), static_cast<std::uint64_t>(*size)) : ceiling;
-    if (!bytes || bytes->empty()) return fail(kMissingImage);
+    if (!bytes || bytes->empty()) return fail(messages::kMissingImage);
 
     const std::optional<io::ImageInfo> info = io::sniffImage(*bytes);
     const std::string label = imageLabel(rid);
     if (!info) {
-        addWarningItem("Im\u00E1genes descartadas por formato no soportado (se admiten PNG, JPEG, GIF, WebP, BMP, EMF, WMF y SVG)",
+        addWarningItem(messages::kUnsupportedImageFormat,
                        label + " (" + extensionLabel(path) + ")");
         return fail({});
     }
     if (info->mime == "image/x-emf" || info->mime == "image/x-wmf") {
         if (const std::optional<io::MetafileScan> scan = io::scanMetafile(*bytes)) {
             if (scan->hasEmfPlus && scan->drawingRecords == 0) {
-                addWarningItem("Metarchivos EMF+ sin registros GDI: no se dibujan", label);
+                addWarningItem(messages::kEmfPlusOnly, label);
             } else if (scan->unknownRecords > 0) {
                 const std::uint32_t n = scan->unknownRecords;
-                addWarningItem("Metarchivos con registros no reconocidos (se dibuja lo que se entiende)",
+                addWarningItem(messages::kMetafileUnknownRecords,
                                label + " (" + std::to_string(n) + (n == 1 ? " registro)" : " registros)"));
             }
         }

@@ -1,6 +1,7 @@
 #include "docx/DocxImporter.h"
 
 #include "docx/FieldCodes.h"
+#include "docx/Messages.h"
 
 #include <array>
 #include <utility>
@@ -73,7 +74,7 @@ void DocxImporter::readField(std::string_view instruction, std::vector<Json> res
     const std::string name = fieldName(code);
     if (!isLiveField(name)) {
         appendRuns(std::move(resultRuns), destination);
-        addWarning("Campos " + name + " importados como texto (se conserva su \u00FAltimo valor)");
+        addWarning(messages::fieldsImportedAsText(name));
         return;
     }
     Json run = Json::object({{"t", "field"}, {"code", std::move(code)}, {"result", resultText(resultRuns)}});
@@ -88,7 +89,7 @@ void DocxImporter::flushParagraphFields(RunList& runs) {
     std::vector<Json> result = std::move(fieldState->resultRuns);
     fieldState.reset();
     for (Json& run : result) runs.push(std::move(run));
-    addWarning("Campos que abarcan varios p\u00E1rrafos (\u00EDndices, tablas de contenido\u2026) importados como texto");
+    addWarning(messages::kMultiParagraphFields);
 }
 
 std::string DocxImporter::hyperlinkTarget(const io::XmlNode& node) const {

@@ -1,7 +1,9 @@
 #include "docx/DocxImporter.h"
 
+#include "docx/Messages.h"
 #include "docx/WordDefaults.h"
 #include "docx/WordText.h"
+#include "io/Messages.h"
 #include "io/TextHelpers.h"
 #include "model/DocumentJson.h"
 
@@ -16,8 +18,6 @@ using core::Json;
 namespace {
 
 constexpr std::string_view kDocumentPart = "word/document.xml";
-constexpr std::string_view kInvalidDocument = "word/document.xml no es XML v\u00E1lido o fue rechazado por seguridad";
-constexpr std::string_view kTooLarge = "El documento es demasiado grande para abrirlo";
 
 struct CoreProperties {
     std::string title;
@@ -66,17 +66,17 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
 
     const std::optional<std::string> contentTypes = zip->readText("[Content_Types].xml", kPartCeiling);
     if (!contentTypes || contentTypes->find("wordprocessingml") == std::string::npos)
-        return core::fail("El archivo no es un documento de Word (.docx): falta [Content_Types].xml de WordprocessingML");
+        return core::fail(std::string(messages::kNoWordContentTypes));
     if (!zip->contains(kDocumentPart))
-        return core::fail("El archivo no es un documento de Word (.docx): falta word/document.xml");
+        return core::fail(std::string(messages::kNoDocumentPart));
 
     const io::XmlNode* documentRoot = nullptr;
     {
         std::optional<std::string> text = zip->readText(kDocumentPart, kPartCeiling);
-        if (!text) return core::fail(std::string(kInvalidDocument));
-        if (!withinXmlBudget(*text)) return core::fail(std::string(kTooLarge));
+        if (!text) return core::fail(std::string(messages::kInvalidDocumentPart));
+        if (!withinXmlBudget(*text)) return core::fail(std::string(io::messages::kDocumentTooLarge));
         documentRoot = parsePartXml(*text, std::string(kDocumentPart));
-        if (!documentRoot) return core::fail(std::string(kInvalidDocument));
+        if (!documentRoot) return core::fail(std::string(messages::kInvalidDocumentPart));
         partCache.emplace(kDocumentPart, documentRoot);
     }
 
@@ -87,7 +87,7 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     if (const io::XmlNode* numbering = readPartXml("word/numbering.xml")) readNumbering(*numbering);
     const io::XmlNode* stylesRoot = readPartXml("word/styles.xml");
     if (!stylesRoot && zip->contains("word/styles.xml"))
-        addWarning("word/styles.xml ilegible: se usan los estilos por defecto");
+        addWarning(messages::kUnreadableStyles);
     styles = readStyles(stylesRoot);
     readSettings();
     readNotes();
@@ -98,7 +98,7 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
 
     bool hasBody = false;
     for (const io::XmlNode* child : documentRoot->elements()) hasBody = hasBody || isWordElement(*child, "body");
-    if (!hasBody) return core::fail("word/document.xml no contiene <w:body>");
+    if (!hasBody) return core::fail(std::string(messages::kNoBody));
 
     std::vector<Json> body = readBody(*documentRoot);
     const std::string name = io::trimAscii(std::string_view(core.title)).empty() ? documentName : core.title;
@@ -150,14 +150,14 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
 
 core::Result<io::LoadedDocument> importDocx(std::string_view bytes, std::string_view name) {
     std::unique_ptr<io::ZipReader> zip = io::ZipReader::open(bytes);
-    if (!zip) return core::fail("El archivo no es un ZIP v\u00E1lido (.docx)");
+    if (!zip) return core::fail(std::string(io::messages::kWordNotZip));
     DocxImporter importer(zip.get(), name.empty() ? std::string("Documento1.docx") : std::string(name));
     try {
         return importer.run();
     } catch (const std::bad_alloc&) {
-        return core::fail(std::string(kTooLarge));
+        return core::fail(std::string(io::messages::kDocumentTooLarge));
     } catch (const std::exception&) {
-        return core::fail("El archivo .docx est\u00E1 da\u00F1ado y no se pudo abrir");
+        return core::fail(std::string(messages::kDamagedDocx));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "docx/ImportWarnings.h"
 
 #include "docx/DocxImporter.h"
+#include "docx/Messages.h"
 #include "docx/WordText.h"
 
 #include <algorithm>
@@ -30,16 +31,16 @@ std::string formatWarningGroup(const WarningGroup& group) {
         out += group.items[i];
     }
     if (group.items.size() > kListedItems)
-        out += ", \u2026 y " + std::to_string(group.items.size() - kListedItems) + " m\u00E1s";
+        out += messages::moreItems(group.items.size() - kListedItems);
     return out;
 }
 
 std::vector<std::string> packageWarnings(const std::vector<std::string>& entryNames) {
     std::vector<std::pair<std::string_view, std::string_view>> rules = {
-        {"word/glossary/", "Bloques de creaci\u00F3n (glossary) descartados"},
-        {"word/embeddings/", "Objetos incrustados (OLE) descartados: se conserva su imagen de vista previa si la hay"},
-        {"word/charts/", "Gr\u00E1ficos de Word descartados"},
-        {"word/vbaProject", "Macros descartadas"},
+        {"word/glossary/", messages::kGlossaryDropped},
+        {"word/embeddings/", messages::kEmbeddingsDropped},
+        {"word/charts/", messages::kChartsDropped},
+        {"word/vbaProject", messages::kMacrosDropped},
     };
     std::vector<std::string> out;
     for (const std::string& name : entryNames) {

@@ -1,6 +1,7 @@
 // Footnotes and endnotes: the notes parts indexed once, and for each reference its superscript
 // number in the text and, the first time a note is referenced, one block holding its text.
 #include "docx/DocxImporter.h"
+#include "docx/Messages.h"
 
 #include <utility>
 
@@ -36,14 +37,14 @@ void DocxImporter::readNoteReference(const io::XmlNode& node, bool endnote, RunL
     // A note's text that references a note (itself, or one that references it back) would be
     // read without end.
     if (readingNote) {
-        addWarning("Referencias a notas dentro de otra nota descartadas");
+        addWarning(messages::kNestedNoteReferences);
         return;
     }
     const auto& nodes = endnote ? endnoteNodes : footnoteNodes;
     const std::string id = valueOrEmpty(node.wordAttr("id"));
     const auto note = id.empty() ? nodes.end() : nodes.find(id);
     if (note == nodes.end()) {
-        addWarning("Nota al pie con texto ausente: referencia descartada");
+        addWarning(messages::kFootnoteWithoutText);
         return;
     }
     const std::string key = (endnote ? "en" : "fn") + id;

@@ -1,5 +1,6 @@
 #include "docx/DocxImporter.h"
 
+#include "docx/Messages.h"
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
 
@@ -125,7 +126,7 @@ std::optional<Json> DocxImporter::readListMembership(const io::XmlNode& numPr) {
     if (*numId == "0") return Json();
     const std::optional<std::string> listId = listDefinitionJson(*numId);
     if (!listId) {
-        addWarning("Lista con definici\u00F3n ausente en numbering.xml: se importa sin vi\u00F1eta");
+        addWarning(messages::kListWithoutDefinition);
         return std::nullopt;
     }
     return Json::object({{"listId", *listId}, {"level", level}});

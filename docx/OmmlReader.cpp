@@ -3,6 +3,7 @@
 #include "core/Unicode.h"
 #include "docx/DocxImporter.h"
 #include "docx/MathText.h"
+#include "docx/Messages.h"
 #include "io/TextHelpers.h"
 #include "io/Xml.h"
 #include "layout/MathRun.h"
@@ -20,8 +21,6 @@ using core::Json;
 
 namespace {
 
-constexpr std::string_view kEquationWarning =
-    "Ecuaciones importadas a la notaci\u00F3n lineal del editor (revisar las complejas)";
 
 std::string utf8Of(const juce::String& text) {
     std::string out = text.toStdString();
@@ -301,7 +300,7 @@ void DocxImporter::readMath(const io::XmlNode& node, RunList& runs) {
     model::Inline run = layout::makeMathRun(linear);
     simplifyMathAst(run.ast);
     appendRuns({model::inlineToJson(run)}, runs);
-    addWarning(kEquationWarning);
+    addWarning(messages::kEquationsLinear);
 }
 
 } // namespace nolvar::docx

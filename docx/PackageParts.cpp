@@ -1,6 +1,7 @@
 #include "docx/PackageParts.h"
 
 #include "docx/DocxImporter.h"
+#include "docx/Messages.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,7 +10,6 @@ namespace nolvar::docx {
 
 namespace {
 
-constexpr std::string_view kOversizedParts = "Partes del documento descartadas por su tama\u00F1o";
 
 } // namespace
 
@@ -85,10 +85,10 @@ const io::XmlNode* DocxImporter::readPartXml(const std::string& path) {
     const io::XmlNode* root = nullptr;
     if (const std::optional<std::int64_t> size = zip->entrySize(path);
         size && static_cast<std::uint64_t>(*size) > kXmlTextBudget - std::min(xmlTextRead, kXmlTextBudget)) {
-        addWarningItem(kOversizedParts, path);
+        addWarningItem(messages::kOversizedParts, path);
     } else if (std::optional<std::string> text = zip->readText(path, kPartCeiling)) {
         if (withinXmlBudget(*text)) root = parsePartXml(*text, path);
-        else addWarningItem(kOversizedParts, path);
+        else addWarningItem(messages::kOversizedParts, path);
     }
     partCache.emplace(path, root);
     return root;
@@ -104,7 +104,7 @@ bool DocxImporter::withinXmlBudget(std::string_view text) {
 
 const io::XmlNode* DocxImporter::parsePartXml(std::string_view text, const std::string& path) {
     if (io::containsDoctypeOrEntity(text)) {
-        addWarning("La parte " + path + " declara DOCTYPE/ENTITY (posible XXE): rechazada");
+        addWarning(messages::partDeclaresDoctype(path));
         return nullptr;
     }
     std::optional<io::ParsedXml> parsed = io::parseXml(text, io::kXmlMaxDepth);

@@ -1,5 +1,6 @@
 #include "docx/DocxImporter.h"
 
+#include "docx/Messages.h"
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
 
@@ -186,7 +187,7 @@ ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {
         } else if (local == "sectPr") {
             result.sectPr = child;
         } else if (!isPassedOverParagraphProperty(local)) {
-            addWarning("Propiedad de p\u00E1rrafo <w:" + child->localName + "> no soportada: ignorada");
+            addWarning(messages::unsupportedParagraphProperty(child->localName));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "docx/DocxImporter.h"
 
+#include "docx/Messages.h"
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
 
@@ -58,7 +59,7 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
         } else if (local == "dstrike") {
             if (wordOnOff(val)) {
                 direct.set("strike", true);
-                addWarning("Tachado doble degradado a tachado simple");
+                addWarning(messages::kDoubleStrikeDegraded);
             }
         } else if (local == "color") {
             std::optional<std::string> color = colorFromWord(val);
@@ -89,7 +90,7 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
             const auto found = id ? characterStyleProps.find(*id) : characterStyleProps.end();
             styleProps = found != characterStyleProps.end() ? found->second : Json::emptyObject();
         } else if (local != "rStyle" && !isPassedOverRunProperty(local)) {
-            addWarning("Propiedad de car\u00E1cter <w:" + child->localName + "> no soportada: ignorada");
+            addWarning(messages::unsupportedCharacterProperty(child->localName));
         }
     }
     result.props = io::mergeJsonObject(direct, styleProps);

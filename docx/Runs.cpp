@@ -2,6 +2,7 @@
 
 #include "core/Unicode.h"
 #include "docx/FieldCodes.h"
+#include "docx/Messages.h"
 #include "docx/PackageParts.h"
 #include "docx/WordText.h"
 #include "docx/WordValues.h"
@@ -15,8 +16,6 @@ using core::Json;
 
 namespace {
 
-constexpr std::string_view kDeletedText =
-    "Texto eliminado con control de cambios descartado (se importa el documento como aceptado)";
 
 bool isOneOf(std::string_view local, std::initializer_list<std::string_view> names) {
     for (std::string_view name : names)
@@ -72,7 +71,7 @@ void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destinati
     if (node.namespaceUri == kMathNamespace) {
         if (node.localName == "oMath" || node.localName == "oMathPara") readMath(node, destination);
         else if (node.localName != "oMathParaPr")
-            addWarning("Elemento matem\u00E1tico <" + node.qualifiedName + "> fuera de una ecuaci\u00F3n: ignorado");
+            addWarning(messages::mathElementOutsideEquation(node.qualifiedName));
         return;
     }
     if (node.namespaceUri == kMarkupCompatibilityNamespace) {
@@ -82,7 +81,7 @@ void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destinati
         return;
     }
     if (node.namespaceUri != io::kWordMainNamespace) {
-        addWarning("Elemento <" + node.qualifiedName + "> no soportado: ignorado");
+        addWarning(messages::unsupportedElement(node.qualifiedName));
         return;
     }
     const std::string_view local = node.localName;
@@ -100,14 +99,14 @@ void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destinati
             if (isWordElement(*content, "sdtContent"))
                 for (const io::XmlNode* child : content->elements()) readInlineContent(*child, destination);
     } else if (local == "del" || local == "moveFrom") {
-        addWarning(kDeletedText);
+        addWarning(messages::kDeletedText);
     } else if (local == "fldSimple") {
         const std::string instruction(io::trimAscii(std::string_view(valueOrEmpty(node.wordAttr("instr")))));
         RunList result;
         for (const io::XmlNode* child : node.elements()) readInlineContent(*child, result);
         readField(instruction, result.take(), destination, Json::emptyObject());
     } else if (!isPassedOverInline(local)) {
-        addWarning("Elemento <w:" + node.localName + "> no soportado: ignorado");
+        addWarning(messages::unsupportedElement("w:" + node.localName));
     }
 }
 
@@ -124,7 +123,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
                     for (const io::XmlNode* drawing : chosen->elements())
                         if (isWordElement(*drawing, "drawing")) readDrawing(*drawing, items);
             } else {
-                addWarning("Elemento <" + child->qualifiedName + "> dentro de un run: ignorado");
+                addWarning(messages::elementInsideRun(child->qualifiedName));
             }
             continue;
         }
@@ -164,18 +163,18 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
             const std::string id = valueOrEmpty(child->wordAttr("id"));
             if (!id.empty()) commentAnchors.try_emplace(id, CommentAnchor{std::nullopt, 0, std::nullopt});
         } else if (local == "ruby") {
-            addWarning("Texto con gu\u00EDa fon\u00E9tica (ruby) importado sin la gu\u00EDa");
+            addWarning(messages::kRubyFlattened);
             // Only the ruby's own base: nested rubies inside it are read by their own runs.
             for (const io::XmlNode* base : child->elements())
                 if (isWordElement(*base, "rubyBase"))
                     for (const io::XmlNode* content : base->elements()) readInlineContent(*content, items);
         } else if (!isPassedOverRunContent(local)) {
-            addWarning("Contenido de run <w:" + child->localName + "> no soportado: ignorado");
+            addWarning(messages::unsupportedRunContent(child->localName));
         }
     }
 
     if (hidden) {
-        if (!items.empty()) addWarning("Texto oculto descartado");
+        if (!items.empty()) addWarning(messages::kHiddenTextDropped);
         return;
     }
     std::vector<Json> runs = items.take();

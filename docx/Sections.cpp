@@ -1,6 +1,7 @@
 // Section properties, the header and footer parts that sections reference, and the page border.
 #include "docx/DocxImporter.h"
 
+#include "docx/Messages.h"
 #include "docx/PackageParts.h"
 #include "docx/ShapeValues.h"
 #include "docx/WordDefaults.h"
@@ -18,7 +19,6 @@ using core::Json;
 
 namespace {
 
-constexpr std::string_view kTruncated = "Documento truncado: supera 100000 p\u00E1rrafos";
 
 std::optional<std::int32_t> intAttr(const io::XmlNode& node, std::string_view name) {
     return io::parseInt32(node.wordAttr(name));
@@ -55,7 +55,7 @@ Json DocxImporter::readSectionProperties(const io::XmlNode* sectPr, const std::s
     Json section = defaultSectionJson(id);
     section.set("differentEven", evenAndOddHeaders);
     if (!sectPr) {
-        addWarning("El documento no declara w:sectPr: se usa A4 con m\u00E1rgenes de 1440 twips");
+        addWarning(messages::kNoSectionProperties);
         return section;
     }
     Json page = section["page"];
@@ -92,7 +92,7 @@ Json DocxImporter::readSectionProperties(const io::XmlNode* sectPr, const std::s
         } else if (local == "pgBorders") {
             readPageBorders(*child);
         } else if (local == "lnNumType") {
-            addWarning("N\u00FAmeros de l\u00EDnea descartados");
+            addWarning(messages::kLineNumbersDropped);
         }
     }
     page.set("margins", std::move(margins));
@@ -123,18 +123,18 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
     // A copy: callers pass `currentSectionId` itself, which is replaced below.
     const std::string sectionId = section;
     if (headerFooterBlocks.size() >= kMaxBlocks) {
-        addWarning(kTruncated);
+        addWarning(messages::kTruncated);
         return;
     }
     const auto relationship = rels.find(relationshipId);
     if (relationship == rels.end()) {
-        addWarning("Encabezado o pie con relaci\u00F3n ausente: descartado");
+        addWarning(messages::kHeaderFooterMissing);
         return;
     }
     const std::string path = resolveTargetPath("word/document.xml", relationship->second.target);
     const io::XmlNode* root = readPartXml(path);
     if (!root) {
-        addWarning("Encabezado o pie ilegible: descartado");
+        addWarning(messages::kHeaderFooterUnreadable);
         return;
     }
 
@@ -147,7 +147,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
 
     const auto take = [&](Json& block) {
         if (headerFooterBlocks.size() >= kMaxBlocks) {
-            addWarning(kTruncated);
+            addWarning(messages::kTruncated);
             return false;
         }
         block.set("hf", Json::object({{"kind", kind}, {"variant", variant}}));
@@ -161,7 +161,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
         if (!room) break;
         std::vector<Json> blocks;
         if (isWordElement(*child, "tbl")) {
-            addWarning("Tablas en encabezados o pies aplanadas en p\u00E1rrafos");
+            addWarning(messages::kTablesInHeaderFooter);
             for (const io::XmlNode* p : findOutsideTextBoxes(*child, io::kWordMainNamespace, "p")) {
                 blocks.push_back(readParagraph(*p).block);
                 for (Json& queued : textBoxParagraphs) blocks.push_back(std::move(queued));

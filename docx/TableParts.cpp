@@ -1,5 +1,6 @@
 // The properties of tables, rows and cells, table looks, cell margins and border presets.
 #include "docx/DocxImporter.h"
+#include "docx/Messages.h"
 #include "docx/Tables.h"
 
 #include "docx/WordValues.h"
@@ -158,7 +159,7 @@ void readTableProperties(DocxImporter& importer, const io::XmlNode& tblPr, Json&
             const std::optional<std::string> fill = colorFromWord(attrView(child->wordAttr("fill")));
             if (fill && *fill != "auto") facts.shading = *fill;
         } else if (local == "tblpPr") {
-            importer.addWarning("Tablas flotantes colocadas en el flujo del texto");
+            importer.addWarning(messages::kFloatingTables);
         } else if (local == "tblLook") {
             props.set("look", readTableLook(*child));
         }

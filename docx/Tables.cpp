@@ -2,6 +2,7 @@
 // a table inside a cell gives its paragraphs to that cell. Rows the table cannot hold (inside a
 // content control, or past the import's cell ceiling) keep their paragraphs after the table.
 #include "docx/DocxImporter.h"
+#include "docx/Messages.h"
 #include "docx/Tables.h"
 
 #include "io/TextHelpers.h"
@@ -16,14 +17,6 @@ using core::Json;
 
 namespace {
 
-constexpr std::string_view kNestedTables =
-    "Tablas anidadas aplanadas: sus p\u00E1rrafos se importan en la celda que las contiene";
-constexpr std::string_view kRowsInControls = "Filas dentro de controles de contenido: se importan sus p\u00E1rrafos sin la tabla";
-constexpr std::string_view kTooManyColumns =
-    "Tablas de m\u00E1s de 64 columnas: las celdas sobrantes se unen a la \u00FAltima de su fila";
-constexpr std::string_view kTooManyCells =
-    "Tablas demasiado grandes: las filas que superan 500000 celdas se importan como p\u00E1rrafos";
-constexpr std::string_view kTruncated = "Documento truncado: supera 100000 p\u00E1rrafos";
 // The text width of an A4 page with 1440-twip margins, shared out when the grid is unusable.
 constexpr int kDefaultTableWidth = 9026;
 
@@ -103,7 +96,7 @@ public:
                 if (overCellCeiling(*child)) readLooseRow(*child);
                 else readRow(*child);
             } else if (isWordElement(*child, "sdt")) {
-                in.addWarning(kRowsInControls);
+                in.addWarning(messages::kRowsInControls);
                 readLooseRows(*child);
             }
         }
@@ -128,7 +121,7 @@ private:
 
     bool roomForBlocks(std::size_t blocks) {
         if (blocksInFlight() + blocks <= kMaxBlocks) return true;
-        in.addWarning(kTruncated);
+        in.addWarning(messages::kTruncated);
         stopped = true;
         return false;
     }
@@ -149,7 +142,7 @@ private:
         const int width = std::max({count, rowWidth(cellsOf(tr)), 1});
         const std::size_t cells = (rows.size() + 1) * static_cast<std::size_t>(width);
         if (in.tableCellsImported + cells <= kMaxTableCells) return false;
-        in.addWarning(kTooManyCells);
+        in.addWarning(messages::kTooManyCells);
         cellsCapped = true;
         return true;
     }
@@ -169,7 +162,7 @@ private:
             } else if (isWordElement(*child, "tc")) {
                 if (!roomForBlocks(1)) break;
                 if (column >= kMaxTableColumns) {
-                    in.addWarning(kTooManyColumns);
+                    in.addWarning(messages::kTooManyColumns);
                     joinCell(*child, cells.at(*lastRealCell), lastReference);
                     continue;
                 }
@@ -252,7 +245,7 @@ private:
 
     void finish() {
         if (rows.empty()) {
-            if (!stopped) in.addWarning("Tabla sin filas descartada");
+            if (!stopped) in.addWarning(messages::kTableWithoutRows);
         } else {
             for (Json& row : rows) {
                 Json* cells = row.find("cells");
@@ -305,7 +298,7 @@ void DocxImporter::readTable(const io::XmlNode& tbl, std::vector<Json>& blocks, 
         TableReader(*this, tbl, blocks).read();
         return;
     }
-    addWarning(kNestedTables);
+    addWarning(messages::kNestedTables);
     for (const io::XmlNode* row : rowsOf(tbl)) {
         if (!isWordElement(*row, "tr")) continue;
         for (const io::XmlNode* cell : cellsOf(*row))

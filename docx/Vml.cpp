@@ -2,6 +2,7 @@
 // the shape's style, and text boxes of either kind as paragraphs queued behind their anchor.
 #include "docx/DocxImporter.h"
 
+#include "docx/Messages.h"
 #include "docx/ShapeValues.h"
 #include "io/TextHelpers.h"
 
@@ -61,7 +62,7 @@ void DocxImporter::readVml(const io::XmlNode& node, RunList& items) {
     }
     for (const io::XmlNode* textBox : findOutsideTextBoxes(node, kVmlNamespace, "textbox"))
         if (readTextBox(*textBox)) imported = true;
-    if (!imported) addWarning("Objetos VML (formas, OLE) descartados");
+    if (!imported) addWarning(messages::kVmlDropped);
 }
 
 bool DocxImporter::readTextBox(const io::XmlNode& textBox) {
@@ -76,7 +77,7 @@ bool DocxImporter::readTextBox(const io::XmlNode& textBox) {
         queued = true;
         for (Json& paragraph : paragraphs) textBoxParagraphs.push_back(std::move(paragraph));
     }
-    if (queued) addWarning("Cuadros de texto importados como p\u00E1rrafos a continuaci\u00F3n de su ancla");
+    if (queued) addWarning(messages::kTextBoxesAfterAnchor);
     return queued;
 }
 

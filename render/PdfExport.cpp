@@ -8,6 +8,7 @@
 #include "core/Product.h"
 #include "core/Unicode.h"
 #include "io/AtomicWrite.h"
+#include "render/Messages.h"
 #include "render/PagePainter.h"
 #include "render/PageRenderer.h"
 #include "render/PdfCanvas.h"
@@ -92,7 +93,7 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
                                                        const layout::LayoutEngine& engine, const PdfOptions& options)
 {
     const std::vector<layout::Page>& pages = engine.pages();
-    if (pages.empty()) return core::fail("El documento no tiene páginas que exportar.");
+    if (pages.empty()) return core::fail(std::string(messages::kNoPagesToExport));
 
     std::vector<std::size_t> selection;
     if (options.pages.empty()) {
@@ -100,7 +101,7 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
     } else {
         for (const int number : options.pages) {
             if (number < 1 || static_cast<std::size_t>(number) > pages.size())
-                return core::fail("La página " + std::to_string(number) + " no existe.");
+                return core::fail(messages::pageDoesNotExist(number));
             selection.push_back(static_cast<std::size_t>(number) - 1);
         }
     }
@@ -172,7 +173,7 @@ core::Result<std::string> writePdfFile(const model::Document& document, const la
     PhaseClock clock(phase(options, &PdfTimings::write));
     const auto written = io::writeFileAtomically(path, std::span<const std::uint8_t>(bytes.value()));
     if (!written.ok())
-        return core::fail("No se pudo escribir el archivo " + core::utf32ToUtf8(core::utf8ToUtf32(path.native())) + ".");
+        return core::fail(messages::cannotWriteFile(core::utf32ToUtf8(core::utf8ToUtf32(path.native()))));
     return std::string();
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <type_traits>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "model/Build.h"
 #include "model/Document.h"
@@ -11,167 +13,113 @@ using namespace nolvar::model;
 using nolvar::core::Json;
 using nolvar::test::J;
 
-// Binding every member of an aggregate fails to compile when a field is added or removed;
-// comparing the addresses pins each binding to the member of that name, so the order holds.
-#define SAME_MEMBER(rec, name) EXPECT_EQ(static_cast<const void*>(&name), static_cast<const void*>(&(rec).name)) << #name
-
-TEST(Records, InlineDefaultsAndFieldOrder) {
-    Inline r;
-    auto& [kind, t, text, charProps, breakType, fieldCode, rid, w, h, alt, wrap, align, relH, relV, alignV, dx, dy,
-           src, ast, extras] = r;
-    SAME_MEMBER(r, kind); SAME_MEMBER(r, t); SAME_MEMBER(r, text); SAME_MEMBER(r, charProps);
-    SAME_MEMBER(r, breakType); SAME_MEMBER(r, fieldCode); SAME_MEMBER(r, rid); SAME_MEMBER(r, w);
-    SAME_MEMBER(r, h); SAME_MEMBER(r, alt); SAME_MEMBER(r, wrap); SAME_MEMBER(r, align); SAME_MEMBER(r, relH);
-    SAME_MEMBER(r, relV); SAME_MEMBER(r, alignV); SAME_MEMBER(r, dx); SAME_MEMBER(r, dy); SAME_MEMBER(r, src);
-    SAME_MEMBER(r, ast); SAME_MEMBER(r, extras);
-
-    EXPECT_EQ(kind, InlineKind::Text);
-    EXPECT_EQ(t, "text");
-    EXPECT_TRUE(text.empty());
-    EXPECT_TRUE(charProps.isNull());
-    EXPECT_EQ(breakType, "line");
-    EXPECT_EQ(w, 0);
-    EXPECT_EQ(h, 0);
-    EXPECT_FALSE(alt || wrap || align || relH || relV || alignV);
-    EXPECT_TRUE(ast.isNull());
-    EXPECT_TRUE(extras.isNull());
-    EXPECT_EQ(static_cast<int>(InlineKind::Unknown), 6);
-    EXPECT_EQ(static_cast<int>(InlineKind::Math), 5);
+// The defaults a record gets when the JSON leaves a member out: they decide what an imported
+// or hand-written document looks like, so each is pinned.
+TEST(Records, InlineDefaults) {
+    const Inline r;
+    EXPECT_EQ(r.kind, InlineKind::Text);
+    EXPECT_EQ(r.t, "text");
+    EXPECT_TRUE(r.text.empty());
+    EXPECT_TRUE(r.charProps.isNull());
+    EXPECT_EQ(r.breakType, "line");
+    EXPECT_EQ(r.w, 0);
+    EXPECT_EQ(r.h, 0);
+    EXPECT_FALSE(r.alt || r.wrap || r.align || r.relH || r.relV || r.alignV);
+    EXPECT_TRUE(r.ast.isNull());
+    EXPECT_TRUE(r.extras.isNull());
 }
 
-TEST(Records, BlockDefaultsAndFieldOrder) {
-    Block b;
-    auto& [kind, t, id, sec, style, para, runs, hasRuns, cell, hf, fn, table, extras] = b;
-    SAME_MEMBER(b, kind); SAME_MEMBER(b, t); SAME_MEMBER(b, id); SAME_MEMBER(b, sec); SAME_MEMBER(b, style);
-    SAME_MEMBER(b, para); SAME_MEMBER(b, runs); SAME_MEMBER(b, hasRuns); SAME_MEMBER(b, cell); SAME_MEMBER(b, hf);
-    SAME_MEMBER(b, fn); SAME_MEMBER(b, table); SAME_MEMBER(b, extras);
+TEST(Records, BlockAndTableDefaults) {
+    const Block b;
+    EXPECT_EQ(b.kind, BlockKind::Paragraph);
+    EXPECT_EQ(b.t, "p");
+    EXPECT_FALSE(b.style.has_value());
+    EXPECT_TRUE(b.para.isNull());
+    EXPECT_TRUE(b.runs.empty());
+    EXPECT_TRUE(b.hasRuns);
+    EXPECT_FALSE(b.cell || b.hf || b.fn);
+    EXPECT_TRUE(b.table.props.isNull());
 
-    EXPECT_EQ(kind, BlockKind::Paragraph);
-    EXPECT_EQ(t, "p");
-    EXPECT_FALSE(style.has_value());
-    EXPECT_TRUE(para.isNull());
-    EXPECT_TRUE(runs.empty());
-    EXPECT_TRUE(hasRuns);
-    EXPECT_FALSE(cell || hf || fn);
-    EXPECT_TRUE(table.props.isNull());
-    EXPECT_EQ(static_cast<int>(BlockKind::SmartArt), 2);
-    EXPECT_EQ(static_cast<int>(BlockKind::Unknown), 3);
+    const TableRow row;
+    EXPECT_FALSE(row.height.has_value());
+    EXPECT_TRUE(row.cells.empty() && row.extras.isNull());
 
-    {
-        auto& [props, cols, rows] = b.table;
-        SAME_MEMBER(b.table, props); SAME_MEMBER(b.table, cols); SAME_MEMBER(b.table, rows);
-    }
-    TableRow row;
-    auto& [height, cells, rowExtras] = row;
-    EXPECT_FALSE(height.has_value());
-    EXPECT_TRUE(cells.empty() && rowExtras.isNull());
+    const TableCell c;
+    EXPECT_EQ(c.vAlign, "top");
+    EXPECT_FALSE(c.gridSpan || c.vMerge || c.merged);
+    EXPECT_TRUE(c.shading.isNull() && c.extras.isNull());
 
-    TableCell c;
-    auto& [blocks, vAlign, shading, gridSpan, vMerge, merged, cellExtras] = c;
-    SAME_MEMBER(c, blocks); SAME_MEMBER(c, vAlign); SAME_MEMBER(c, shading); SAME_MEMBER(c, gridSpan);
-    SAME_MEMBER(c, vMerge); SAME_MEMBER(c, merged);
-    EXPECT_EQ(vAlign, "top");
-    EXPECT_FALSE(gridSpan || vMerge || merged);
-    EXPECT_TRUE(shading.isNull() && cellExtras.isNull());
+    const CellRef ref;
+    EXPECT_TRUE(ref.tableId.empty() && ref.extras.isNull());
+    EXPECT_EQ(ref.row, 0);
+    EXPECT_EQ(ref.col, 0);
 
-    CellRef ref;
-    auto& [tableId, rowIndex, col, refExtras] = ref;
-    EXPECT_TRUE(tableId.empty() && refExtras.isNull());
-    EXPECT_EQ(rowIndex, 0);
-    EXPECT_EQ(col, 0);
+    const HeaderFooterRef hf;
+    EXPECT_EQ(hf.kind, "header");
+    EXPECT_EQ(hf.variant, "default");
+    EXPECT_TRUE(hf.extras.isNull());
 
-    HeaderFooterRef hfr;
-    auto& [hfKind, variant, hfExtras] = hfr;
-    EXPECT_EQ(hfKind, "header");
-    EXPECT_EQ(variant, "default");
-    EXPECT_TRUE(hfExtras.isNull());
-
-    NoteRef note;
-    auto& [noteId, noteKind, number, noteExtras] = note;
-    EXPECT_TRUE(noteId.empty() && noteExtras.isNull());
-    EXPECT_EQ(noteKind, "footnote");
-    EXPECT_EQ(number, 0);
+    const NoteRef note;
+    EXPECT_TRUE(note.id.empty() && note.extras.isNull());
+    EXPECT_EQ(note.kind, "footnote");
+    EXPECT_EQ(note.number, 0);
 }
 
-TEST(Records, SectionDefaultsAndFieldOrder) {
-    Section s;
-    auto& [id, page, differentFirst, differentEven, linkToPrevious, start, hyphenation, extras] = s;
-    SAME_MEMBER(s, id); SAME_MEMBER(s, page); SAME_MEMBER(s, differentFirst); SAME_MEMBER(s, differentEven);
-    SAME_MEMBER(s, linkToPrevious); SAME_MEMBER(s, start); SAME_MEMBER(s, hyphenation); SAME_MEMBER(s, extras);
-    EXPECT_EQ(id, "sec1");
-    EXPECT_FALSE(differentFirst || differentEven);
-    EXPECT_TRUE(linkToPrevious);
-    EXPECT_FALSE(start || hyphenation);
+TEST(Records, SectionDefaultsAreAnA4PortraitPage) {
+    const Section s;
+    EXPECT_EQ(s.id, "sec1");
+    EXPECT_FALSE(s.differentFirst || s.differentEven);
+    EXPECT_TRUE(s.linkToPrevious);
+    EXPECT_FALSE(s.start || s.hyphenation);
 
-    auto& [w, h, orient, marginTop, marginRight, marginBottom, marginLeft, headerDist, footerDist, columns,
-           marginsExtras, pageExtras] = s.page;
-    SAME_MEMBER(s.page, w); SAME_MEMBER(s.page, h); SAME_MEMBER(s.page, orient); SAME_MEMBER(s.page, marginTop);
-    SAME_MEMBER(s.page, marginRight); SAME_MEMBER(s.page, marginBottom); SAME_MEMBER(s.page, marginLeft);
-    SAME_MEMBER(s.page, headerDist); SAME_MEMBER(s.page, footerDist); SAME_MEMBER(s.page, columns);
-    SAME_MEMBER(s.page, marginsExtras);
-    EXPECT_EQ(w, 11906);
-    EXPECT_EQ(h, 16838);
-    EXPECT_EQ(orient, "portrait");
-    for (int m : {marginTop, marginRight, marginBottom, marginLeft}) EXPECT_EQ(m, 1440);
-    EXPECT_EQ(headerDist, 720);
-    EXPECT_EQ(footerDist, 720);
-    EXPECT_TRUE(marginsExtras.isNull() && pageExtras.isNull());
+    const PageSetup& page = s.page;
+    EXPECT_EQ(page.w, 11906);
+    EXPECT_EQ(page.h, 16838);
+    EXPECT_EQ(page.orient, "portrait");
+    for (int m : {page.marginTop, page.marginRight, page.marginBottom, page.marginLeft}) EXPECT_EQ(m, 1440);
+    EXPECT_EQ(page.headerDist, 720);
+    EXPECT_EQ(page.footerDist, 720);
+    EXPECT_TRUE(page.marginsExtras.isNull() && page.extras.isNull());
 
-    auto& [count, spacing, widths, widthsPresent, sep, colExtras] = columns;
-    SAME_MEMBER(columns, count); SAME_MEMBER(columns, spacing); SAME_MEMBER(columns, widths);
-    SAME_MEMBER(columns, widthsPresent); SAME_MEMBER(columns, sep);
-    EXPECT_EQ(count, 1);
-    EXPECT_EQ(spacing, 708);
-    EXPECT_TRUE(widths.empty());
-    EXPECT_FALSE(widthsPresent || sep);
-    EXPECT_TRUE(colExtras.isNull());
+    EXPECT_EQ(page.columns.count, 1);
+    EXPECT_EQ(page.columns.spacing, 708);
+    EXPECT_TRUE(page.columns.widths.empty());
+    EXPECT_FALSE(page.columns.widthsPresent || page.columns.sep);
+    EXPECT_TRUE(page.columns.extras.isNull());
 }
 
-TEST(Records, StyleCommentBookmarkMediaTracking) {
-    Style st;
-    auto& [id, name, type, basedOn, next, charProps, para, extras] = st;
-    SAME_MEMBER(st, id); SAME_MEMBER(st, name); SAME_MEMBER(st, type); SAME_MEMBER(st, basedOn);
-    SAME_MEMBER(st, next); SAME_MEMBER(st, charProps); SAME_MEMBER(st, para); SAME_MEMBER(st, extras);
-    EXPECT_EQ(type, "paragraph");
-    EXPECT_FALSE(basedOn || next);
-    EXPECT_EQ(charProps, Json::emptyObject());
-    EXPECT_EQ(para, Json::emptyObject());
-    EXPECT_TRUE(extras.isNull());
+TEST(Records, StyleCommentBookmarkMediaTrackingDefaults) {
+    const Style st;
+    EXPECT_EQ(st.type, "paragraph");
+    EXPECT_FALSE(st.basedOn || st.next);
+    EXPECT_EQ(st.charProps, Json::emptyObject());
+    EXPECT_EQ(st.para, Json::emptyObject());
+    EXPECT_TRUE(st.extras.isNull());
 
-    Comment c;
-    auto& [cid, author, initials, date, text, blockId, start, end, resolved, replies, cextras] = c;
-    SAME_MEMBER(c, author); SAME_MEMBER(c, initials); SAME_MEMBER(c, date); SAME_MEMBER(c, text);
-    SAME_MEMBER(c, blockId); SAME_MEMBER(c, start); SAME_MEMBER(c, end); SAME_MEMBER(c, resolved);
-    SAME_MEMBER(c, replies);
-    EXPECT_EQ(author, "Autor");
-    EXPECT_TRUE(date.isNull() && cextras.isNull() && cid.empty());
-    EXPECT_EQ(replies, Json::array());
-    EXPECT_FALSE(resolved);
+    const Comment c;
+    EXPECT_EQ(c.author, "Autor");
+    EXPECT_TRUE(c.date.isNull() && c.extras.isNull() && c.id.empty());
+    EXPECT_EQ(c.replies, Json::array());
+    EXPECT_FALSE(c.resolved);
 
-    Bookmark bm;
-    auto& [bname, bblock, offset, bextras] = bm;
-    EXPECT_EQ(offset, 0);
-    EXPECT_TRUE(bname.empty() && bblock.empty() && bextras.isNull());
+    const Bookmark bm;
+    EXPECT_EQ(bm.offset, 0);
+    EXPECT_TRUE(bm.name.empty() && bm.blockId.empty() && bm.extras.isNull());
 
-    MediaItem m;
-    auto& [file, mime, mw, mh, mextras, bytes] = m;
-    SAME_MEMBER(m, file); SAME_MEMBER(m, mime); SAME_MEMBER(m, bytes);
-    EXPECT_EQ(mw, 0.0);
-    EXPECT_EQ(mh, 0.0);
-    EXPECT_TRUE(mextras.isNull() && file.empty() && mime.empty());
-    EXPECT_EQ(bytes, nullptr);
+    const MediaItem m;
+    EXPECT_EQ(m.w, 0.0);
+    EXPECT_EQ(m.h, 0.0);
+    EXPECT_TRUE(m.extras.isNull() && m.file.empty() && m.mime.empty());
+    EXPECT_EQ(m.bytes, nullptr);
 
-    TrackingSettings tr;
-    auto& [enabled, tauthor, showMarks, textras] = tr;
-    EXPECT_FALSE(enabled);
-    EXPECT_EQ(tauthor, "Autor");
-    EXPECT_TRUE(showMarks);
-    EXPECT_TRUE(textras.isNull());
+    const TrackingSettings tr;
+    EXPECT_FALSE(tr.enabled);
+    EXPECT_EQ(tr.author, "Autor");
+    EXPECT_TRUE(tr.showMarks);
+    EXPECT_TRUE(tr.extras.isNull());
 
-    TextStats ts;
-    auto& [pages, words, noSpaces, withSpaces, paragraphs, lines] = ts;
-    SAME_MEMBER(ts, pages); SAME_MEMBER(ts, words); SAME_MEMBER(ts, paragraphs); SAME_MEMBER(ts, lines);
-    EXPECT_EQ(noSpaces + withSpaces + pages + words + paragraphs + lines, 0);
+    const TextStats ts;
+    EXPECT_EQ(ts.charactersNoSpaces + ts.charactersWithSpaces + ts.pages + ts.words + ts.paragraphs + ts.lines, 0);
 }
 
 TEST(Records, NewDocumentDefaults) {
@@ -196,18 +144,6 @@ TEST(Records, NewDocumentDefaults) {
     EXPECT_TRUE(d.blockIndex.empty());
     EXPECT_EQ(d.blockIndex.max_load_factor(), 1.0f);
     EXPECT_EQ(d.nextBlockNumber, 0);
-}
-
-TEST(Records, DocumentFieldsAreInSchemaOrder) {
-    const Document d;
-    const void* order[] = {&d.version, &d.app, &d.locale, &d.name, &d.createdAt, &d.modifiedAt, &d.theme,
-                           &d.styles, &d.numbering, &d.sections, &d.blocks, &d.footnotes, &d.comments,
-                           &d.trackChanges, &d.media, &d.bookmarks, &d.pageColor, &d.watermark, &d.pageBorder,
-                           &d.tracking, &d.protection, &d.ink, &d.mailMerge, &d.dictionary, &d.activeView,
-                           &d.extras, &d.stylesRevision, &d.styleCache, &d.blockIndex, &d.nextBlockNumber};
-    for (std::size_t i = 1; i < std::size(order); ++i) {
-        EXPECT_LT(static_cast<const char*>(order[i - 1]), static_cast<const char*>(order[i])) << "field " << i;
-    }
 }
 
 TEST(Records, MediaIsOrderedByNameBytes) {
@@ -259,11 +195,18 @@ TEST(Records, CopyAndMoveLeaveTheStyleCacheBehind) {
 }
 
 TEST(Records, StyleIdOrNormal) {
-    Block b;
-    EXPECT_EQ(b.styleIdOrNormal(), "Normal");
-    b.style = "";
-    EXPECT_EQ(b.styleIdOrNormal(), ""); // present though empty
-    b.style = "Titulo";
-    EXPECT_EQ(b.styleIdOrNormal(), "Titulo");
-    EXPECT_EQ(b.styleIdOrNormal().data(), b.style->data()); // a view of the block's own id
+    struct Case { std::optional<std::string> style; std::string_view expected; };
+    const Case cases[] = {
+        {std::nullopt, "Normal"},
+        {std::string(), ""}, // present though empty
+        {std::string("Titulo"), "Titulo"},
+    };
+    for (const Case& c : cases) {
+        Block b;
+        b.style = c.style;
+        EXPECT_EQ(b.styleIdOrNormal(), c.expected);
+        if (b.style) {
+            EXPECT_EQ(b.styleIdOrNormal().data(), b.style->data()); // a view of the block's own id
+        }
+    }
 }

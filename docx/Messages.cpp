@@ -1,0 +1,56 @@
+#include "docx/Messages.h"
+
+namespace nolvar::docx::messages {
+
+namespace {
+
+std::string around(std::string_view before, std::string_view subject, std::string_view after) {
+    std::string out(before);
+    out += subject;
+    out += after;
+    return out;
+}
+
+} // namespace
+
+std::string cannotCreateDocx(std::string_view reason) { return around("No se pudo crear el .docx: ", reason, ""); }
+
+std::string partDeclaresDoctype(std::string_view path) {
+    return around("La parte ", path, " declara DOCTYPE/ENTITY (posible XXE): rechazada");
+}
+
+std::string moreItems(std::size_t count) { return around(", … y ", std::to_string(count), " más"); }
+
+std::string unsupportedElement(std::string_view name) { return around("Elemento <", name, "> no soportado: ignorado"); }
+
+std::string unsupportedBlock(std::string_view localName) {
+    return around("Bloque <w:", localName, "> no soportado: ignorado");
+}
+
+std::string elementInsideRun(std::string_view name) { return around("Elemento <", name, "> dentro de un run: ignorado"); }
+
+std::string unsupportedRunContent(std::string_view localName) {
+    return around("Contenido de run <w:", localName, "> no soportado: ignorado");
+}
+
+std::string mathElementOutsideEquation(std::string_view name) {
+    return around("Elemento matemático <", name, "> fuera de una ecuación: ignorado");
+}
+
+std::string unsupportedParagraphProperty(std::string_view localName) {
+    return around("Propiedad de párrafo <w:", localName, "> no soportada: ignorada");
+}
+
+std::string unsupportedCharacterProperty(std::string_view localName) {
+    return around("Propiedad de carácter <w:", localName, "> no soportada: ignorada");
+}
+
+std::string fieldsImportedAsText(std::string_view fieldName) {
+    return around("Campos ", fieldName, " importados como texto (se conserva su último valor)");
+}
+
+std::string onlyFirstImages(std::size_t count) {
+    return around("Se importaron solo las primeras ", std::to_string(count), " imágenes");
+}
+
+} // namespace nolvar::docx::messages
