@@ -2,6 +2,7 @@
 // that lost the old file and modes lost on replace, tried from outside as an attacker would:
 // each case is generated here, run through the built binary in a child process, and held to
 // 30 s of CPU and 1 GiB of peak memory, both read with wait4.
+#include "testing/ChildProcess.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
@@ -72,9 +73,13 @@ Measured runMeasured(const std::filesystem::path& folder, const std::vector<std:
     return run;
 }
 
+// Sanitizer builds run unoptimised and keep redzones and a quarantine beside every allocation:
+// their bounds are the release bounds scaled, as the child-process runner scales its own.
 void expectWithinBounds(const Measured& run) {
-    EXPECT_LE(run.seconds, 30.0) << run.err;
-    EXPECT_LE(run.peakKiB, 1024L * 1024) << run.err;
+    const double timeScale = underSanitizer() ? 6.0 : 1.0;
+    const long memoryScale = underSanitizer() ? 3 : 1;
+    EXPECT_LE(run.seconds, 30.0 * timeScale) << run.err;
+    EXPECT_LE(run.peakKiB, 1024L * 1024 * memoryScale) << run.err;
 }
 
 std::string gifWithTail(std::size_t size) {
