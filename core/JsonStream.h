@@ -13,6 +13,8 @@
 
 namespace nolvar::core {
 
+class JsonCursor;
+
 class JsonStream {
 public:
     virtual ~JsonStream() = default;
@@ -37,6 +39,12 @@ public:
     }
     // Gives back bytes charged for values that are gone.
     void refund(std::uint64_t bytes) noexcept { usedBytes_ -= bytes < usedBytes_ ? bytes : usedBytes_; }
+    // Back to what was used when usedBytes() and workspaceBytes() read these, keeping the
+    // working stacks grown since; the budget counts as spent again only if that is over it.
+    void rollBack(std::uint64_t used, std::uint64_t workspace) noexcept {
+        usedBytes_ = used + (workspaceBytes_ - workspace);
+        overBudget_ = usedBytes_ > budgetBytes;
+    }
     std::uint64_t usedBytes() const noexcept { return usedBytes_; }
     std::uint64_t workspaceBytes() const noexcept { return workspaceBytes_; }
     bool overBudget() const noexcept { return overBudget_; }
@@ -46,6 +54,10 @@ public:
     virtual void restart() {}
     // One element, read whole; false stops the parse (the sink's charge went past the budget).
     virtual bool element(Json&& value) = 0;
+    // One element, still as text at the cursor. The sink may read it into records of its own;
+    // this one reads it as a Json and hands that to element(). False stops the parse: with the
+    // cursor's error when it failed, else as past the budget.
+    virtual bool elementAt(JsonCursor& cursor);
 
 private:
     std::uint64_t usedBytes_ = 0;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/Json.h"
+#include "core/JsonCursor.h"
 #include "core/JsonStream.h"
 #include "core/Unicode.h"
 
@@ -135,6 +136,10 @@ private:
     std::size_t indexed_ = 0;
 };
 
+} // namespace
+
+namespace detail {
+
 class JsonParser {
 public:
     explicit JsonParser(std::string_view input, JsonStream* sink = nullptr) : text(input), stream(sink) {}
@@ -154,10 +159,12 @@ public:
     std::string error;
 
 private:
+    friend class nolvar::core::JsonCursor;
     // What a heap block costs beyond its bytes, counted against a stream's budget.
     static constexpr std::uint64_t kAllocationOverhead = 16;
 
     JsonStream* stream = nullptr;
+    std::string scratch; // a cursor's text on its way to UTF-16
     SlotStack<Json> elementStack;
     SlotStack<Json::Member> memberStack;
 
@@ -362,11 +369,9 @@ private:
             ++pos;
             return true;
         }
-        Json element;
+        JsonCursor cursor(*this, depth + 1);
         for (;;) {
-            if (!parseValue(element, depth + 1)) return false;
-            if (!stream->element(std::move(element))) return fail("too many values for the memory budget");
-            element = Json();
+            if (!stream->elementAt(cursor)) return error.empty() ? fail("too many values for the memory budget") : false;
             skipWhitespace();
             if (atEnd()) return fail("unterminated array");
             const unsigned char c = byteAt(pos);
@@ -422,7 +427,17 @@ private:
         return true;
     }
 
+    // A string whose text is kept where the budget sees it.
     bool parseString(std::string& out) {
+        if (!parseStringContent(out)) return false;
+        // Texts longer than this live on the heap.
+        constexpr std::size_t kInlineText = 15;
+        if (stream && out.size() > kInlineText) return charge(out.size() + 1 + kAllocationOverhead);
+        return true;
+    }
+
+    // The text of the string at pos, appended to `out`.
+    bool parseStringContent(std::string& out) {
         ++pos;
         const std::size_t contentStart = pos;
         const char* data = text.data();
@@ -455,9 +470,6 @@ private:
                 if ((seenBytes & 0x8080808080808080ull) && !isValidUtf8(out)) {
                     return fail("string is not valid UTF-8");
                 }
-                // Texts longer than this live on the heap.
-                constexpr std::size_t kInlineText = 15;
-                if (stream && out.size() > kInlineText) return charge(out.size() + 1 + kAllocationOverhead);
                 return true;
             }
             if (c < 0x20) return fail("control character in string");
@@ -593,6 +605,75 @@ private:
         return exponent + integerDigits - 1 - leadingZeros;
     }
 };
+
+} // namespace detail
+
+using detail::JsonParser;
+
+JsonCursor::Mark JsonCursor::mark() const noexcept {
+    Mark m;
+    m.position = parser_.pos;
+    if (parser_.stream) {
+        m.usedBytes = parser_.stream->usedBytes();
+        m.workspaceBytes = parser_.stream->workspaceBytes();
+    }
+    return m;
+}
+
+void JsonCursor::rewind(const Mark& m) noexcept {
+    parser_.pos = m.position;
+    parser_.error.clear();
+    if (parser_.stream) parser_.stream->rollBack(m.usedBytes, m.workspaceBytes);
+}
+
+std::size_t JsonCursor::textSize() const noexcept { return parser_.text.size(); }
+
+bool JsonCursor::failed() const noexcept { return !parser_.error.empty(); }
+
+char JsonCursor::peek() noexcept {
+    parser_.skipWhitespace();
+    return parser_.atEnd() ? '\0' : parser_.text[parser_.pos];
+}
+
+bool JsonCursor::consume(char c) noexcept {
+    if (peek() != c || c == '\0') return false;
+    ++parser_.pos;
+    return true;
+}
+
+bool JsonCursor::readString(std::string& out) {
+    out.clear();
+    if (peek() != '"') return parser_.fail("expected a string");
+    return parser_.parseStringContent(out);
+}
+
+bool JsonCursor::readStringUtf16(std::u16string& out) {
+    std::string& bytes = parser_.scratch;
+    if (!readString(bytes)) return false;
+    out = utf8ToUtf16(bytes);
+    return true;
+}
+
+bool JsonCursor::readKey(std::string& out) {
+    if (peek() != '"') return parser_.fail("expected a string key");
+    out.clear();
+    if (!parser_.parseStringContent(out)) return false;
+    if (!consume(':')) return parser_.fail("expected ':'");
+    return true;
+}
+
+bool JsonCursor::readValue(Json& out, int nesting) {
+    peek();
+    return parser_.parseValue(out, depth_ + nesting);
+}
+
+bool JsonStream::elementAt(JsonCursor& cursor) {
+    Json value;
+    if (!cursor.readValue(value, 0)) return false;
+    return element(std::move(value));
+}
+
+namespace {
 
 // Bytes the writer escapes: 0 copies the byte, any other value is its escape letter, with 'u'
 // for the \u00XX form.

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "core/Dates.h"
+#include "core/JsonCursor.h"
 #include "core/JsonStream.h"
 #include "model/Build.h"
 #include "model/DocumentJsonDetail.h"
@@ -92,21 +93,41 @@ void readBody(const Json& json, std::vector<Block>& out, Json* consumed) {
     body->elements = Json::Array();
 }
 
-// The body's blocks as the parser hands them over, each made from its element and the element
-// dropped, kept in chunks that never move (a growing vector of blocks would copy them all and
-// briefly hold them twice).
+// The body's blocks as the parser hands them over, each read straight from its text where it
+// can be (else made from its element and the element dropped). They go into one vector whose
+// room is reserved from the size of the first elements and of the text left, so that the
+// blocks are not moved again; past that estimate they go into chunks that never move (a
+// growing vector would copy them all and briefly hold them twice), joined at the end.
 class BodyStream final : public core::JsonStream {
 public:
-    BodyStream() {
+    explicit BodyStream(detail::BodyReading reading) : reading_(reading) {
         arrayKey = "body";
         budgetBytes = documentRecordBudget;
     }
 
     void restart() override {
-        chunks_.clear();
-        count_ = 0;
+        blocks_ = std::vector<Block>();
+        overflow_.clear();
+        count_ = elements_ = 0;
         charged_ = startCharge_ = usedBytes();
         workspaceSeen_ = workspaceBytes();
+    }
+
+    bool elementAt(core::JsonCursor& cursor) override {
+        if (elements_ == 0) firstElement_ = cursor.mark().position;
+        if (elements_++ == kChunk) reserveFromEstimate(cursor);
+        if (reading_ != detail::BodyReading::FromText || cursor.peek() != '{') return JsonStream::elementAt(cursor);
+        const core::JsonCursor::Mark start = cursor.mark();
+        Block block;
+        if (!detail::readBlockText(cursor, block, *this, scratch_)) {
+            cursor.rewind(start);
+            return JsonStream::elementAt(cursor);
+        }
+        ++counts_.blocksFromText;
+        // What the reading charged goes back; the record is charged as a block made from a
+        // tree is.
+        rollBack(start.usedBytes, start.workspaceBytes);
+        return keep(std::move(block), 0);
     }
 
     bool element(Json&& value) override {
@@ -115,42 +136,78 @@ public:
         // what counts is what the records hold.
         const std::uint64_t tree = usedBytes() - charged_ - (workspaceBytes() - workspaceSeen_);
         if (usedBytes() + tree > budgetBytes) return charge(tree);
-        if (value.isObject()) {
-            if (chunks_.empty() || chunks_.back().size() == kChunk) {
-                chunks_.emplace_back().reserve(kChunk);
-                if (!charge(kChunk * sizeof(Block))) return false;
-            }
-            chunks_.back().push_back(takeBlockFromJson(std::move(value)));
-            ++count_;
+        if (!value.isObject()) {
             refund(tree);
-            if (!charge(blockHeapBytes(chunks_.back().back()))) return false;
-        } else {
-            refund(tree);
+            charged_ = usedBytes();
+            workspaceSeen_ = workspaceBytes();
+            return true;
         }
-        charged_ = usedBytes();
-        workspaceSeen_ = workspaceBytes();
-        return true;
+        ++counts_.blocksFromTrees;
+        return keep(takeBlockFromJson(std::move(value)), tree);
     }
 
     // Bytes charged for the body that counts (the last one given).
     std::uint64_t bodyBytes() const { return charged_ - startCharge_; }
+    const detail::BodyReadingCounts& counts() const { return counts_; }
 
     std::vector<Block> take() {
-        std::vector<Block> blocks;
-        blocks.reserve(count_);
-        for (std::vector<Block>& chunk : chunks_) {
-            std::move(chunk.begin(), chunk.end(), std::back_inserter(blocks));
-            std::vector<Block>().swap(chunk);
+        if (!overflow_.empty()) {
+            blocks_.reserve(count_);
+            for (std::vector<Block>& chunk : overflow_) {
+                std::move(chunk.begin(), chunk.end(), std::back_inserter(blocks_));
+                std::vector<Block>().swap(chunk);
+            }
+            overflow_.clear();
         }
-        chunks_.clear();
-        return blocks;
+        return std::move(blocks_);
     }
 
 private:
     static constexpr std::size_t kChunk = 256;
 
-    std::vector<std::vector<Block>> chunks_;
-    std::size_t count_ = 0;
+    // Room for the blocks that the rest of the text holds if its elements are the size of
+    // those read so far, and a quarter more. Room never touched costs address space only; the
+    // budget is charged for blocks as they come.
+    void reserveFromEstimate(const core::JsonCursor& cursor) {
+        const std::size_t position = cursor.mark().position;
+        if (!overflow_.empty() || position <= firstElement_) return;
+        const double perElement = static_cast<double>(position - firstElement_) / static_cast<double>(kChunk);
+        const double left = static_cast<double>(cursor.textSize() - position) / perElement;
+        const double most = static_cast<double>(budgetBytes - std::min(budgetBytes, usedBytes())) / sizeof(Block);
+        const auto wanted = static_cast<std::size_t>(std::min(most, left * 1.25) + kChunk);
+        if (wanted > blocks_.capacity()) blocks_.reserve(wanted);
+    }
+
+    void store(Block&& block) {
+        if (overflow_.empty() && (blocks_.size() < blocks_.capacity() || count_ < kChunk)) {
+            blocks_.push_back(std::move(block));
+            return;
+        }
+        if (overflow_.empty() || overflow_.back().size() == kChunk) overflow_.emplace_back().reserve(kChunk);
+        overflow_.back().push_back(std::move(block));
+    }
+
+    // Keeps the block, giving back `transient` bytes that it no longer needs.
+    bool keep(Block&& block, std::uint64_t transient) {
+        if (count_ % kChunk == 0 && !charge(kChunk * sizeof(Block))) return false;
+        const std::uint64_t bytes = blockHeapBytes(block);
+        store(std::move(block));
+        ++count_;
+        refund(transient);
+        if (!charge(bytes)) return false;
+        charged_ = usedBytes();
+        workspaceSeen_ = workspaceBytes();
+        return true;
+    }
+
+    detail::BodyReading reading_;
+    detail::BlockTextScratch scratch_;
+    detail::BodyReadingCounts counts_;
+    std::vector<Block> blocks_;
+    std::vector<std::vector<Block>> overflow_;
+    std::size_t count_ = 0;    // blocks kept
+    std::size_t elements_ = 0; // elements met
+    std::size_t firstElement_ = 0;
     std::uint64_t charged_ = 0;
     std::uint64_t startCharge_ = 0;
     std::uint64_t workspaceSeen_ = 0;
@@ -212,8 +269,20 @@ core::Result<Document> documentFromJson(const Json& json) { return readDocument(
 core::Result<Document> documentFromJson(Json&& json) { return readDocument(json, &json, nullptr); }
 
 core::Result<Document> parseDocumentJson(std::string_view text) {
+    return detail::parseDocumentJson(text, detail::BodyReading::FromText);
+}
+
+core::Result<Document> detail::parseDocumentJson(std::string_view text, BodyReading reading,
+                                                 BodyReadingCounts* counts) {
     constexpr std::string_view kTooLarge = "El documento es demasiado grande para abrirlo";
-    BodyStream body;
+    BodyStream body(reading);
+    struct CountsOut {
+        const BodyStream& body;
+        BodyReadingCounts* out;
+        ~CountsOut() {
+            if (out) *out = body.counts();
+        }
+    } countsOut{body, counts};
     // The text is held while the records are made.
     body.charge(text.size());
     core::Result<Json> parsed = core::parseJsonStream(text, body);

@@ -18,27 +18,27 @@ constexpr std::string_view blockKeys[] = {"t", "id", "sec", "style", "para", "ru
 constexpr std::string_view tableBlockKeys[] = {"t",    "id", "sec", "style", "para", "runs",
                                                "cell", "hf", "fn",  "props", "cols", "rows"};
 
-BlockKind blockKindFromTag(std::string_view t) {
+} // namespace
+
+BlockKind detail::blockKindFromTag(std::string_view t) {
     if (t == "p") return BlockKind::Paragraph;
     if (t == "table") return BlockKind::Table;
     if (t == "smartart") return BlockKind::SmartArt;
     return BlockKind::Unknown;
 }
 
-std::string blockIdFromJson(const Json& value) {
+std::string detail::blockIdFromJson(const Json& value) {
     if (value.isString()) return value.stringRef();
     if (value.isNumber()) return core::jsonToString(value);
     return {};
 }
 
-} // namespace
-
 Block blockFromJson(const Json& json) {
     Block block;
     const Json& tag = json["t"];
     block.t = tag.isString() ? tag.stringRef() : std::string("p");
-    block.kind = blockKindFromTag(block.t);
-    block.id = blockIdFromJson(json["id"]);
+    block.kind = detail::blockKindFromTag(block.t);
+    block.id = detail::blockIdFromJson(json["id"]);
     block.sec = stringOr(json["sec"], "");
     block.style = detail::optionalString(json["style"]);
     if (const Json& para = json["para"]; para.isObject()) block.para = para;

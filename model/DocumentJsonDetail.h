@@ -10,6 +10,11 @@
 #include <vector>
 
 #include "core/Json.h"
+#include "core/JsonCursor.h"
+#include "core/JsonStream.h"
+#include "core/Result.h"
+#include "model/Block.h"
+#include "model/Document.h"
 #include "model/Props.h"
 
 namespace nolvar::model::detail {
@@ -26,6 +31,35 @@ using core::lenient::isFiniteNumber;
 using core::lenient::optionalRoundedInt;
 using core::lenient::optionalString;
 using core::lenient::readRoundedInt;
+
+// A block's kind from its "t"; its "id" from a string or a number, else empty.
+BlockKind blockKindFromTag(std::string_view t);
+std::string blockIdFromJson(const core::Json& value);
+
+// What a body block read straight from its text reuses from one block to the next.
+struct BlockTextScratch {
+    std::string key;
+    std::vector<Inline> runs;
+};
+
+// The common body block read straight from its text (DocumentJsonBlockText.cpp): an object
+// whose first member is "t" with a string other than "table", its runs those whose first
+// member is "t": "text" read the same way and any other run through its tree. The record is
+// the one blockFromJson gives for the object. The texts and runs are charged to `budget` as
+// they are read. False when the block is not of that shape, is not valid JSON or goes past
+// the budget: the cursor is then anywhere inside the block, and the caller rewinds it.
+bool readBlockText(core::JsonCursor& cursor, Block& block, core::JsonStream& budget, BlockTextScratch& scratch);
+
+// How parseDocumentJson reads the body blocks: straight from the text where it can, or always
+// through a tree per block. Both give the same records and errors; the second is there so
+// that tests can show it.
+enum class BodyReading { FromText, FromTrees };
+struct BodyReadingCounts {
+    std::size_t blocksFromText = 0;
+    std::size_t blocksFromTrees = 0;
+};
+core::Result<Document> parseDocumentJson(std::string_view text, BodyReading reading,
+                                         BodyReadingCounts* counts = nullptr);
 
 inline core::Json numberArray(const std::vector<int>& values) {
     core::Json out = core::Json::array();
