@@ -5,8 +5,11 @@
 // rewinds to a mark taken at the element's start and reads the element as a Json after all,
 // so that the result and every error stay what the tree reader gives.
 //
-// Every reading call first skips whitespace. A call that fails leaves the cursor failed until
-// a rewind: the position is then somewhere inside the element.
+// Every reading call first skips whitespace. A call that finds the text is not what it reads
+// (a key where an object closes, a number where a string was asked for) only answers false,
+// cheaply; one that finds the text is not JSON at all (or goes past the budget) sets the
+// parser's error as Json::parse would. Either way the position is then somewhere inside the
+// element, and only a rewind makes the cursor usable again.
 #pragma once
 
 #include <cstddef>
@@ -42,19 +45,19 @@ public:
     // Back to the mark: the position, the budget (the parser's working stacks grown since stay
     // charged, as they stay allocated) and no failure.
     void rewind(const Mark& mark) noexcept;
-    bool failed() const noexcept;
 
     // The next byte after whitespace, or '\0' at the end of the text.
     char peek() noexcept;
     // Takes `c` when it is the next byte after whitespace.
     bool consume(char c) noexcept;
 
-    // A string's content, escapes decoded (the text replaced, not appended to). Not charged to
-    // the budget: the reader charges what it keeps.
+    // A string's content, escapes decoded (the text replaced, not appended to); false without
+    // an error when the next value is not a string. Not charged to the budget: the reader
+    // charges what it keeps.
     bool readString(std::string& out);
     // The same content as UTF-16, as utf8ToUtf16 would give it from readString's text.
     bool readStringUtf16(std::u16string& out);
-    // A member's key and the colon after it.
+    // A member's key and the colon after it; false without an error when no key is next.
     bool readKey(std::string& out);
     // Any value, charged to the budget as the parser charges a tree; `nesting` is its level
     // below the element (the element itself is 0).

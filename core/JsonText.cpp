@@ -154,9 +154,13 @@ public:
         return true;
     }
 
+    // What the failed parse gives: the message with the line and column where it failed.
+    std::string error() const { return errorText(errorMessage, errorPosition); }
+
     std::string_view text;
     std::size_t pos = 0;
-    std::string error;
+    const char* errorMessage = nullptr;
+    std::size_t errorPosition = 0;
 
 private:
     friend class nolvar::core::JsonCursor;
@@ -182,10 +186,14 @@ private:
         }
     }
 
-    bool fail(std::string_view message) {
-        error = errorText(message);
+    // The message is a literal; the line and column are counted only once the parse has
+    // failed for good (a cursor's reader may fail, rewind and read the element again).
+    bool fail(const char* message) {
+        errorMessage = message;
+        errorPosition = pos;
         return false;
     }
+    bool failed() const { return errorMessage != nullptr; }
 
     bool charge(std::uint64_t bytes) {
         if (stream->charge(bytes)) return true;
@@ -198,9 +206,9 @@ private:
         return fail("too many values for the memory budget");
     }
 
-    std::string errorText(std::string_view message) const {
+    std::string errorText(std::string_view message, std::size_t at) const {
         const char* begin = text.data();
-        const char* end = begin + std::min(pos, text.size());
+        const char* end = begin + std::min(at, text.size());
         const std::size_t line = 1 + static_cast<std::size_t>(std::count(begin, end, '\n'));
         std::size_t column = 1 + static_cast<std::size_t>(end - begin);
         for (const char* p = end; p != begin; --p) {
@@ -371,7 +379,7 @@ private:
         }
         JsonCursor cursor(*this, depth + 1);
         for (;;) {
-            if (!stream->elementAt(cursor)) return error.empty() ? fail("too many values for the memory budget") : false;
+            if (!stream->elementAt(cursor)) return failed() ? false : fail("too many values for the memory budget");
             skipWhitespace();
             if (atEnd()) return fail("unterminated array");
             const unsigned char c = byteAt(pos);
@@ -622,13 +630,11 @@ JsonCursor::Mark JsonCursor::mark() const noexcept {
 
 void JsonCursor::rewind(const Mark& m) noexcept {
     parser_.pos = m.position;
-    parser_.error.clear();
+    parser_.errorMessage = nullptr;
     if (parser_.stream) parser_.stream->rollBack(m.usedBytes, m.workspaceBytes);
 }
 
 std::size_t JsonCursor::textSize() const noexcept { return parser_.text.size(); }
-
-bool JsonCursor::failed() const noexcept { return !parser_.error.empty(); }
 
 char JsonCursor::peek() noexcept {
     parser_.skipWhitespace();
@@ -643,7 +649,7 @@ bool JsonCursor::consume(char c) noexcept {
 
 bool JsonCursor::readString(std::string& out) {
     out.clear();
-    if (peek() != '"') return parser_.fail("expected a string");
+    if (peek() != '"') return false;
     return parser_.parseStringContent(out);
 }
 
@@ -655,7 +661,7 @@ bool JsonCursor::readStringUtf16(std::u16string& out) {
 }
 
 bool JsonCursor::readKey(std::string& out) {
-    if (peek() != '"') return parser_.fail("expected a string key");
+    if (peek() != '"') return false;
     out.clear();
     if (!parser_.parseStringContent(out)) return false;
     if (!consume(':')) return parser_.fail("expected ':'");
@@ -889,14 +895,14 @@ private:
 Result<Json> Json::parse(std::string_view text) {
     JsonParser parser(text);
     Json value;
-    if (!parser.parseDocument(value)) return Result<Json>::failure(std::move(parser.error));
+    if (!parser.parseDocument(value)) return Result<Json>::failure(parser.error());
     return Result<Json>(std::move(value));
 }
 
 Result<Json> parseJsonStream(std::string_view text, JsonStream& stream) {
     JsonParser parser(text, &stream);
     Json value;
-    if (!parser.parseDocument(value)) return Result<Json>::failure(std::move(parser.error));
+    if (!parser.parseDocument(value)) return Result<Json>::failure(parser.error());
     return Result<Json>(std::move(value));
 }
 

@@ -119,7 +119,9 @@ public:
         if (reading_ != detail::BodyReading::FromText || cursor.peek() != '{') return JsonStream::elementAt(cursor);
         const core::JsonCursor::Mark start = cursor.mark();
         Block block;
-        if (!detail::readBlockText(cursor, block, *this, scratch_)) {
+        const bool read = detail::readBlockText(cursor, block, *this, scratch_);
+        scratch_.trim();
+        if (!read) {
             cursor.rewind(start);
             return JsonStream::elementAt(cursor);
         }

@@ -2,6 +2,7 @@
 // hold (the tag, ids, texts, the runs), only for the values they keep as Json. Whatever this
 // reader does not take exactly as blockFromJson would, it declines, and the block is read
 // through its tree instead; so the two readers must agree on every record they both make.
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,7 +96,10 @@ bool readRuns(JsonCursor& cursor, std::vector<Inline>& runs, core::JsonStream& b
     if (!cursor.consume('[')) return false;
     if (cursor.consume(']')) return true;
     do {
-        if (!budget.charge(sizeof(Inline))) return false;
+        // The scratch list's growth: the new room, while the old is still held.
+        if (runs.size() == runs.capacity() &&
+            !budget.charge(std::max<std::size_t>(2 * runs.capacity(), 1) * sizeof(Inline) + kAllocationOverhead))
+            return false;
         if (cursor.peek() != '{') {
             Json value;
             if (!cursor.readValue(value, 2)) return false;
@@ -185,7 +189,8 @@ bool readBlockText(JsonCursor& cursor, Block& block, core::JsonStream& budget, B
     if (!cursor.consume('}')) return false;
 
     block.hasRuns = hasRuns;
-    if (hasRuns) {
+    if (hasRuns && !scratch.runs.empty()) {
+        if (!budget.charge(scratch.runs.size() * sizeof(Inline) + kAllocationOverhead)) return false;
         block.runs.reserve(scratch.runs.size());
         for (Inline& run : scratch.runs) block.runs.push_back(std::move(run));
         scratch.runs.clear();

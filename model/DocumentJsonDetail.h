@@ -40,6 +40,13 @@ std::string blockIdFromJson(const core::Json& value);
 struct BlockTextScratch {
     std::string key;
     std::vector<Inline> runs;
+
+    // Drops the room that an unusually long paragraph left, so that it is not held (and
+    // uncounted) while the rest of the document is read.
+    void trim() {
+        constexpr std::size_t kKeptRuns = 1024;
+        if (runs.capacity() > kKeptRuns) std::vector<Inline>().swap(runs);
+    }
 };
 
 // The common body block read straight from its text (DocumentJsonBlockText.cpp): an object
