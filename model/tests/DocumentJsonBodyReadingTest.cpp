@@ -20,11 +20,13 @@ struct BodyCase {
     std::size_t fromText = 0;  // blocks the direct reader takes
 };
 
+// The start of a document whose dates are given, so that two reads write the same text.
+const std::string kHead =
+    R"({"version":1,"createdAt":"2024-01-01T00:00:00.000Z","modifiedAt":"2024-01-01T00:00:00.000Z",)";
+
 std::string documentText(const BodyCase& c) {
-    if (c.body.rfind("{\"version\"", 0) == 0) return c.body;
-    return R"({"version":1,"createdAt":"2024-01-01T00:00:00.000Z","modifiedAt":"2024-01-01T00:00:00.000Z",)"
-           R"("body":[)" +
-           c.body + R"(],"after":{"kept":true}})";
+    if (c.body.rfind(kHead, 0) == 0) return c.body;
+    return kHead + R"("body":[)" + c.body + R"(],"after":{"kept":true}})";
 }
 
 void expectSameBothWays(const BodyCase& c) {
@@ -132,13 +134,13 @@ TEST(BodyReading, BothReadersGiveTheSameRecords) {
         {"bad number", R"({"t":"p","id":01})", 0},
         {"bad literal", R"({"t":"p","runs":[{"t":"text","text":tru}]})", 0},
         {"error after good blocks", R"({"t":"p","id":"a"},)" "\n" R"({"t":"p","id":"b"},)" "\n" R"({"t":"p","id":"c",})", 2},
-        {"truncated inside a text", R"({"version":1,"body":[{"t":"p","runs":[{"t":"text","text":"ab)", 0},
-        {"truncated after a key", R"({"version":1,"body":[{"t":"p","runs":[{"t":"text","text":)", 0},
-        {"truncated after a comma", R"({"version":1,"body":[{"t":"p","id":"b1",)", 0},
-        {"truncated inside an escape", R"({"version":1,"body":[{"t":"p","runs":[{"t":"text","text":"\u00)", 0},
-        {"truncated after a block", R"({"version":1,"body":[{"t":"p","id":"b1"})", 1},
-        {"repeated body", R"({"version":1,"body":[{"t":"p","id":"old"}],"name":"n","body":[{"t":"p","id":"new"},{"t":"p","id":"x"}]})", 3},
-        {"body not an array", R"({"version":1,"body":{"t":"p"}})", 0},
+        {"truncated inside a text", kHead + R"("body":[{"t":"p","runs":[{"t":"text","text":"ab)", 0},
+        {"truncated after a key", kHead + R"("body":[{"t":"p","runs":[{"t":"text","text":)", 0},
+        {"truncated after a comma", kHead + R"("body":[{"t":"p","id":"b1",)", 0},
+        {"truncated inside an escape", kHead + R"("body":[{"t":"p","runs":[{"t":"text","text":"\u00)", 0},
+        {"truncated after a block", kHead + R"("body":[{"t":"p","id":"b1"})", 1},
+        {"repeated body", kHead + R"("body":[{"t":"p","id":"old"}],"name":"n","body":[{"t":"p","id":"new"},{"t":"p","id":"x"}]})", 3},
+        {"body not an array", kHead + R"("body":{"t":"p"}})", 0},
     };
     for (const BodyCase& c : cases) expectSameBothWays(c);
 }
