@@ -89,8 +89,9 @@ bool readTextRun(JsonCursor& cursor, Inline& run, core::JsonStream& budget, std:
     return true;
 }
 
-// The "runs" array; a run of another shape is read through its tree as today's reader reads
-// it, and an element that is not an object is skipped.
+// The "runs" array when every element is a run whose first member is "t": "text". Anything
+// else declines the whole block: a run read through its own tree here would cost a record per
+// element before the block's tree reader refused the same array for its size.
 bool readRuns(JsonCursor& cursor, std::vector<Inline>& runs, core::JsonStream& budget, std::string& key) {
     runs.clear();
     if (!cursor.consume('[')) return false;
@@ -100,18 +101,7 @@ bool readRuns(JsonCursor& cursor, std::vector<Inline>& runs, core::JsonStream& b
         if (runs.size() == runs.capacity() &&
             !budget.charge(std::max<std::size_t>(2 * runs.capacity(), 1) * sizeof(Inline) + kAllocationOverhead))
             return false;
-        if (cursor.peek() != '{') {
-            Json value;
-            if (!cursor.readValue(value, 2)) return false;
-            continue;
-        }
-        const JsonCursor::Mark start = cursor.mark();
-        Inline& run = runs.emplace_back();
-        if (readTextRun(cursor, run, budget, key)) continue;
-        cursor.rewind(start);
-        Json value;
-        if (!cursor.readValue(value, 2)) return false;
-        run = takeInlineFromJson(std::move(value));
+        if (!readTextRun(cursor, runs.emplace_back(), budget, key)) return false;
     } while (cursor.consume(','));
     return cursor.consume(']');
 }

@@ -50,8 +50,8 @@ struct BlockTextScratch {
 };
 
 // The common body block read straight from its text (DocumentJsonBlockText.cpp): an object
-// whose first member is "t" with a string other than "table", its runs those whose first
-// member is "t": "text" read the same way and any other run through its tree. The record is
+// whose first member is "t" with a string other than "table", and whose runs, if any, are all
+// objects whose first member is "t": "text". The record is
 // the one blockFromJson gives for the object. The texts and runs are charged to `budget` as
 // they are read. False when the block is not of that shape, is not valid JSON or goes past
 // the budget: the cursor is then anywhere inside the block, and the caller rewinds it.

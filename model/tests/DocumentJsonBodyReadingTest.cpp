@@ -70,10 +70,13 @@ TEST(BodyReading, BothReadersGiveTheSameRecords) {
          2},
         {"tag repeated in a block", R"({"t":"p","t":"table","rows":[]},{"t":"p","id":"x","t":"smartart"})", 0},
         {"tag or text repeated in a run",
-         R"({"t":"p","runs":[{"t":"text","text":"a","text":"bb"},{"t":"text","t":"tab"},{"t":"text","text":"c","t":"text"}]})",
+         R"({"t":"p","runs":[{"t":"text","text":"a","text":"bb"}]},{"t":"p","runs":[{"t":"text","t":"tab"}]},)"
+         R"({"t":"p","runs":[{"t":"text","text":"c","t":"text"}]})",
          1},
         {"tag not first", R"({"id":"b1","t":"p","runs":[{"t":"text","text":"x"}]},{"runs":[],"t":"p"},{"id":"b3"})", 0},
-        {"run tag not first", R"({"t":"p","runs":[{"text":"x","t":"text"},{"char":{"bold":true},"t":"text","text":"y"}]})", 1},
+        {"run tag not first", R"({"t":"p","runs":[{"t":"text","text":"w"},{"text":"x","t":"text"}]},)"
+                           R"({"t":"p","runs":[{"char":{"bold":true},"t":"text","text":"y"}]})",
+         0},
         {"numeric and odd ids",
          R"({"t":"p","id":12},{"t":"p","id":1.5e3},{"t":"p","id":-0},{"t":"p","id":0.1},{"t":"p","id":true},)"
          R"({"t":"p","id":null},{"t":"p","id":{"a":1}},{"t":"p","id":"s","id":4})",
@@ -117,10 +120,13 @@ TEST(BodyReading, BothReadersGiveTheSameRecords) {
         {"other run kinds",
          R"({"t":"p","runs":[{"t":"tab"},{"t":"break","type":"page"},{"t":"field","code":"PAGE","result":3},)"
          R"({"t":"image","rid":"m.png","w":10.5,"h":20,"alt":"pic"},{"t":"math","src":"x^2","alt":"x2","ast":{"k":1}},)"
-         R"({"t":"text","text":"between"},{"t":"mystery","char":{"b":1},"n":2},{"t":5},{},{"text":"no tag"}]})",
-         1},
+         R"({"t":"text","text":"between"},{"t":"mystery","char":{"b":1},"n":2},{"t":5},{},{"text":"no tag"}]},)"
+         R"({"t":"p","runs":[{"t":"text","text":"a"},{"t":"tab"}]})",
+         0},
         {"empty runs and runs of non-objects",
-         R"({"t":"p","runs":[]},{"t":"p","runs":[1,"a",null,[],{"t":"text","text":"x"},true]},{"t":"p"})", 3},
+         R"({"t":"p","runs":[]},{"t":"p","runs":[1,"a",null,[],{"t":"text","text":"x"},true]},{"t":"p"},)"
+         R"({"t":"p","runs":[{"t":"text","text":"x"},{}]},{"t":"p","runs":[{"t":"text","text":"x"},0]})",
+         2},
         {"runs not an array", R"({"t":"p","runs":{"t":"text","text":"a"}},{"t":"p","runs":null},{"t":"p","runs":"abc"})", 3},
         {"body elements that are not objects", R"(1,"s",null,[],true,{"t":"p"})", 1},
         {"empty body", "", 0},
