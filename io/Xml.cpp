@@ -7,10 +7,9 @@
 
 #include <juce_core/juce_core.h>
 
-#include <sys/mman.h>
-
 #include "core/Ascii.h"
 #include "core/ByteOrder.h"
+#include "core/LargePages.h"
 #include "core/Unicode.h"
 
 namespace nolvar::io {
@@ -147,18 +146,6 @@ void collectDescendants(const XmlNode& node, std::string_view ns, std::string_vi
     }
 }
 
-// A long list of children (a flat run of empty elements, say) is one block of hundreds of MiB
-// written once from start to end: in small pages its page faults would cost more than building
-// the nodes. Large pages are only a hint; without them nothing changes.
-void adviseLargePages(const void* data, std::size_t bytes) {
-    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-    if (bytes < 2 * kLargePage) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 void appendText(const XmlNode& node, std::string& out) {
     for (const XmlNode& child : node.children) {
         if (child.isText) out += child.content;
@@ -254,7 +241,7 @@ void XmlNode::buildFrom(const juce::XmlElement& element, const XmlPrefixScope& p
     }
 
     children.reserve(static_cast<std::size_t>(element.getNumChildElements()));
-    adviseLargePages(children.data(), children.capacity() * sizeof(XmlNode));
+    core::adviseLargePages(children.data(), children.capacity() * sizeof(XmlNode));
     for (const juce::XmlElement* c = element.getFirstChildElement(); c != nullptr; c = c->getNextElement()) {
         XmlNode& node = children.emplace_back();
         node.parent = this;

@@ -7,11 +7,10 @@
 #include <cstdint>
 #include <iterator>
 
-#include <sys/mman.h>
-
 #include "core/Dates.h"
 #include "core/JsonCursor.h"
 #include "core/JsonStream.h"
+#include "core/LargePages.h"
 #include "model/Build.h"
 #include "model/DocumentJsonDetail.h"
 #include "model/Props.h"
@@ -76,18 +75,6 @@ Json writeArray(const std::vector<Record>& records, Writer write) {
     out.elements.reserve(records.size());
     for (const Record& record : records) out.elements.push_back(write(record));
     return out;
-}
-
-// The blocks of a long body are one array of a hundred MiB or more, written once from start to
-// end: in small pages its page faults cost more than moving the blocks in. Large pages are
-// only a hint; without them nothing changes, and room never written stays untouched.
-void adviseLargePages(const void* data, std::size_t bytes) {
-    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
-    if (bytes < 2 * kLargePage) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 } // namespace
@@ -194,7 +181,7 @@ private:
         const auto wanted = static_cast<std::size_t>(std::min(most, left * 1.25) + kChunk);
         if (wanted <= blocks_.capacity()) return;
         blocks_.reserve(wanted);
-        adviseLargePages(blocks_.data(), blocks_.capacity() * sizeof(Block));
+        core::adviseLargePages(blocks_.data(), blocks_.capacity() * sizeof(Block));
     }
 
     void store(Block&& block) {
