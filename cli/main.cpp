@@ -2,9 +2,11 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "cli/Dispatch.h"
+#include "cli/HeapPolicy.h"
 
 int main(int argc, char** argv)
 {
+    nolvar::cli::adoptCommandHeap();
     // JUCE's font and image caches are deleted at shutdown; without this, debug builds
     // report them as leaks when the process ends.
     juce::ScopedJuceInitialiser_GUI juceLifetime;

@@ -1,5 +1,6 @@
 // libFuzzer target: any bytes must decode as text or be refused, and any text must import as
-// paragraphs and export again without a crash; the export of an import holds every line.
+// paragraphs and export again without a crash; the export of an import holds every line, and
+// UTF-8 imported as it is gives what its UTF-16 decoding gives.
 #include "io/PlainText.h"
 
 #include <cstddef>
@@ -21,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::size_t lines = 0;
             for (char16_t c : exported) lines += c == u'\n';
             if (lines != document.blocks.size()) __builtin_trap();
+            // UTF-8 is imported without the UTF-16 copy: the same records, the same budget.
+            if (const auto utf8 = utf8TextOf(std::span<const std::uint8_t>(data, size))) {
+                if (importPlainTextUtf8(*utf8).blocks != document.blocks) __builtin_trap();
+                if (plainTextRecordBytesUtf8(*utf8) != plainTextRecordBytes(*text)) __builtin_trap();
+            }
         }
         // The same bytes as UTF-16 code units, lone surrogates included.
         const std::u16string units(reinterpret_cast<const char16_t*>(data), size / 2);

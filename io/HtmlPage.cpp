@@ -28,6 +28,17 @@ std::string styleSheet(const model::PageSetup& page, const std::string& backgrou
     return css;
 }
 
+// Room for most pages at once: the page then never doubles through copies of itself, and the
+// part of the room that stays unwritten is never touched.
+std::size_t expectedPageBytes(const model::Document& document) {
+    std::size_t bytes = 4096;
+    for (const model::Block& block : document.blocks) {
+        bytes += 384 + block.id.size();
+        for (const model::Inline& run : block.runs) bytes += 64 + run.text.size() * 3;
+    }
+    return bytes;
+}
+
 } // namespace
 
 HtmlWriter::HtmlWriter(const model::Document& document, std::unordered_map<std::string, model::ListMarker> labels)
@@ -43,6 +54,7 @@ std::string HtmlWriter::writeHtmlDocument() {
     }
     const std::string lang = document.locale.empty() ? std::string("es-ES") : document.locale;
 
+    out.reserve(out.size() + expectedPageBytes(document));
     out += "<!DOCTYPE html>\n<html lang=\"" + xmlEscape(lang) +
            "\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -70,7 +82,9 @@ std::string HtmlWriter::writeHtmlDocument() {
     if (notesOpen) out += "</section>\n";
 
     out += "</main>\n</body>\n</html>\n";
-    return out;
+    std::string written = std::move(out);
+    out.clear();
+    return written;
 }
 
 core::Result<std::string> exportHtml(const model::Document& document) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace nolvar::io {
 namespace {
@@ -147,27 +148,50 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
     const model::ParaFormat& para = look->para;
     const std::string name = elementName(block, listItem);
 
-    std::string content = runsHtml(block, look->chars);
-    if (!label.empty()) content = "<span class=\"label\">" + xmlEscape(label) + "</span>" + content;
-    if (content.empty()) content = "<br>";
-
-    const std::string openTag = "<" + name + " id=\"" + xmlEscape(block.id) + "\" style=\"" + style + "\">";
-    if (!listItem) {
-        out += openTag + content + "</" + name + ">\n";
-        return;
+    // Written straight into the page: a paragraph's pieces are never copied on their own.
+    if (listItem) {
+        out += "<li style=\"margin-left:";
+        out += twipsToCssPx(para.left);
+        out += ";text-indent:";
+        out += twipsToCssPx(para.first);
+        out += "\">";
     }
-    out += "<li style=\"margin-left:" + twipsToCssPx(para.left) + ";text-indent:" + twipsToCssPx(para.first) + "\">";
-    out += openTag + content + "</" + name + "></li>\n";
+    out += '<';
+    out += name;
+    out += " id=\"";
+    out += xmlEscape(block.id);
+    out += "\" style=\"";
+    out += style;
+    out += "\">";
+    const std::size_t contentStart = out.size();
+    if (!label.empty()) {
+        out += "<span class=\"label\">";
+        out += xmlEscape(label);
+        out += "</span>";
+    }
+    appendRunsHtml(block, look->chars, out);
+    if (out.size() == contentStart) out += "<br>";
+    out += "</";
+    out += name;
+    out += listItem ? "></li>\n" : ">\n";
 }
 
 std::string HtmlWriter::runsHtml(const model::Block& block, const model::CharFormat& paragraphFormat) const {
     std::string html;
+    appendRunsHtml(block, paragraphFormat, html);
+    return html;
+}
+
+void HtmlWriter::appendRunsHtml(const model::Block& block, const model::CharFormat& paragraphFormat,
+                                std::string& html) const {
     std::string openLink;
+    std::optional<model::CharFormat> resolved;
     for (const model::Inline& run : block.runs) {
-        // A run without props of its own has the paragraph's format: no style chain to resolve.
+        // A run without props of its own has the paragraph's format: no style chain to resolve,
+        // and no declarations of its own.
         const bool plain = !run.charProps.isObject() || run.charProps.objectRef().empty();
-        const model::CharFormat resolved = plain ? model::CharFormat() : model::resolveCharFormat(document, block, &run);
-        const model::CharFormat& format = plain ? paragraphFormat : resolved;
+        if (!plain) resolved = model::resolveCharFormat(document, block, &run);
+        const model::CharFormat& format = plain ? paragraphFormat : *resolved;
         if (format.deleted) continue;
 
         if (format.link != openLink) {
@@ -185,39 +209,34 @@ std::string HtmlWriter::runsHtml(const model::Block& block, const model::CharFor
             }
         }
 
-        std::string content;
         switch (run.kind) {
         case model::InlineKind::Text:
-            content = xmlEscape(core::utf16ToUtf8(run.text));
-            break;
         case model::InlineKind::Tab:
-            content = "<span class=\"tab\">\t</span>";
+        case model::InlineKind::Math:
             break;
         case model::InlineKind::Break:
             html += run.breakType == "page" ? "<br class=\"page-break\">" : "<br>";
             continue;
         case model::InlineKind::Field: {
-            const std::string result = xmlEscape(core::utf16ToUtf8(run.text));
             constexpr std::string_view noteRef = "NOTEREF ";
             if (run.fieldCode.starts_with(noteRef)) {
                 html += "<sup><a class=\"note-ref\" href=\"#note-" + xmlEscape(run.fieldCode.substr(noteRef.size())) +
-                        "\">" + result + "</a></sup>";
+                        "\">";
+                appendXmlEscaped(run.text, html);
+                html += "</a></sup>";
                 continue;
             }
-            content = result;
             break;
         }
         case model::InlineKind::Image:
             html += imageHtml(run);
             continue;
-        case model::InlineKind::Math:
-            content = "<span class=\"math\">" + xmlEscape(core::utf16ToUtf8(run.text)) + "</span>";
-            break;
         case model::InlineKind::Unknown:
             continue;
         }
 
-        const std::string style = charCss(format, &paragraphFormat);
+        // charCss against the paragraph's own format has nothing to declare.
+        const std::string style = plain ? std::string() : charCss(format, &paragraphFormat);
         std::string open, close;
         if (format.sup && !paragraphFormat.sup) {
             open = "<sup>";
@@ -231,12 +250,28 @@ std::string HtmlWriter::runsHtml(const model::Block& block, const model::CharFor
             close = "</ins>" + close;
         }
         html += open;
-        if (!style.empty()) html += "<span style=\"" + xmlEscape(style) + "\">" + content + "</span>";
-        else html += content;
+        if (!style.empty()) {
+            html += "<span style=\"";
+            html += xmlEscape(style);
+            html += "\">";
+        }
+        switch (run.kind) {
+        case model::InlineKind::Tab:
+            html += "<span class=\"tab\">\t</span>";
+            break;
+        case model::InlineKind::Math:
+            html += "<span class=\"math\">";
+            appendXmlEscaped(run.text, html);
+            html += "</span>";
+            break;
+        default:
+            appendXmlEscaped(run.text, html);
+            break;
+        }
+        if (!style.empty()) html += "</span>";
         html += close;
     }
     if (!openLink.empty()) html += "</a>";
-    return html;
 }
 
 } // namespace nolvar::io

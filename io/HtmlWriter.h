@@ -45,7 +45,7 @@ class HtmlWriter {
 public:
     HtmlWriter(const model::Document& document, std::unordered_map<std::string, model::ListMarker> labels);
 
-    // Appends the whole page to `out` and returns a copy of it.
+    // Writes the whole page into `out` and hands it over, leaving `out` empty.
     std::string writeHtmlDocument();
 
     // Writes what the body block at `index` yields and advances `index` by one.
@@ -56,8 +56,10 @@ public:
     // One paragraph: "p", "h1".."h6", or (as a list item) an "li" holding a "p". A non-empty
     // label goes in front of the content in a span of class "label".
     void writeParagraph(const model::Block& block, bool listItem, std::string_view label);
-    // The runs of a paragraph whose own character format is `paragraphFormat`.
+    // The runs of a paragraph whose own character format is `paragraphFormat`, returned or
+    // appended to `html`.
     std::string runsHtml(const model::Block& block, const model::CharFormat& paragraphFormat) const;
+    void appendRunsHtml(const model::Block& block, const model::CharFormat& paragraphFormat, std::string& html) const;
 
     void writeTable(const model::Block& table);
 

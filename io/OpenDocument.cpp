@@ -49,11 +49,20 @@ core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
     }
     if (looksLikeJson(bytes)) return openJsonBytes(bytes);
 
-    auto text = decodeText(bytes);
-    if (!text) return core::fail(std::string(messages::kUnknownFormat));
-    if (plainTextRecordBytes(*text) > maxDocumentRecordBytes)
-        return core::fail(std::string(messages::kDocumentTooLarge));
-    LoadedDocument loaded{importPlainText(*text), {}, FileFormat::Text};
+    LoadedDocument loaded{{}, {}, FileFormat::Text};
+    if (const auto utf8 = utf8TextOf(bytes)) {
+        // The common case, read as it is: a UTF-16 copy of a large text costs more in fresh
+        // pages than the import itself.
+        if (plainTextRecordBytesUtf8(*utf8) > maxDocumentRecordBytes)
+            return core::fail(std::string(messages::kDocumentTooLarge));
+        loaded.document = importPlainTextUtf8(*utf8);
+    } else {
+        auto text = decodeText(bytes);
+        if (!text) return core::fail(std::string(messages::kUnknownFormat));
+        if (plainTextRecordBytes(*text) > maxDocumentRecordBytes)
+            return core::fail(std::string(messages::kDocumentTooLarge));
+        loaded.document = importPlainText(*text);
+    }
     if (!fileName.empty()) loaded.document.name = std::string(fileName);
     return loaded;
 }

@@ -20,75 +20,220 @@ std::string_view asChars(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// Builds the paragraphs of one import.
+bool startsWithUtf16Mark(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
+}
+
+std::span<const std::uint8_t> afterUtf8Mark(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) return bytes.subspan(3);
+    return bytes;
+}
+
+bool nulWithinProbe(std::span<const std::uint8_t> text) {
+    const auto probe = text.first(std::min(text.size(), textNulProbeBytes));
+    return std::find(probe.begin(), probe.end(), std::uint8_t{0}) != probe.end();
+}
+
+// The two forms a text is imported from. Both answer the same questions: is the unit at `i`
+// plain (see isPlainUnit), how long is a unit that is not, and what is a stretch of plain
+// units as paragraph text. Every unit that is not plain is ASCII in both forms, except the
+// byte order mark, which valid UTF-8 spells EF BB BF.
+struct Utf16Units {
+    using View = std::u16string_view;
+    static bool plain(View text, std::size_t i) { return isPlainUnit(text[i]); }
+    static std::size_t skipped(View, std::size_t) { return 1; }
+    static std::uint64_t length(View stretch) { return stretch.size(); }
+    static std::u16string convert(View stretch) { return std::u16string(stretch); }
+};
+
+struct Utf8Units {
+    using View = std::string_view;
+    static bool isMark(View text, std::size_t i) {
+        return static_cast<unsigned char>(text[i]) == 0xEF && i + 2 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) == 0xBB && static_cast<unsigned char>(text[i + 2]) == 0xBF;
+    }
+    static bool plain(View text, std::size_t i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x80) return byte >= 0x20 && byte != 0x7F;
+        return byte != 0xEF || !isMark(text, i);
+    }
+    static std::size_t skipped(View text, std::size_t i) { return isMark(text, i) ? 3 : 1; }
+    // Valid UTF-8: one unit per lead byte, two for a four-byte sequence.
+    static std::uint64_t length(View stretch) {
+        std::uint64_t units = 0;
+        for (const char c : stretch) {
+            const auto byte = static_cast<unsigned char>(c);
+            units += (byte & 0xC0) != 0x80;
+            units += byte >= 0xF0;
+        }
+        return units;
+    }
+    static std::u16string convert(View stretch) {
+        std::u16string out(static_cast<std::size_t>(length(stretch)), u'\0');
+        char16_t* write = out.data();
+        const auto* p = reinterpret_cast<const unsigned char*>(stretch.data());
+        const std::size_t n = stretch.size();
+        for (std::size_t i = 0; i < n;) {
+            const unsigned lead = p[i];
+            if (lead < 0x80) {
+                *write++ = static_cast<char16_t>(lead);
+                ++i;
+            } else if (lead < 0xE0) {
+                *write++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (p[i + 1] & 0x3F));
+                i += 2;
+            } else if (lead < 0xF0) {
+                *write++ = static_cast<char16_t>(((lead & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+                i += 3;
+            } else {
+                const std::uint32_t c = ((lead & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) |
+                                        (p[i + 3] & 0x3F);
+                *write++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                *write++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+                i += 4;
+            }
+        }
+        return out;
+    }
+};
+
+// Builds the paragraphs of one import straight in the document's block list.
+template <class Units>
 class TextImporter {
 public:
+    using View = typename Units::View;
+
     explicit TextImporter(model::Document& document) : document_(document) {
         section_ = document_.sections.empty() ? std::string("sec1") : document_.sections.front().id;
         document_.blocks.clear();
         startParagraph();
     }
 
-    void add(std::u16string_view text) {
+    void add(View text) {
         // One paragraph per line end: reserving up front spares the block list's regrowth,
         // which on large texts costs more in fresh pages than the import itself.
-        const std::size_t lineEnds =
-            static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')) +
-            static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\r'));
+        const std::size_t lineEnds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                                     static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r'));
         document_.blocks.reserve(document_.blocks.size() + lineEnds + 1);
         for (std::size_t i = 0; i < text.size(); ++i) {
             // Stretches of plain text go in whole.
             const std::size_t start = i;
-            while (i < text.size() && isPlainUnit(text[i])) ++i;
-            if (i > start) pending_.append(text.data() + start, i - start);
+            while (i < text.size() && Units::plain(text, i)) ++i;
+            if (i > start) addText(text.substr(start, i - start));
             if (i == text.size()) break;
-            const char16_t unit = text[i];
-            if (unit == u'\r') {
-                if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            const auto unit = text[i];
+            if (unit == '\r') {
+                if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
                 endParagraph();
-            } else if (unit == u'\n') {
+            } else if (unit == '\n') {
                 endParagraph();
-            } else if (unit == u'\t') {
+            } else if (unit == '\t') {
                 flushPendingText();
-                current_.runs.push_back(model::makeTab());
-            } else if (unit == u'\f') {
+                current().runs.push_back(model::makeTab());
+            } else if (unit == '\f') {
                 flushPendingText();
-                current_.runs.push_back(model::makeBreak("page"));
+                current().runs.push_back(model::makeBreak("page"));
+            } else {
+                // Other control characters have no place in a paragraph.
+                i += Units::skipped(text, i) - 1;
             }
-            // Other control characters have no place in a paragraph.
         }
     }
 
+    // The last line makes a paragraph only when it holds something, or when it is the only one.
     void finish() {
         flushPendingText();
-        if (!current_.runs.empty() || document_.blocks.empty())
-            document_.blocks.push_back(std::move(current_));
+        if (current().runs.empty() && document_.blocks.size() > 1) document_.blocks.pop_back();
     }
 
 private:
+    model::Block& current() { return document_.blocks.back(); }
+
     void startParagraph() {
-        current_ = model::makeParagraph("b" + std::to_string(counter_), section_, "Normal");
+        document_.blocks.push_back(model::makeParagraph("b" + std::to_string(counter_), section_, "Normal"));
     }
 
     void endParagraph() {
         flushPendingText();
-        document_.blocks.push_back(std::move(current_));
         ++counter_;
         startParagraph();
     }
 
+    // A line's text is usually one stretch, converted once into its run; only a control
+    // character dropped inside it makes the pieces meet in `joined_`.
+    void addText(View stretch) {
+        if (!hasPending_) {
+            pending_ = stretch;
+            hasPending_ = true;
+            return;
+        }
+        if (!joinedPending_) joined_ = Units::convert(pending_);
+        joinedPending_ = true;
+        joined_ += Units::convert(stretch);
+    }
+
     void flushPendingText() {
-        if (pending_.empty()) return;
-        current_.runs.push_back(model::makeText(std::move(pending_), core::Json()));
-        pending_.clear();
+        if (!hasPending_) return;
+        std::u16string text = joinedPending_ ? std::move(joined_) : Units::convert(pending_);
+        current().runs.push_back(model::makeText(std::move(text), core::Json()));
+        joined_.clear();
+        hasPending_ = joinedPending_ = false;
     }
 
     model::Document& document_;
     std::string section_;
-    model::Block current_;
-    std::u16string pending_;
+    View pending_;
+    bool hasPending_ = false;
+    std::u16string joined_;
+    bool joinedPending_ = false;
     int counter_ = 1;
 };
+
+// Mirrors TextImporter::add: a paragraph per line end, a run per tab or form feed, a text run
+// per stretch of kept characters between them.
+template <class Units>
+std::uint64_t recordBytes(typename Units::View text) {
+    std::uint64_t paragraphs = 1, runs = 0, textUnits = 0;
+    bool inText = false, lastHasRuns = false;
+    const auto endText = [&] {
+        if (inText) ++runs, lastHasRuns = true;
+        inText = false;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::size_t start = i;
+        while (i < text.size() && Units::plain(text, i)) ++i;
+        if (i > start) {
+            inText = true;
+            textUnits += Units::length(text.substr(start, i - start));
+        }
+        if (i == text.size()) break;
+        const auto unit = text[i];
+        if (unit == '\r' || unit == '\n') {
+            if (unit == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            endText();
+            ++paragraphs;
+            lastHasRuns = false;
+        } else if (unit == '\t' || unit == '\f') {
+            endText();
+            ++runs;
+            lastHasRuns = true;
+        } else {
+            i += Units::skipped(text, i) - 1;
+        }
+    }
+    endText();
+    if (!lastHasRuns && paragraphs > 1) --paragraphs; // an empty last line makes no paragraph
+    return paragraphs * sizeof(model::Block) + runs * sizeof(model::Inline) +
+           textUnits * sizeof(char16_t);
+}
+
+template <class Units>
+model::Document importText(typename Units::View text) {
+    model::Document document = model::Document::createBlank(std::string(core::defaultDocumentName));
+    TextImporter<Units> importer(document);
+    importer.add(text);
+    importer.finish();
+    return document;
+}
 
 bool isDeletedRun(const model::Inline& run) {
     if (!run.charProps.isObject()) return false;
@@ -125,9 +270,17 @@ void appendTable(const model::Document& document, const model::Block& table, std
 
 } // namespace
 
+std::optional<std::string_view> utf8TextOf(std::span<const std::uint8_t> bytes) {
+    if (startsWithUtf16Mark(bytes)) return std::nullopt;
+    const auto rest = afterUtf8Mark(bytes);
+    if (nulWithinProbe(rest)) return std::nullopt;
+    const std::string_view utf8 = asChars(rest);
+    if (!core::isValidUtf8(utf8)) return std::nullopt;
+    return utf8;
+}
+
 std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() >= 2 &&
-        ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) {
+    if (startsWithUtf16Mark(bytes)) {
         const bool littleEndian = bytes[0] == 0xFF;
         std::u16string text;
         text.reserve((bytes.size() - 2) / 2);
@@ -138,12 +291,8 @@ std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes) {
         return text;
     }
 
-    std::span<const std::uint8_t> rest = bytes;
-    if (rest.size() >= 3 && rest[0] == 0xEF && rest[1] == 0xBB && rest[2] == 0xBF)
-        rest = rest.subspan(3);
-    const auto probe = rest.first(std::min(rest.size(), textNulProbeBytes));
-    if (std::find(probe.begin(), probe.end(), std::uint8_t{0}) != probe.end()) return std::nullopt;
-
+    const auto rest = afterUtf8Mark(bytes);
+    if (nulWithinProbe(rest)) return std::nullopt;
     const std::string_view utf8 = asChars(rest);
     if (core::isValidUtf8(utf8)) return core::utf8ToUtf16(utf8);
 
@@ -154,48 +303,13 @@ std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes) {
     return core::utf32ToUtf16(codePoints);
 }
 
-std::uint64_t plainTextRecordBytes(std::u16string_view text) {
-    // Mirrors TextImporter::add: a paragraph per line end, a run per tab or form feed, a text
-    // run per stretch of kept characters between them.
-    std::uint64_t paragraphs = 1, runs = 0, textUnits = 0;
-    bool inText = false, lastHasRuns = false;
-    const auto endText = [&] {
-        if (inText) ++runs, lastHasRuns = true;
-        inText = false;
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const std::size_t start = i;
-        while (i < text.size() && isPlainUnit(text[i])) ++i;
-        if (i > start) {
-            inText = true;
-            textUnits += i - start;
-        }
-        if (i == text.size()) break;
-        const char16_t unit = text[i];
-        if (unit == u'\r' || unit == u'\n') {
-            if (unit == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            endText();
-            ++paragraphs;
-            lastHasRuns = false;
-        } else if (unit == u'\t' || unit == u'\f') {
-            endText();
-            ++runs;
-            lastHasRuns = true;
-        }
-    }
-    endText();
-    if (!lastHasRuns && paragraphs > 1) --paragraphs; // an empty last line makes no paragraph
-    return paragraphs * sizeof(model::Block) + runs * sizeof(model::Inline) +
-           textUnits * sizeof(char16_t);
-}
+std::uint64_t plainTextRecordBytes(std::u16string_view text) { return recordBytes<Utf16Units>(text); }
 
-model::Document importPlainText(std::u16string_view text) {
-    model::Document document = model::Document::createBlank(std::string(core::defaultDocumentName));
-    TextImporter importer(document);
-    importer.add(text);
-    importer.finish();
-    return document;
-}
+std::uint64_t plainTextRecordBytesUtf8(std::string_view validUtf8) { return recordBytes<Utf8Units>(validUtf8); }
+
+model::Document importPlainText(std::u16string_view text) { return importText<Utf16Units>(text); }
+
+model::Document importPlainTextUtf8(std::string_view validUtf8) { return importText<Utf8Units>(validUtf8); }
 
 std::u16string paragraphPlainText(const model::Block& paragraph) {
     std::u16string text;

@@ -21,6 +21,10 @@ inline constexpr std::size_t textNulProbeBytes = 8192;
 // within the first 8,192 bytes after any UTF-8 BOM: such data is not text.
 std::optional<std::u16string> decodeText(std::span<const std::uint8_t> bytes);
 
+// The bytes after any UTF-8 BOM when decodeText would read them as UTF-8, else empty: such a
+// text is imported as it is, without a UTF-16 copy of the whole of it.
+std::optional<std::string_view> utf8TextOf(std::span<const std::uint8_t> bytes);
+
 // A blank document whose paragraphs "b1", "b2", … hold the lines of `text`: tabs become tab
 // runs, form feeds page breaks, other control characters are dropped.
 model::Document importPlainText(std::u16string_view text);
@@ -28,6 +32,11 @@ model::Document importPlainText(std::u16string_view text);
 // The memory the paragraphs and runs of importPlainText(text) take, counted before any is
 // made, so that an open can refuse a text past its budget at the cost of one scan.
 std::uint64_t plainTextRecordBytes(std::u16string_view text);
+
+// The same two over UTF-8 that utf8TextOf returned: equal to the functions above on the text
+// decodeText makes of the same bytes.
+model::Document importPlainTextUtf8(std::string_view validUtf8);
+std::uint64_t plainTextRecordBytesUtf8(std::string_view validUtf8);
 
 // The body as lines (tables as tab-separated rows, diagrams as indented item lines), then the
 // note paragraphs after an empty line. Line ends are bare U+000A.

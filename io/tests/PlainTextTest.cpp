@@ -203,6 +203,67 @@ TEST(PlainTextImport, RecordCountMatchesWhatTheImportMakes) {
     }
 }
 
+// UTF-8 files are imported without a UTF-16 copy of the whole text; the document and the
+// counted budget must be those of the UTF-16 import of the same bytes.
+TEST(PlainTextImport, Utf8ImportEqualsTheDecodedImport) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"ASCII lines", "uno\ndos\r\ntres\rcuatro\n"},
+        {"two and three byte letters", "ca\xC3\xB1" "a \xE2\x82\xAC\n\xC3\xA1rbol"},
+        {"four byte letters make surrogate pairs", "a\xF0\x9F\x98\x80" "b\t\xF4\x8F\xBF\xBF"},
+        {"leading BOM dropped", "\xEF\xBB\xBFhola\nmundo"},
+        {"BOM inside a line dropped, the line kept whole", "ab\xEF\xBB\xBF" "cd\n\xEF\xBB\xBF"},
+        {"other EF letters stay", "\xEF\x80\x80\xEF\xBB\xBE\xEF\xBF\xBF"},
+        {"controls split a stretch but not the run", "a\x01" "b\x1B" "c\x7F" "d\te\x02"},
+        {"control then line end", "a\x01\nb"},
+        {"NEL and line separator stay", "a\xC2\x85" "b\xE2\x80\xA8"},
+        {"tabs, form feeds and blank lines", "\t\t\f\n\n\r\n\r"},
+        {"only a BOM", "\xEF\xBB\xBF\xEF\xBB\xBF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto utf8 = utf8TextOf(bytesOf(c.bytes));
+        ASSERT_TRUE(utf8.has_value());
+        const auto decoded = decodeText(bytesOf(c.bytes));
+        ASSERT_TRUE(decoded.has_value());
+        const model::Document direct = importPlainTextUtf8(*utf8);
+        const model::Document viaUtf16 = importPlainText(*decoded);
+        EXPECT_EQ(describe(direct), describe(viaUtf16));
+        EXPECT_TRUE(direct.blocks == viaUtf16.blocks);
+        EXPECT_EQ(plainTextRecordBytesUtf8(*utf8), plainTextRecordBytes(*decoded));
+    }
+}
+
+TEST(PlainTextDecode, Utf8TextOnlyForWhatDecodesAsUtf8) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"plain UTF-8", "ca\xC3\xB1" "a", "ca\xC3\xB1" "a"},
+        {"BOM left out", "\xEF\xBB\xBFhola", "hola"},
+        {"empty", "", ""},
+        {"UTF-16 BOM", std::string("\xFF\xFE" "a\0", 4), std::nullopt},
+        {"NUL in the probe", std::string("a\0b", 3), std::nullopt},
+        {"Windows-1252", "caf\xE9", std::nullopt},
+        {"encoded surrogate", "\xED\xA0\x80", std::nullopt},
+        {"overlong", "\xC0\xAF", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto utf8 = utf8TextOf(bytesOf(c.bytes));
+        ASSERT_EQ(utf8.has_value(), c.text.has_value());
+        if (utf8) {
+            EXPECT_EQ(std::string(*utf8), *c.text);
+        }
+    }
+}
+
 TEST(PlainTextExport, FlattensBodyTablesDiagramsAndNotes) {
     const std::u16string expected =
         u"Hola\tmundo\fp.7\nfin\n"
