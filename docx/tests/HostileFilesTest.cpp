@@ -140,7 +140,7 @@ TEST(HostileFiles, ConvertToJsonWithinBounds) {
         std::filesystem::remove(out);
         nolvar::test::writeFile(in, file.make());
         ::malloc_trim(0);
-        const long limitKiB = file.maxMiB * 1024 * (sanitized ? 3 : 1);
+        const long limitKiB = file.maxMiB * 1024 * nolvar::test::boundMemoryScale();
         const nolvar::test::ChildRun run = nolvar::test::runInChild([&] {
             const nolvar::test::RunResult result = nolvar::test::runCli({"convert", in, out});
             rusage usage{};
@@ -150,7 +150,7 @@ TEST(HostileFiles, ConvertToJsonWithinBounds) {
             if (file.exitCode != 0) return true;
             const core::Result<Json> written = Json::parse(nolvar::test::readFile(out));
             return written.ok() && written.value()["body"].isArray() && blockIdsUnique(written.value());
-        }, sanitized ? 180 : 30);
+        }, 30 * nolvar::test::boundTimeScale());
         EXPECT_TRUE(run.exited) << "the test process crashed or was stopped";
         EXPECT_TRUE(run.passed);
     }

@@ -105,10 +105,8 @@ TEST(Hostile, OptionalPartBeyondTheElementBudgetCountsAsAbsent) {
 }
 
 TEST(Hostile, LongCharacterStyleChainImports) {
-#if defined(__SANITIZE_ADDRESS__)
     // Ten million small merges: seconds in a release build, beyond any useful bound unoptimised.
-    GTEST_SKIP() << "a release-build bound";
-#endif
+    if (nolvar::test::underSanitizer()) GTEST_SKIP() << "a release-build bound";
     std::string styles;
     for (int i = 0; i < 100000; ++i)
         styles += "<w:style w:type=\"character\" w:styleId=\"s" + std::to_string(i) + "\"><w:basedOn w:val=\"s" +
