@@ -233,7 +233,6 @@ TEST(HostileInput, PageBorderOfInfiniteWidthIsDrawnOnePixelWide) {
     for (const char* target : {"out.png", "out.pdf"}) {
         SCOPED_TRACE(target);
         const Measured run = runMeasured(folder.path(), {"convert", "border.json", target});
-        if (run.err.find("not available yet") != std::string::npos) continue; // a build without PDF output
         EXPECT_EQ(run.code, 0) << run.err;
         EXPECT_TRUE(std::filesystem::exists(folder / target));
         expectWithinBounds(run);
