@@ -13,12 +13,6 @@ namespace {
 
 using test::Bytes;
 
-void putLe(Bytes& out, std::uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 struct BmpSpec {
     std::int32_t width = 2;
     std::int32_t height = 2;
@@ -35,31 +29,21 @@ struct BmpSpec {
 
 Bytes makeBmp(const BmpSpec& s)
 {
-    Bytes info;
-    putLe(info, s.headerSize, 4);
-    putLe(info, static_cast<std::uint32_t>(s.width), 4);
-    putLe(info, static_cast<std::uint32_t>(s.height), 4);
-    putLe(info, static_cast<std::uint32_t>(s.planes), 2);
-    putLe(info, static_cast<std::uint32_t>(s.bits), 2);
-    putLe(info, s.compression, 4);
-    putLe(info, static_cast<std::uint32_t>(s.pixels.size()), 4);
-    putLe(info, 2835, 4);
-    putLe(info, 2835, 4);
-    putLe(info, s.coloursUsed, 4);
-    putLe(info, 0, 4);
+    test::ByteWriter info;
+    info.u32(s.headerSize).i32(s.width).i32(s.height).u16(static_cast<std::uint32_t>(s.planes));
+    info.u16(static_cast<std::uint32_t>(s.bits)).u32(s.compression).u32(static_cast<std::uint32_t>(s.pixels.size()));
+    info.u32(2835).u32(2835).u32(s.coloursUsed).u32(0);
     for (std::uint32_t m : s.masks)
-        putLe(info, m, 4);
+        info.u32(m);
     while (info.size() < s.headerSize)
-        info.push_back(0);
+        info.u8(0);
     for (std::uint32_t c : s.palette)
-        putLe(info, c, 4);
-    Bytes out = {'B', 'M'};
-    putLe(out, static_cast<std::uint32_t>(14 + info.size() + s.pixels.size()), 4);
-    putLe(out, 0, 4);
-    putLe(out, static_cast<std::uint32_t>(14 + static_cast<int>(info.size()) + s.offsetDelta), 4);
-    out.insert(out.end(), info.begin(), info.end());
-    out.insert(out.end(), s.pixels.begin(), s.pixels.end());
-    return out;
+        info.u32(c);
+    test::ByteWriter out;
+    out.raw("BM").u32(static_cast<std::uint32_t>(14 + info.size() + s.pixels.size())).u32(0);
+    out.u32(static_cast<std::uint32_t>(14 + static_cast<int>(info.size()) + s.offsetDelta));
+    out.raw(info.bytes).raw(s.pixels);
+    return out.bytes;
 }
 
 juce::Image decode(const Bytes& b) { return decodeBmp(b.data(), b.size()); }
