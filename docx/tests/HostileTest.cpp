@@ -15,8 +15,6 @@ namespace {
 using namespace test;
 using nolvar::test::expectBounded;
 
-std::string packageWithBody(const std::string& body) { return packageOf(documentXml(body + "<w:sectPr/>")); }
-
 // The imported document's JSON, or null when the import failed.
 Json importedJson(const std::string& package, std::vector<std::string>* warnings = nullptr) {
     core::Result<io::LoadedDocument> result = importDocx(package, "h.docx");
