@@ -8,6 +8,7 @@
 #include "io/Xml.h"
 #include "io/ZipReader.h"
 #include "model/DocumentJson.h"
+#include "testing/ByteWriter.h"
 #include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -171,8 +172,6 @@ ByteList deflated(std::string_view text) {
     return out;
 }
 
-ByteList bytesOf(std::string_view s) { return ByteList(s.begin(), s.end()); }
-
 TEST(Ceilings, ZipBombStopsAtTheCeiling) {
     // A 1 GiB bomb of about 1 MiB whose directory claims 100 bytes: each read gives up as soon
     // as the content passes the caller's ceiling, whatever the recorded size said.
@@ -191,8 +190,8 @@ TEST(Ceilings, ZipBombStopsAtTheCeiling) {
 TEST(Ceilings, PackageWithABombForAnImageOpensWithTheMissingImageWarning) {
     const std::string json = R"({"version":1,"media":{"img1":{"file":"media/img1.png","mime":"image/png"}}})";
     const ByteList zip = buildZip({
-        {"mimetype", bytesOf("application/x-nolvar")},
-        {"document.json", bytesOf(json)},
+        {"mimetype", test::toBytes("application/x-nolvar")},
+        {"document.json", test::toBytes(json)},
         {"media/img1", zeroBomb(1024), 8, {}, 1000u, {}},
         {"media/extra.png", zeroBomb(1024), 8, {}, 1000u, {}},
     });
@@ -209,7 +208,7 @@ ByteList pngHeader(std::uint32_t w, std::uint32_t h) {
     auto be32 = [](ByteList& b, std::uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
     };
-    ByteList ihdr = bytesOf("IHDR");
+    ByteList ihdr = test::toBytes("IHDR");
     be32(ihdr, w);
     be32(ihdr, h);
     ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
@@ -232,8 +231,8 @@ TEST(Ceilings, PackageThatReadsOneImageUnderManyNames) {
     for (int i = 0; i < 30; ++i) json += (i ? "," : "") + ("\"k" + std::to_string(i) + "\":{\"file\":\"media/p.png\"}");
     json += "}}";
 
-    std::vector<ZipEntrySpec> entries = {{"mimetype", bytesOf("application/x-nolvar")},
-                                         {"document.json", bytesOf(json)},
+    std::vector<ZipEntrySpec> entries = {{"mimetype", test::toBytes("application/x-nolvar")},
+                                         {"document.json", test::toBytes(json)},
                                          {"media/p.png", picture, 8, {}, pictureSize, {}}};
     std::uint32_t pictureOffset = 0;
     for (std::size_t i = 0; i < 2; ++i)
@@ -261,7 +260,7 @@ TEST(Ceilings, PackageThatReadsOneImageUnderManyNames) {
 }
 
 TEST(Ceilings, ZipDirectoryThatLiesAboutSizes) {
-    const ByteList small = bytesOf("0123456789");
+    const ByteList small = test::toBytes("0123456789");
     const std::uint32_t huge = 0xFFFFFFFFu;
     struct Case {
         const char* what;
@@ -299,7 +298,7 @@ TEST(Ceilings, ZipDirectoryThatLiesAboutSizes) {
 }
 
 TEST(Ceilings, ZipDirectoryThatClaimsMoreEntriesThanItHolds) {
-    ByteList zip = buildZip({{"a", bytesOf("x")}}, 65535);
+    ByteList zip = buildZip({{"a", test::toBytes("x")}}, 65535);
     expectBounded("65535 entries claimed, one present", [&] {
         const auto reader = ZipReader::open(zip);
         return reader && reader->entryNames() == std::vector<std::string>{"a"};
@@ -308,8 +307,8 @@ TEST(Ceilings, ZipDirectoryThatClaimsMoreEntriesThanItHolds) {
 
 TEST(Ceilings, PackageWhoseDocumentJsonClaimsToBeTooLarge) {
     const ByteList zip = buildZip({
-        {"mimetype", bytesOf("application/x-nolvar")},
-        {"document.json", bytesOf(R"({"version":1})"), 0, {}, mib(600), {}},
+        {"mimetype", test::toBytes("application/x-nolvar")},
+        {"document.json", test::toBytes(R"({"version":1})"), 0, {}, mib(600), {}},
     });
     // Too large, not missing.
     expectBounded("document.json recorded as 600 MiB", [&] {
@@ -430,7 +429,7 @@ TEST(Ceilings, XmlEntityBombIsRefused) {
 TEST(Ceilings, HugeDeclaredImageSizesAreNotImages) {
     const auto png = pngHeader;
     auto bmp = [](std::int32_t w, std::int32_t h) {
-        ByteList out = bytesOf("BM");
+        ByteList out = test::toBytes("BM");
         put32(out, 54);
         put32(out, 0);
         put32(out, 54);
@@ -443,7 +442,7 @@ TEST(Ceilings, HugeDeclaredImageSizesAreNotImages) {
         return out;
     };
     auto gif = [](unsigned w, unsigned h) {
-        ByteList out = bytesOf("GIF89a");
+        ByteList out = test::toBytes("GIF89a");
         out.insert(out.end(), {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
                                static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8), 0, 0, 0, 0, 0, 0});
         return out;
@@ -462,7 +461,7 @@ TEST(Ceilings, HugeDeclaredImageSizesAreNotImages) {
     for (const auto& [what, bytes] : cases) {
         EXPECT_FALSE(sniffImage(bytes)) << what;
         // Unlisted images in a package are taken only when the sniffer accepts them.
-        const ByteList zip = buildZip({{"document.json", bytesOf(R"({"version":1})")}, {"media/huge.img", bytes}});
+        const ByteList zip = buildZip({{"document.json", test::toBytes(R"({"version":1})")}, {"media/huge.img", bytes}});
         expectBounded(what, [&] {
             auto opened = openDocumentBytes(zip, "x.nolvar");
             return opened.ok() && opened.value().document.media.empty();
