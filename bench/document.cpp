@@ -1,7 +1,7 @@
 // Reads generated documents of many paragraphs, with tables and lists (about 2 MB and 94 MB of
 // "document.json"), into the document's records, beside a RapidJSON DOM reader over the same
 // text counting the same paragraphs and words; the counts must agree. Each run is a fresh
-// process (its peak memory from wait4), ours and the peer's alternating; medians are printed.
+// process (its own peak memory, from /proc), ours and the peer's alternating; medians are printed.
 //
 //   bench_document [runs]        (default 3; BENCH_ONLY=4500 or 210000 runs one document)
 #include <algorithm>
@@ -199,9 +199,23 @@ Counts readPeer(const std::string& text) {
     return counts;
 }
 
+// The peak resident memory of this process since it was started. Not wait4's figure: a child
+// forked from the benchmark starts its count at the parent's size (the generated documents
+// included), which would hide the smaller reader's peak under the parent's.
+long ownPeakKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+    std::fclose(status);
+    return kib;
+}
+
 // The child's side: reads the file, times the reading (the file's bytes already in memory) and
-// prints the counts and milliseconds of CPU time: both readers run on one thread, and on a busy
-// machine the CPU time is what stays comparable.
+// prints the counts, milliseconds of CPU time and its own peak memory: both readers run on one
+// thread, and on a busy machine the CPU time is what stays comparable.
 int childRead(const std::string& who, const char* file) {
     const std::string text = nolvar::test::readFile(file);
     const auto cpuMs = [] {
@@ -212,7 +226,7 @@ int childRead(const std::string& who, const char* file) {
     const double start = cpuMs();
     const Counts counts = who == "peer" ? readPeer(text) : readOurs(text);
     const double ms = cpuMs() - start;
-    std::printf("%ld %ld %.3f\n", counts.paragraphs, counts.words, ms);
+    std::printf("%ld %ld %.3f %ld\n", counts.paragraphs, counts.words, ms, ownPeakKiB());
     return counts.paragraphs < 0 ? 1 : 0;
 }
 
@@ -223,7 +237,7 @@ struct Run {
     bool ok = false;
 };
 
-// A fresh process per run, so that each starts from an empty heap; its peak memory from wait4.
+// A fresh process per run, so that each starts from an empty heap and reports its own peak.
 Run runChild(const char* self, const std::string& who, const std::string& file) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return {};
@@ -240,12 +254,14 @@ Run runChild(const char* self, const std::string& who, const std::string& file) 
     for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, static_cast<std::size_t>(n));
     close(pipeFds[0]);
     int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    waitpid(pid, &status, 0);
     Run run;
+    long peakKiB = -1;
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-             std::sscanf(out.c_str(), "%ld %ld %lf", &run.counts.paragraphs, &run.counts.words, &run.ms) == 3;
-    run.peakMb = usage.ru_maxrss / 1024.0;
+             std::sscanf(out.c_str(), "%ld %ld %lf %ld", &run.counts.paragraphs, &run.counts.words, &run.ms,
+                         &peakKiB) == 4 &&
+             peakKiB > 0;
+    run.peakMb = peakKiB / 1024.0;
     return run;
 }
 

@@ -298,7 +298,7 @@ void DocxImporter::readMath(const io::XmlNode& node, RunList& runs) {
     linear = io::trimAscii(std::string_view(text));
     if (linear.empty()) return;
     model::Inline run = layout::makeMathRun(linear);
-    simplifyMathAst(run.ast);
+    simplifyMathAst(run.ast.mut());
     appendRuns({model::inlineToJson(run)}, runs);
     addWarning(messages::kEquationsLinear);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Json.h"
+#include "model/BoxedJson.h"
 #include "model/BoxedOptional.h"
 #include "model/Inline.h"
 
@@ -102,7 +103,7 @@ struct Block {
     BoxedOptional<HeaderFooterRef> hf;
     BoxedOptional<NoteRef> fn;
     Table table;                      // meaningful only for BlockKind::Table
-    core::Json extras;                // a diagram's data live here
+    BoxedJson extras;                 // a diagram's data live here
 
     // The block's own style id when `style` is present (even empty), else "Normal".
     std::string_view styleIdOrNormal() const noexcept;

@@ -92,7 +92,7 @@ Block takeBlockFromJson(Json&& json) {
 
 Json blockToJson(const Block& block) {
     Json out = Json::emptyObject();
-    out.members.reserve(8 + (block.extras.isObject() ? block.extras.members.size() : 0));
+    out.members.reserve(8 + (block.extras.isObject() ? block.extras.objectRef().size() : 0));
     // An empty tag is written as a paragraph, so the block is written as one in full: with
     // its "runs", as a paragraph read back would be. Otherwise the text would change again on
     // the next read and write.

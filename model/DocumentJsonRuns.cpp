@@ -124,7 +124,7 @@ Inline takeInlineFromJson(Json&& json) {
 
 Json inlineToJson(const Inline& run) {
     Json out = Json::emptyObject();
-    const std::size_t kept = run.extras.isObject() ? run.extras.members.size() : 0;
+    const std::size_t kept = run.extras.isObject() ? run.extras.objectRef().size() : 0;
     out.members.reserve((run.kind == InlineKind::Image ? 13 : 3) + kept);
     if (!run.t.empty()) append(out, "t", run.t);
     switch (run.kind) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Json.h"
+#include "model/BoxedJson.h"
 #include "model/BoxedOptional.h"
 
 namespace nolvar::model {
@@ -43,8 +44,8 @@ struct Inline {
     int dx = 0;
     int dy = 0;
     std::string src;                // linear math notation
-    core::Json ast;                 // math syntax tree
-    core::Json extras;
+    BoxedJson ast;                  // math syntax tree
+    BoxedJson extras;
 
     friend bool operator==(const Inline&, const Inline&) = default;
 };

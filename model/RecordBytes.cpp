@@ -27,6 +27,12 @@ std::uint64_t boxBytes(const BoxedOptional<T>& box) {
     return box ? sizeof(T) + kOverhead : 0;
 }
 
+std::uint64_t boxedJsonBytes(const BoxedJson& box) {
+    const core::Json& value = box.get();
+    if (value.isNull() || (value.isObject() && value.members.empty())) return 0;
+    return sizeof(core::Json) + kOverhead + jsonHeapBytes(value);
+}
+
 std::uint64_t boxedTextBytes(const BoxedOptional<std::string>& box) {
     return box ? boxBytes(box) + textBytes(*box) : 0;
 }
@@ -34,7 +40,7 @@ std::uint64_t boxedTextBytes(const BoxedOptional<std::string>& box) {
 std::uint64_t inlineBytes(const Inline& run) {
     std::uint64_t bytes = textBytes(run.t) + textBytes(run.text) + jsonHeapBytes(run.charProps) +
                           textBytes(run.breakType) + textBytes(run.fieldCode) + textBytes(run.rid) +
-                          textBytes(run.src) + jsonHeapBytes(run.ast) + jsonHeapBytes(run.extras);
+                          textBytes(run.src) + boxedJsonBytes(run.ast) + boxedJsonBytes(run.extras);
     if (run.alt) bytes += boxBytes(run.alt) + textBytes(*run.alt);
     for (const auto* word : {&run.wrap, &run.align, &run.relH, &run.relV, &run.alignV}) bytes += boxedTextBytes(*word);
     return bytes;
@@ -66,7 +72,7 @@ std::uint64_t jsonHeapBytes(const Json& value) {
 std::uint64_t blockHeapBytes(const Block& block) {
     std::uint64_t bytes = textBytes(block.t) + textBytes(block.id) + textBytes(block.sec) +
                           jsonHeapBytes(block.para) + listBytes(block.runs) + tableBytes(block.table) +
-                          jsonHeapBytes(block.extras);
+                          boxedJsonBytes(block.extras);
     if (block.style) bytes += textBytes(*block.style);
     for (const Inline& run : block.runs) bytes += inlineBytes(run);
     if (block.cell) bytes += boxBytes(block.cell) + textBytes(block.cell->tableId) + jsonHeapBytes(block.cell->extras);

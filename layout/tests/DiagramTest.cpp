@@ -36,7 +36,7 @@ Block diagram(const std::string& kind, Json items, const std::string& color = ""
     b.t = "smartart";
     b.id = "d1";
     b.extras = Json::object({{"kind", kind}, {"items", std::move(items)}});
-    if (!color.empty()) b.extras.set("props", Json::object({{"color", color}}));
+    if (!color.empty()) b.extras.mut().set("props", Json::object({{"color", color}}));
     return b;
 }
 
