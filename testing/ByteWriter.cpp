@@ -20,6 +20,27 @@ ByteWriter& ByteWriter::u16(std::uint32_t v)
     return *this;
 }
 
+ByteWriter& ByteWriter::u24(std::uint32_t v)
+{
+    return u16(v & 0xFFFF).u8(v >> 16);
+}
+
+ByteWriter& ByteWriter::be16(std::uint32_t v)
+{
+    return u8(v >> 8).u8(v);
+}
+
+ByteWriter& ByteWriter::be32(std::uint32_t v)
+{
+    return be16(v >> 16).be16(v & 0xFFFF);
+}
+
+ByteWriter& ByteWriter::fill(std::size_t count, std::uint8_t value)
+{
+    bytes.insert(bytes.end(), count, value);
+    return *this;
+}
+
 ByteWriter& ByteWriter::u32(std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)

@@ -13,16 +13,6 @@ namespace nolvar::test {
 
 namespace {
 
-// Sanitizer builds are unoptimised and keep redzones and a quarantine beside every allocation:
-// their bounds are the release bounds scaled, so the same cases still prove the same shape.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr long kMemoryScale = 3;
-constexpr unsigned kTimeScale = 6;
-#else
-constexpr long kMemoryScale = 1;
-constexpr unsigned kTimeScale = 1;
-#endif
-
 long maxRssKiB() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -83,20 +73,30 @@ ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds
 
 void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds,
                    unsigned timeLimitSeconds) {
-    const ChildRun run = runInChild(body, timeLimitSeconds * kTimeScale);
+    const ChildRun run = runInChild(body, timeLimitSeconds * boundTimeScale());
     ASSERT_TRUE(run.exited) << what << ": the child crashed, hung or was killed";
     EXPECT_TRUE(run.passed) << what << ": wrong result";
-    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024 * kMemoryScale) << what << ": peak memory growth in KiB";
-    EXPECT_LE(run.seconds, maxSeconds * kTimeScale) << what << ": seconds";
+    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024 * boundMemoryScale()) << what << ": peak memory growth in KiB";
+    EXPECT_LE(run.seconds, maxSeconds * boundTimeScale()) << what << ": seconds";
 }
 
 bool underSanitizer()
 {
 #if defined(__SANITIZE_ADDRESS__)
     return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
 #else
     return false;
 #endif
 }
+
+unsigned boundTimeScale() { return underSanitizer() ? kSanitizerTimeScale : 1; }
+
+long boundMemoryScale() { return underSanitizer() ? kSanitizerMemoryScale : 1; }
 
 } // namespace nolvar::test

@@ -26,4 +26,14 @@ void expectBounded(const char* what, const std::function<bool()>& body, long max
 // Whether this build runs under a sanitizer (its time and memory figures are not the product's).
 bool underSanitizer();
 
+// Sanitizer builds are unoptimised and keep redzones and a quarantine beside every allocation:
+// a bound on time or memory there is the release bound times these factors, so the same cases
+// still prove the same shape. Every test that scales a bound uses these and nothing of its own.
+inline constexpr unsigned kSanitizerTimeScale = 6;
+inline constexpr long kSanitizerMemoryScale = 3;
+
+// The factors for this build: the ones above under a sanitizer, 1 otherwise.
+unsigned boundTimeScale();
+long boundMemoryScale();
+
 } // namespace nolvar::test

@@ -1,5 +1,7 @@
 #include "testing/RunCli.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -72,6 +74,24 @@ RunResult runCli(const std::vector<std::string>& args, const std::vector<std::st
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
+}
+
+ExpectedRun refusedRun(std::vector<std::string> args, std::string err)
+{
+    return ExpectedRun{std::move(args), "", std::move(err), 1};
+}
+
+void expectRuns(const std::vector<ExpectedRun>& cases, const std::string& cwd, const std::vector<std::string>& env)
+{
+    for (const ExpectedRun& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        const RunResult r = runCli(c.args, env, cwd);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(r.code, c.code);
+    }
 }
 
 } // namespace nolvar::test

@@ -20,4 +20,19 @@ const char* cliPath();
 RunResult runCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                  const std::string& cwd = {});
 
+// One run and what it must print on each stream and exit with, compared byte for byte.
+struct ExpectedRun {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err = {};
+    int code = 0;
+};
+
+// A run refused with `err` on standard error, nothing on standard output, and exit code 1.
+ExpectedRun refusedRun(std::vector<std::string> args, std::string err);
+
+// Runs each case in `cwd` with `env` (as runCli) and checks all three; failures name the arguments.
+void expectRuns(const std::vector<ExpectedRun>& cases, const std::string& cwd = {},
+                const std::vector<std::string>& env = {});
+
 } // namespace nolvar::test

@@ -1,5 +1,7 @@
 #include "testing/Shell.h"
 
+#include <sstream>
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -51,6 +53,14 @@ std::string shellQuote(const std::filesystem::path& p)
         else quoted += c;
     }
     return quoted + "'";
+}
+
+std::vector<std::string> outputLines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
 }
 
 } // namespace nolvar::test

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace nolvar::test {
 
@@ -18,5 +19,7 @@ int shellStatus(const std::string& command, std::string* output = nullptr);
 bool haveTool(const std::string& name);
 // The path in single quotes for a shell command line.
 std::string shellQuote(const std::filesystem::path& p);
+// The lines of a program's output without their line feeds (a last line may lack one).
+std::vector<std::string> outputLines(const std::string& text);
 
 } // namespace nolvar::test

@@ -55,27 +55,19 @@ TEST_F(ConvertRun, RoundTripThroughEveryWritableDocumentFormat)
 TEST_F(ConvertRun, ErrorsBeforeAndAfterLoading)
 {
     writeFile(dir.file("out.txt"), "keep");
-    struct Case {
-        std::vector<std::string> args;
-        std::string err;
-    };
-    const std::vector<Case> cases = {
-        {{"convert", "missing.txt", "out"}, "error: cannot tell the format of 'out' from its extension; use --format\n"},
-        {{"convert", "in.txt", "out.json", "--format", "txt"}, "error: the extension of 'out.json' does not match --format txt\n"},
-        {{"convert", "in.txt", "out", "--format", "word"},
-         "error: --format must be one of nolvar, json, docx, txt, html, pdf, png (got 'word')\n"},
-        {{"convert", "slides.pdf", "out.txt"}, "error: cannot read PDF files: 'slides.pdf'\n"},
-        {{"convert", "page.HTM", "out.txt"}, "error: cannot read HTML files: 'page.HTM'\n"},
-        {{"convert", "shot.png", "out.txt"}, "error: cannot read PNG files: 'shot.png'\n"},
-        {{"convert", "missing.txt", "out.txt"}, "error: missing.txt: Archivo no encontrado: missing.txt\n"},
-        {{"convert", "sub/../missing.txt", "out.txt"}, "error: sub/../missing.txt: Archivo no encontrado: missing.txt\n"},
-    };
-    for (const Case& c : cases) {
-        const RunResult r = run(c.args);
-        EXPECT_EQ(r.out, "") << c.args[1] << " " << c.args[2];
-        EXPECT_EQ(r.err, c.err) << c.args[1] << " " << c.args[2];
-        EXPECT_EQ(r.code, 1) << c.args[1] << " " << c.args[2];
-    }
+    expectRuns({
+        refusedRun({"convert", "missing.txt", "out"}, "error: cannot tell the format of 'out' from its extension; use --format\n"),
+        refusedRun({"convert", "in.txt", "out.json", "--format", "txt"},
+                   "error: the extension of 'out.json' does not match --format txt\n"),
+        refusedRun({"convert", "in.txt", "out", "--format", "word"},
+                   "error: --format must be one of nolvar, json, docx, txt, html, pdf, png (got 'word')\n"),
+        refusedRun({"convert", "slides.pdf", "out.txt"}, "error: cannot read PDF files: 'slides.pdf'\n"),
+        refusedRun({"convert", "page.HTM", "out.txt"}, "error: cannot read HTML files: 'page.HTM'\n"),
+        refusedRun({"convert", "shot.png", "out.txt"}, "error: cannot read PNG files: 'shot.png'\n"),
+        refusedRun({"convert", "missing.txt", "out.txt"}, "error: missing.txt: Archivo no encontrado: missing.txt\n"),
+        refusedRun({"convert", "sub/../missing.txt", "out.txt"},
+                   "error: sub/../missing.txt: Archivo no encontrado: missing.txt\n"),
+    }, dir.path());
     // No failed run touched the existing output or left a stray file behind.
     EXPECT_EQ(readFile(dir.file("out.txt")), "keep");
     std::vector<std::string> names;

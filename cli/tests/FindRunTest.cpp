@@ -15,24 +15,7 @@ using namespace nolvar::test;
 
 namespace {
 
-struct Case {
-    std::vector<std::string> args;
-    std::string out;
-    std::string err = {};
-    int code = 0;
-};
-
-void runCases(const ScratchFolder& dir, const std::vector<Case>& cases)
-{
-    for (const Case& c : cases) {
-        const RunResult r = runCli(c.args, {}, dir.path().string());
-        std::string line;
-        for (const auto& a : c.args) line += a + " ";
-        EXPECT_EQ(r.out, c.out) << line;
-        EXPECT_EQ(r.err, c.err) << line;
-        EXPECT_EQ(r.code, c.code) << line;
-    }
-}
+void runCases(const ScratchFolder& dir, const std::vector<ExpectedRun>& cases) { expectRuns(cases, dir.path().string()); }
 
 TEST(FindRun, Listings)
 {

@@ -73,13 +73,10 @@ Measured runMeasured(const std::filesystem::path& folder, const std::vector<std:
     return run;
 }
 
-// Sanitizer builds run unoptimised and keep redzones and a quarantine beside every allocation:
-// their bounds are the release bounds scaled, as the child-process runner scales its own.
+// Scaled under the sanitizers by the same factors as the child-process runner's bounds.
 void expectWithinBounds(const Measured& run) {
-    const double timeScale = underSanitizer() ? 6.0 : 1.0;
-    const long memoryScale = underSanitizer() ? 3 : 1;
-    EXPECT_LE(run.seconds, 30.0 * timeScale) << run.err;
-    EXPECT_LE(run.peakKiB, 1024L * 1024 * memoryScale) << run.err;
+    EXPECT_LE(run.seconds, 30.0 * boundTimeScale()) << run.err;
+    EXPECT_LE(run.peakKiB, 1024L * 1024 * boundMemoryScale()) << run.err;
 }
 
 std::string gifWithTail(std::size_t size) {
@@ -236,7 +233,6 @@ TEST(HostileInput, PageBorderOfInfiniteWidthIsDrawnOnePixelWide) {
     for (const char* target : {"out.png", "out.pdf"}) {
         SCOPED_TRACE(target);
         const Measured run = runMeasured(folder.path(), {"convert", "border.json", target});
-        if (run.err.find("not available yet") != std::string::npos) continue; // a build without PDF output
         EXPECT_EQ(run.code, 0) << run.err;
         EXPECT_TRUE(std::filesystem::exists(folder / target));
         expectWithinBounds(run);

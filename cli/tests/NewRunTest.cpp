@@ -105,28 +105,19 @@ TEST_F(NewRun, BlankDocumentInEveryWritableFormat)
 
 TEST_F(NewRun, Errors)
 {
-    struct Case {
-        std::vector<std::string> args;
-        std::string err;
-    };
-    const std::vector<Case> cases = {
-        {{"new", "out"}, "error: cannot tell the format of 'out' from its extension; use --format\n"},
-        {{"new", "out.txt", "--format", "json"}, "error: the extension of 'out.txt' does not match --format json\n"},
-        {{"new", "out.txt", "--page", "1"}, "error: --page applies only to pdf and png output\n"},
+    expectRuns({
+        refusedRun({"new", "out"}, "error: cannot tell the format of 'out' from its extension; use --format\n"),
+        refusedRun({"new", "out.txt", "--format", "json"}, "error: the extension of 'out.txt' does not match --format json\n"),
+        refusedRun({"new", "out.txt", "--page", "1"}, "error: --page applies only to pdf and png output\n"),
         // The template is looked at before the output path.
-        {{"new", "out", "--template", "carta"}, "error: unknown template 'carta' (nolvar-cli templates lists them)\n"},
-        {{"new", "x.docx", "--template", "nope"}, "error: unknown template 'nope' (nolvar-cli templates lists them)\n"},
-        {{"new", "noext", "--template", "nope"}, "error: unknown template 'nope' (nolvar-cli templates lists them)\n"},
-        {{"new", "a.txt", "--template", "Carta-Formal"},
-         "error: unknown template 'Carta-Formal' (nolvar-cli templates lists them)\n"},
-        {{"new", "a.txt", "--template", "a\xff"}, "error: unknown template 'a\xEF\xBF\xBD' (nolvar-cli templates lists them)\n"},
-    };
-    for (const Case& c : cases) {
-        const RunResult r = run(c.args);
-        EXPECT_EQ(r.out, "") << c.args[1];
-        EXPECT_EQ(r.err, c.err) << c.args[1];
-        EXPECT_EQ(r.code, 1) << c.args[1];
-    }
+        refusedRun({"new", "out", "--template", "carta"}, "error: unknown template 'carta' (nolvar-cli templates lists them)\n"),
+        refusedRun({"new", "x.docx", "--template", "nope"}, "error: unknown template 'nope' (nolvar-cli templates lists them)\n"),
+        refusedRun({"new", "noext", "--template", "nope"}, "error: unknown template 'nope' (nolvar-cli templates lists them)\n"),
+        refusedRun({"new", "a.txt", "--template", "Carta-Formal"},
+                   "error: unknown template 'Carta-Formal' (nolvar-cli templates lists them)\n"),
+        refusedRun({"new", "a.txt", "--template", "a\xff"},
+                   "error: unknown template 'a\xEF\xBF\xBD' (nolvar-cli templates lists them)\n"),
+    }, dir.path());
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

@@ -25,14 +25,6 @@ const char* const kThreeLinesJoined = "Hola mundo A\xc3\xb1o, canci\xc3\xb3n, pi
                                       "\xc2\xa1s\xc3\xad! Precio: 12,50 \xe2\x82\xac \xe2\x80\x94 \xc2\xab"
                                       "comillas\xc2\xbb";
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 std::string collapseSpaces(const std::string& text)
 {
     std::string out;
@@ -51,7 +43,7 @@ std::string collapseSpaces(const std::string& text)
 // The value of a "Key:   value" line of pdfinfo; "(absent)" when there is none.
 std::string infoField(const std::string& info, const std::string& key)
 {
-    for (const std::string& line : lines(info))
+    for (const std::string& line : outputLines(info))
         if (line.rfind(key + ":", 0) == 0) {
             const std::size_t start = line.find_first_not_of(' ', key.size() + 1);
             return start == std::string::npos ? "" : line.substr(start);
@@ -76,7 +68,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> fonts(const std::string& pdf)
     {
         std::vector<std::pair<std::string, std::string>> rows;
-        const auto all = lines(tool("pdffonts " + path(pdf)));
+        const auto all = outputLines(tool("pdffonts " + path(pdf)));
         for (std::size_t i = 2; i < all.size(); ++i) {
             const std::size_t type = all[i].find("Type 3");
             std::istringstream columns(type == std::string::npos ? "" : all[i].substr(type + 6));
@@ -229,7 +221,7 @@ TEST_F(PdfRun, ChangesEffectsAndPictures)
     // The JPEG: one object, shown on three pages, handed back byte for byte.
     int jpegRows = 0, imageRows = 0, smaskRows = 0;
     std::set<std::string> jpegObjects;
-    const auto list = lines(tool("pdfimages -list " + path("doc.pdf")));
+    const auto list = outputLines(tool("pdfimages -list " + path("doc.pdf")));
     for (std::size_t i = 2; i < list.size(); ++i) {
         std::istringstream row(list[i]);
         std::string page, num, type, width, height, colour, comp, bpc, enc, interp, object;

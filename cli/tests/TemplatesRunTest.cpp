@@ -18,16 +18,6 @@ using nolvar::core::Json;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        out.push_back(text.substr(start, end - start));
-    if (start < text.size()) out.push_back(text.substr(start));
-    return out;
-}
-
 std::string today() { return nolvar::core::utf16ToUtf8(nolvar::core::longDate(nolvar::core::localNow())); }
 
 TEST(TemplatesRun, TableOfTheFourteen)
@@ -35,7 +25,7 @@ TEST(TemplatesRun, TableOfTheFourteen)
     const RunResult r = runCli({"templates"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    const std::vector<std::string> out = lines(r.out);
+    const std::vector<std::string> out = outputLines(r.out);
     ASSERT_EQ(out.size(), 15u) << r.out;
     EXPECT_EQ(out[0], "carta-formal         Carta formal  [Cartas y comunicaciones]");
     EXPECT_EQ(out[2], "carta-recomendacion  Carta de recomendación  [Cartas y comunicaciones]");

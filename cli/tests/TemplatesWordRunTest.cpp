@@ -40,7 +40,6 @@ protected:
     {
         for (const std::string& id : allTemplates) {
             const RunResult r = runCli({"new", id + ".docx", "--template", id}, {}, dir.path().string());
-            if (r.err.find("is not available yet") != std::string::npos) GTEST_SKIP() << r.err;
             ASSERT_EQ(r.code, 0) << id << ": " << r.err;
         }
         // The first python3 on the PATH may be one without the distribution's python-docx.

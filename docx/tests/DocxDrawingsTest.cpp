@@ -133,11 +133,11 @@ TEST(DocxDrawings, OnePictureInBodyAndHeader) {
 TEST(DocxDrawings, InlineAndAnchoredPictures) {
     model::Document document;
     document.media["k"].bytes = shared(pngOf(3));
-    auto writer = std::make_unique<DocxWriter>(document, testing::jsonOf("{}"));
+    auto writer = std::make_unique<DocxWriter>(document, ::nolvar::test::J("{}"));
     writer->documentRels.nextId = 3;
     writer->currentRels = &writer->documentRels;
     auto draw = [&](const std::string& run) {
-        return writer->writeDrawing(testing::jsonOf(run), "<w:rPr><w:b/></w:rPr>");
+        return writer->writeDrawing(::nolvar::test::J(run), "<w:rPr><w:b/></w:rPr>");
     };
     const std::string a = "http://schemas.openxmlformats.org/drawingml/2006/main";
     const std::string pic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
@@ -193,10 +193,10 @@ TEST(DocxDrawings, InlineAndAnchoredPictures) {
 TEST(DocxDrawings, SvgVersionOfAPicture) {
     model::Document document;
     document.media["p.png"].bytes = shared(pngOf(7));
-    document.media["p.png"].extras = testing::jsonOf(R"({"svg":"p.svg"})");
+    document.media["p.png"].extras = ::nolvar::test::J(R"({"svg":"p.svg"})");
     document.media["p.svg"].bytes = shared(test::toBytes(svgText));
     document.media["q.png"].bytes = shared(pngOf(8));
-    document.media["q.png"].extras = testing::jsonOf(R"({"svg":"q.png"})"); // not an SVG: no version
+    document.media["q.png"].extras = ::nolvar::test::J(R"({"svg":"q.png"})"); // not an SVG: no version
     const Bytes package =
         packageWith(document, bodyWith({R"({"t":"image","rid":"p.png"})", R"({"t":"image","rid":"q.png"})"}));
     const std::string xml = entryText(package, "word/document.xml");
@@ -215,7 +215,7 @@ TEST(DocxDrawings, SvgVersionOfAPicture) {
 
 TEST(DocxDrawings, DiagramsAsBulletParagraphs) {
     auto writer = testing::writerFor("{}");
-    const core::Json items = testing::jsonOf(R"([{"text":" Raíz <1> ","children":[{"text":"","children":[{"text":"nieto"}]},
+    const core::Json items = ::nolvar::test::J(R"([{"text":" Raíz <1> ","children":[{"text":"","children":[{"text":"nieto"}]},
         {"text":"hijo"}]},7,{"text":"\t\n","children":[{"text":"b"}]},{"children":"x"}])");
     auto paragraph = [](int left, const std::string& text) {
         return "<w:p><w:pPr><w:ind w:left=\"" + std::to_string(left) +
@@ -226,7 +226,7 @@ TEST(DocxDrawings, DiagramsAsBulletParagraphs) {
     // Levels 0 to 64 are written; deeper ones are cut.
     std::string deep = R"({"text":"x"})";
     for (int level = 0; level < 100; ++level) deep = R"({"text":"x","children":[)" + deep + "]}";
-    const std::string written = writer->writeSmartArt(testing::jsonOf("[" + deep + "]"), 0);
+    const std::string written = writer->writeSmartArt(::nolvar::test::J("[" + deep + "]"), 0);
     EXPECT_EQ(countOf(written, "<w:p>"), 65u);
     EXPECT_NE(written.find("w:left=\"" + std::to_string(720 + 360 * 64) + "\""), std::string::npos);
 }

@@ -90,7 +90,7 @@ std::vector<std::string> outline(const core::Json& document, const std::filesyst
     return lines;
 }
 
-core::Json jsonFile(const std::string& path) { return testing::jsonOf(test::readFile(path)); }
+core::Json jsonFile(const std::string& path) { return ::nolvar::test::J(test::readFile(path)); }
 
 bool isRule(const std::string& token) { return token.find_first_not_of("-=+|:") == std::string::npos; }
 

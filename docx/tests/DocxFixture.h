@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,34 @@ inline std::string packageOf(const std::string& document, Parts extra = {}) {
     return nolvar::test::zipOf(parts);
 }
 
+// Block ids of the body and of every nested block list, each seen once.
+inline bool blockIdsUnique(const Json& doc) {
+    std::set<std::string> seen;
+    bool unique = true;
+    const auto visit = [&](const Json& list) {
+        for (const Json& block : list.arrayRef()) {
+            const Json* id = block.find("id");
+            if (id && id->isString() && !seen.insert(id->stringRef()).second) unique = false;
+        }
+    };
+    visit(doc["body"]);
+    for (const Json& note : doc["footnotes"].arrayRef()) visit(note["blocks"]);
+    return unique;
+}
+
+// A package whose body is `body` followed by empty section properties.
+inline std::string packageWithBody(const std::string& body) { return packageOf(documentXml(body + "<w:sectPr/>")); }
+
+// ASCII text as UTF-16LE with its byte-order mark.
+inline std::string utf16le(std::string_view ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
 // An importer over a package, with word/document.xml parsed, its relationships, theme, styles
 // and settings read, as the driver leaves it just before the body walk.
 struct ReadBody {
@@ -72,12 +102,6 @@ struct ReadBody {
 inline std::string stylesXml(const std::string& styles) {
     return R"(<w:styles xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)" + styles +
            "</w:styles>";
-}
-
-inline Json parsed(const std::string& text) {
-    core::Result<Json> value = Json::parse(text);
-    EXPECT_TRUE(value.ok()) << text;
-    return value.ok() ? value.value() : Json();
 }
 
 } // namespace nolvar::docx::test

@@ -123,7 +123,7 @@ TEST(DocxNotes, CommentElements) {
          "<w:comment w:id=\"1\" w:author=\"Autor\"><w:p><w:r><w:annotationRef/></w:r>" + text + "x</w:t></w:r></w:p><w:p>" +
              text + "</w:t></w:r></w:p></w:comment>"},
     };
-    for (const Case& c : cases) EXPECT_EQ(writer->writeComment(c.extended, c.id, testing::jsonOf(c.comment)), c.expected) << c.comment;
+    for (const Case& c : cases) EXPECT_EQ(writer->writeComment(c.extended, c.id, ::nolvar::test::J(c.comment)), c.expected) << c.comment;
     for (auto [id, hex] : std::vector<std::pair<std::uint32_t, std::string>>{
              {0, "10000000"}, {10, "1000000A"}, {0xEFFFFFFF, "FFFFFFFF"}, {0xF0000000, "00000000"}})
         EXPECT_EQ(hex8(id), hex);

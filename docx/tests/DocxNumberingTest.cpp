@@ -10,7 +10,7 @@ using testing::checkPackage;
 using testing::entryNames;
 using testing::entryText;
 using testing::packageFor;
-using testing::jsonOf;
+using ::nolvar::test::J;
 using testing::writerFor;
 
 TEST(DocxNumbering, InstancesFollowDefinitionOrderNotFirstUse) {
@@ -81,7 +81,7 @@ TEST(DocxNumbering, Levels) {
          "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"720\" w:hanging=\"360\"/></w:pPr></w:lvl>"},
     };
     auto writer = writerFor("{}");
-    for (const Case& c : cases) EXPECT_EQ(writer->writeNumberingLevel(c.ilvl, jsonOf(c.level), c.type), c.expected) << c.level;
+    for (const Case& c : cases) EXPECT_EQ(writer->writeNumberingLevel(c.ilvl, J(c.level), c.type), c.expected) << c.level;
 }
 
 TEST(DocxNumbering, OneUsedListMakesTheFirstExtraPartAndRId3) {

@@ -7,7 +7,7 @@
 namespace nolvar::docx {
 namespace {
 
-using testing::jsonOf;
+using ::nolvar::test::J;
 using testing::writerFor;
 
 TEST(DocxParagraph, Properties) {
@@ -60,7 +60,7 @@ TEST(DocxParagraph, Properties) {
     auto writer = writerFor("{}");
     writer->numIdByListId["x"] = 4;
     for (const Case& c : cases) {
-        const std::string pPr = writer->writeParagraphProperties(c.style, jsonOf(c.para));
+        const std::string pPr = writer->writeParagraphProperties(c.style, J(c.para));
         EXPECT_EQ(pPr, *c.expected ? std::string("<w:pPr>") + c.expected + "</w:pPr>" : std::string()) << c.para;
     }
 }
@@ -88,14 +88,14 @@ TEST(DocxParagraph, BorderSidesKeepOnlySchemaWords) {
         {R"({"top":{"style":""}})", false, "single"},
         {R"({"top":{"style":null}})", false, "single"},
     };
-    for (const Case& c : cases) EXPECT_EQ(writeBorders(jsonOf(c.borders), c.nilForNull), side(c.expected)) << c.borders;
+    for (const Case& c : cases) EXPECT_EQ(writeBorders(J(c.borders), c.nilForNull), side(c.expected)) << c.borders;
 
-    EXPECT_EQ(writeBorders(jsonOf(R"({"right":{"color":"auto","sz":-3,"space":"7"},"bottom":{"color":"#0a0b0c"},
+    EXPECT_EQ(writeBorders(J(R"({"right":{"color":"auto","sz":-3,"space":"7"},"bottom":{"color":"#0a0b0c"},
                                      "top":"solid","left":[1]})"),
                            false),
               "<w:bottom w:val=\"single\" w:sz=\"4\" w:space=\"0\" w:color=\"0A0B0C\"/>"
               "<w:right w:val=\"single\" w:sz=\"0\" w:space=\"7\" w:color=\"auto\"/>");
-    const core::Json allNull = jsonOf(R"({"top":null,"left":null,"bottom":null,"right":null})");
+    const core::Json allNull = J(R"({"top":null,"left":null,"bottom":null,"right":null})");
     EXPECT_EQ(writeBorders(allNull, false), "");
     EXPECT_EQ(writeBorders(allNull, true),
               "<w:top w:val=\"nil\"/><w:left w:val=\"nil\"/><w:bottom w:val=\"nil\"/><w:right w:val=\"nil\"/>");

@@ -8,7 +8,7 @@
 namespace nolvar::docx {
 namespace {
 
-using testing::jsonOf;
+using ::nolvar::test::J;
 using testing::writerFor;
 
 TEST(DocxRuns, CharacterProperties) {
@@ -58,7 +58,7 @@ TEST(DocxRuns, CharacterProperties) {
     };
     for (const Case& c : cases) {
         auto writer = writerFor("{}");
-        const std::string rPr = writer->writeRunProperties(jsonOf(c.props));
+        const std::string rPr = writer->writeRunProperties(J(c.props));
         EXPECT_EQ(rPr, *c.expected ? std::string("<w:rPr>") + c.expected + "</w:rPr>" : std::string()) << c.props;
     }
 }
@@ -66,11 +66,11 @@ TEST(DocxRuns, CharacterProperties) {
 TEST(DocxRuns, LinkSetsTheHyperlinkFlagOutsideStylesOnly) {
     auto writer = writerFor("{}");
     writer->inStyles = true;
-    EXPECT_EQ(writer->writeRunProperties(jsonOf(R"({"link":"http://x","color":"auto"})")),
+    EXPECT_EQ(writer->writeRunProperties(J(R"({"link":"http://x","color":"auto"})")),
               "<w:rPr><w:color w:val=\"auto\"/></w:rPr>");
     EXPECT_FALSE(writer->hyperlinkStyleUsed);
     writer->inStyles = false;
-    writer->writeRunProperties(jsonOf(R"({"link":"http://x","color":"#112233"})"));
+    writer->writeRunProperties(J(R"({"link":"http://x","color":"#112233"})"));
     EXPECT_TRUE(writer->hyperlinkStyleUsed);
 }
 
@@ -104,14 +104,14 @@ TEST(DocxRuns, RunKinds) {
     };
     for (const Case& c : cases) {
         auto writer = writerFor("{}");
-        EXPECT_EQ(writer->writeRun(jsonOf(c.run)), c.expected) << c.run;
+        EXPECT_EQ(writer->writeRun(J(c.run)), c.expected) << c.run;
     }
 }
 
 TEST(DocxRuns, EquationWithAnAstIsBareOfficeMath) {
     auto writer = writerFor("{}");
-    const core::Json ast = jsonOf(R"({"t":"seq","items":[{"t":"sym","text":"x"}]})");
-    core::Json run = jsonOf(R"({"t":"math","alt":"x","char":{"bold":true}})");
+    const core::Json ast = J(R"({"t":"seq","items":[{"t":"sym","text":"x"}]})");
+    core::Json run = J(R"({"t":"math","alt":"x","char":{"bold":true}})");
     run.set("ast", ast);
     const std::string xml = writer->writeRun(run);
     EXPECT_EQ(xml.rfind("<m:oMath>", 0), 0u) << xml;
@@ -135,14 +135,14 @@ TEST(DocxRuns, TrackedChanges) {
     };
     for (const Case& c : cases) {
         auto writer = writerFor("{}");
-        const core::Json run = jsonOf(c.run);
+        const core::Json run = J(c.run);
         EXPECT_EQ(writer->writeTrackedChange(run, writer->writeRun(run)), c.expected) << c.run;
     }
 }
 
 TEST(DocxRuns, ParagraphNumbersChangesAcrossHyperlinkGroups) {
     auto writer = writerFor("{}");
-    const core::Json block = jsonOf(R"({"t":"p","style":"","runs":[
+    const core::Json block = J(R"({"t":"p","style":"","runs":[
         {"text":"a","char":{"ins":true}},{"text":"b","char":{"ins":true,"link":"http://x"}},
         {"text":"c","char":{"del":true,"link":"http://x"}},{"text":"d","char":{"link":"http://y"}},3]})");
     EXPECT_EQ(writer->writeParagraph(block, "<w:r/>"),

@@ -18,12 +18,6 @@ const model::Document& blankDocument() {
 
 } // namespace
 
-core::Json jsonOf(std::string_view text) {
-    auto value = core::Json::parse(text);
-    if (!value.ok()) throw std::runtime_error("test JSON does not parse: " + value.error());
-    return value.take();
-}
-
 std::string between(const std::string& text, const std::string& open, const std::string& close) {
     const auto start = text.find(open);
     if (start == std::string::npos) return "<missing>";
@@ -39,18 +33,18 @@ std::size_t countOf(const std::string& text, const std::string& needle) {
 }
 
 std::unique_ptr<DocxWriter> writerFor(std::string_view jsonText) {
-    return std::make_unique<DocxWriter>(blankDocument(), jsonOf(jsonText));
+    return std::make_unique<DocxWriter>(blankDocument(), ::nolvar::test::J(jsonText));
 }
 
 Bytes packageFor(std::string_view jsonText) {
-    DocxWriter writer(blankDocument(), jsonOf(jsonText));
+    DocxWriter writer(blankDocument(), ::nolvar::test::J(jsonText));
     auto bytes = writer.writePackage();
     if (!bytes.ok()) throw std::runtime_error(bytes.error());
     return bytes.take();
 }
 
 Bytes packageWith(const model::Document& document, std::string_view jsonText) {
-    DocxWriter writer(document, jsonOf(jsonText));
+    DocxWriter writer(document, ::nolvar::test::J(jsonText));
     auto bytes = writer.writePackage();
     if (!bytes.ok()) throw std::runtime_error(bytes.error());
     return bytes.take();

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "docx/DocxWriter.h"
+#include "testing/JsonLiteral.h"
 
 namespace nolvar::docx::testing {
-
-// The value of a JSON text (which must parse).
-core::Json jsonOf(std::string_view text);
 
 // The text from the first `open` through the first `close` after it; "<missing>" without one.
 std::string between(const std::string& text, const std::string& open, const std::string& close);

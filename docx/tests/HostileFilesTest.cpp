@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -26,23 +25,6 @@ using namespace test;
 
 constexpr const char* kMathUri = "http://schemas.openxmlformats.org/officeDocument/2006/math";
 
-std::string packageWithBody(const std::string& body) { return packageOf(documentXml(body + "<w:sectPr/>")); }
-
-// Block ids of the body and of every nested block list, each seen once.
-bool blockIdsUnique(const Json& doc) {
-    std::set<std::string> seen;
-    bool unique = true;
-    const auto visit = [&](const Json& list) {
-        for (const Json& block : list.arrayRef()) {
-            const Json* id = block.find("id");
-            if (id && id->isString() && !seen.insert(id->stringRef()).second) unique = false;
-        }
-    };
-    visit(doc["body"]);
-    for (const Json& note : doc["footnotes"].arrayRef()) visit(note["blocks"]);
-    return unique;
-}
-
 struct HostileFile {
     const char* what;
     std::function<std::string()> make;
@@ -50,15 +32,6 @@ struct HostileFile {
     long maxMiB = 1024;
     bool releaseOnly = false; // a bound for an optimised build only
 };
-
-std::string utf16le(std::string_view ascii) {
-    std::string out = "\xFF\xFE";
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
 
 // Each package is made only when its case runs, so that the test process stays small: the
 // program's peak memory, as the kernel reports it, starts from what its parent had resident.
@@ -140,7 +113,7 @@ TEST(HostileFiles, ConvertToJsonWithinBounds) {
         std::filesystem::remove(out);
         nolvar::test::writeFile(in, file.make());
         ::malloc_trim(0);
-        const long limitKiB = file.maxMiB * 1024 * (sanitized ? 3 : 1);
+        const long limitKiB = file.maxMiB * 1024 * nolvar::test::boundMemoryScale();
         const nolvar::test::ChildRun run = nolvar::test::runInChild([&] {
             const nolvar::test::RunResult result = nolvar::test::runCli({"convert", in, out});
             rusage usage{};
@@ -150,7 +123,7 @@ TEST(HostileFiles, ConvertToJsonWithinBounds) {
             if (file.exitCode != 0) return true;
             const core::Result<Json> written = Json::parse(nolvar::test::readFile(out));
             return written.ok() && written.value()["body"].isArray() && blockIdsUnique(written.value());
-        }, sanitized ? 180 : 30);
+        }, 30 * nolvar::test::boundTimeScale());
         EXPECT_TRUE(run.exited) << "the test process crashed or was stopped";
         EXPECT_TRUE(run.passed);
     }

@@ -15,8 +15,6 @@ namespace {
 using namespace test;
 using nolvar::test::expectBounded;
 
-std::string packageWithBody(const std::string& body) { return packageOf(documentXml(body + "<w:sectPr/>")); }
-
 // The imported document's JSON, or null when the import failed.
 Json importedJson(const std::string& package, std::vector<std::string>* warnings = nullptr) {
     core::Result<io::LoadedDocument> result = importDocx(package, "h.docx");
@@ -105,10 +103,8 @@ TEST(Hostile, OptionalPartBeyondTheElementBudgetCountsAsAbsent) {
 }
 
 TEST(Hostile, LongCharacterStyleChainImports) {
-#if defined(__SANITIZE_ADDRESS__)
     // Ten million small merges: seconds in a release build, beyond any useful bound unoptimised.
-    GTEST_SKIP() << "a release-build bound";
-#endif
+    if (nolvar::test::underSanitizer()) GTEST_SKIP() << "a release-build bound";
     std::string styles;
     for (int i = 0; i < 100000; ++i)
         styles += "<w:style w:type=\"character\" w:styleId=\"s" + std::to_string(i) + "\"><w:basedOn w:val=\"s" +

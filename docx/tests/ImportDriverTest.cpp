@@ -18,15 +18,6 @@ std::string coreXml(const std::string& children) {
            "</cp:coreProperties>";
 }
 
-std::string utf16le(const std::string& ascii) {
-    std::string out = "\xFF\xFE";
-    for (char c : ascii) {
-        out += c;
-        out += '\0';
-    }
-    return out;
-}
-
 TEST(ImportDriver, InputFailuresGiveOneText) {
     const std::string valid = packageOf(documentXml(kMinimalBody));
     struct Case { const char* what; std::string bytes; const char* error; };

@@ -5,6 +5,7 @@
 #include "docx/OmmlReader.h"
 #include "io/Xml.h"
 #include "model/DocumentJson.h"
+#include "testing/JsonLiteral.h"
 #include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace nolvar::docx {
 namespace {
 
 using namespace test;
+using ::nolvar::test::J;
 using namespace std::string_literals;
 
 constexpr const char* kMathUri = "http://schemas.openxmlformats.org/officeDocument/2006/math";
@@ -91,7 +93,7 @@ TEST(OmmlReader, WrapScriptBase) {
 }
 
 TEST(OmmlReader, SimplifyTurnsBigOperatorsIntoSymbolsAndDropsScriptGroups) {
-    Json ast = parsed(R"({"t":"seq","items":[{"t":"op","text":"∑"},{"t":"op","text":"+"},
+    Json ast = J(R"({"t":"seq","items":[{"t":"op","text":"∑"},{"t":"op","text":"+"},
         {"t":"sup","base":{"t":"sym","text":"x"},"exp":{"t":"group","items":[{"t":"num","text":"2"}]}},
         {"t":"sub","base":{"t":"sym","text":"x"},"sub":{"t":"group","items":[{"t":"sym","text":"i"},{"t":"op","text":"="}]}},
         {"t":"frac","num":{"t":"group","items":"bad"},"den":{"t":"group","items":[{"t":"op","text":"∏"}]}},

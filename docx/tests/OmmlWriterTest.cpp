@@ -3,6 +3,8 @@
 
 #include "io/Xml.h"
 
+#include "testing/JsonLiteral.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,13 +14,8 @@ namespace nolvar::docx {
 namespace {
 
 using core::Json;
+using ::nolvar::test::J;
 using namespace std::string_literals;
-
-Json parsed(const std::string& text) {
-    core::Result<Json> value = Json::parse(text);
-    EXPECT_TRUE(value.ok()) << text;
-    return value.ok() ? value.value() : Json();
-}
 
 // Shorthands for AST nodes written as JSON text.
 std::string sym(const char* text) { return R"({"t":"sym","text":")" + std::string(text) + R"(","italic":true})"; }
@@ -135,12 +132,12 @@ const std::vector<OmmlCase>& ommlCases() {
 }
 
 TEST(OmmlWriter, EdgeCaseTable) {
-    for (const OmmlCase& c : ommlCases()) EXPECT_EQ(writeOmml(parsed(c.ast)), c.omml) << c.what;
+    for (const OmmlCase& c : ommlCases()) EXPECT_EQ(writeOmml(J(c.ast)), c.omml) << c.what;
 }
 
 TEST(OmmlWriter, EveryOutputParsesInsideAnElementBindingM) {
     for (const OmmlCase& c : ommlCases()) {
-        const std::string omml = writeOmml(parsed(c.ast));
+        const std::string omml = writeOmml(J(c.ast));
         if (omml.empty()) continue;
         const std::string document =
             R"(<w:p xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
@@ -157,9 +154,9 @@ TEST(OmmlWriter, MathRunsAndEscaping) {
     EXPECT_EQ(writeMathRun("\x01", true), "");
     EXPECT_EQ(escapeMathText("\"&'<>"), "&quot;&amp;&apos;&lt;&gt;");
     EXPECT_EQ(escapeMathText("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
-    EXPECT_EQ(mathNodesToOmml(parsed("[" + sym("a") + ",null," + sym("b") + "]")), run("a") + run("b"));
+    EXPECT_EQ(mathNodesToOmml(J("[" + sym("a") + ",null," + sym("b") + "]")), run("a") + run("b"));
     std::string out = "keep";
-    EXPECT_FALSE(mathOperatorToOmml(parsed(R"({"t":"sup","base":)" + sym("x") + "}"), out));
+    EXPECT_FALSE(mathOperatorToOmml(J(R"({"t":"sup","base":)" + sym("x") + "}"), out));
     EXPECT_EQ(out, "keep");
 }
 

@@ -3,6 +3,7 @@
 // given once.
 #include "PartsFixture.h"
 
+#include "testing/ByteWriter.h"
 #include "testing/ChildProcess.h"
 #include "testing/ZipBuilder.h"
 
@@ -101,15 +102,6 @@ struct StoredEntry {
     std::string text;
 };
 
-void put16(Bytes& b, std::uint32_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(Bytes& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-
 // Raw deflate data of `count` zero bytes, compressed once and shared by every image.
 Bytes deflatedZeros(std::size_t count) {
     const Bytes zeros(count, 0);
@@ -129,19 +121,16 @@ Bytes deflatedZeros(std::size_t count) {
 // Text entries stored, then `images` PNG parts word/media/i<N>.png of `size` bytes each: a header
 // of their own (so each is a distinct image) in a stored deflate block, then the shared zeros.
 std::string zipWithZeroImages(const std::vector<StoredEntry>& texts, std::uint32_t images, std::uint32_t size) {
-    Bytes zip, central;
+    nolvar::test::ByteWriter zip, central;
     std::uint32_t count = 0;
     const auto add = [&](const std::string& name, const Bytes& data, std::uint16_t method, std::uint32_t crc, std::uint32_t plain) {
         const std::uint32_t offset = static_cast<std::uint32_t>(zip.size());
-        put32(zip, 0x04034b50), put16(zip, 20), put16(zip, 0), put16(zip, method), put32(zip, 0), put32(zip, crc);
-        put32(zip, static_cast<std::uint32_t>(data.size())), put32(zip, plain), put16(zip, static_cast<std::uint32_t>(name.size())), put16(zip, 0);
-        zip.insert(zip.end(), name.begin(), name.end());
-        zip.insert(zip.end(), data.begin(), data.end());
-        put32(central, 0x02014b50), put16(central, 20), put16(central, 20), put16(central, 0), put16(central, method);
-        put32(central, 0), put32(central, crc), put32(central, static_cast<std::uint32_t>(data.size())), put32(central, plain);
-        put16(central, static_cast<std::uint32_t>(name.size())), put16(central, 0), put16(central, 0), put16(central, 0);
-        put16(central, 0), put32(central, 0), put32(central, offset);
-        central.insert(central.end(), name.begin(), name.end());
+        const auto nameSize = static_cast<std::uint32_t>(name.size());
+        const auto dataSize = static_cast<std::uint32_t>(data.size());
+        zip.u32(0x04034b50).u16(20).u16(0).u16(method).u32(0).u32(crc).u32(dataSize).u32(plain).u16(nameSize).u16(0);
+        zip.raw(name).raw(data);
+        central.u32(0x02014b50).u16(20).u16(20).u16(0).u16(method).u32(0).u32(crc).u32(dataSize).u32(plain);
+        central.u16(nameSize).u16(0).u16(0).u16(0).u16(0).u32(0).u32(offset).raw(name);
         ++count;
     };
     for (const StoredEntry& entry : texts) {
@@ -156,20 +145,18 @@ std::string zipWithZeroImages(const std::vector<StoredEntry>& texts, std::uint32
     const uLong zerosCrc = crc32(0, zeroBytes.data(), static_cast<uInt>(zeroCount));
     for (std::uint32_t i = 0; i < images; ++i) {
         const Bytes header = pngBytes(i + 1, 1);
-        Bytes data = {0x00};
-        put16(data, static_cast<std::uint32_t>(header.size()));
-        put16(data, ~static_cast<std::uint32_t>(header.size()) & 0xFFFF);
-        data.insert(data.end(), header.begin(), header.end());
-        data.insert(data.end(), zeros.begin(), zeros.end());
+        nolvar::test::ByteWriter data;
+        data.u8(0).u16(static_cast<std::uint32_t>(header.size())).u16(~static_cast<std::uint32_t>(header.size()) & 0xFFFF);
+        data.raw(header).raw(zeros);
         const uLong crc = crc32_combine(crc32(0, header.data(), static_cast<uInt>(header.size())), zerosCrc,
                                         static_cast<z_off_t>(zeroCount));
-        add("word/media/i" + std::to_string(i) + ".png", data, 8, static_cast<std::uint32_t>(crc), size);
+        add("word/media/i" + std::to_string(i) + ".png", data.bytes, 8, static_cast<std::uint32_t>(crc), size);
     }
     const std::uint32_t centralOffset = static_cast<std::uint32_t>(zip.size());
-    zip.insert(zip.end(), central.begin(), central.end());
-    put32(zip, 0x06054b50), put16(zip, 0), put16(zip, 0), put16(zip, count), put16(zip, count);
-    put32(zip, static_cast<std::uint32_t>(central.size())), put32(zip, centralOffset), put16(zip, 0);
-    return std::string(zip.begin(), zip.end());
+    zip.raw(central.bytes);
+    zip.u32(0x06054b50).u16(0).u16(0).u16(count).u16(count);
+    zip.u32(static_cast<std::uint32_t>(central.size())).u32(centralOffset).u16(0);
+    return nolvar::test::toText(zip.bytes);
 }
 
 std::string inlinePicture(const std::string& rid) {

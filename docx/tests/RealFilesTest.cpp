@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,15 +20,6 @@ namespace {
 
 using namespace test;
 using nolvar::test::runCli;
-
-bool blockIdsUnique(const Json& doc) {
-    std::set<std::string> seen;
-    for (const Json& block : doc["body"].arrayRef()) {
-        const Json* id = block.find("id");
-        if (id && id->isString() && !seen.insert(id->stringRef()).second) return false;
-    }
-    return true;
-}
 
 bool carriesBothDates(const std::string& bytes) {
     const auto zip = io::ZipReader::open(bytes);
@@ -48,8 +38,7 @@ TEST(RealFiles, SweepThroughTheProgram) {
                                                  &listing);
     ASSERT_EQ(status, 0) << listing;
     std::vector<std::string> files;
-    std::istringstream lines(listing);
-    for (std::string line; std::getline(lines, line);)
+    for (const std::string& line : nolvar::test::outputLines(listing))
         if (line.ends_with(".docx")) files.push_back(line);
     EXPECT_GE(files.size(), 30u);
 

@@ -22,8 +22,6 @@ constexpr const char* kTooManyCells =
     "Tablas demasiado grandes: las filas que superan 500000 celdas se importan como p\u00E1rrafos";
 constexpr const char* kTruncated = "Documento truncado: supera 100000 p\u00E1rrafos";
 
-std::string packageWithBody(const std::string& body) { return packageOf(documentXml(body + "<w:sectPr/>")); }
-
 std::string repeated(const std::string& piece, int times) {
     std::string out;
     out.reserve(piece.size() * static_cast<std::size_t>(times));

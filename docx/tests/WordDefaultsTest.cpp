@@ -3,6 +3,8 @@
 #include "model/DocumentJson.h"
 #include "model/Styles.h"
 
+#include "testing/JsonLiteral.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,12 +14,7 @@ namespace nolvar::docx {
 namespace {
 
 using core::Json;
-
-Json parsed(const char* text) {
-    core::Result<Json> value = Json::parse(text);
-    EXPECT_TRUE(value.ok()) << text;
-    return value.ok() ? value.value() : Json();
-}
+using ::nolvar::test::J;
 
 std::vector<std::string> keysOf(const Json& object) {
     std::vector<std::string> keys;
@@ -51,7 +48,7 @@ TEST(WordDefaults, SnippetsHoldTheirExactMembers) {
 }
 
 TEST(WordDefaults, SetIfMissingLeavesPresentNullsAlone) {
-    Json object = parsed(R"({"a":null})");
+    Json object = J(R"({"a":null})");
     setIfMissing(object, "a", 1);
     setIfMissing(object, "b", 2);
     EXPECT_EQ(object.dump(), R"({"a":null,"b":2})");
@@ -78,7 +75,7 @@ TEST(WordDefaultsNormalize, NonObjectsBecomeTheCompleteDefaultDocument) {
 }
 
 TEST(WordDefaultsNormalize, OnlyAbsentKeysAreFilledAndWrongKindsRepaired) {
-    const Json doc = normalizeDocumentJson(parsed(
+    const Json doc = normalizeDocumentJson(J(
         R"({"extra":true,"version":null,"theme":null,"createdAt":"2020-01-01T00:00:00Z","styles":{},)"
         R"("numbering":"x","media":"folder","comments":5,"body":{}})"));
     EXPECT_EQ(keysOf(doc), (std::vector<std::string>{"extra", "version", "theme", "createdAt", "styles", "numbering",
@@ -94,7 +91,7 @@ TEST(WordDefaultsNormalize, OnlyAbsentKeysAreFilledAndWrongKindsRepaired) {
     EXPECT_EQ(doc["comments"], Json::array());
     EXPECT_EQ(doc["body"].size(), 1u);
 
-    EXPECT_EQ(normalizeDocumentJson(parsed(R"({"media":[]})"))["media"], Json::array());
+    EXPECT_EQ(normalizeDocumentJson(J(R"({"media":[]})"))["media"], Json::array());
 }
 
 TEST(WordDefaultsNormalize, NormalStyleSearch) {
@@ -108,7 +105,7 @@ TEST(WordDefaultsNormalize, NormalStyleSearch) {
              {R"([{"id":1}])", true},
              {R"([])", true},
          }) {
-        const Json input = parsed(c.styles);
+        const Json input = J(c.styles);
         const Json styles = normalizeDocumentJson(Json::object({{"styles", input}}))["styles"];
         if (!c.normalAdded) {
             EXPECT_EQ(styles, input) << c.styles;
@@ -129,22 +126,22 @@ TEST(WordDefaultsNormalize, DefaultParagraphTakesTheFirstSection) {
              {R"({"sections":[{}]})", "sec1"},
              {R"({"sections":[],"body":[]})", "sec1"},
          }) {
-        const Json doc = normalizeDocumentJson(parsed(c.doc));
+        const Json doc = normalizeDocumentJson(J(c.doc));
         EXPECT_EQ(doc["body"].at(0)["sec"], Json(c.sec)) << c.doc;
     }
     // An empty section list is replaced even when the blocks name other sections; a non-empty
     // body is left as it is.
-    const Json doc = normalizeDocumentJson(parsed(R"({"sections":[],"body":[{"t":"p","sec":"s3"}]})"));
+    const Json doc = normalizeDocumentJson(J(R"({"sections":[],"body":[{"t":"p","sec":"s3"}]})"));
     EXPECT_EQ(doc["sections"], Json(Json::Array{defaultSectionJson("sec1")}));
     EXPECT_EQ(doc["body"].dump(), R"([{"t":"p","sec":"s3"}])");
     // A non-empty section list is not inspected.
-    EXPECT_EQ(normalizeDocumentJson(parsed(R"({"sections":[1]})"))["sections"].dump(), "[1]");
+    EXPECT_EQ(normalizeDocumentJson(J(R"({"sections":[1]})"))["sections"].dump(), "[1]");
 }
 
 TEST(WordDefaultsNormalize, IsIdempotentAndKeepsDates) {
     const Json once = normalizeDocumentJson(Json());
     EXPECT_EQ(normalizeDocumentJson(once), once);
-    const Json partial = normalizeDocumentJson(parsed(R"({"styles":[{"id":"X"}],"body":{},"media":7})"));
+    const Json partial = normalizeDocumentJson(J(R"({"styles":[{"id":"X"}],"body":{},"media":7})"));
     EXPECT_EQ(normalizeDocumentJson(partial), partial);
 }
 

@@ -41,22 +41,27 @@ TEST(AtomicWrite, WritesOrReplacesTheTargetAndLeavesNoTemporaryFile) {
     }
 }
 
-TEST(AtomicWrite, MissingFolderFailsAndCreatesNothing) {
+TEST(AtomicWrite, MissingTargetFolderFailsAndCreatesNothing) {
     ScratchFolder folder;
-    const auto missing = folder / "no-such-folder";
-    const auto result = writeFileAtomically(missing / "a.txt", std::string_view("x"));
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "El directorio de destino no existe: " + missing.string());
-    EXPECT_TRUE(folder.entries().empty());
-}
-
-TEST(AtomicWrite, FolderThatIsAFileCountsAsMissing) {
-    ScratchFolder folder;
-    const auto file = folder / "plain";
-    writeFile(file, "x");
-    const auto result = writeFileAtomically(file / "a.txt", std::string_view("x"));
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(), "El directorio de destino no existe: " + file.string());
+    writeFile(folder / "plain", "x");
+    struct Case {
+        const char* name;
+        std::filesystem::path target;
+        std::string shown; // the folder as the message names it
+    };
+    const Case cases[] = {
+        {"missing folder", folder / "no-such-folder" / "a.txt", (folder / "no-such-folder").string()},
+        {"a file where the folder should be", folder / "plain" / "a.txt", (folder / "plain").string()},
+        // Invalid UTF-8 in the name is repaired in the message.
+        {"invalid UTF-8 in the folder's name", folder / std::string("dir\xff") / "a.txt",
+         folder.path().string() + "/dir\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        const auto result = writeFileAtomically(c.target, std::string_view("x"));
+        ASSERT_FALSE(result.ok()) << c.name;
+        EXPECT_EQ(result.error(), "El directorio de destino no existe: " + c.shown) << c.name;
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"plain"}) << c.name;
+    }
 }
 
 TEST(AtomicWrite, FailedRenameRemovesTheTemporaryFileAndKeepsTheTarget) {
@@ -135,15 +140,6 @@ TEST(AtomicWrite, BareFileNameGoesToTheCurrentFolder) {
     std::filesystem::current_path(previous);
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(readFile(folder / "bare.txt"), "abc");
-}
-
-TEST(AtomicWrite, InvalidUtf8InTheTargetNameIsRepairedInMessages) {
-    ScratchFolder folder;
-    const auto target = folder / std::string("dir\xff") / "a.txt";
-    const auto result = writeFileAtomically(target, std::string_view("x"));
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(),
-              "El directorio de destino no existe: " + folder.path().string() + "/dir\xEF\xBF\xBD");
 }
 
 TEST(AtomicWrite, TemporaryNameFormat) {

@@ -8,6 +8,7 @@
 #include "io/Xml.h"
 #include "io/ZipReader.h"
 #include "model/DocumentJson.h"
+#include "testing/ByteWriter.h"
 #include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -66,68 +67,58 @@ struct ZipEntrySpec {
     std::optional<std::uint32_t> recordedOffset;
 };
 
-void put16(ByteList& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(ByteList& b, std::uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-void putText(ByteList& b, std::string_view s) { b.insert(b.end(), s.begin(), s.end()); }
-
 ByteList buildZip(const std::vector<ZipEntrySpec>& entries, std::optional<std::uint16_t> recordedCount = {}) {
-    ByteList zip;
+    test::ByteWriter zip;
     std::vector<std::uint32_t> offsets;
     for (const ZipEntrySpec& e : entries) {
         offsets.push_back(static_cast<std::uint32_t>(zip.size()));
-        put32(zip, 0x04034b50);
-        put16(zip, 20);
-        put16(zip, 0);
-        put16(zip, e.method);
-        put16(zip, 0);
-        put16(zip, 0x21);
-        put32(zip, 0); // the reader checks no CRC
-        put32(zip, e.recordedCompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
-        put32(zip, e.recordedUncompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
-        put16(zip, static_cast<unsigned>(e.name.size()));
-        put16(zip, 0);
-        putText(zip, e.name);
-        zip.insert(zip.end(), e.data.begin(), e.data.end());
+        zip.u32(0x04034b50);
+        zip.u16(20);
+        zip.u16(0);
+        zip.u16(e.method);
+        zip.u16(0);
+        zip.u16(0x21);
+        zip.u32(0); // the reader checks no CRC
+        zip.u32(e.recordedCompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
+        zip.u32(e.recordedUncompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
+        zip.u16(static_cast<unsigned>(e.name.size()));
+        zip.u16(0);
+        zip.raw(e.name);
+        zip.raw(e.data);
     }
     const auto directory = static_cast<std::uint32_t>(zip.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ZipEntrySpec& e = entries[i];
-        put32(zip, 0x02014b50);
-        put16(zip, 20);
-        put16(zip, 20);
-        put16(zip, 0);
-        put16(zip, e.method);
-        put16(zip, 0);
-        put16(zip, 0x21);
-        put32(zip, 0);
-        put32(zip, e.recordedCompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
-        put32(zip, e.recordedUncompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
-        put16(zip, static_cast<unsigned>(e.name.size()));
-        put16(zip, 0);
-        put16(zip, 0);
-        put16(zip, 0);
-        put16(zip, 0);
-        put32(zip, 0);
-        put32(zip, e.recordedOffset.value_or(offsets[i]));
-        putText(zip, e.name);
+        zip.u32(0x02014b50);
+        zip.u16(20);
+        zip.u16(20);
+        zip.u16(0);
+        zip.u16(e.method);
+        zip.u16(0);
+        zip.u16(0x21);
+        zip.u32(0);
+        zip.u32(e.recordedCompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
+        zip.u32(e.recordedUncompressed.value_or(static_cast<std::uint32_t>(e.data.size())));
+        zip.u16(static_cast<unsigned>(e.name.size()));
+        zip.u16(0);
+        zip.u16(0);
+        zip.u16(0);
+        zip.u16(0);
+        zip.u32(0);
+        zip.u32(e.recordedOffset.value_or(offsets[i]));
+        zip.raw(e.name);
     }
     const auto directorySize = static_cast<std::uint32_t>(zip.size() - directory);
     const unsigned count = recordedCount.value_or(static_cast<std::uint16_t>(entries.size()));
-    put32(zip, 0x06054b50);
-    put16(zip, 0);
-    put16(zip, 0);
-    put16(zip, count);
-    put16(zip, count);
-    put32(zip, directorySize);
-    put32(zip, directory);
-    put16(zip, 0);
-    return zip;
+    zip.u32(0x06054b50);
+    zip.u16(0);
+    zip.u16(0);
+    zip.u16(count);
+    zip.u16(count);
+    zip.u32(directorySize);
+    zip.u32(directory);
+    zip.u16(0);
+    return zip.bytes;
 }
 
 // Raw deflate data that inflates to `prefix` followed by `mebibytes` MiB of zeros. One MiB of
@@ -171,8 +162,6 @@ ByteList deflated(std::string_view text) {
     return out;
 }
 
-ByteList bytesOf(std::string_view s) { return ByteList(s.begin(), s.end()); }
-
 TEST(Ceilings, ZipBombStopsAtTheCeiling) {
     // A 1 GiB bomb of about 1 MiB whose directory claims 100 bytes: each read gives up as soon
     // as the content passes the caller's ceiling, whatever the recorded size said.
@@ -191,8 +180,8 @@ TEST(Ceilings, ZipBombStopsAtTheCeiling) {
 TEST(Ceilings, PackageWithABombForAnImageOpensWithTheMissingImageWarning) {
     const std::string json = R"({"version":1,"media":{"img1":{"file":"media/img1.png","mime":"image/png"}}})";
     const ByteList zip = buildZip({
-        {"mimetype", bytesOf("application/x-nolvar")},
-        {"document.json", bytesOf(json)},
+        {"mimetype", test::toBytes("application/x-nolvar")},
+        {"document.json", test::toBytes(json)},
         {"media/img1", zeroBomb(1024), 8, {}, 1000u, {}},
         {"media/extra.png", zeroBomb(1024), 8, {}, 1000u, {}},
     });
@@ -209,7 +198,7 @@ ByteList pngHeader(std::uint32_t w, std::uint32_t h) {
     auto be32 = [](ByteList& b, std::uint32_t v) {
         for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<std::uint8_t>(v >> shift));
     };
-    ByteList ihdr = bytesOf("IHDR");
+    ByteList ihdr = test::toBytes("IHDR");
     be32(ihdr, w);
     be32(ihdr, h);
     ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
@@ -232,8 +221,8 @@ TEST(Ceilings, PackageThatReadsOneImageUnderManyNames) {
     for (int i = 0; i < 30; ++i) json += (i ? "," : "") + ("\"k" + std::to_string(i) + "\":{\"file\":\"media/p.png\"}");
     json += "}}";
 
-    std::vector<ZipEntrySpec> entries = {{"mimetype", bytesOf("application/x-nolvar")},
-                                         {"document.json", bytesOf(json)},
+    std::vector<ZipEntrySpec> entries = {{"mimetype", test::toBytes("application/x-nolvar")},
+                                         {"document.json", test::toBytes(json)},
                                          {"media/p.png", picture, 8, {}, pictureSize, {}}};
     std::uint32_t pictureOffset = 0;
     for (std::size_t i = 0; i < 2; ++i)
@@ -261,7 +250,7 @@ TEST(Ceilings, PackageThatReadsOneImageUnderManyNames) {
 }
 
 TEST(Ceilings, ZipDirectoryThatLiesAboutSizes) {
-    const ByteList small = bytesOf("0123456789");
+    const ByteList small = test::toBytes("0123456789");
     const std::uint32_t huge = 0xFFFFFFFFu;
     struct Case {
         const char* what;
@@ -299,7 +288,7 @@ TEST(Ceilings, ZipDirectoryThatLiesAboutSizes) {
 }
 
 TEST(Ceilings, ZipDirectoryThatClaimsMoreEntriesThanItHolds) {
-    ByteList zip = buildZip({{"a", bytesOf("x")}}, 65535);
+    ByteList zip = buildZip({{"a", test::toBytes("x")}}, 65535);
     expectBounded("65535 entries claimed, one present", [&] {
         const auto reader = ZipReader::open(zip);
         return reader && reader->entryNames() == std::vector<std::string>{"a"};
@@ -308,8 +297,8 @@ TEST(Ceilings, ZipDirectoryThatClaimsMoreEntriesThanItHolds) {
 
 TEST(Ceilings, PackageWhoseDocumentJsonClaimsToBeTooLarge) {
     const ByteList zip = buildZip({
-        {"mimetype", bytesOf("application/x-nolvar")},
-        {"document.json", bytesOf(R"({"version":1})"), 0, {}, mib(600), {}},
+        {"mimetype", test::toBytes("application/x-nolvar")},
+        {"document.json", test::toBytes(R"({"version":1})"), 0, {}, mib(600), {}},
     });
     // Too large, not missing.
     expectBounded("document.json recorded as 600 MiB", [&] {
@@ -430,20 +419,20 @@ TEST(Ceilings, XmlEntityBombIsRefused) {
 TEST(Ceilings, HugeDeclaredImageSizesAreNotImages) {
     const auto png = pngHeader;
     auto bmp = [](std::int32_t w, std::int32_t h) {
-        ByteList out = bytesOf("BM");
-        put32(out, 54);
-        put32(out, 0);
-        put32(out, 54);
-        put32(out, 40);
-        put32(out, static_cast<std::uint32_t>(w));
-        put32(out, static_cast<std::uint32_t>(h));
-        put16(out, 1);
-        put16(out, 24);
-        for (int i = 0; i < 6; ++i) put32(out, 0);
-        return out;
+        test::ByteWriter out;
+        out.raw("BM").u32(54);
+        out.u32(0);
+        out.u32(54);
+        out.u32(40);
+        out.u32(static_cast<std::uint32_t>(w));
+        out.u32(static_cast<std::uint32_t>(h));
+        out.u16(1);
+        out.u16(24);
+        for (int i = 0; i < 6; ++i) out.u32(0);
+        return out.bytes;
     };
     auto gif = [](unsigned w, unsigned h) {
-        ByteList out = bytesOf("GIF89a");
+        ByteList out = test::toBytes("GIF89a");
         out.insert(out.end(), {static_cast<std::uint8_t>(w), static_cast<std::uint8_t>(w >> 8),
                                static_cast<std::uint8_t>(h), static_cast<std::uint8_t>(h >> 8), 0, 0, 0, 0, 0, 0});
         return out;
@@ -462,7 +451,7 @@ TEST(Ceilings, HugeDeclaredImageSizesAreNotImages) {
     for (const auto& [what, bytes] : cases) {
         EXPECT_FALSE(sniffImage(bytes)) << what;
         // Unlisted images in a package are taken only when the sniffer accepts them.
-        const ByteList zip = buildZip({{"document.json", bytesOf(R"({"version":1})")}, {"media/huge.img", bytes}});
+        const ByteList zip = buildZip({{"document.json", test::toBytes(R"({"version":1})")}, {"media/huge.img", bytes}});
         expectBounded(what, [&] {
             auto opened = openDocumentBytes(zip, "x.nolvar");
             return opened.ok() && opened.value().document.media.empty();
@@ -473,19 +462,19 @@ TEST(Ceilings, HugeDeclaredImageSizesAreNotImages) {
 TEST(Ceilings, MetafileScanIsBoundedByTheData) {
     // An EMF header whose records claim sizes past the data, and one of a million tiny records:
     // the walk stops at the data's end and at its record limit.
-    ByteList emf;
-    put32(emf, 1);
-    put32(emf, 88);
-    for (int i = 0; i < 8; ++i) put32(emf, 0);
-    putText(emf, " EMF");
-    while (emf.size() < 88) emf.push_back(0);
-    ByteList lying = emf;
-    put32(lying, 2);
-    put32(lying, 0xFFFFFFF0u);
-    ByteList many = emf;
+    test::ByteWriter emf;
+    emf.u32(1);
+    emf.u32(88);
+    for (int i = 0; i < 8; ++i) emf.u32(0);
+    emf.raw(" EMF");
+    emf.fill(88 - emf.size());
+    test::ByteWriter lying = emf;
+    lying.u32(2);
+    lying.u32(0xFFFFFFF0u);
+    test::ByteWriter many = emf;
     for (int i = 0; i < 1000000; ++i) {
-        put32(many, 2);
-        put32(many, 8);
+        many.u32(2);
+        many.u32(8);
     }
     expectBounded("EMF records larger than the data", [&] {
         const auto scan = scanMetafile(lying);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/ByteWriter.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
 #include <zlib.h>
@@ -12,40 +13,28 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace nolvar::io {
 namespace {
 
-using ByteList = std::vector<std::uint8_t>;
+using ByteList = test::Bytes;
+using test::ByteWriter;
 
 // ---- Byte builders ----
 
-struct Builder {
-    ByteList b;
-    Builder& text(std::string_view s) { b.insert(b.end(), s.begin(), s.end()); return *this; }
-    Builder& u8(unsigned v) { b.push_back(static_cast<std::uint8_t>(v)); return *this; }
-    Builder& le16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-    Builder& le24(unsigned v) { return le16(v & 0xFFFF).u8((v >> 16) & 0xFF); }
-    Builder& le32(std::uint32_t v) { return le16(v & 0xFFFF).le16(v >> 16); }
-    Builder& be16(unsigned v) { return u8((v >> 8) & 0xFF).u8(v & 0xFF); }
-    Builder& be32(std::uint32_t v) { return be16(v >> 16).be16(v & 0xFFFF); }
-    Builder& fill(std::size_t n, std::uint8_t v = 0) { b.insert(b.end(), n, v); return *this; }
-    operator ByteList() const { return b; }
-    operator std::span<const std::uint8_t>() const { return b; }
-};
-
 ByteList png(std::uint32_t w, std::uint32_t h, unsigned depth = 8, unsigned colour = 6, unsigned compression = 0,
              unsigned filter = 0, unsigned interlace = 0, bool goodCrc = true) {
-    Builder ihdr;
-    ihdr.text("IHDR").be32(w).be32(h).u8(depth).u8(colour).u8(compression).u8(filter).u8(interlace);
-    std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0, ihdr.b.data(), static_cast<uInt>(ihdr.b.size())));
+    ByteWriter ihdr;
+    ihdr.raw("IHDR").be32(w).be32(h).u8(depth).u8(colour).u8(compression).u8(filter).u8(interlace);
+    std::uint32_t crc = static_cast<std::uint32_t>(::crc32(0, ihdr.bytes.data(), static_cast<uInt>(ihdr.bytes.size())));
     if (!goodCrc) crc ^= 1;
-    Builder out;
-    out.u8(0x89).text("PNG\r\n\x1A\n").be32(13);
-    out.b.insert(out.b.end(), ihdr.b.begin(), ihdr.b.end());
-    out.be32(crc).be32(0).text("IEND").be32(0xAE426082);
+    ByteWriter out;
+    out.u8(0x89).raw("PNG\r\n\x1A\n").be32(13);
+    out.bytes.insert(out.bytes.end(), ihdr.bytes.begin(), ihdr.bytes.end());
+    out.be32(crc).be32(0).raw("IEND").be32(0xAE426082);
     return out;
 }
 
@@ -53,15 +42,15 @@ struct JpegOptions {
     unsigned marker = 0xC0, precision = 8, components = 3, sampling = 0x11, quant = 0;
     int lengthDelta = 0;
 };
-Builder& jpegFrame(Builder& j, unsigned w, unsigned h, const JpegOptions& o = {}) {
+ByteWriter& jpegFrame(ByteWriter& j, unsigned w, unsigned h, const JpegOptions& o = {}) {
     j.u8(0xFF).u8(o.marker).be16(8 + 3 * o.components + o.lengthDelta).u8(o.precision).be16(h).be16(w).u8(o.components);
     for (unsigned i = 0; i < o.components; ++i) j.u8(i + 1).u8(o.sampling).u8(o.quant);
     return j;
 }
 ByteList jpeg(unsigned w, unsigned h, const JpegOptions& o = {}) {
-    Builder j;
+    ByteWriter j;
     j.u8(0xFF).u8(0xD8);
-    j.u8(0xFF).u8(0xE0).be16(16).text("JFIF").u8(0).fill(9, 1); // APP0
+    j.u8(0xFF).u8(0xE0).be16(16).raw("JFIF").u8(0).fill(9, 1); // APP0
     j.u8(0xFF).u8(0xFF);                                        // fill bytes
     j.u8(0xFF).u8(0xC4).be16(5).u8(0).u8(0).u8(0);              // a table first
     jpegFrame(j, w, h, o);
@@ -70,42 +59,42 @@ ByteList jpeg(unsigned w, unsigned h, const JpegOptions& o = {}) {
 }
 
 ByteList gif(unsigned w, unsigned h, unsigned flags = 0, std::size_t size = 13, const char* version = "GIF89a") {
-    Builder g;
-    g.text(version).le16(w).le16(h).u8(flags).u8(0).u8(0);
-    g.b.resize(size, 0);
+    ByteWriter g;
+    g.raw(version).u16(w).u16(h).u8(flags).u8(0).u8(0);
+    g.bytes.resize(size, 0);
     return g;
 }
 
 ByteList webpVp8(unsigned w, unsigned h, unsigned tag = 0x10, unsigned chunk = 10) {
-    Builder b;
-    b.text("RIFF").le32(chunk + 12).text("WEBP").text("VP8 ").le32(chunk).u8(tag).u8(0).u8(0)
-        .u8(0x9D).u8(0x01).u8(0x2A).le16(w).le16(h);
-    b.b.resize(20 + chunk, 0);
+    ByteWriter b;
+    b.raw("RIFF").u32(chunk + 12).raw("WEBP").raw("VP8 ").u32(chunk).u8(tag).u8(0).u8(0)
+        .u8(0x9D).u8(0x01).u8(0x2A).u16(w).u16(h);
+    b.bytes.resize(20 + chunk, 0);
     return b;
 }
 ByteList webpLossless(unsigned w, unsigned h, unsigned signature = 0x2F) {
-    Builder b;
-    b.text("RIFF").le32(26).text("WEBP").text("VP8L").le32(14).u8(signature)
-        .le32((w - 1) | ((h - 1) << 14)).fill(9);
+    ByteWriter b;
+    b.raw("RIFF").u32(26).raw("WEBP").raw("VP8L").u32(14).u8(signature)
+        .u32((w - 1) | ((h - 1) << 14)).fill(9);
     return b;
 }
 ByteList webpExtended(unsigned w, unsigned h, unsigned chunk = 10) {
-    Builder b;
-    b.text("RIFF").le32(chunk + 12).text("WEBP").text("VP8X").le32(chunk).u8(0).fill(3).le24(w - 1).le24(h - 1);
-    b.b.resize(20 + chunk, 0);
+    ByteWriter b;
+    b.raw("RIFF").u32(chunk + 12).raw("WEBP").raw("VP8X").u32(chunk).u8(0).fill(3).u24(w - 1).u24(h - 1);
+    b.bytes.resize(20 + chunk, 0);
     return b;
 }
 
 ByteList bmpInfo(std::int32_t w, std::int32_t h, unsigned bits = 24, unsigned compression = 0,
                  std::uint32_t headerSize = 40, unsigned planes = 1) {
-    Builder b;
-    b.text("BM").le32(0).le32(0).le32(14 + headerSize).le32(headerSize).le32(static_cast<std::uint32_t>(w))
-        .le32(static_cast<std::uint32_t>(h)).le16(planes).le16(bits).le32(compression).fill(20);
+    ByteWriter b;
+    b.raw("BM").u32(0).u32(0).u32(14 + headerSize).u32(headerSize).u32(static_cast<std::uint32_t>(w))
+        .u32(static_cast<std::uint32_t>(h)).u16(planes).u16(bits).u32(compression).fill(20);
     return b;
 }
 ByteList bmpCore(unsigned w, unsigned h, unsigned bits = 8) {
-    Builder b;
-    b.text("BM").le32(0).le32(0).le32(26).le32(12).le16(w).le16(h).le16(1).le16(bits);
+    ByteWriter b;
+    b.raw("BM").u32(0).u32(0).u32(26).u32(12).u16(w).u16(h).u16(1).u16(bits);
     return b;
 }
 
@@ -116,38 +105,38 @@ struct EmfHeader {
     std::int32_t deviceMillimetres[2] = {0, 0};
     std::uint32_t size = 88;
 };
-Builder emf(const EmfHeader& h) {
-    Builder b;
-    b.le32(1).le32(h.size);
-    for (std::int32_t v : h.bounds) b.le32(static_cast<std::uint32_t>(v));
-    for (std::int32_t v : h.frame) b.le32(static_cast<std::uint32_t>(v));
-    b.le32(0x464D4520).le32(0x10000).le32(0).le32(0).le16(0).le16(0).le32(0).le32(0).le32(0);
-    b.le32(static_cast<std::uint32_t>(h.devicePixels[0])).le32(static_cast<std::uint32_t>(h.devicePixels[1]));
-    b.le32(static_cast<std::uint32_t>(h.deviceMillimetres[0])).le32(static_cast<std::uint32_t>(h.deviceMillimetres[1]));
-    b.b.resize(h.size, 0);
+ByteWriter emf(const EmfHeader& h) {
+    ByteWriter b;
+    b.u32(1).u32(h.size);
+    for (std::int32_t v : h.bounds) b.u32(static_cast<std::uint32_t>(v));
+    for (std::int32_t v : h.frame) b.u32(static_cast<std::uint32_t>(v));
+    b.u32(0x464D4520).u32(0x10000).u32(0).u32(0).u16(0).u16(0).u32(0).u32(0).u32(0);
+    b.u32(static_cast<std::uint32_t>(h.devicePixels[0])).u32(static_cast<std::uint32_t>(h.devicePixels[1]));
+    b.u32(static_cast<std::uint32_t>(h.deviceMillimetres[0])).u32(static_cast<std::uint32_t>(h.deviceMillimetres[1]));
+    b.bytes.resize(h.size, 0);
     return b;
 }
-Builder& emfRecord(Builder& b, std::uint32_t type, std::uint32_t size = 8) {
-    b.le32(type).le32(size).fill(size - 8);
+ByteWriter& emfRecord(ByteWriter& b, std::uint32_t type, std::uint32_t size = 8) {
+    b.u32(type).u32(size).fill(size - 8);
     return b;
 }
 
-Builder wmfPlain() {
-    Builder b;
-    b.le16(1).le16(9).le16(0x0300).le32(0).le16(0).le32(0).le16(0);
+ByteWriter wmfPlain() {
+    ByteWriter b;
+    b.u16(1).u16(9).u16(0x0300).u32(0).u16(0).u32(0).u16(0);
     return b;
 }
-Builder wmfPlaceable(std::int16_t l, std::int16_t t, std::int16_t r, std::int16_t bottom, unsigned inch) {
-    Builder b;
-    b.le32(0x9AC6CDD7).le16(0).le16(static_cast<std::uint16_t>(l)).le16(static_cast<std::uint16_t>(t))
-        .le16(static_cast<std::uint16_t>(r)).le16(static_cast<std::uint16_t>(bottom)).le16(inch).le32(0).le16(0);
-    Builder plain = wmfPlain();
-    b.b.insert(b.b.end(), plain.b.begin(), plain.b.end());
+ByteWriter wmfPlaceable(std::int16_t l, std::int16_t t, std::int16_t r, std::int16_t bottom, unsigned inch) {
+    ByteWriter b;
+    b.u32(0x9AC6CDD7).u16(0).u16(static_cast<std::uint16_t>(l)).u16(static_cast<std::uint16_t>(t))
+        .u16(static_cast<std::uint16_t>(r)).u16(static_cast<std::uint16_t>(bottom)).u16(inch).u32(0).u16(0);
+    ByteWriter plain = wmfPlain();
+    b.bytes.insert(b.bytes.end(), plain.bytes.begin(), plain.bytes.end());
     return b;
 }
-Builder& wmfRecord(Builder& b, unsigned function, std::vector<std::int16_t> params = {}) {
-    b.le32(static_cast<std::uint32_t>(3 + params.size())).le16(function);
-    for (std::int16_t p : params) b.le16(static_cast<std::uint16_t>(p));
+ByteWriter& wmfRecord(ByteWriter& b, unsigned function, std::vector<std::int16_t> params = {}) {
+    b.u32(static_cast<std::uint32_t>(3 + params.size())).u16(function);
+    for (std::int16_t p : params) b.u16(static_cast<std::uint16_t>(p));
     return b;
 }
 
@@ -218,17 +207,17 @@ TEST(MediaSniffPng, HeaderRules) {
 }
 
 TEST(MediaSniffJpeg, SegmentWalkAndFrameHeader) {
-    Builder scanFirst;
+    ByteWriter scanFirst;
     scanFirst.u8(0xFF).u8(0xD8).u8(0xFF).u8(0xDA).be16(8).fill(6);
     jpegFrame(scanFirst, 10, 10);
-    Builder restartMarkers;
+    ByteWriter restartMarkers;
     restartMarkers.u8(0xFF).u8(0xD8).u8(0xFF).u8(0xD0).u8(0xFF).u8(0x01).u8(0x00).u8(0x12);
     jpegFrame(restartMarkers, 9, 4);
-    Builder endFirst;
+    ByteWriter endFirst;
     endFirst.u8(0xFF).u8(0xD8).u8(0xFF).u8(0xD9).fill(20);
-    Builder shortSegment;
+    ByteWriter shortSegment;
     shortSegment.u8(0xFF).u8(0xD8).u8(0xFF).u8(0xE1).be16(1).fill(20);
-    Builder longSegment;
+    ByteWriter longSegment;
     longSegment.u8(0xFF).u8(0xD8).u8(0xFF).u8(0xE1).be16(500).fill(20);
 
     check({
@@ -354,8 +343,8 @@ TEST(MediaSniffEmf, FrameThenBoundsInSixtyFourBits) {
     oddSize.size = 90;
     EmfHeader bigHeader;
     bigHeader.size = 108;
-    Builder tooLong = emf(framed);
-    tooLong.b[4] = 92; // header record runs past the data
+    ByteWriter tooLong = emf(framed);
+    tooLong.bytes[4] = 92; // header record runs past the data
     EmfHeader hostileFrameOnly;
     hostileFrameOnly.frame[0] = INT_MAX;
     hostileFrameOnly.frame[2] = INT_MIN; // negative in 64 bits: falls back to the bounds
@@ -373,25 +362,25 @@ TEST(MediaSniffEmf, FrameThenBoundsInSixtyFourBits) {
 }
 
 TEST(MediaSniffWmf, PlaceableAndPlainSizes) {
-    Builder plainNoRecords = wmfPlain();
-    Builder mapMode6 = wmfPlain();
+    ByteWriter plainNoRecords = wmfPlain();
+    ByteWriter mapMode6 = wmfPlain();
     wmfRecord(mapMode6, 0x0103, {6});
-    Builder extent = wmfPlain();
+    ByteWriter extent = wmfPlain();
     wmfRecord(extent, 0x0103, {8});
     wmfRecord(extent, 0x020C, {-100, 200}); // height, width
-    Builder lometric = wmfPlain();
+    ByteWriter lometric = wmfPlain();
     wmfRecord(lometric, 0x020C, {254, 508});
     wmfRecord(lometric, 0x0103, {2});
-    Builder afterEnd = wmfPlain();
+    ByteWriter afterEnd = wmfPlain();
     wmfRecord(afterEnd, 0x0000);
     wmfRecord(afterEnd, 0x0103, {6});
-    Builder badRecord = wmfPlain();
-    badRecord.le32(2).le16(0x0103).le16(6);
-    Builder firstWins = wmfPlain();
+    ByteWriter badRecord = wmfPlain();
+    badRecord.u32(2).u16(0x0103).u16(6);
+    ByteWriter firstWins = wmfPlain();
     wmfRecord(firstWins, 0x0103, {6});
     wmfRecord(firstWins, 0x0103, {1});
-    Builder badVersion = wmfPlain();
-    badVersion.b[4] = 0x02;
+    ByteWriter badVersion = wmfPlain();
+    badVersion.bytes[4] = 0x02;
     check({
         {"placeable 1440 by 720 at 1440", wmfPlaceable(0, 0, 1440, 720, 1440), "image/x-wmf", 96, 48},
         {"placeable, units 0 mean 1440", wmfPlaceable(1440, 720, 0, 0, 0), "image/x-wmf", 96, 48},
@@ -412,19 +401,13 @@ TEST(MediaSniffWmf, PlaceableAndPlainSizes) {
 }
 
 TEST(MediaSniffMetafile, RecordCounts) {
-    Builder emfPlus = emf({});
-    Builder comment;
-    comment.le32(70).le32(20).le32(8).le32(0x2B464D45).le32(0);
-    emfPlus.b.insert(emfPlus.b.end(), comment.b.begin(), comment.b.end());
+    ByteWriter emfPlus = emf({});
+    ByteWriter comment;
+    comment.u32(70).u32(20).u32(8).u32(0x2B464D45).u32(0);
+    emfPlus.bytes.insert(emfPlus.bytes.end(), comment.bytes.begin(), comment.bytes.end());
     emfRecord(emfPlus, 14, 20);
-    auto scan = scanMetafile(emfPlus);
-    ASSERT_TRUE(scan);
-    EXPECT_EQ(scan->records, 3u);
-    EXPECT_EQ(scan->drawingRecords, 0u);
-    EXPECT_EQ(scan->unknownRecords, 0u);
-    EXPECT_TRUE(scan->hasEmfPlus);
 
-    Builder drawing = emf({});
+    ByteWriter drawing = emf({});
     emfRecord(drawing, 2, 12);   // drawing
     emfRecord(drawing, 54, 8);   // drawing
     emfRecord(drawing, 53, 8);   // unknown
@@ -432,45 +415,51 @@ TEST(MediaSniffMetafile, RecordCounts) {
     emfRecord(drawing, 70, 16);  // comment, no EMF+ identifier
     emfRecord(drawing, 14, 20);  // end of file
     emfRecord(drawing, 2, 12);   // after the end: not counted
-    scan = scanMetafile(drawing);
-    ASSERT_TRUE(scan);
-    EXPECT_EQ(scan->records, 7u);
-    EXPECT_EQ(scan->drawingRecords, 2u);
-    EXPECT_EQ(scan->unknownRecords, 2u);
-    EXPECT_FALSE(scan->hasEmfPlus);
 
-    Builder brokenRecord = emf({});
-    brokenRecord.le32(2).le32(10).fill(8); // size not a multiple of 4 ends the walk
-    scan = scanEmf(brokenRecord);
-    ASSERT_TRUE(scan);
-    EXPECT_EQ(scan->records, 1u);
+    ByteWriter brokenRecord = emf({});
+    brokenRecord.u32(2).u32(10).fill(8); // size not a multiple of 4 ends the walk
 
-    Builder wmf = wmfPlaceable(0, 0, 100, 100, 1440);
+    ByteWriter wmf = wmfPlaceable(0, 0, 100, 100, 1440);
     wmfRecord(wmf, 0x0418, {1, 2, 3, 4}); // ellipse: drawing
     wmfRecord(wmf, 0x0103, {8});          // known
     wmfRecord(wmf, 0x0999);               // unknown
     wmfRecord(wmf, 0x0000);               // end, counted
     wmfRecord(wmf, 0x0418, {1, 2, 3, 4});
-    scan = scanMetafile(wmf);
-    ASSERT_TRUE(scan);
-    EXPECT_EQ(scan->records, 4u);
-    EXPECT_EQ(scan->drawingRecords, 1u);
-    EXPECT_EQ(scan->unknownRecords, 1u);
-    EXPECT_FALSE(scan->hasEmfPlus);
+
+    struct Case {
+        const char* name;
+        std::optional<MetafileScan> scan;
+        std::size_t records, drawingRecords, unknownRecords;
+        bool hasEmfPlus;
+    };
+    const Case cases[] = {
+        {"EMF+ comment", scanMetafile(emfPlus), 3, 0, 0, true},
+        {"drawing and unknown records, none after the end", scanMetafile(drawing), 7, 2, 2, false},
+        {"a record size not a multiple of 4 ends the walk", scanEmf(brokenRecord), 1, 0, 0, false},
+        {"WMF", scanMetafile(wmf), 4, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.scan);
+        EXPECT_EQ(c.scan->records, c.records);
+        EXPECT_EQ(c.scan->drawingRecords, c.drawingRecords);
+        EXPECT_EQ(c.scan->unknownRecords, c.unknownRecords);
+        EXPECT_EQ(c.scan->hasEmfPlus, c.hasEmfPlus);
+    }
 
     EXPECT_FALSE(scanMetafile(png(2, 2)));
     EXPECT_FALSE(scanEmf(wmf));
 }
 
 TEST(MediaSniffMetafile, WalksStopAfterTheRecordCap) {
-    Builder wmf = wmfPlain();
+    ByteWriter wmf = wmfPlain();
     for (int i = 0; i < 200005; ++i) wmfRecord(wmf, 0x0418);
     auto scan = scanMetafile(wmf);
     ASSERT_TRUE(scan);
     EXPECT_EQ(scan->records, 200001u);
     EXPECT_EQ(scan->drawingRecords, 200000u);
 
-    Builder emfMany = emf({});
+    ByteWriter emfMany = emf({});
     for (int i = 0; i < 200005; ++i) emfRecord(emfMany, 54);
     scan = scanMetafile(emfMany);
     ASSERT_TRUE(scan);
@@ -575,10 +564,10 @@ TEST(MediaSniffNames, RoundPixelsFileNamesAndMimeTypes) {
 }
 
 TEST(MediaSniffRobustness, EveryPrefixOfEveryFixtureIsSafe) {
-    Builder wmf = wmfPlain();
+    ByteWriter wmf = wmfPlain();
     wmfRecord(wmf, 0x0103, {6});
     wmfRecord(wmf, 0x020C, {10, 10});
-    Builder emfFile = emf({});
+    ByteWriter emfFile = emf({});
     emfRecord(emfFile, 2, 12);
     emfRecord(emfFile, 14, 20);
     const std::vector<ByteList> fixtures = {

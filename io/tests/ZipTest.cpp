@@ -1,5 +1,6 @@
 #include "io/ZipReader.h"
 #include "io/ZipWriter.h"
+#include "testing/ByteWriter.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
 
@@ -43,8 +44,6 @@ namespace {
 
 using ByteList = std::vector<std::uint8_t>;
 
-ByteList bytesOf(std::string_view s) { return ByteList(s.begin(), s.end()); }
-std::string textOf(const ByteList& b) { return std::string(b.begin(), b.end()); }
 
 std::uint32_t get32(const ByteList& b, std::size_t at) {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
@@ -290,7 +289,7 @@ TEST(ZipReaderDamage, BrokenDeflateStreamEndsTheReadEarly) {
 TEST(ZipWriterLevels, ClampedToStoreOrDeflateNine) {
     const std::string text = repeated(20000) + std::string(20000, ' ') + repeated(5000);
     ZipWriter writer;
-    writer.addBytes("stored", bytesOf(text), -3);
+    writer.addBytes("stored", test::toBytes(text), -3);
     writer.addText("twelve", text, 12);
     writer.addText("nine", text, 9);
     writer.addText("one", text, 1);
@@ -301,7 +300,7 @@ TEST(ZipWriterLevels, ClampedToStoreOrDeflateNine) {
     auto entryAt = [&](int n) { return localEntry(*bytes, get32(*bytes, centralHeader(*bytes, n) + 42)); };
     const LocalEntry stored = entryAt(0), twelve = entryAt(1), nine = entryAt(2), one = entryAt(3), zero = entryAt(4);
     EXPECT_EQ(stored.method, 0);
-    EXPECT_EQ(textOf(stored.data), text);
+    EXPECT_EQ(test::toText(stored.data), text);
     EXPECT_EQ(zero.method, 0);
     EXPECT_EQ(twelve.method, 8);
     EXPECT_EQ(twelve.data, nine.data);

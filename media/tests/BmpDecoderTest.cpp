@@ -5,16 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace nolvar::media {
 namespace {
 
 using test::Bytes;
-
-void putLe(Bytes& out, std::uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 struct BmpSpec {
     std::int32_t width = 2;
@@ -32,31 +29,21 @@ struct BmpSpec {
 
 Bytes makeBmp(const BmpSpec& s)
 {
-    Bytes info;
-    putLe(info, s.headerSize, 4);
-    putLe(info, static_cast<std::uint32_t>(s.width), 4);
-    putLe(info, static_cast<std::uint32_t>(s.height), 4);
-    putLe(info, static_cast<std::uint32_t>(s.planes), 2);
-    putLe(info, static_cast<std::uint32_t>(s.bits), 2);
-    putLe(info, s.compression, 4);
-    putLe(info, static_cast<std::uint32_t>(s.pixels.size()), 4);
-    putLe(info, 2835, 4);
-    putLe(info, 2835, 4);
-    putLe(info, s.coloursUsed, 4);
-    putLe(info, 0, 4);
+    test::ByteWriter info;
+    info.u32(s.headerSize).i32(s.width).i32(s.height).u16(static_cast<std::uint32_t>(s.planes));
+    info.u16(static_cast<std::uint32_t>(s.bits)).u32(s.compression).u32(static_cast<std::uint32_t>(s.pixels.size()));
+    info.u32(2835).u32(2835).u32(s.coloursUsed).u32(0);
     for (std::uint32_t m : s.masks)
-        putLe(info, m, 4);
+        info.u32(m);
     while (info.size() < s.headerSize)
-        info.push_back(0);
+        info.u8(0);
     for (std::uint32_t c : s.palette)
-        putLe(info, c, 4);
-    Bytes out = {'B', 'M'};
-    putLe(out, static_cast<std::uint32_t>(14 + info.size() + s.pixels.size()), 4);
-    putLe(out, 0, 4);
-    putLe(out, static_cast<std::uint32_t>(14 + static_cast<int>(info.size()) + s.offsetDelta), 4);
-    out.insert(out.end(), info.begin(), info.end());
-    out.insert(out.end(), s.pixels.begin(), s.pixels.end());
-    return out;
+        info.u32(c);
+    test::ByteWriter out;
+    out.raw("BM").u32(static_cast<std::uint32_t>(14 + info.size() + s.pixels.size())).u32(0);
+    out.u32(static_cast<std::uint32_t>(14 + static_cast<int>(info.size()) + s.offsetDelta));
+    out.raw(info.bytes).raw(s.pixels);
+    return out.bytes;
 }
 
 juce::Image decode(const Bytes& b) { return decodeBmp(b.data(), b.size()); }
@@ -163,91 +150,80 @@ TEST(BmpDecoder, HeaderRules)
 
 TEST(BmpDecoder, PixelRules)
 {
-    // 16-bit bit fields 5-6-5 after a 40-byte header: white, pure green, pure blue, mid red.
-    {
+    const auto spec = [](auto change) {
         BmpSpec s;
-        s.bits = 16;
-        s.compression = 3;
-        s.masks = {0xF800, 0x07E0, 0x001F};
-        s.pixels = {0xFF, 0xFF, 0xE0, 0x07, 0x1F, 0x00, 0x00, 0x80};
-        const juce::Image image = decode(makeBmp(s));
+        change(s);
+        return s;
+    };
+    struct Pixel {
+        int x, y;
+        std::uint32_t argb;
+    };
+    struct Case {
+        const char* name;
+        BmpSpec spec;
+        std::optional<juce::Image::PixelFormat> format;
+        std::optional<bool> alpha;
+        std::vector<Pixel> pixels;
+    };
+    const std::uint32_t white = 0xFFFFFFFF, black = 0xFF000000;
+    const Case cases[] = {
+        // Bottom-up: the first stored row is the bottom one; mid red is 16 * 255 + 15 over 31 = 132.
+        {"16-bit bit fields 5-6-5 after a 40-byte header", spec([](BmpSpec& s) {
+             s.bits = 16;
+             s.compression = 3;
+             s.masks = {0xF800, 0x07E0, 0x001F};
+             s.pixels = {0xFF, 0xFF, 0xE0, 0x07, 0x1F, 0x00, 0x00, 0x80};
+         }), juce::Image::RGB, std::nullopt,
+         {{0, 1, 0xFFFFFFFFu}, {1, 1, 0xFF00FF00u}, {0, 0, 0xFF0000FFu}, {1, 0, 0xFF840000u}}},
+        {"16-bit without bit fields is 5-5-5", spec([](BmpSpec& s) {
+             s.bits = 16;
+             s.height = 1;
+             s.pixels = {0x00, 0x7C, 0xE0, 0x03};
+         }), std::nullopt, std::nullopt, {{0, 0, 0xFFFF0000u}, {1, 0, 0xFF00FF00u}}},
+        {"32 bits without bit fields: the fourth byte is not alpha", spec([](BmpSpec& s) {
+             s.bits = 32;
+             s.height = 1;
+             s.pixels = {10, 20, 30, 0, 40, 50, 60, 77};
+         }), juce::Image::RGB, false, {{0, 0, 0xFF1E140Au}, {1, 0, 0xFF3C3228u}}},
+        {"32 bits, compression 6 with an alpha mask: premultiplied ARGB", spec([](BmpSpec& s) {
+             s.bits = 32;
+             s.height = -1;
+             s.compression = 6;
+             s.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+             s.pixels = {0, 0, 255, 128, 40, 50, 60, 0};
+         }), juce::Image::ARGB, true, {{0, 0, 0x807F0000u}, {1, 0, 0u}}},
+        {"8-bit with 16 colours used: indices 16 and above are opaque black; top-down rows", spec([](BmpSpec& s) {
+             s.bits = 8;
+             s.height = -2;
+             s.coloursUsed = 16;
+             for (std::uint32_t i = 0; i < 16; ++i)
+                 s.palette.push_back(i * 0x010101u);
+             s.pixels = {15, 16, 0, 0, 255, 3, 0, 0};
+         }), std::nullopt, std::nullopt,
+         {{0, 0, 0xFF0F0F0Fu}, {1, 0, 0xFF000000u}, {0, 1, 0xFF000000u}, {1, 1, 0xFF030303u}}},
+        {"a 1-bit row of 9 pixels spans two bytes, most significant bit first", spec([](BmpSpec& s) {
+             s.bits = 1;
+             s.width = 9;
+             s.height = 1;
+             s.palette = {0x000000, 0xFFFFFF};
+             s.pixels = {0b10100000, 0b10000000, 0, 0};
+         }), std::nullopt, std::nullopt,
+         {{0, 0, white}, {1, 0, black}, {2, 0, white}, {3, 0, black}, {4, 0, black}, {5, 0, black}, {6, 0, black},
+          {7, 0, black}, {8, 0, white}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const juce::Image image = decode(makeBmp(c.spec));
         ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(image.getFormat(), juce::Image::RGB);
-        // Bottom-up: the first stored row is the bottom one.
-        EXPECT_EQ(test::pixelAt(image, 0, 1), 0xFFFFFFFFu);
-        EXPECT_EQ(test::pixelAt(image, 1, 1), 0xFF00FF00u);
-        EXPECT_EQ(test::pixelAt(image, 0, 0), 0xFF0000FFu);
-        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF840000u); // 16 * 255 + 15 over 31 = 132
-    }
-    // 16-bit without bit fields is 5-5-5.
-    {
-        BmpSpec s;
-        s.bits = 16;
-        s.height = 1;
-        s.pixels = {0x00, 0x7C, 0xE0, 0x03};
-        const juce::Image image = decode(makeBmp(s));
-        ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(test::pixelAt(image, 0, 0), 0xFFFF0000u);
-        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF00FF00u);
-    }
-    // 32 bits without bit fields: the fourth byte is not alpha.
-    {
-        BmpSpec s;
-        s.bits = 32;
-        s.height = 1;
-        s.pixels = {10, 20, 30, 0, 40, 50, 60, 77};
-        const juce::Image image = decode(makeBmp(s));
-        ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(image.getFormat(), juce::Image::RGB);
-        EXPECT_FALSE(test::hadAlpha(image));
-        EXPECT_EQ(test::pixelAt(image, 0, 0), 0xFF1E140Au);
-        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF3C3228u);
-    }
-    // The same with compression 6 and an alpha mask: premultiplied ARGB.
-    {
-        BmpSpec s;
-        s.bits = 32;
-        s.height = -1;
-        s.compression = 6;
-        s.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-        s.pixels = {0, 0, 255, 128, 40, 50, 60, 0};
-        const juce::Image image = decode(makeBmp(s));
-        ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(image.getFormat(), juce::Image::ARGB);
-        EXPECT_TRUE(test::hadAlpha(image));
-        EXPECT_EQ(test::pixelAt(image, 0, 0), 0x807F0000u);
-        EXPECT_EQ(test::pixelAt(image, 1, 0), 0u);
-    }
-    // 8-bit with 16 colours used: indices 16 and above are opaque black; top-down rows.
-    {
-        BmpSpec s;
-        s.bits = 8;
-        s.height = -2;
-        s.coloursUsed = 16;
-        for (std::uint32_t i = 0; i < 16; ++i)
-            s.palette.push_back(i * 0x010101u);
-        s.pixels = {15, 16, 0, 0, 255, 3, 0, 0};
-        const juce::Image image = decode(makeBmp(s));
-        ASSERT_TRUE(image.isValid());
-        EXPECT_EQ(test::pixelAt(image, 0, 0), 0xFF0F0F0Fu);
-        EXPECT_EQ(test::pixelAt(image, 1, 0), 0xFF000000u);
-        EXPECT_EQ(test::pixelAt(image, 0, 1), 0xFF000000u);
-        EXPECT_EQ(test::pixelAt(image, 1, 1), 0xFF030303u);
-    }
-    // A 1-bit row of 9 pixels spans two bytes, most significant bit first.
-    {
-        BmpSpec s;
-        s.bits = 1;
-        s.width = 9;
-        s.height = 1;
-        s.palette = {0x000000, 0xFFFFFF};
-        s.pixels = {0b10100000, 0b10000000, 0, 0};
-        const juce::Image image = decode(makeBmp(s));
-        ASSERT_TRUE(image.isValid());
-        const std::uint32_t white = 0xFFFFFFFF, black = 0xFF000000;
-        const std::uint32_t want[9] = {white, black, white, black, black, black, black, black, white};
-        for (int x = 0; x < 9; ++x)
-            EXPECT_EQ(test::pixelAt(image, x, 0), want[x]) << x;
+        if (c.format) {
+            EXPECT_EQ(image.getFormat(), *c.format);
+        }
+        if (c.alpha) {
+            EXPECT_EQ(test::hadAlpha(image), *c.alpha);
+        }
+        for (const Pixel& p : c.pixels)
+            EXPECT_EQ(test::pixelAt(image, p.x, p.y), p.argb) << p.x << "," << p.y;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "media/ImageDecode.h"
 
+#include "ImageSupport.h"
+
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -8,23 +10,12 @@
 namespace nolvar::media {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
-
-void putBe32(Bytes& out, std::uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
+using test::Bytes;
 
 void addChunk(Bytes& out, const std::string& type, const Bytes& body)
 {
-    putBe32(out, static_cast<std::uint32_t>(body.size()));
-    Bytes typed = bytesOf(type);
-    typed.insert(typed.end(), body.begin(), body.end());
-    out.insert(out.end(), typed.begin(), typed.end());
-    putBe32(out, static_cast<std::uint32_t>(::crc32(0, typed.data(), static_cast<uInt>(typed.size()))));
+    const Bytes chunk = test::pngChunk(type, body);
+    out.insert(out.end(), chunk.begin(), chunk.end());
 }
 
 // A 1 x 1 grey PNG of value 200.
@@ -81,8 +72,8 @@ TEST(DecodeImageBytes, PicksTheDecoderBySignature)
         {"JPEG signature with a broken stream", {0xFF, 0xD8, 0xFF, 0xE0, 0, 0, 1, 2}, 0},
         {"three bytes", {0x89, 'P', 'N'}, 0},
         {"empty", {}, 0},
-        {"text", bytesOf("hello, world"), 0},
-        {"WebP is not decoded here", bytesOf(std::string("RIFF\x10\0\0\0WEBPVP8L", 16)), 0},
+        {"text", test::toBytes("hello, world"), 0},
+        {"WebP is not decoded here", test::toBytes(std::string("RIFF\x10\0\0\0WEBPVP8L", 16)), 0},
     };
     for (const Case& c : cases) {
         const juce::Image image = decodeImageBytes(c.bytes.data(), c.bytes.size());

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace nolvar::test {
 
@@ -162,6 +163,16 @@ std::string comparePixels(const juce::Image& image, const Rgba& reference, int t
     if (mismatches == 0)
         return {};
     return std::to_string(mismatches) + " pixels differ, first " + first;
+}
+
+Bytes pngChunk(std::string_view type, const Bytes& body, bool goodCrc)
+{
+    ByteWriter typed;
+    typed.raw(type).raw(body);
+    const auto crc = static_cast<std::uint32_t>(::crc32(0, typed.bytes.data(), static_cast<uInt>(typed.size())));
+    ByteWriter out;
+    out.be32(static_cast<std::uint32_t>(body.size())).raw(typed.bytes).be32(goodCrc ? crc : crc ^ 1);
+    return out.bytes;
 }
 
 } // namespace nolvar::test

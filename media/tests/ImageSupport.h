@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testing/ByteWriter.h"
@@ -44,5 +45,8 @@ std::string comparePixels(const juce::Image& image, const Rgba& reference, int t
 std::uint32_t pixelAt(const juce::Image& image, int x, int y);
 
 bool hadAlpha(const juce::Image& image);
+
+// One PNG chunk: length, type, body and CRC (a wrong one when `goodCrc` is false).
+Bytes pngChunk(std::string_view type, const Bytes& body, bool goodCrc = true);
 
 } // namespace nolvar::test

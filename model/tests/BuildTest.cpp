@@ -2,7 +2,7 @@
 
 #include "model/Build.h"
 #include "model/Styles.h"
-#include "ModelTestUtil.h"
+#include "testing/JsonLiteral.h"
 
 using namespace nolvar::model;
 using nolvar::core::Json;

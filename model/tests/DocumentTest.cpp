@@ -7,7 +7,7 @@
 #include "model/Build.h"
 #include "model/Document.h"
 #include "model/Styles.h"
-#include "ModelTestUtil.h"
+#include "testing/JsonLiteral.h"
 
 using namespace nolvar::model;
 using nolvar::core::Json;

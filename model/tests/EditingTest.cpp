@@ -6,7 +6,7 @@
 #include "model/Build.h"
 #include "model/Editing.h"
 #include "model/Props.h"
-#include "ModelTestUtil.h"
+#include "testing/JsonLiteral.h"
 
 using namespace nolvar::model;
 using nolvar::core::Json;

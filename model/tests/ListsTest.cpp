@@ -116,51 +116,51 @@ TEST(Lists, LevelAtUsesTheLastDefinedLevel) {
     EXPECT_EQ(list.levelAt(7), &list.levels[2]);
 }
 
-TEST(Lists, CountersRunOnAndDeeperLevelsRestart) {
-    const Document doc = listDocument({numbered("n2", 0).c_str(), numbered("n2", 1).c_str(), numbered("n2", 0).c_str(),
-                                       numbered("n2", 1).c_str(), numbered("n2", 2).c_str(), "{}",
-                                       numbered("n2", 2).c_str(), numbered("n2", 3).c_str()});
-    EXPECT_EQ(labels(doc), (std::vector<std::string>{"p1=1.|", "p2=a.|", "p3=2.|", "p4=a.|", "p5=i.|", "p6=-",
-                                                     "p7=ii.|", "p8=1.|"}));
-}
-
-TEST(Lists, BuiltinBulletsHaveTheirCharactersAndFonts) {
-    const Document doc = listDocument({numbered("n1", 0).c_str(), numbered("n1", 1).c_str(), numbered("n1", 2).c_str(),
-                                       numbered("n1", 4).c_str(), numbered("n1", 8).c_str()});
-    EXPECT_EQ(labels(doc), (std::vector<std::string>{"p1=•|Symbol|b", "p2=○||b", "p3=▪|Wingdings|b",
-                                                     "p4=○|Courier New|b", "p5=▪|Wingdings|b"}));
-}
-
-TEST(Lists, LabelsFromLevelText) {
-    const char* numbering = R"J(,"numbering":[{"id":"L","type":"decimal","levels":[
-        {"fmt":"upperRoman","sep":")"},
-        {"fmt":"decimal","lvlText":"%1.%2.%3 %0%x%"},
-        {"lvlText":"(%3)"},
-        {"fmt":"lowerLetter","lvlText":""}]}])J";
-    const Document doc = listDocument({numbered("L", 0).c_str(), numbered("L", 1).c_str(), numbered("L", 1).c_str(),
-                                       numbered("L", 2).c_str(), numbered("L", 3).c_str(), numbered("L", 0).c_str()},
-                                      numbering);
-    EXPECT_EQ(labels(doc), (std::vector<std::string>{"p1=I)|", "p2=I.1.1 %x%|", "p3=I.2.1 %x%|", "p4=(1)|",
-                                                     "p5=a.|", "p6=II)|"}));
-}
-
-TEST(Lists, LegalPatternShowsEveryShallowerCounter) {
-    const char* numbering = R"(,"numbering":[{"id":"n9","levels":[{"fmt":"decimal"},{"fmt":"decimal","lvlText":"%1.%2."}]}])";
-    const Document doc = listDocument({numbered("n9", 0).c_str(), numbered("n9", 1).c_str(), numbered("n9", 1).c_str()},
-                                      numbering);
-    EXPECT_EQ(labels(doc), (std::vector<std::string>{"p1=1.|", "p2=1.1.|", "p3=1.2.|"}));
-}
-
-TEST(Lists, BulletOrNumberFromTheLevelAndTheListType) {
-    const char* numbering = R"(,"numbering":[
-        {"id":"B","type":"bullet","levels":[{},{"char":""},{"fmt":"decimal"},{"fmt":"","font":""}]},
-        {"id":"D","type":"upperLetter","levels":[{"char":"-","font":"Arial"},{"fmt":"bullet"},{"sep":""},{"fmt":""}]}])";
-    const Document doc = listDocument({numbered("B", 0).c_str(), numbered("B", 1).c_str(), numbered("B", 2).c_str(),
-                                       numbered("B", 3).c_str(), numbered("D", 0).c_str(), numbered("D", 1).c_str(),
-                                       numbered("D", 2).c_str(), numbered("D", 3).c_str()},
-                                      numbering);
-    EXPECT_EQ(labels(doc), (std::vector<std::string>{"p1=•||b", "p2=||b", "p3=1.|", "p4=•||b", "p5=-|Arial|b",
-                                                     "p6=•||b", "p7=A|", "p8=1.|"}));
+TEST(Lists, LabelsFromTheLevels) {
+    // Each paragraph is a (list, level) pair; an empty list id is a paragraph without numbering.
+    struct Para {
+        const char* list;
+        int level;
+    };
+    struct Case {
+        const char* name;
+        const char* numbering;
+        std::vector<Para> paras;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {"counters run on and deeper levels restart", "",
+         {{"n2", 0}, {"n2", 1}, {"n2", 0}, {"n2", 1}, {"n2", 2}, {"", 0}, {"n2", 2}, {"n2", 3}},
+         {"p1=1.|", "p2=a.|", "p3=2.|", "p4=a.|", "p5=i.|", "p6=-", "p7=ii.|", "p8=1.|"}},
+        {"built-in bullets have their characters and fonts", "",
+         {{"n1", 0}, {"n1", 1}, {"n1", 2}, {"n1", 4}, {"n1", 8}},
+         {"p1=•|Symbol|b", "p2=○||b", "p3=▪|Wingdings|b", "p4=○|Courier New|b", "p5=▪|Wingdings|b"}},
+        {"labels from the level text", R"J(,"numbering":[{"id":"L","type":"decimal","levels":[
+            {"fmt":"upperRoman","sep":")"},
+            {"fmt":"decimal","lvlText":"%1.%2.%3 %0%x%"},
+            {"lvlText":"(%3)"},
+            {"fmt":"lowerLetter","lvlText":""}]}])J",
+         {{"L", 0}, {"L", 1}, {"L", 1}, {"L", 2}, {"L", 3}, {"L", 0}},
+         {"p1=I)|", "p2=I.1.1 %x%|", "p3=I.2.1 %x%|", "p4=(1)|", "p5=a.|", "p6=II)|"}},
+        {"a legal pattern shows every shallower counter",
+         R"(,"numbering":[{"id":"n9","levels":[{"fmt":"decimal"},{"fmt":"decimal","lvlText":"%1.%2."}]}])",
+         {{"n9", 0}, {"n9", 1}, {"n9", 1}},
+         {"p1=1.|", "p2=1.1.|", "p3=1.2.|"}},
+        {"bullet or number from the level and the list type", R"(,"numbering":[
+            {"id":"B","type":"bullet","levels":[{},{"char":""},{"fmt":"decimal"},{"fmt":"","font":""}]},
+            {"id":"D","type":"upperLetter","levels":[{"char":"-","font":"Arial"},{"fmt":"bullet"},{"sep":""},{"fmt":""}]}])",
+         {{"B", 0}, {"B", 1}, {"B", 2}, {"B", 3}, {"D", 0}, {"D", 1}, {"D", 2}, {"D", 3}},
+         {"p1=•||b", "p2=||b", "p3=1.|", "p4=•||b", "p5=-|Arial|b", "p6=•||b", "p7=A|", "p8=1.|"}},
+    };
+    for (const Case& c : cases) {
+        std::string text = R"({"version":1,"body":[)";
+        for (std::size_t i = 0; i < c.paras.size(); ++i) {
+            const std::string para = *c.paras[i].list ? numbered(c.paras[i].list, c.paras[i].level) : "{}";
+            text += std::string(i ? "," : "") + R"({"t":"p","id":"p)" + std::to_string(i + 1) + R"(","para":)" + para + "}";
+        }
+        text += std::string("]") + c.numbering + "}";
+        EXPECT_EQ(labels(documentFrom(text)), c.labels) << c.name;
+    }
 }
 
 TEST(Lists, ParagraphsThatTakePart) {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "model/Props.h"
-#include "ModelTestUtil.h"
+#include "testing/JsonLiteral.h"
 
 using namespace nolvar::model;
 using nolvar::core::Json;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "model/RecordHelpers.h"
-#include "ModelTestUtil.h"
+#include "testing/JsonLiteral.h"
 
 using namespace nolvar::model;
 using nolvar::core::Json;

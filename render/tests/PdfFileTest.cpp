@@ -35,14 +35,6 @@ ToolRun run(const std::string& command)
     return result;
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
-
 // Glyphs shown as a page canvas shows them: a text matrix that sets each line upright under the
 // page's flipped axis, one TJ array per line and font, adjustments where the shaper's positions
 // differ from the font's advances.
@@ -181,7 +173,7 @@ TEST_F(PdfFile, IndependentReadersAgree)
     // Fonts: only Type 3, each with a ToUnicode map, each glyph drawn once.
     const ToolRun fonts = run("pdffonts " + pdf);
     ASSERT_EQ(fonts.status, 0) << fonts.output;
-    const auto fontLines = lines(fonts.output);
+    const auto fontLines = test::outputLines(fonts.output);
     ASSERT_GE(fontLines.size(), 4u) << fonts.output;
     for (std::size_t i = 2; i < fontLines.size(); ++i) {
         EXPECT_NE(fontLines[i].find("Type 3"), std::string::npos) << fontLines[i];
@@ -212,7 +204,7 @@ TEST_F(PdfFile, IndependentReadersAgree)
 
     const ToolRun images = run("pdfimages -list " + pdf);
     EXPECT_EQ(images.status, 0);
-    const auto imageLines = lines(images.output);
+    const auto imageLines = test::outputLines(images.output);
     ASSERT_EQ(imageLines.size(), 5u) << images.output;
     std::istringstream row1(imageLines[2]), row2(imageLines[3]), row3(imageLines[4]);
     std::string pageNo, num, type1, type2, type3, width, height, colour, comp, bpc, enc1, enc2, enc3;

@@ -6,7 +6,10 @@
 #include "core/Unicode.h"
 #include "spell/Inflection.h"
 
+#include "SpellTestSupport.h"
+
 using namespace nolvar::spell;
+using nolvar::test::utf8;
 
 namespace {
 
@@ -23,8 +26,6 @@ Conjugation conjugate(std::u16string_view inf, std::u16string_view code, int var
     conjugateVerb(inf, code, variant, c.forms, &c.enclitic);
     return c;
 }
-
-std::string utf8(std::u16string_view s) { return nolvar::core::utf16ToUtf8(s); }
 
 void expectForms(const Conjugation& c, std::initializer_list<std::u16string_view> yes,
                  std::initializer_list<std::u16string_view> no, const char* label) {

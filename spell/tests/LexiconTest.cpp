@@ -12,11 +12,12 @@
 #include "spell/SpellLetters.h"
 #include "spell/WordTables.h"
 
+#include "SpellTestSupport.h"
+
 using namespace nolvar::spell;
+using nolvar::test::utf8;
 
 namespace {
-
-std::string utf8(std::u16string_view s) { return nolvar::core::utf16ToUtf8(s); }
 
 const Lexicon& first() { return *Lexicon::shared(0); }
 const Lexicon& second() { return *Lexicon::shared(1); }

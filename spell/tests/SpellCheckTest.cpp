@@ -4,17 +4,14 @@
 #include "core/Unicode.h"
 #include "spell/SpellCheck.h"
 
+#include "SpellTestSupport.h"
+
 using namespace nolvar;
 using namespace nolvar::spell;
+using nolvar::test::checker;
+using nolvar::test::utf8;
 
 namespace {
-
-std::string utf8(std::u16string_view s) { return core::utf16ToUtf8(s); }
-
-const SpellChecker& checker() {
-    static const SpellChecker c(0);
-    return c;
-}
 
 model::Inline textRun(std::u16string text) {
     model::Inline run;

@@ -7,18 +7,11 @@
 #include "spell/SpellCheck.h"
 #include "spell/Suggestions.h"
 
+#include "SpellTestSupport.h"
+
 using namespace nolvar::spell;
-
-namespace {
-
-const SpellChecker& checker() {
-    static const SpellChecker c(0);
-    return c;
-}
-
-std::string utf8(std::u16string_view s) { return nolvar::core::utf16ToUtf8(s); }
-
-} // namespace
+using nolvar::test::checker;
+using nolvar::test::utf8;
 
 TEST(Suggestions, TiersAndRanks)
 {

@@ -4,16 +4,10 @@
 #include "core/Unicode.h"
 #include "spell/SpellCheck.h"
 
+#include "SpellTestSupport.h"
+
 using namespace nolvar::spell;
-
-namespace {
-
-const SpellChecker& checker() {
-    static const SpellChecker c(0);
-    return c;
-}
-
-} // namespace
+using nolvar::test::checker;
 
 TEST(WordForms, AcceptedAndRejected)
 {

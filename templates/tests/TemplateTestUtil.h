@@ -13,6 +13,7 @@
 #include "model/DocumentJson.h"
 #include "templates/TemplateBuilder.h"
 #include "templates/Templates.h"
+#include "testing/JsonLiteral.h"
 
 namespace nolvar::core {
 // Failures show the value as JSON text.
@@ -20,14 +21,6 @@ inline void PrintTo(const Json& value, std::ostream* out) { *out << value.dump()
 } // namespace nolvar::core
 
 namespace nolvar::test {
-
-// A Json value from its text; a malformed literal fails the test that wrote it.
-inline core::Json J(std::string_view text)
-{
-    auto parsed = core::Json::parse(text);
-    EXPECT_TRUE(parsed.ok()) << text;
-    return parsed.ok() ? parsed.take() : core::Json();
-}
 
 // The date every unit test builds with: Wednesday 9 December 2026.
 inline core::DateTime testDate()

@@ -1,0 +1,21 @@
+// What the spelling tests share: one checker of the first rule set (its lexicon is built once
+// per program) and UTF-8 for failure messages.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/Unicode.h"
+#include "spell/SpellCheck.h"
+
+namespace nolvar::test {
+
+inline const spell::SpellChecker& checker()
+{
+    static const spell::SpellChecker shared(0);
+    return shared;
+}
+
+inline std::string utf8(std::u16string_view text) { return core::utf16ToUtf8(text); }
+
+} // namespace nolvar::test
