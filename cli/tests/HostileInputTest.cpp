@@ -41,13 +41,17 @@ Measured runMeasured(const std::filesystem::path& folder, const std::vector<std:
     for (std::string& arg : argv) pointers.push_back(arg.data());
     pointers.push_back(nullptr);
 
+    // The kill comes past the bound, scaled as the bound is: a sanitizer build killed at the
+    // release figure would fail a case that holds its own bound.
+    const auto cpuSeconds = static_cast<rlim_t>(30.0 * boundTimeScale());
+    const auto wallSeconds = static_cast<unsigned>(300.0 * boundTimeScale());
     const auto start = std::chrono::steady_clock::now();
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const rlimit cpu{30, 30};
+        const rlimit cpu{cpuSeconds, cpuSeconds};
         ::setrlimit(RLIMIT_CPU, &cpu);
-        ::alarm(300); // against a child that waits instead of working
+        ::alarm(wallSeconds); // against a child that waits instead of working
         if (::chdir(folder.c_str()) != 0) ::_exit(120);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int null = ::open("/dev/null", O_RDWR);
