@@ -127,9 +127,11 @@ public:
             } else if (unit == '\n') {
                 endParagraph();
             } else if (unit == '\t') {
+                reserveRunsOfLine(text, i);
                 flushPendingText();
                 current().runs.push_back(model::makeTab());
             } else if (unit == '\f') {
+                reserveRunsOfLine(text, i);
                 flushPendingText();
                 current().runs.push_back(model::makeBreak("page"));
             } else {
@@ -150,6 +152,27 @@ private:
 
     void startParagraph() {
         document_.blocks.push_back(model::makeParagraph("b" + std::to_string(counter_), section_, "Normal"));
+        lineReserved_ = false;
+    }
+
+    // A line of many tabs or form feeds is one paragraph of as many runs. Grown by doubling,
+    // its run list would hold up to three times what the record estimate counted (the old
+    // list and the new one side by side), so the first separator reserves the whole line.
+    void reserveRunsOfLine(View text, std::size_t i) {
+        if (lineReserved_) return;
+        lineReserved_ = true;
+        std::size_t runs = hasPending_ ? 1 : 0;
+        bool inText = false;
+        for (; i < text.size() && text[i] != '\n' && text[i] != '\r'; ++i) {
+            if (text[i] == '\t' || text[i] == '\f') {
+                runs += inText ? 2 : 1;
+                inText = false;
+            } else if (Units::plain(text, i)) {
+                inText = true;
+            }
+        }
+        if (inText) ++runs;
+        current().runs.reserve(current().runs.size() + runs);
     }
 
     void endParagraph() {
@@ -185,6 +208,7 @@ private:
     bool hasPending_ = false;
     std::u16string joined_;
     bool joinedPending_ = false;
+    bool lineReserved_ = false;
     int counter_ = 1;
 };
 

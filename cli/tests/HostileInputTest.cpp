@@ -2,6 +2,7 @@
 // that lost the old file and modes lost on replace, tried from outside as an attacker would:
 // each case is generated here, run through the built binary in a child process, and held to
 // 30 s of CPU and 1 GiB of peak memory, both read with wait4.
+#include "model/Inline.h"
 #include "testing/ChildProcess.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
@@ -119,6 +120,17 @@ TEST(HostileInput, SmallFilesThatMadeRecordPerByteAreRefusedQuickly) {
         EXPECT_NE(run.err.find(tooLarge), std::string::npos) << run.err;
         expectWithinBounds(run);
     }
+}
+
+// A line of tabs whose runs the record estimate lets in: each tab is a run of one paragraph,
+// and a run list grown by doubling held up to three times the estimate (1.6 GB for 2.4 MB).
+TEST(HostileInput, ALineOfTabsTheEstimateLetsInStaysWithinItsBound) {
+    ScratchFolder folder;
+    const auto tabs = static_cast<std::size_t>(0.85 * 1024 * 1024 * 1024 / sizeof(nolvar::model::Inline));
+    writeFile(folder / "tabs.txt", std::string(tabs, '\t'));
+    const Measured run = runMeasured(folder.path(), {"stats", "tabs.txt", "--no-layout"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    expectWithinBounds(run);
 }
 
 // A document.json of about 46 MB whose values are as small as JSON allows; packed, each is a
