@@ -48,7 +48,7 @@ struct TableRow {
 };
 
 struct Table {
-    core::Json props;      // table props object
+    BoxedJson props;       // table props object
     std::vector<int> cols; // grid column widths, twips
     std::vector<TableRow> rows;
 

@@ -47,7 +47,7 @@ std::uint64_t inlineBytes(const Inline& run) {
 }
 
 std::uint64_t tableBytes(const Table& table) {
-    std::uint64_t bytes = jsonHeapBytes(table.props) + listBytes(table.cols) + listBytes(table.rows);
+    std::uint64_t bytes = boxedJsonBytes(table.props) + listBytes(table.cols) + listBytes(table.rows);
     for (const TableRow& row : table.rows) {
         bytes += jsonHeapBytes(row.extras) + listBytes(row.cells);
         for (const TableCell& cell : row.cells) {

@@ -101,4 +101,11 @@ TEST(BoxedJson, RecordBytesCountTheBoxedProps) {
     EXPECT_EQ(withChar, withPara);
     EXPECT_EQ(withBoth - bare, 2 * (withPara - bare));
     EXPECT_EQ(blockHeapBytes(paragraphWithProps(J("{}"), J("{}"))), bare);
+
+    Block table;
+    table.kind = BlockKind::Table;
+    table.t = "table";
+    const std::uint64_t bareTable = blockHeapBytes(table);
+    table.table.props = props;
+    EXPECT_EQ(blockHeapBytes(table) - bareTable, withPara - bare);
 }
