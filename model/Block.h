@@ -48,7 +48,7 @@ struct TableRow {
 };
 
 struct Table {
-    core::Json props;      // table props object
+    BoxedJson props;       // table props object
     std::vector<int> cols; // grid column widths, twips
     std::vector<TableRow> rows;
 
@@ -95,7 +95,7 @@ struct Block {
     std::string id;
     std::string sec;
     std::optional<std::string> style; // absent is not the same as an empty id
-    core::Json para;                  // paragraph props object, or null
+    BoxedJson para;                   // paragraph props object, or null
     std::vector<Inline> runs;
     bool hasRuns = true;              // the JSON object had "runs"
     // Few blocks hold a reference: absent, each costs a pointer.

@@ -54,6 +54,27 @@ public:
         return *value_;
     }
 
+    // Moves the value out, leaving null.
+    core::Json take() {
+        core::Json value = value_ && value_ != &sharedEmptyObject() ? std::move(*value_) : core::Json(get());
+        release();
+        return value;
+    }
+
+    // Forwarding mutators: each works on the value as Json's own does. Looking for a member
+    // of nothing boxes nothing.
+    core::Json* find(std::string_view key) {
+        if (!value_ || value_ == &sharedEmptyObject()) return nullptr;
+        return value_->find(key);
+    }
+    core::Json::Object& objectMut() { return mut().objectMut(); }
+    core::Json::Array& arrayMut() { return mut().arrayMut(); }
+    core::Json& set(std::string_view key, core::Json value) { return mut().set(key, std::move(value)); }
+    bool erase(std::string_view key) {
+        if (!value_ || value_ == &sharedEmptyObject()) return false;
+        return value_->erase(key);
+    }
+
     core::Json::Type getType() const noexcept { return get().getType(); }
     bool isNull() const noexcept { return get().isNull(); }
     bool isBool() const noexcept { return get().isBool(); }
@@ -65,9 +86,13 @@ public:
     const core::Json::Object& objectRef() const noexcept { return get().objectRef(); }
     std::size_t size() const noexcept { return get().size(); }
     const core::Json* find(std::string_view key) const noexcept { return get().find(key); }
+    bool asBool(bool fallback = false) const noexcept { return get().asBool(fallback); }
+    double asNumber(double fallback = 0.0) const noexcept { return get().asNumber(fallback); }
+    int asInt(int fallback = 0) const noexcept { return get().asInt(fallback); }
     const core::Json& operator[](std::string_view key) const noexcept { return get()[key]; }
     const core::Json& at(std::size_t index) const noexcept { return get().at(index); }
     std::string dump(int indent = -1) const { return get().dump(indent); }
+    void dumpTo(std::string& out, int indent = -1, int depth = 0) const { get().dumpTo(out, indent, depth); }
 
     friend bool operator==(const BoxedJson& a, const BoxedJson& b) noexcept { return a.get() == b.get(); }
     friend bool operator==(const BoxedJson& a, const core::Json& b) noexcept { return a.get() == b; }

@@ -28,7 +28,7 @@ struct Inline {
     std::u16string text;           // text of a Text run, result of a Field, alternative text of Math
     // Character props (the JSON member "char"): an object with members, or null. A run never
     // holds an empty object.
-    core::Json charProps;
+    BoxedJson charProps;
     std::string breakType = "line"; // "line", "page" or "column"
     std::string fieldCode;
     std::string rid;                // media name of an Image (a key of Document::media)

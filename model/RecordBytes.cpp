@@ -38,7 +38,7 @@ std::uint64_t boxedTextBytes(const BoxedOptional<std::string>& box) {
 }
 
 std::uint64_t inlineBytes(const Inline& run) {
-    std::uint64_t bytes = textBytes(run.t) + textBytes(run.text) + jsonHeapBytes(run.charProps) +
+    std::uint64_t bytes = textBytes(run.t) + textBytes(run.text) + boxedJsonBytes(run.charProps) +
                           textBytes(run.breakType) + textBytes(run.fieldCode) + textBytes(run.rid) +
                           textBytes(run.src) + boxedJsonBytes(run.ast) + boxedJsonBytes(run.extras);
     if (run.alt) bytes += boxBytes(run.alt) + textBytes(*run.alt);
@@ -47,7 +47,7 @@ std::uint64_t inlineBytes(const Inline& run) {
 }
 
 std::uint64_t tableBytes(const Table& table) {
-    std::uint64_t bytes = jsonHeapBytes(table.props) + listBytes(table.cols) + listBytes(table.rows);
+    std::uint64_t bytes = boxedJsonBytes(table.props) + listBytes(table.cols) + listBytes(table.rows);
     for (const TableRow& row : table.rows) {
         bytes += jsonHeapBytes(row.extras) + listBytes(row.cells);
         for (const TableCell& cell : row.cells) {
@@ -71,7 +71,7 @@ std::uint64_t jsonHeapBytes(const Json& value) {
 
 std::uint64_t blockHeapBytes(const Block& block) {
     std::uint64_t bytes = textBytes(block.t) + textBytes(block.id) + textBytes(block.sec) +
-                          jsonHeapBytes(block.para) + listBytes(block.runs) + tableBytes(block.table) +
+                          boxedJsonBytes(block.para) + listBytes(block.runs) + tableBytes(block.table) +
                           boxedJsonBytes(block.extras);
     if (block.style) bytes += textBytes(*block.style);
     for (const Inline& run : block.runs) bytes += inlineBytes(run);

@@ -110,7 +110,7 @@ TEST(HostileInput, SmallFilesThatMadeRecordPerByteAreRefusedQuickly) {
     const std::string tooLarge = "El documento es demasiado grande para abrirlo";
     const std::pair<const char*, std::string> cases[] = {
         {"tabs.txt", std::string(5 * 1024 * 1024, '\t')},
-        {"lines.txt", std::string(3 * 1024 * 1024, '\n')}, // a paragraph per line
+        {"lines.txt", std::string(4 * 1024 * 1024, '\n')}, // a paragraph per line
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
