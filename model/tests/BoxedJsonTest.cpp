@@ -5,7 +5,7 @@
 #include "model/Block.h"
 #include "model/BoxedJson.h"
 #include "model/RecordBytes.h"
-#include "ModelTestUtil.h"
+#include "testing/JsonLiteral.h"
 
 using namespace nolvar::model;
 using nolvar::core::Json;
