@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/Unicode.h"
+
 namespace nolvar::io {
 
 namespace {
@@ -53,9 +55,6 @@ const char* entityOf(char16_t unit) {
     }
 }
 
-bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 } // namespace
 
 void appendXmlEscaped(std::u16string_view text, std::string& out) {
@@ -69,7 +68,7 @@ void appendXmlEscaped(std::u16string_view text, std::string& out) {
             length += entity ? std::char_traits<char>::length(entity) : 1;
         } else if (unit < 0x800) {
             length += 2;
-        } else if (isHighSurrogate(unit) && i + 1 < n && isLowSurrogate(text[i + 1])) {
+        } else if (core::isHighSurrogate(unit) && i + 1 < n && core::isLowSurrogate(text[i + 1])) {
             length += 4;
             ++i;
         } else {
@@ -89,9 +88,9 @@ void appendXmlEscaped(std::u16string_view text, std::string& out) {
             }
             continue;
         }
-        if (isHighSurrogate(static_cast<char16_t>(c)) && i + 1 < n && isLowSurrogate(text[i + 1])) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+        if (core::isHighSurrogate(c) && i + 1 < n && core::isLowSurrogate(text[i + 1])) {
+            c = core::joinSurrogates(c, text[++i]);
+        } else if (core::isSurrogate(c)) {
             c = 0xFFFD;
         }
         if (c < 0x800) {
