@@ -31,8 +31,12 @@ struct LayoutEngine::Impl {
     Measurer* measurer;
     std::shared_ptr<Resolver> resolver;
     ViewSettings view;
-    // Measured body blocks by id; ids to measure again; measure everything next time.
+    // Measured body blocks by id (the first block of each id); ids to measure again; measure
+    // everything next time.
     std::unordered_map<std::string, CachedBlockLayout> cache;
+    // The second and later body blocks that share an id (id-less blocks share ""): entry k - 1
+    // holds occurrence k, so each such block is measured and placed as itself.
+    std::unordered_map<std::string, std::vector<CachedBlockLayout>> repeatCache;
     std::unordered_set<std::string> dirty;
     bool allDirty = true;
     std::vector<Page> pages;
@@ -53,6 +57,14 @@ struct LayoutEngine::Impl {
     // The section a page was opened with (the first section, or the default one, when its id
     // is gone).
     const model::Section& sectionById(const std::string& id) const;
+    // A block's section by the rule of sectionOfBlock, through the index of section ids, so a
+    // document of many sections costs the same per block as one of few.
+    const model::Section& sectionOf(const model::Block* block) const;
+    // The first section of each id; rebuilt by the phases that look sections up per block.
+    void indexSections();
+    std::unordered_map<std::string, const model::Section*> sectionIndex;
+    const model::Section* indexedSections = nullptr; // what the index was built over
+    std::size_t indexedSectionCount = 0;
 
     // Headers and footers (HeadersFooters.cpp).
     void collectHeaderFooterBlocks();
@@ -63,6 +75,8 @@ struct LayoutEngine::Impl {
 
     // Brings the cache up to date for the body flow (MeasureCache.cpp).
     void measureBlocks(const std::vector<const model::Block*>& flow);
+    // The entry of the `occurrence`-th body block (from 0) carrying this id; null when none.
+    const CachedBlockLayout* cachedBlock(const std::string& id, int occurrence) const;
 
     // Tables (TableLayout.cpp).
     // Files every cell paragraph of the document under its cell and its table.

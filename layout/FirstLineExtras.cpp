@@ -10,20 +10,21 @@ void ParagraphLayouter::prepareDropCap()
 {
     if (!para.dropCap || items.empty()) return;
     InlineItem& first = items.front();
-    if (first.kind != ItemKind::Text || first.isSpace || first.text.empty()) return;
+    if (first.kind != ItemKind::Text || first.isSpace || first.end <= first.start) return;
+    const std::u16string_view text = itemText(first);
     PreparedDropCap cap;
     cap.lines = std::clamp(para.dropCap->lines, 2, 10);
     cap.mode = para.dropCap->mode == "in-margin" ? "in-margin" : "in-text";
-    cap.length = (core::isHighSurrogate(first.text.front()) && first.text.size() >= 2) ? 2 : 1;
-    cap.text = first.text.substr(0, static_cast<std::size_t>(cap.length));
+    cap.length = (core::isHighSurrogate(text.front()) && text.size() >= 2) ? 2 : 1;
+    cap.text = std::u16string(text.substr(0, static_cast<std::size_t>(cap.length)));
     cap.format = *first.format;
     cap.format.size = cap.lines * (first.format->size > 0 ? first.format->size : 11.0);
     cap.width = measurer->textWidth(cap.text, cap.format);
     cap.indent = cap.width + 8;
 
-    first.text.erase(0, static_cast<std::size_t>(cap.length));
+    first.offset += cap.length;
     first.start += cap.length;
-    if (first.text.empty()) items.erase(items.begin());
+    if (first.start >= first.end) items.erase(items.begin());
 
     dropCapLines = cap.lines;
     dropCapIndent = cap.mode == "in-margin" ? 0.0 : cap.indent;

@@ -15,13 +15,48 @@ std::string oneOf(const std::optional<std::string>& value, std::string_view a, s
     return std::string(fallback);
 }
 
+// Word and space chunks of a text: runs of U+0020 against runs of anything else.
+template <typename Chunk>
+void forEachChunk(std::u16string_view text, Chunk&& chunk)
+{
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const bool space = text[i] == u' ';
+        std::size_t j = i + 1;
+        while (j < text.size() && (text[j] == u' ') == space) ++j;
+        chunk(i, j, space);
+        i = j;
+    }
+}
+
+bool isFloatingWrap(const std::string& wrap) { return wrap != "inline" && wrap != "topAndBottom"; }
+
 } // namespace
+
+std::u16string_view ParagraphLayouter::itemText(const InlineItem& item) const
+{
+    const model::Inline& run = block->runs[static_cast<std::size_t>(item.run)];
+    if (item.kind != ItemKind::Text) return run.text;
+    return std::u16string_view(run.text).substr(static_cast<std::size_t>(item.offset),
+                                                static_cast<std::size_t>(item.end - item.start));
+}
 
 void ParagraphLayouter::collectItems()
 {
     const auto& runs = block->runs;
     runFormats.reserve(runs.size());
     for (const auto& run : runs) runFormats.push_back(resolver->charFormat(*block, &run));
+
+    // Counted first, so the items take their memory once.
+    std::size_t count = 0;
+    for (const auto& run : runs) {
+        if (run.kind != model::InlineKind::Text) {
+            ++count;
+            continue;
+        }
+        forEachChunk(run.text, [&](std::size_t, std::size_t, bool) { ++count; });
+    }
+    items.reserve(count);
 
     int pos = 0;
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -33,12 +68,7 @@ void ParagraphLayouter::collectItems()
         item.end = pos + 1;
         switch (run.kind) {
         case model::InlineKind::Text: {
-            const std::u16string& text = run.text;
-            std::size_t i = 0;
-            while (i < text.size()) {
-                const bool space = text[i] == u' ';
-                std::size_t j = i + 1;
-                while (j < text.size() && (text[j] == u' ') == space) ++j;
+            forEachChunk(run.text, [&](std::size_t i, std::size_t j, bool space) {
                 InlineItem chunk;
                 chunk.kind = ItemKind::Text;
                 chunk.isSpace = space;
@@ -46,11 +76,10 @@ void ParagraphLayouter::collectItems()
                 chunk.format = item.format;
                 chunk.start = pos + static_cast<int>(i);
                 chunk.end = pos + static_cast<int>(j);
-                chunk.text = text.substr(i, j - i);
-                items.push_back(std::move(chunk));
-                i = j;
-            }
-            pos += static_cast<int>(text.size());
+                chunk.offset = static_cast<int>(i);
+                items.push_back(chunk);
+            });
+            pos += static_cast<int>(run.text.size());
             continue;
         }
         case model::InlineKind::Tab:
@@ -58,33 +87,37 @@ void ParagraphLayouter::collectItems()
             break;
         case model::InlineKind::Break:
             item.kind = ItemKind::Break;
-            item.breakType = (run.breakType == "page" || run.breakType == "column") ? run.breakType : "line";
+            item.breakType = run.breakType == "page"     ? BreakType::Page
+                             : run.breakType == "column" ? BreakType::Column
+                                                         : BreakType::Line;
             break;
-        case model::InlineKind::Image:
+        case model::InlineKind::Image: {
             item.kind = ItemKind::Image;
-            item.width = twipsToPx(run.w);
-            item.height = twipsToPx(run.h);
-            item.mediaId = run.rid;
-            item.alt = run.alt.value_or(std::u16string());
-            item.wrap = (run.wrap && !run.wrap->empty()) ? *run.wrap : "inline";
-            item.alignH = oneOf(run.align, "right", "center", "left");
-            item.relH = relativeToValue(run.relH);
-            item.relV = relativeToValue(run.relV);
-            item.alignV = oneOf(run.alignV, "bottom", "center", "top");
-            item.dx = twipsToPx(run.dx);
-            item.dy = twipsToPx(run.dy);
+            InlineObject object;
+            object.width = twipsToPx(run.w);
+            object.height = twipsToPx(run.h);
+            object.mediaId = run.rid;
+            object.alt = run.alt.value_or(std::u16string());
+            object.wrap = (run.wrap && !run.wrap->empty()) ? *run.wrap : "inline";
+            object.alignH = oneOf(run.align, "right", "center", "left");
+            object.relH = relativeToValue(run.relH);
+            object.relV = relativeToValue(run.relV);
+            object.alignV = oneOf(run.alignV, "bottom", "center", "top");
+            object.dx = twipsToPx(run.dx);
+            object.dy = twipsToPx(run.dy);
+            hasFloating = hasFloating || isFloatingWrap(object.wrap);
+            item.object = static_cast<int>(objects.size());
+            objects.push_back(std::move(object));
             break;
+        }
         case model::InlineKind::Math:
             item.kind = ItemKind::Equation;
-            item.text = run.text;
-            item.source = run.src;
             break;
         default:
             item.kind = ItemKind::Field;
-            item.text = run.text;
             break;
         }
-        items.push_back(std::move(item));
+        items.push_back(item);
         ++pos;
     }
     positionCount = pos;
@@ -92,36 +125,43 @@ void ParagraphLayouter::collectItems()
 
 void ParagraphLayouter::extractAnchoredObjects()
 {
-    std::vector<InlineItem> kept;
-    kept.reserve(items.size());
-    for (auto& item : items) {
-        if (item.kind != ItemKind::Image || item.wrap == "inline" || item.wrap == "topAndBottom") {
-            kept.push_back(std::move(item));
-            continue;
-        }
+    if (!hasFloating) return;
+    std::erase_if(items, [&](const InlineItem& item) {
+        if (item.kind != ItemKind::Image) return false;
+        const InlineObject& image = objects[static_cast<std::size_t>(item.object)];
+        if (!isFloatingWrap(image.wrap)) return false;
         AnchoredObject object;
-        object.wrap = item.wrap;
-        object.alignH = item.alignH;
-        object.relH = item.relH;
-        object.relV = item.relV;
-        object.alignV = item.alignV;
-        object.mediaId = item.mediaId;
-        object.alt = item.alt;
-        object.width = item.width;
-        object.height = item.height;
-        object.dx = item.dx;
-        object.dy = item.dy;
-        if (item.alignH == "right") object.x = std::max(width - rightIndent - item.width, 0.0);
-        else if (item.alignH == "center") object.x = std::max((width - item.width) * 0.5, 0.0);
+        object.wrap = image.wrap;
+        object.alignH = image.alignH;
+        object.relH = image.relH;
+        object.relV = image.relV;
+        object.alignV = image.alignV;
+        object.mediaId = image.mediaId;
+        object.alt = image.alt;
+        object.width = image.width;
+        object.height = image.height;
+        object.dx = image.dx;
+        object.dy = image.dy;
+        if (image.alignH == "right") object.x = std::max(width - rightIndent - image.width, 0.0);
+        else if (image.alignH == "center") object.x = std::max((width - image.width) * 0.5, 0.0);
         else object.x = leftIndent;
-        if (item.relH.empty()) object.x += item.dx;
-        object.y = item.relV.empty() ? item.dy : 0.0;
+        if (image.relH.empty()) object.x += image.dx;
+        object.y = image.relV.empty() ? image.dy : 0.0;
         object.run = item.run;
         object.start = item.start;
         object.end = item.end;
         anchored.push_back(std::move(object));
-    }
-    items = std::move(kept);
+        return true;
+    });
+}
+
+void ParagraphLayouter::dropItemsBefore(int position)
+{
+    std::erase_if(items, [&](const InlineItem& item) { return item.end <= position; });
+    if (items.empty() || items.front().start >= position || items.front().kind != ItemKind::Text) return;
+    InlineItem& first = items.front();
+    first.offset += position - first.start;
+    first.start = position;
 }
 
 } // namespace nolvar::layout

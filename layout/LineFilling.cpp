@@ -133,8 +133,8 @@ void ParagraphLayouter::addItem(const InlineItem& item)
         lastFormat = *item.format;
         lastRun = item.run;
         finishLine(item.end, false);
-        if (item.breakType == "page") pendingPageBreak = true;
-        else if (item.breakType == "column") pendingColumnBreak = true;
+        if (item.breakType == BreakType::Page) pendingPageBreak = true;
+        else if (item.breakType == BreakType::Column) pendingColumnBreak = true;
         return;
     case ItemKind::Image:
     case ItemKind::Field:
@@ -143,8 +143,9 @@ void ParagraphLayouter::addItem(const InlineItem& item)
         return;
     case ItemKind::Text:
         if (item.isSpace) {
-            const double w = measurer->textWidth(item.text, *item.format);
-            addFragment(makeTextFragment(item, item.start, item.end, item.text, w));
+            const std::u16string_view text = itemText(item);
+            const double w = measurer->textWidth(text, *item.format);
+            addFragment(makeTextFragment(item, item.start, item.end, std::u16string(text), w));
         } else {
             addText(item);
         }
@@ -154,7 +155,7 @@ void ParagraphLayouter::addItem(const InlineItem& item)
 
 void ParagraphLayouter::addText(const InlineItem& item)
 {
-    const std::u16string_view text = item.text;
+    const std::u16string_view text = itemText(item);
     const model::CharFormat& format = *item.format;
     int consumed = 0;
     int position = item.start;
@@ -246,24 +247,26 @@ void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_v
 
 void ParagraphLayouter::addInlineObject(const InlineItem& item)
 {
+    const model::Inline& run = block->runs[static_cast<std::size_t>(item.run)];
     LineFragment f;
     f.run = item.run;
     f.start = item.start;
     f.end = item.end;
-    f.text = item.text;
+    if (item.kind != ItemKind::Image) f.text = run.text;
     f.format = *item.format;
+    const InlineObject* image = item.kind == ItemKind::Image ? &objects[static_cast<std::size_t>(item.object)] : nullptr;
     switch (item.kind) {
     case ItemKind::Image:
         f.kind = FragmentKind::Image;
-        f.width = item.width;
-        f.height = item.height;
-        f.mediaId = item.mediaId;
-        f.alt = item.alt;
-        f.wrap = item.wrap;
+        f.width = image->width;
+        f.height = image->height;
+        f.mediaId = image->mediaId;
+        f.alt = image->alt;
+        f.wrap = image->wrap;
         break;
     case ItemKind::Equation:
         f.kind = FragmentKind::Equation;
-        f.box = layoutEquation(item.source, *item.format, *measurer);
+        f.box = layoutEquation(run.src, *item.format, *measurer);
         if (f.box) {
             f.width = f.box->width;
             f.ascent = f.box->ascent;
@@ -272,10 +275,10 @@ void ParagraphLayouter::addInlineObject(const InlineItem& item)
         break;
     default:
         f.kind = FragmentKind::Field;
-        f.width = measurer->textWidth(item.text, *item.format);
+        f.width = measurer->textWidth(f.text, *item.format);
         break;
     }
-    const bool alone = item.kind == ItemKind::Image && item.wrap == "topAndBottom";
+    const bool alone = image && image->wrap == "topAndBottom";
     if (alone && !fragments.empty()) finishLine(item.start, false);
     const LineBox box = lineBox(finishedLines());
     if (!alone && f.width + penX > box.available + kFitTolerance && !fragments.empty()) finishLine(item.start, false);

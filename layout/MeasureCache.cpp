@@ -1,20 +1,33 @@
 #include "layout/MeasureCache.h"
 
 #include <cmath>
-#include <unordered_set>
 
 #include "layout/EngineImpl.h"
 #include "layout/ParagraphLayout.h"
 
 namespace nolvar::layout {
 
+const CachedBlockLayout* LayoutEngine::Impl::cachedBlock(const std::string& id, int occurrence) const
+{
+    if (occurrence == 0) {
+        const auto found = cache.find(id);
+        return found == cache.end() ? nullptr : &found->second;
+    }
+    const auto found = repeatCache.find(id);
+    if (found == repeatCache.end() || static_cast<std::size_t>(occurrence) > found->second.size()) return nullptr;
+    return &found->second[static_cast<std::size_t>(occurrence - 1)];
+}
+
 void LayoutEngine::Impl::measureBlocks(const std::vector<const model::Block*>& flow)
 {
-    std::unordered_set<std::string> seen;
+    // Blocks seen by id, each counted: a block's occurrence is its place among those sharing
+    // its id, so a repeated or missing id never hands one block's lines to another.
+    std::unordered_map<std::string, int> seen;
     std::unordered_map<std::string, double> widths; // by section id
+    indexSections();
     for (const model::Block* block : flow) {
-        seen.insert(block->id);
-        const model::Section& section = sectionOfBlock(*document, block);
+        const int occurrence = seen[block->id]++;
+        const model::Section& section = sectionOf(block);
         auto width = widths.find(section.id);
         if (width == widths.end())
             width = widths.emplace(section.id, sectionGeometry(section, view).firstColumnWidth).first;
@@ -30,10 +43,9 @@ void LayoutEngine::Impl::measureBlocks(const std::vector<const model::Block*>& f
                 for (const model::Block* p : cells->second) signature += labelSignature(*p);
         }
 
-        const auto cached = cache.find(block->id);
-        if (!allDirty && !dirty.count(block->id) && cached != cache.end() &&
-            std::abs(cached->second.width - w) <= kMeasureReuseTolerance && cached->second.kind == kind &&
-            cached->second.hyphenate == h && cached->second.signature == signature)
+        const CachedBlockLayout* cached = cachedBlock(block->id, occurrence);
+        if (!allDirty && !dirty.count(block->id) && cached && std::abs(cached->width - w) <= kMeasureReuseTolerance &&
+            cached->kind == kind && cached->hyphenate == h && cached->signature == signature)
             continue;
 
         CachedBlockLayout entry;
@@ -53,9 +65,25 @@ void LayoutEngine::Impl::measureBlocks(const std::vector<const model::Block*>& f
             entry.lines = std::move(laid.lines);
             entry.height = laid.height;
         }
-        cache.insert_or_assign(block->id, std::move(entry));
+        if (occurrence == 0) {
+            cache.insert_or_assign(block->id, std::move(entry));
+        } else {
+            // Occurrences come in order, so the list is never more than one short here.
+            auto& list = repeatCache[block->id];
+            if (list.size() < static_cast<std::size_t>(occurrence)) list.resize(static_cast<std::size_t>(occurrence));
+            list[static_cast<std::size_t>(occurrence - 1)] = std::move(entry);
+        }
     }
     std::erase_if(cache, [&](const auto& item) { return !seen.count(item.first); });
+    for (auto item = repeatCache.begin(); item != repeatCache.end();) {
+        const auto count = seen.find(item->first);
+        if (count == seen.end() || count->second < 2) {
+            item = repeatCache.erase(item);
+            continue;
+        }
+        item->second.resize(static_cast<std::size_t>(count->second - 1));
+        ++item;
+    }
     dirty.clear();
     allDirty = false;
 }

@@ -1,12 +1,15 @@
 // Pagination: the measured body blocks flowed onto pages and into columns. Nothing is measured
 // here: lines, rows and diagrams come from the measure cache and are only placed.
 #include <algorithm>
+#include <cmath>
+#include <deque>
 #include <optional>
 
 #include "core/LenientJson.h"
 #include "layout/EngineImpl.h"
 #include "layout/HeadersFooters.h"
 #include "layout/Notes.h"
+#include "layout/ParagraphLayout.h"
 
 namespace nolvar::layout {
 
@@ -60,7 +63,7 @@ public:
     void run(const std::vector<const model::Block*>& flow)
     {
         for (const model::Block* block : flow) place(*block);
-        if (e_.pages.empty()) openPage(sectionOfBlock(*e_.document, nullptr));
+        if (e_.pages.empty()) openPage(e_.sectionOf(nullptr));
     }
 
 private:
@@ -76,8 +79,32 @@ private:
     double columnTop_ = 0.0;
     std::optional<std::string> previousStyle_;
     bool previousContextual_ = false;
+    // Blocks placed so far by id: the measure cache's occurrence of the next one.
+    std::unordered_map<std::string, int> occurrences_;
+
+    // Blocks measured again at the width of a column they moved to (columns of unequal
+    // widths); they live as long as the pagination, since placing reads them while it runs.
+    std::deque<ParagraphLayout> relaidParagraphs_;
+    std::deque<TableLayout> relaidTables_;
 
     Page& page() { return e_.pages.back(); }
+
+    double columnWidth() const
+    {
+        const auto c = static_cast<std::size_t>(column_);
+        return c < geometry_.columnWidths.size() ? geometry_.columnWidths[c] : geometry_.firstColumnWidth;
+    }
+
+    static bool sameWidth(double a, double b) { return std::abs(a - b) <= kMeasureReuseTolerance; }
+
+    // The paragraph's lines from `from` on at the current column's width.
+    const std::vector<LayoutLine>& relayLines(const model::Block& block, const model::Section& section, int from,
+                                              int linesBefore)
+    {
+        relaidParagraphs_.push_back(layoutParagraphFrom(block, columnWidth(), *e_.measurer, *e_.resolver,
+                                                        section.hyphenation.value_or(false), from, linesBefore));
+        return relaidParagraphs_.back().lines;
+    }
 
     void openPage(const model::Section& section)
     {
@@ -122,7 +149,7 @@ private:
 
     void place(const model::Block& block)
     {
-        const model::Section& section = sectionOfBlock(*e_.document, &block);
+        const model::Section& section = e_.sectionOf(&block);
         startSection(section);
         const model::ParaFormat para = e_.resolver->paraFormat(block);
         double before = spacingPx(para.before);
@@ -135,20 +162,19 @@ private:
                 if (para.contextualSpacing) before = 0.0;
                 if (previousContextual_) pendingAfter_ = 0.0;
             }
-            if (para.pageBreakBefore && !page().body.empty()) openPage(section);
+            if (para.pageBreakBefore && pageHasContent(page())) openPage(section);
         }
         if (!page().body.empty()) y_ += before + pendingAfter_;
         previousStyle_ = std::move(style);
         previousContextual_ = isParagraph && para.contextualSpacing;
 
-        const auto entry = e_.cache.find(block.id);
-        const CachedBlockLayout* cached = entry == e_.cache.end() ? nullptr : &entry->second;
+        const CachedBlockLayout* cached = e_.cachedBlock(block.id, occurrences_[block.id]++);
         if (block.kind == model::BlockKind::Table) {
-            if (cached && cached->kind == 1) placeTable(block, cached->table, section);
+            if (cached && cached->kind == 1) placeTable(block, cached->table, cached->width, section);
         } else if (block.kind == model::BlockKind::SmartArt) {
             placeDiagram(block, cached && cached->kind == 2 ? cached : nullptr, section);
         } else if (cached && cached->kind == 0) {
-            placeLines(block, cached->lines, section);
+            placeLines(block, cached->lines, cached->width, section);
         }
         pendingAfter_ = after;
     }
@@ -171,45 +197,81 @@ private:
         }
     }
 
-    void placeLines(const model::Block& block, const std::vector<LayoutLine>& lines, const model::Section& section)
+    void placeLines(const model::Block& block, const std::vector<LayoutLine>& measured, double measuredWidth,
+                    const model::Section& section)
     {
+        // A block is measured at its section's first column width; in a column of another width
+        // it is laid out again there, and again from the line that moves on to a column of
+        // another width.
+        const std::vector<LayoutLine>* lines = &measured;
+        double width = measuredWidth;
+        if (!sameWidth(width, columnWidth())) {
+            lines = &relayLines(block, section, 0, 0);
+            width = columnWidth();
+        }
         bool blockOpen = false; // the block has a PageBlock in the current column
-        for (const LayoutLine& cached : lines) {
-            const std::vector<std::size_t> refs = e_.collectNoteRefs(block, cached);
+        int placed = 0;
+        for (std::size_t i = 0; i < lines->size(); ++i) {
+            const LayoutLine* cached = &(*lines)[i];
+            std::vector<std::size_t> refs = e_.collectNoteRefs(block, *cached);
             const bool fits = !pageHasContent(page()) ||
-                              y_ + cached.height + noteExtra(refs) <= pageAvailableBottom(page()) + kPageFitTolerance;
-            if (cached.startsPage && !page().body.empty()) {
+                              y_ + cached->height + noteExtra(refs) <= pageAvailableBottom(page()) + kPageFitTolerance;
+            bool moved = false;
+            if (cached->startsPage && pageHasContent(page())) {
                 openPage(section);
-                blockOpen = false;
-            } else if ((cached.startsColumn && !page().body.empty()) || !fits) {
+                moved = true;
+            } else if ((cached->startsColumn && !page().body.empty()) || !fits) {
                 nextColumn(section);
+                moved = true;
+            }
+            if (moved) {
                 blockOpen = false;
+                if (!sameWidth(width, columnWidth())) {
+                    lines = &relayLines(block, section, cached->start, placed);
+                    width = columnWidth();
+                    i = 0;
+                    cached = &lines->front();
+                    refs = e_.collectNoteRefs(block, *cached);
+                }
             }
             if (!blockOpen) {
                 page().body.push_back({block.id, {}, false});
                 blockOpen = true;
             }
-            LayoutLine& line = page().body.back().lines.emplace_back(cached);
+            LayoutLine& line = page().body.back().lines.emplace_back(*cached);
             line.y = y_;
             line.column = column_;
             line.shiftX(columnX_);
             line.placeAnchoredObjects(geometry_);
             y_ += line.height;
+            ++placed;
             reserveNotes(refs);
         }
     }
 
     void placeDiagram(const model::Block& block, const CachedBlockLayout* cached, const model::Section& section)
     {
-        const double height = cached ? cached->diagramHeight : 0.0;
-        if (pageHasContent(page()) && y_ + height > pageAvailableBottom(page()) + kPageFitTolerance) nextColumn(section);
+        std::optional<DiagramLayout> relaid;
+        auto measureInColumn = [&] {
+            if (cached && !sameWidth(cached->width, columnWidth())) relaid = layoutDiagram(block, columnWidth());
+        };
+        measureInColumn();
+        double height = relaid ? relaid->height : cached ? cached->diagramHeight : 0.0;
+        if (pageHasContent(page()) && y_ + height > pageAvailableBottom(page()) + kPageFitTolerance) {
+            nextColumn(section);
+            relaid.reset();
+            measureInColumn();
+            height = relaid ? relaid->height : cached ? cached->diagramHeight : 0.0;
+        }
         PlacedDiagram diagram;
         diagram.blockId = block.id;
         diagram.x = columnX_;
         diagram.y = y_;
-        diagram.width = cached ? std::min(geometry_.firstColumnWidth, cached->diagramWidth) : 0.0;
+        if (cached) {
+            diagram.width = std::min(columnWidth(), relaid ? relaid->width : cached->diagramWidth);
+            diagram.shapes = relaid ? std::move(relaid->shapes) : cached->shapes;
+        }
         diagram.height = height;
-        if (cached) diagram.shapes = cached->shapes;
         page().diagrams.push_back(std::move(diagram));
         y_ += height;
     }
@@ -238,35 +300,60 @@ private:
         return refs;
     }
 
-    void placeTable(const model::Block& block, const TableLayout& layout, const model::Section& section)
+    const TableLayout& relayTable(const model::Block& block)
     {
-        TableContext table{&block, &layout, bordersText(block.table.props),
+        relaidTables_.push_back(e_.layoutTable(block, columnWidth()));
+        return relaidTables_.back();
+    }
+
+    void placeTable(const model::Block& block, const TableLayout& measured, double measuredWidth,
+                    const model::Section& section)
+    {
+        double width = measuredWidth;
+        const TableLayout* layout = &measured;
+        if (!sameWidth(width, columnWidth())) {
+            layout = &relayTable(block);
+            width = columnWidth();
+        }
+        TableContext table{&block, layout, bordersText(block.table.props),
                            core::lenient::stringOr(block.table.props["borderColor"], {}), {}};
         if (!e_.notes.empty())
             if (const auto cells = e_.tableCellBlocks.find(block.id); cells != e_.tableCellBlocks.end())
                 for (const model::Block* paragraph : cells->second) table.paragraphs.emplace(paragraph->id, paragraph);
 
-        const auto& rows = layout.rows;
-        const int rowCount = static_cast<int>(rows.size());
+        const std::vector<TableRowLayout>* rowList = &layout->rows;
+        const int rowCount = static_cast<int>(rowList->size());
         const int headers = std::clamp(block.table.headerRowCount(), 0, rowCount);
         double headerHeight = 0.0;
-        for (int i = 0; i < headers; ++i) headerHeight += rows[static_cast<std::size_t>(i)].height;
+        for (int i = 0; i < headers; ++i) headerHeight += (*rowList)[static_cast<std::size_t>(i)].height;
         // Bounds the repeated header rows of one table, however many pages it runs over.
         long long budget = 8LL * rowCount;
 
         for (int i = 0; i < rowCount; ++i) {
-            const TableRowLayout& row = rows[static_cast<std::size_t>(i)];
-            const std::vector<std::size_t> refs = rowNoteRefs(table, row);
-            const bool fits = y_ + row.height + noteExtra(refs) <= pageAvailableBottom(page()) + kPageFitTolerance;
+            const TableRowLayout* row = &(*rowList)[static_cast<std::size_t>(i)];
+            std::vector<std::size_t> refs = rowNoteRefs(table, *row);
+            const bool fits = y_ + row->height + noteExtra(refs) <= pageAvailableBottom(page()) + kPageFitTolerance;
             if (!fits && pageHasContent(page())) {
                 nextColumn(section);
+                if (!sameWidth(width, columnWidth())) {
+                    // The rows go on at the new column's width, with the same row numbers.
+                    layout = &relayTable(block);
+                    width = columnWidth();
+                    table.layout = layout;
+                    rowList = &layout->rows;
+                    if (static_cast<int>(rowList->size()) != rowCount) return;
+                    row = &(*rowList)[static_cast<std::size_t>(i)];
+                    refs = rowNoteRefs(table, *row);
+                    headerHeight = 0.0;
+                    for (int h = 0; h < headers; ++h) headerHeight += (*rowList)[static_cast<std::size_t>(h)].height;
+                }
                 if (i >= headers && headers < rowCount && page().bodyBottom - page().bodyTop > headerHeight &&
                     budget >= headers) {
                     budget -= headers;
-                    for (int h = 0; h < headers; ++h) y_ += placeRow(table, rows[static_cast<std::size_t>(h)], true);
+                    for (int h = 0; h < headers; ++h) y_ += placeRow(table, (*rowList)[static_cast<std::size_t>(h)], true);
                 }
             }
-            y_ += placeRow(table, row, false);
+            y_ += placeRow(table, *row, false);
             reserveNotes(refs);
         }
     }
@@ -319,6 +406,7 @@ void LayoutEngine::Impl::paginate(const std::vector<const model::Block*>& flow)
 {
     pages.clear();
     furniture.clear();
+    indexSections();
     Paginator(*this).run(flow);
 }
 

@@ -31,6 +31,11 @@ struct ParagraphLayout {
 
 ParagraphLayout layoutParagraph(const model::Block& block, double width, Measurer& measurer, Resolver& resolver,
                                 bool hyphenate);
+// The paragraph's lines from position `from` on, continuing after `linesBefore` lines laid out
+// at another width (a column of another width): no first-line indent, list label, drop cap or
+// floating image; y from the continuation's top.
+ParagraphLayout layoutParagraphFrom(const model::Block& block, double width, Measurer& measurer, Resolver& resolver,
+                                    bool hyphenate, int from, int linesBefore);
 
 // Borders and shading of a paragraph, with the border extents the first and last lines add.
 struct ParagraphDecoration {

@@ -48,8 +48,9 @@ std::string relativeToValue(const std::optional<std::string>& value)
     return {};
 }
 
-ParagraphLayouter::ParagraphLayouter(const model::Block& b, double givenWidth, Measurer* m, Resolver* r, bool hyph)
-    : block(&b), measurer(m), resolver(r), hyphenate(hyph)
+ParagraphLayouter::ParagraphLayouter(const model::Block& b, double givenWidth, Measurer* m, Resolver* r, bool hyph,
+                                     int from, int before)
+    : block(&b), measurer(m), resolver(r), hyphenate(hyph), resumeFrom(std::max(from, 0)), linesBefore(std::max(before, 0))
 {
     para = resolver->paraFormat(b);
     alignment = para.align.empty() ? std::string("left") : para.align;
@@ -70,8 +71,9 @@ ParagraphLayouter::ParagraphLayouter(const model::Block& b, double givenWidth, M
     paragraphFormat = resolver->charFormat(b, nullptr);
 }
 
-LineBox ParagraphLayouter::lineBox(int n) const
+LineBox ParagraphLayouter::lineBox(int index) const
 {
+    const int n = index + linesBefore;
     double start = n == 0 ? firstLineIndent : 0.0;
     if (n == 0 && label) start = labelTextStart;
     else start += leftIndent;
@@ -94,8 +96,15 @@ ParagraphLayout ParagraphLayouter::run()
 {
     collectItems();
     extractAnchoredObjects();
-    prepareDropCap();
-    prepareListLabel();
+    if (resumeFrom > 0) {
+        // The first line, with its label, drop cap and floating images, was laid out before.
+        anchored.clear();
+        dropItemsBefore(resumeFrom);
+        lineStart = resumeFrom;
+    } else {
+        prepareDropCap();
+        prepareListLabel();
+    }
     for (const auto& item : items) addItem(item);
     finishLine(positionCount, true);
     if (dropCap) placeDropCap();
@@ -115,6 +124,13 @@ ParagraphLayout layoutParagraph(const model::Block& block, double width, Measure
                                 bool hyphenate)
 {
     ParagraphLayouter layouter(block, width, &measurer, &resolver, hyphenate);
+    return layouter.run();
+}
+
+ParagraphLayout layoutParagraphFrom(const model::Block& block, double width, Measurer& measurer, Resolver& resolver,
+                                    bool hyphenate, int from, int linesBefore)
+{
+    ParagraphLayouter layouter(block, width, &measurer, &resolver, hyphenate, from, linesBefore);
     return layouter.run();
 }
 

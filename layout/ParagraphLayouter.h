@@ -15,16 +15,26 @@ namespace nolvar::layout {
 
 enum class ItemKind : std::int32_t { Text = 0, Tab = 1, Break = 2, Image = 3, Field = 4, Equation = 5 };
 
+enum class BreakType : std::int8_t { Line = 0, Page = 1, Column = 2 };
+
+// One word, space chunk or non-text run of the paragraph. Kept slim, since a paragraph holds
+// one per word: text is read from the run (`offset` into its text, `end - start` units), and
+// the members only pictures need live in a side record.
 struct InlineItem {
     ItemKind kind = ItemKind::Text;
     bool isSpace = false; // Text: U+0020 only
+    BreakType breakType = BreakType::Line;
     int run = 0;
     int start = 0;
     int end = 0;
-    std::u16string text;
+    int offset = 0;    // Text: where its units begin in the run's text
+    int object = -1;   // Image: index into the layouter's `objects`
     const model::CharFormat* format = nullptr; // into the layouter's runFormats
-    std::string breakType;
-    double width = 0.0; // Image, px
+};
+
+// What a picture item adds to its item.
+struct InlineObject {
+    double width = 0.0; // px
     double height = 0.0;
     std::string mediaId;
     std::u16string alt;
@@ -35,7 +45,6 @@ struct InlineItem {
     std::string alignV;
     double dx = 0.0;
     double dy = 0.0;
-    std::string source; // Equation
 };
 
 struct LineBox {
@@ -55,8 +64,9 @@ struct PreparedDropCap {
 
 class ParagraphLayouter {
 public:
+    // `from` > 0: only the text from that position on, continuing after `linesBefore` lines.
     ParagraphLayouter(const model::Block& block, double width, Measurer* measurer, Resolver* resolver,
-                      bool hyphenate);
+                      bool hyphenate, int from = 0, int linesBefore = 0);
     ParagraphLayouter(const ParagraphLayouter&) = delete;
     ParagraphLayouter& operator=(const ParagraphLayouter&) = delete;
 
@@ -66,12 +76,15 @@ public:
 private:
     void collectItems();
     void extractAnchoredObjects();
+    void dropItemsBefore(int position);
     void prepareDropCap();
     void prepareListLabel();
     void placeDropCap();
     void placeListLabel();
 
     void addItem(const InlineItem& item);
+    // Text: its units of the run's text; Field and Equation: the run's whole text.
+    std::u16string_view itemText(const InlineItem& item) const;
     void addText(const InlineItem& item);
     void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
     void addInlineObject(const InlineItem& item);
@@ -86,6 +99,8 @@ private:
     Measurer* measurer;
     Resolver* resolver;
     bool hyphenate;
+    int resumeFrom = 0;
+    int linesBefore = 0;
     model::ParaFormat para;
     std::string alignment;
     std::string lineRule;
@@ -101,6 +116,8 @@ private:
     model::CharFormat paragraphFormat;
     std::vector<model::CharFormat> runFormats;
     std::vector<InlineItem> items;
+    std::vector<InlineObject> objects;
+    bool hasFloating = false; // a picture that is neither inline nor top-and-bottom
     int positionCount = 0;
     std::vector<AnchoredObject> anchored;
     std::optional<PreparedDropCap> dropCap;

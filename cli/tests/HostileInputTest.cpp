@@ -133,6 +133,36 @@ TEST(HostileInput, ALineOfTabsTheEstimateLetsInStaysWithinItsBound) {
     expectWithinBounds(run);
 }
 
+// 5 MB of words on one line cost what the same words on 10,000 lines cost: a paragraph's items
+// take memory of the order of its text.
+TEST(HostileInput, OneLongLineLaysOutLikeTheSameWordsInLines) {
+    ScratchFolder folder;
+    const char* const words[] = {"el", "de", "que", "para", "como", "durante", "también", "sobre"};
+    std::string line;
+    line.reserve(5u * 1024 * 1024 + 16);
+    for (std::size_t i = 0; line.size() < 5u * 1000 * 1000; ++i) {
+        line += words[(i * 7 + i / 3) % 8];
+        line += ' ';
+    }
+    std::string lines = line;
+    const std::size_t step = lines.size() / 10000;
+    for (std::size_t at = step; at < lines.size(); at += step) {
+        const std::size_t space = lines.find(' ', at);
+        if (space == std::string::npos) break;
+        lines[space] = '\n';
+        at = space;
+    }
+    writeFile(folder / "one.txt", line + "\n");
+    writeFile(folder / "lines.txt", lines + "\n");
+    const Measured split = runMeasured(folder.path(), {"stats", "lines.txt"});
+    const Measured one = runMeasured(folder.path(), {"stats", "one.txt"});
+    ASSERT_EQ(split.code, 0) << split.err;
+    EXPECT_EQ(one.code, 0) << one.err;
+    expectWithinBounds(one);
+    // A second of slack for a busy machine; before, it took about ten times as long.
+    EXPECT_LE(one.seconds, 3.0 * split.seconds + 1.0);
+}
+
 // A document.json of about 46 MB whose values are as small as JSON allows; packed, each is a
 // few tens of kilobytes.
 std::string tinyValues(const std::string& head, const std::string& value, const std::string& tail) {

@@ -393,3 +393,122 @@ TEST(Pagination, DiagramsFillThePage)
     EXPECT_EQ(flow(engine.pages()), "1: d1@100\n2: after@612 d2@100\n");
     EXPECT_NEAR(engine.pages()[0].diagrams[0].height, 512, 0.01);
 }
+
+TEST(Pagination, RepeatedAndMissingIdsPlaceEachBlockAsItself)
+{
+    struct Case {
+        std::vector<std::pair<std::string, int>> lines; // id, height
+        std::string pages;
+    };
+    const std::vector<Case> cases = {
+        {{{"y", 100}, {"y", 30}}, "1: y@100 y@200\n"},
+        {{{"", 50}, {"", 60}, {"", 70}}, "1: @100 @150 @210\n"},
+        {{{"a", 10}, {"", 20}, {"a", 30}, {"b", 40}, {"", 50}, {"a", 60}}, "1: a@100 @110 a@130 b@160 @200 a@250\n"},
+    };
+    for (const auto& c : cases) {
+        PageFixture f;
+        for (const auto& [id, px] : c.lines) f.line(id, px);
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        EXPECT_EQ(flow(engine.pages()), c.pages);
+        // A second layout reuses every entry, the repeated ones included.
+        const int calls = f.measurer.calls();
+        engine.layout();
+        EXPECT_EQ(flow(engine.pages()), c.pages);
+        EXPECT_EQ(f.measurer.calls(), calls);
+    }
+
+    // A long paragraph followed by a one-word paragraph of the same id keeps its lines.
+    PageFixture f;
+    std::u16string words;
+    for (int i = 0; i < 200; ++i) words += u"palabra ";
+    f.paragraph("y", {text12(words)});
+    f.paragraph("y", {text12(u"y")});
+    LayoutEngine engine(f.doc, f.measurer);
+    engine.layout();
+    ASSERT_EQ(engine.pages().size(), 1u);
+    const auto& body = engine.pages()[0].body;
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_EQ(body[0].lines.back().end, static_cast<int>(words.size()));
+    EXPECT_EQ(body[1].lines.size(), 1u);
+    EXPECT_EQ(body[1].lines[0].end, 1);
+}
+
+TEST(Pagination, PageBreakBeforeLooksAtRowsAndDiagramsToo)
+{
+    auto pyramid = [](PageFixture& f, const std::string& id) {
+        Block d;
+        d.kind = nolvar::model::BlockKind::SmartArt;
+        d.t = "smartart";
+        d.id = id;
+        Json items = Json::array();
+        items.push(Json::object({{"text", "n"}}));
+        d.extras = Json::object({{"kind", "pyramid"}, {"items", std::move(items)}});
+        f.doc.blocks.push_back(std::move(d));
+    };
+    struct Case {
+        std::string before; // "diagram", "rows" or "line"
+        std::string pages;
+    };
+    const std::vector<Case> cases = {
+        {"diagram", "1: d@100\n2: b@100\n"},
+        {"rows", "1: row0@100 row1@150\n2: b@100\n"},
+        {"line", "1: a@100\n2: b@100\n"},
+    };
+    for (const auto& c : cases) {
+        PageFixture f;
+        if (c.before == "diagram") pyramid(f, "d");
+        else if (c.before == "rows") f.table("t", {50, 50});
+        else f.line("a", 20);
+        f.line("b", 20).para.set("pageBreakBefore", true);
+        EXPECT_EQ(laidOut(f), c.pages) << c.before;
+    }
+}
+
+TEST(Pagination, UnequalColumnsLayEachLineAtItsColumnsWidth)
+{
+    // Columns of 100 and 400 px (the body is 600 wide, 0 spacing): ten-letter words of 80 px
+    // and 4 px spaces take one word a line in the first column and four in the second.
+    auto widthsOf = [](const std::vector<Page>& pages) {
+        std::string out;
+        for (const auto& page : pages)
+            for (const auto& block : page.body)
+                for (const auto& line : block.lines) {
+                    int words = 0;
+                    for (const auto& fragment : line.fragments)
+                        for (std::size_t i = 0; i < fragment.text.size(); ++i)
+                            if (fragment.text[i] != u' ' && (i == 0 || fragment.text[i - 1] == u' ')) ++words;
+                    out += std::to_string(line.column) + ":" + std::to_string(words) + "@" +
+                           dumpNumber(line.fragments.front().x) + " ";
+                }
+        return out;
+    };
+    std::u16string text;
+    for (int i = 0; i < 12; ++i) text += u"abcdefghij ";
+    {
+        PageFixture f;
+        auto& columns = f.doc.sections.front().page.columns;
+        columns.count = 2;
+        columns.spacing = 0;
+        columns.widths = {1500, 6000};
+        f.line("lead", 750); // 50 px left in the first column: 3 lines there
+        f.paragraph("p", {text12(text)});
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        EXPECT_EQ(widthsOf(engine.pages()), "0:1@0 0:1@0 0:1@0 0:1@0 1:4@100 1:4@100 1:1@100 ");
+    }
+    {
+        // A paragraph that lands in the wide column is measured at its width from the start.
+        PageFixture f;
+        auto& columns = f.doc.sections.front().page.columns;
+        columns.count = 2;
+        columns.spacing = 0;
+        columns.widths = {1500, 6000};
+        f.line("lead", 800);
+        f.line("second", 16);
+        f.paragraph("p", {text12(text)});
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        EXPECT_EQ(widthsOf(engine.pages()), "0:1@0 1:1@100 1:4@100 1:4@100 1:4@100 ");
+    }
+}

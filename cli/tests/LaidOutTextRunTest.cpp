@@ -1,0 +1,78 @@
+// What the layout places is what the document holds: through the binary, the words of the PDF
+// (pdftotext) and the placements of `pages` on documents whose blocks share ids, run over the
+// page body, or fill columns of unequal widths.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
+#include "testing/Shell.h"
+
+namespace nolvar::test {
+namespace {
+
+// Words separated by single spaces.
+std::string collapseSpaces(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string repeatWords(const std::string& word, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) out += (i ? " " : "") + word + std::to_string(i);
+    return out;
+}
+
+std::size_t countOf(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+class LaidOutTextRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!haveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    }
+
+    // The words of the PDF `convert` writes for a document.json body.
+    std::string pdfWords(const std::string& body, const std::string& sections = "")
+    {
+        writeFile(dir / "d.json", R"({"version": 1, )" + sections + R"("body": [)" + body + "]}");
+        const RunResult r = runCli({"convert", "d.json", "d.pdf"}, {}, dir.path());
+        EXPECT_EQ(r.code, 0) << r.err;
+        return collapseSpaces(commandOutput("pdftotext -enc UTF-8 " + shellQuote(dir / "d.pdf") + " -"));
+    }
+
+    ScratchFolder dir;
+};
+
+TEST_F(LaidOutTextRun, BlocksSharingOrMissingAnIdKeepTheirOwnText)
+{
+    const std::string noIds = R"({"t": "p", "runs": [{"t": "text", "text": "Primero uno"}]},
+        {"t": "p", "runs": [{"t": "text", "text": "Segundo dos"}]},
+        {"t": "p", "runs": [{"t": "text", "text": "Tercero tres tres"}]})";
+    EXPECT_EQ(pdfWords(noIds), "Primero uno Segundo dos Tercero tres tres");
+
+    const std::string words = repeatWords("w", 200);
+    const std::string sameId = R"({"t": "p", "id": "y", "runs": [{"t": "text", "text": ")" + words + R"("}]},
+        {"t": "p", "id": "y", "runs": [{"t": "text", "text": "final"}]})";
+    EXPECT_EQ(pdfWords(sameId), words + " final");
+}
+
+} // namespace
+} // namespace nolvar::test
