@@ -155,7 +155,7 @@ void LayoutEngine::Impl::layoutHeadersFooters()
     for (std::size_t i = 0; i < pages.size() && i < furniture.size(); ++i) {
         Page& page = pages[i];
         const PageFurniture& f = furniture[i];
-        const SectionGeometry geometry = sectionGeometry(sectionById(page.sectionId), view);
+        const SectionGeometry geometry = layoutGeometry(sectionById(page.sectionId), view);
         page.header.reset();
         page.footer.reset();
         if (!f.headerKey.empty()) page.header = area(f.headerKey, page.sectionId, geometry, f.headerTop, page.pageNumber);

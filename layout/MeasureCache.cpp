@@ -30,7 +30,7 @@ void LayoutEngine::Impl::measureBlocks(const std::vector<const model::Block*>& f
         const model::Section& section = sectionOf(block);
         auto width = widths.find(section.id);
         if (width == widths.end())
-            width = widths.emplace(section.id, sectionGeometry(section, view).firstColumnWidth).first;
+            width = widths.emplace(section.id, layoutGeometry(section, view).firstColumnWidth).first;
         const double w = width->second;
         const bool h = section.hyphenation.value_or(false);
         const int kind = block->kind == model::BlockKind::Table ? 1 : block->kind == model::BlockKind::SmartArt ? 2 : 0;

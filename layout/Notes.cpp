@@ -46,7 +46,7 @@ void LayoutEngine::Impl::layoutNotes()
     notes.clear();
     noteIndex.clear();
     const model::Section& first = document->sections.empty() ? defaultSection() : document->sections.front();
-    const double width = sectionGeometry(first, view).contentWidth;
+    const double width = layoutGeometry(first, view).contentWidth;
     for (const auto& block : document->blocks) {
         if (block.kind != model::BlockKind::Paragraph || !block.fn || block.fn->id.empty()) continue;
         ParagraphLayout laid = layoutParagraph(block, width, *measurer, *resolver, false);

@@ -15,7 +15,7 @@ namespace nolvar::layout {
 
 SectionGeometry LayoutEngine::Impl::startPage(const model::Section& section)
 {
-    SectionGeometry g = sectionGeometry(section, view);
+    SectionGeometry g = layoutGeometry(section, view);
     const int n = static_cast<int>(pages.size()) + 1;
     if (pages.empty() || pages.back().sectionId != section.id) sectionFirstPage = n;
     std::string headerKey = headerFooterKey(headerFooterBlocks, section, "header", n, sectionFirstPage);
@@ -130,7 +130,7 @@ private:
     {
         if (!e_.pages.empty() && sectionId_ && *sectionId_ == section.id) return;
         if (!e_.pages.empty() && section.start == "continuous" && !page().body.empty()) {
-            geometry_ = sectionGeometry(section, e_.view);
+            geometry_ = layoutGeometry(section, e_.view);
             Page& p = page();
             p.columnCount = geometry_.columnCount;
             p.columnSpacing = geometry_.columnSpacing;

@@ -5,6 +5,13 @@
 
 namespace nolvar::layout {
 
+namespace {
+
+// The columns of a content width: explicit widths when their number matches, else equal ones.
+void setColumns(SectionGeometry& g, const model::PageSetup& page);
+
+} // namespace
+
 SectionGeometry sectionGeometry(const model::Section& section, const ViewSettings& view)
 {
     const model::PageSetup& page = section.page;
@@ -22,7 +29,53 @@ SectionGeometry sectionGeometry(const model::Section& section, const ViewSetting
         g.marginLeft = g.marginRight = std::clamp(std::floor(g.pageWidth * 0.05 + 0.5), 24.0, 96.0);
     }
     g.contentWidth = std::max(1.0, g.pageWidth - g.marginLeft - g.marginRight);
+    g.bodyBottom = g.pageHeight - g.marginBottom;
 
+    setColumns(g, page);
+    return g;
+}
+
+namespace {
+
+// Narrows two margins in proportion so that at least kMinimumBody is left of `extent`.
+void narrowMargins(double extent, double& first, double& second)
+{
+    const double room = std::max(extent - kMinimumBody, 0.0);
+    const double sum = std::max(first, 0.0) + std::max(second, 0.0);
+    if (sum <= 0.0) {
+        first = second = 0.0;
+        return;
+    }
+    const double share = room / sum;
+    first = std::max(first, 0.0) * share;
+    second = std::max(second, 0.0) * share;
+}
+
+} // namespace
+
+SectionGeometry layoutGeometry(const model::Section& section, const ViewSettings& view)
+{
+    SectionGeometry g = sectionGeometry(section, view);
+    if (g.pageHeight - g.marginTop - g.marginBottom < kMinimumBody) {
+        narrowMargins(g.pageHeight, g.marginTop, g.marginBottom);
+        g.bodyBottom = std::max(g.pageHeight - g.marginBottom, g.marginTop + kMinimumBody);
+    }
+    if (g.pageWidth - g.marginLeft - g.marginRight < kMinimumBody) {
+        narrowMargins(g.pageWidth, g.marginLeft, g.marginRight);
+        g.contentWidth = std::max(g.pageWidth - g.marginLeft - g.marginRight, kMinimumBody);
+        g.columnWidths.clear();
+        g.columnX.clear();
+        model::PageSetup equal = section.page;
+        equal.columns.widths.clear();
+        setColumns(g, equal);
+    }
+    return g;
+}
+
+namespace {
+
+void setColumns(SectionGeometry& g, const model::PageSetup& page)
+{
     const int n = std::clamp(page.columns.count, 1, 12);
     g.columnCount = n;
     g.columnSpacing = twipsToPx(page.columns.spacing);
@@ -39,8 +92,8 @@ SectionGeometry sectionGeometry(const model::Section& section, const ViewSetting
     }
     g.columnSeparator = page.columns.sep.value_or(false);
     g.firstColumnWidth = g.columnWidths.front();
-    g.bodyBottom = g.pageHeight - g.marginBottom;
-    return g;
 }
+
+} // namespace
 
 } // namespace nolvar::layout

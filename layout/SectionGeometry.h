@@ -39,4 +39,13 @@ inline double twipsToPx(double twips) { return twips * 0.05 * 4.0 / 3.0; }
 // at least 1 px, so margins wider than the page leave a 1 px column.
 SectionGeometry sectionGeometry(const model::Section& section, const ViewSettings& view);
 
+// The least body a laid-out page gets across and down, px (one inch).
+inline constexpr double kMinimumBody = 96.0;
+
+// The geometry the layout works on: sectionGeometry, except that margins leaving less than
+// kMinimumBody across or down are narrowed in proportion until that much is left (to 0 on a
+// page smaller than it), and the columns of such a page share the widened body. A page of
+// margins wider than itself would otherwise take one character a line and one line a page.
+SectionGeometry layoutGeometry(const model::Section& section, const ViewSettings& view);
+
 } // namespace nolvar::layout

@@ -163,6 +163,31 @@ TEST(HostileInput, OneLongLineLaysOutLikeTheSameWordsInLines) {
     EXPECT_LE(one.seconds, 3.0 * split.seconds + 1.0);
 }
 
+// Layouts that grew faster than their output: a page smaller than its margins (one character
+// a line and a line a page), and 99,000 sections of one paragraph each (every block and page
+// used to look its section up among all of them).
+TEST(HostileInput, TinyPagesAndManySectionsLayOutInBoundedWork) {
+    ScratchFolder folder;
+    writeFile(folder / "small.json",
+              R"({"version": 1, "sections": [{"id": "s1", "page": {"w": 100, "h": 100, "margins": )"
+              R"({"top": 2000, "right": 2000, "bottom": 2000, "left": 2000}}}], "body": [{"t": "p", "id": "b1", )"
+              R"("runs": [{"t": "text", "text": ")" + std::string(550000, 'a') + R"("}]}]})");
+    std::string sections;
+    std::string body;
+    for (int i = 0; i < 99000; ++i) {
+        const std::string id = std::to_string(i);
+        sections += std::string(i ? "," : "") + R"({"id": "s)" + id + R"(", "start": "nextPage"})";
+        body += std::string(i ? "," : "") + R"({"t": "p", "id": "b)" + id + R"(", "sec": "s)" + id +
+                R"(", "runs": [{"t": "text", "text": "x"}]})";
+    }
+    writeFile(folder / "sections.json", R"({"version": 1, "sections": [)" + sections + R"(], "body": [)" + body + "]}");
+    for (const char* file : {"small.json", "sections.json"}) {
+        const Measured run = runMeasured(folder.path(), {"info", file});
+        EXPECT_EQ(run.code, 0) << file << run.err;
+        expectWithinBounds(run);
+    }
+}
+
 // A document.json of about 46 MB whose values are as small as JSON allows; packed, each is a
 // few tens of kilobytes.
 std::string tinyValues(const std::string& head, const std::string& value, const std::string& tail) {

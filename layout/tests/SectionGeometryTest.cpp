@@ -102,3 +102,36 @@ TEST(SectionGeometry, WebView)
         EXPECT_EQ(g.marginBottom, 24);
     }
 }
+
+TEST(SectionGeometry, LayoutKeepsAMinimumBody)
+{
+    struct Case {
+        int width, height;                  // twips
+        int top, bottom, left, right;       // twips
+        double marginTop, marginLeft;       // px, after
+        double contentWidth, bodyBottom;    // px
+    };
+    const Case cases[] = {
+        // Ordinary margins are kept as they are.
+        {11906, 16838, 1440, 1440, 1440, 1440, 96, 96, 601.73, 1026.53},
+        // Margins wider than the page leave one inch, narrowed in proportion (1:3 here).
+        {6000, 6000, 9000, 9000, 3000, 9000, 152, 76, 96, 248},
+        // A page smaller than an inch: no margins and a body of one inch.
+        {100, 100, 2000, 2000, 2000, 2000, 0, 0, 96, 96},
+    };
+    for (const auto& c : cases) {
+        Section s = a4();
+        s.page.w = c.width;
+        s.page.h = c.height;
+        s.page.marginTop = c.top;
+        s.page.marginBottom = c.bottom;
+        s.page.marginLeft = c.left;
+        s.page.marginRight = c.right;
+        const auto g = layoutGeometry(s, {});
+        EXPECT_NEAR(g.marginTop, c.marginTop, 0.01) << c.width;
+        EXPECT_NEAR(g.marginLeft, c.marginLeft, 0.01) << c.width;
+        EXPECT_NEAR(g.contentWidth, c.contentWidth, 0.01) << c.width;
+        EXPECT_NEAR(g.firstColumnWidth, c.contentWidth, 0.01) << c.width;
+        EXPECT_NEAR(g.bodyBottom, c.bodyBottom, 0.01) << c.width;
+    }
+}
