@@ -11,14 +11,22 @@ namespace {
 
 bool isCodeSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// Copies the note's lines below each other from y, one block per paragraph; returns the y past
-// the last line.
-double stackNote(const NoteLayout& note, double y, std::vector<PageBlock>& out)
+// Copies the note's lines [from, end) (end < 0: to its end) below each other from y, one block
+// per paragraph they come from; returns the y past the last line.
+double stackNote(const NoteLayout& note, int from, int end, double y, std::vector<PageBlock>& out)
 {
+    int index = 0;
     for (const auto& paragraph : note.paragraphs) {
+        const int count = static_cast<int>(paragraph.lines.size());
+        const int first = std::max(from - index, 0);
+        const int last = end < 0 ? count : std::min(end - index, count);
+        index += count;
+        // A paragraph without lines is kept as a block where a whole note is placed.
+        if (first >= last && !(count == 0 && from == 0 && end < 0)) continue;
         PageBlock block;
         block.blockId = paragraph.block->id;
-        for (LayoutLine line : paragraph.lines) {
+        for (int i = first; i < last; ++i) {
+            LayoutLine line = paragraph.lines[static_cast<std::size_t>(i)];
             line.y = y;
             y += line.height;
             block.lines.push_back(std::move(line));
@@ -29,6 +37,25 @@ double stackNote(const NoteLayout& note, double y, std::vector<PageBlock>& out)
 }
 
 } // namespace
+
+int noteLineCount(const NoteLayout& note)
+{
+    std::size_t count = 0;
+    for (const auto& paragraph : note.paragraphs) count += paragraph.lines.size();
+    return static_cast<int>(count);
+}
+
+double noteLinesHeight(const NoteLayout& note, int from, int end)
+{
+    double height = 0.0;
+    int index = 0;
+    for (const auto& paragraph : note.paragraphs)
+        for (const auto& line : paragraph.lines) {
+            if (index >= from && index < end) height += line.height;
+            ++index;
+        }
+    return height;
+}
 
 std::string noteRefId(std::string_view code)
 {
@@ -91,8 +118,13 @@ void LayoutEngine::Impl::placeNotes()
         // A note taller than the room under its line must not cover the body above it.
         area.top = std::max(page.bodyBottom - page.footnotesHeight, pageContentBottom(page) + kFootnoteGap);
         double y = area.top;
-        for (const std::size_t index : furniture[i].noteIndices)
-            if (index < notes.size()) y = stackNote(notes[index], y, area.blocks);
+        const auto& list = furniture[i].noteIndices;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            if (list[k] >= notes.size()) continue;
+            const int from = k == 0 ? furniture[i].firstNoteFrom : 0;
+            const int end = k + 1 == list.size() ? furniture[i].lastNoteEnd : -1;
+            y = stackNote(notes[list[k]], from, end, y, area.blocks);
+        }
         page.footnotes = std::move(area);
     }
 }

@@ -211,6 +211,11 @@ struct PageFurniture {
     double headerTop = 0.0;
     double footerTop = 0.0;
     std::vector<std::size_t> noteIndices;
+    // A footnote longer than the room under the body continues on the next page: the first
+    // note of the list starts at this line of it, and the last one ends before `lastNoteEnd`
+    // (-1: at its end). Lines count through the note's paragraphs.
+    int firstNoteFrom = 0;
+    int lastNoteEnd = -1;
 };
 
 // Engine-internal: one entry per laid-out line.

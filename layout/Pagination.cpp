@@ -64,6 +64,8 @@ public:
     {
         for (const model::Block* block : flow) place(*block);
         if (e_.pages.empty()) openPage(e_.sectionOf(nullptr));
+        // Footnote lines still to show get pages of their own after the body's end.
+        while (!carried_.empty()) openPage(e_.sectionById(page().sectionId));
     }
 
 private:
@@ -81,6 +83,10 @@ private:
     bool previousContextual_ = false;
     // Blocks placed so far by id: the measure cache's occurrence of the next one.
     std::unordered_map<std::string, int> occurrences_;
+    // Footnotes that did not fit their page's band, to go first in the next page's band: the
+    // first from line `carriedFrom_` on, the others whole.
+    std::vector<std::size_t> carried_;
+    int carriedFrom_ = 0;
 
     // Blocks measured again at the width of a column they moved to (columns of unequal
     // widths); they live as long as the pagination, since placing reads them while it runs.
@@ -113,6 +119,55 @@ private:
         pendingAfter_ = 0.0;
         column_ = 0;
         columnX_ = 0.0;
+        if (carried_.empty()) return;
+        PageFurniture& furniture = e_.furniture.back();
+        furniture.noteIndices = std::move(carried_);
+        furniture.firstNoteFrom = carriedFrom_;
+        carried_.clear();
+        carriedFrom_ = 0;
+        for (std::size_t k = 0; k < furniture.noteIndices.size(); ++k) {
+            const NoteLayout& note = e_.notes[furniture.noteIndices[k]];
+            page().footnotesHeight += noteLinesHeight(note, k == 0 ? furniture.firstNoteFrom : 0, noteLineCount(note));
+        }
+        // A page the continued notes fill holds only them.
+        if (cutBand(page().bodyTop)) openPage(section);
+    }
+
+    // When the page's footnotes pass the room below `bodyEnd`, keeps the lines that fit (at
+    // least one) and carries the rest to the next page; whether it cut.
+    bool cutBand(double bodyEnd)
+    {
+        Page& p = page();
+        PageFurniture& furniture = e_.furniture.back();
+        const double room = p.bodyBottom - bodyEnd - kFootnoteGap;
+        if (p.footnotesHeight <= room + kPageFitTolerance) return false;
+        auto& list = furniture.noteIndices;
+        double used = 0.0;
+        bool first = true;
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            const NoteLayout& note = e_.notes[list[k]];
+            const int from = k == 0 ? furniture.firstNoteFrom : 0;
+            const int count = noteLineCount(note);
+            for (int line = from; line < count; ++line) {
+                const double height = noteLinesHeight(note, line, line + 1);
+                if (!first && used + height > room + kPageFitTolerance) {
+                    carried_.assign(list.begin() + static_cast<std::ptrdiff_t>(k), list.end());
+                    carriedFrom_ = line;
+                    if (line == from && k > 0) {
+                        list.resize(k);
+                        furniture.lastNoteEnd = -1;
+                    } else {
+                        list.resize(k + 1);
+                        furniture.lastNoteEnd = line;
+                    }
+                    p.footnotesHeight = used;
+                    return true;
+                }
+                used += height;
+                first = false;
+            }
+        }
+        return false;
     }
 
     void nextColumn(const model::Section& section)
@@ -192,9 +247,15 @@ private:
     {
         for (const std::size_t index : refs) {
             e_.notes[index].placed = true;
+            // Once this page's band was cut, later notes follow the continued one.
+            if (!carried_.empty()) {
+                carried_.push_back(index);
+                continue;
+            }
             e_.furniture.back().noteIndices.push_back(index);
             page().footnotesHeight += e_.notes[index].height;
         }
+        if (!refs.empty()) cutBand(y_);
     }
 
     void placeLines(const model::Block& block, const std::vector<LayoutLine>& measured, double measuredWidth,

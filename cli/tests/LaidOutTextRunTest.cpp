@@ -74,5 +74,26 @@ TEST_F(LaidOutTextRun, BlocksSharingOrMissingAnIdKeepTheirOwnText)
     EXPECT_EQ(pdfWords(sameId), words + " final");
 }
 
+// The words of `text` ("w0 w1 …") that `words` lacks.
+int missingWords(const std::string& words, int count, const std::string& stem)
+{
+    int missing = 0;
+    const std::string padded = " " + words + " ";
+    for (int i = 0; i < count; ++i)
+        if (padded.find(" " + stem + std::to_string(i) + " ") == std::string::npos) ++missing;
+    return missing;
+}
+
+TEST_F(LaidOutTextRun, FootnoteLongerThanThePageKeepsEveryWord)
+{
+    const std::string note = repeatWords("n", 1200);
+    const std::string body = R"({"t": "p", "id": "b1", "runs": [{"t": "text", "text": "Texto"},
+          {"t": "field", "code": "NOTEREF fn1", "result": "1"}]},
+        {"t": "p", "id": "f1", "fn": {"id": "fn1", "kind": "footnote"}, "runs": [{"t": "text", "text": ")" +
+                             note + R"("}]})";
+    const std::string words = pdfWords(body);
+    EXPECT_EQ(missingWords(words, 1200, "n"), 0) << words.substr(0, 200);
+}
+
 } // namespace
 } // namespace nolvar::test

@@ -512,3 +512,30 @@ TEST(Pagination, UnequalColumnsLayEachLineAtItsColumnsWidth)
         EXPECT_EQ(widthsOf(engine.pages()), "0:1@0 1:1@100 1:4@100 1:4@100 1:4@100 ");
     }
 }
+
+TEST(Pagination, FootnotesLongerThanTheBandContinueOnTheNextPage)
+{
+    // A note of twelve 100 px paragraphs under a 20 px line: 766 px are left below it, so
+    // seven lines stay and five go first in the next page's band, above that page's own note.
+    PageFixture f;
+    f.paragraph("cite", {fieldRun("NOTEREF fn1", u"1")}).para =
+        Json::object({{"line", 300}, {"lineRule", "exact"}, {"after", 0}});
+    f.line("after", 20);
+    f.paragraph("cite2", {fieldRun("NOTEREF fn2", u"2")}).para =
+        Json::object({{"line", 300}, {"lineRule", "exact"}, {"after", 0}});
+    for (int i = 0; i < 12; ++i) f.note("n" + std::to_string(i), "fn1", "footnote", 100);
+    f.note("m", "fn2", "footnote", 100);
+    f.doc.blocks[1].para.set("pageBreakBefore", true);
+    EXPECT_EQ(laidOut(f), "1: cite@100 | fn@200 n0 n1 n2 n3 n4 n5 n6\n"
+                          "2: after@100 cite2@120 | fn@300 n7 n8 n9 n10 n11 m\n");
+
+    // A note longer than two pages fills a page of its own, and the body's end gets pages for
+    // what is left.
+    PageFixture g;
+    g.paragraph("cite", {fieldRun("NOTEREF fn1", u"1")}).para =
+        Json::object({{"line", 300}, {"lineRule", "exact"}, {"after", 0}});
+    for (int i = 0; i < 20; ++i) g.note("n" + std::to_string(i), "fn1", "footnote", 100);
+    EXPECT_EQ(laidOut(g), "1: cite@100 | fn@200 n0 n1 n2 n3 n4 n5 n6\n"
+                          "2: | fn@200 n7 n8 n9 n10 n11 n12 n13\n"
+                          "3: | fn@300 n14 n15 n16 n17 n18 n19\n");
+}
