@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/Bidi.h"
 #include "core/Unicode.h"
+#include "fonts/Bidi.h"
 #include "fonts/FontCatalogue.h"
 #include "fonts/InstalledFamilies.h"
 #include "fonts/ShapingTypeface.h"
@@ -82,6 +84,21 @@ void JuceMeasurer::clearCaches()
 }
 
 std::string JuceMeasurer::resolveFamily(std::string_view family) { return chainOf(family).front(); }
+
+layout::TextLevels JuceMeasurer::textLevels(std::u16string_view text)
+{
+    layout::TextLevels out{0, std::vector<std::uint8_t>(text.size(), 0)};
+    if (!core::mayTakeRightToLeft(text)) return out;
+    const std::u32string points = core::utf16ToUtf32(text);
+    const ResolvedLevels resolved = resolveLevels(points);
+    out.paragraph = resolved.paragraph;
+    std::size_t unit = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        out.units[unit++] = resolved.levels[i];
+        if (points[i] >= 0x10000) out.units[unit++] = resolved.levels[i]; // the pair's second unit
+    }
+    return out;
+}
 
 FontSpec JuceMeasurer::fontSpecFor(const model::CharFormat& format)
 {

@@ -39,6 +39,7 @@ public:
     // (typefaces still held by fonts and shaped texts stay alive).
     void clearCaches() override;
     std::string resolveFamily(std::string_view family) override;
+    layout::TextLevels textLevels(std::u16string_view text) override;
 
     FontSpec fontSpecFor(const model::CharFormat& format);
     layout::FontMetrics specMetrics(const FontSpec& spec);

@@ -2,7 +2,9 @@
 // small capitals, letter spacing, and long texts cut into pieces that JUCE lays out one by one.
 #include <algorithm>
 
+#include "core/Bidi.h"
 #include "core/Unicode.h"
+#include "fonts/Bidi.h"
 #include "fonts/JuceMeasurer.h"
 #include "fonts/Shaping.h"
 #include "fonts/ShapingTypeface.h"
@@ -21,6 +23,31 @@ struct ShapeRun {
     std::int32_t counter = 0;
 };
 
+// How a run is handed to the shaper. Texts that cannot hold right-to-left text go through JUCE's
+// own line layout, left to right, as they always did; the runs of a bidirectional text are
+// shaped with their own direction and script and placed in visual order.
+struct RunDirection {
+    bool directed = false;
+    bool rightToLeft = false;
+    std::uint32_t script = 0; // an hb_script_t
+};
+
+using Span = std::pair<std::size_t, std::size_t>;
+
+// Places consecutive parts of one run edge to edge from x, the last part first when the run
+// goes right to left; returns the sum of their widths.
+template <typename Place>
+double placeInOrder(const std::vector<Span>& parts, const RunDirection& direction, double x, Place place)
+{
+    double total = 0.0;
+    if (!direction.rightToLeft) {
+        for (const Span& part : parts) total += place(part, x + total);
+        return total;
+    }
+    for (auto part = parts.rbegin(); part != parts.rend(); ++part) total += place(*part, x + total);
+    return total;
+}
+
 fonts::ShapingTypeface* shapingTypeface(const juce::Typeface::Ptr& typeface)
 {
     return dynamic_cast<fonts::ShapingTypeface*>(typeface.get());
@@ -38,11 +65,59 @@ bool needsNoGlyph(std::uint32_t c)
         || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
 }
 
+// Appends HarfBuzz's glyphs of a directed run at x in visual order. A character the shaper
+// merged into the glyph of another (a required ligature) gets an empty glyph of no width beside
+// it, so that every character is still there for the text a PDF gives back.
+double layOutDirected(const std::u32string& points, const juce::Font& drawFont, const juce::Font& askedFont,
+                      fonts::ShapingTypeface& typeface, double x, const RunDirection& direction, ShapeRun& run)
+{
+    const std::vector<fonts::ShapingTypeface::RunGlyph> glyphs =
+        typeface.shapeRun(points, direction.rightToLeft, direction.script);
+    const double em = drawFont.getHeight();
+    const juce::Typeface::Ptr drawn(&typeface);
+    std::vector<bool> hasGlyph(points.size(), false);
+    for (const auto& g : glyphs) hasGlyph[g.cluster] = true;
+
+    double total = 0.0;
+    const auto append = [&](std::uint32_t character, int glyphNumber, double left, double y, float advance) {
+        const auto c = static_cast<juce::juce_wchar>(character);
+        juce::PositionedGlyph glyph(drawFont, c, glyphNumber, static_cast<float>(left), static_cast<float>(y), advance,
+                                    juce::CharacterFunctions::isWhitespace(c));
+        ShapedGlyph shaped{glyph, askedFont, advance, run.counter++, glyphNumber, drawn, drawFont.getHeight()};
+        run.out.glyphs.push_back(std::move(shaped));
+    };
+    // The characters after `cluster` that no glyph stands for, in the order a reader meets them
+    // when the glyphs are read right to left or left to right.
+    const auto merged = [&](std::size_t cluster, double left) {
+        std::size_t end = cluster + 1;
+        while (end < points.size() && !hasGlyph[end]) ++end;
+        if (direction.rightToLeft)
+            for (std::size_t k = end; k-- > cluster + 1;) append(points[k], fonts::ShapingTypeface::kNoGlyph, left, 0, 0);
+        else
+            for (std::size_t k = cluster + 1; k < end; ++k) append(points[k], fonts::ShapingTypeface::kNoGlyph, left, 0, 0);
+    };
+
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        const auto& g = glyphs[i];
+        const bool first = i == 0 || glyphs[i - 1].cluster != g.cluster;
+        const bool last = i + 1 == glyphs.size() || glyphs[i + 1].cluster != g.cluster;
+        if (first && direction.rightToLeft) merged(g.cluster, x + total);
+        const auto advance = static_cast<float>(g.advance * em);
+        append(first ? points[g.cluster] : 0, g.glyph, x + total + g.xOffset * em, -g.yOffset * em, advance);
+        total += advance;
+        if (last && !direction.rightToLeft) merged(g.cluster, x + total);
+    }
+    return total;
+}
+
 // Lays one run out with JUCE and appends its glyphs at x; returns the sum of the advances.
 double layOut(const std::u32string& points, const juce::Font& drawFont, const juce::Font& askedFont, double x,
-              ShapeRun& run)
+              const RunDirection& direction, ShapeRun& run)
 {
     if (points.empty()) return 0.0;
+    if (direction.directed)
+        if (auto* shaping = shapingTypeface(drawFont.getTypefacePtr()))
+            return layOutDirected(points, drawFont, askedFont, *shaping, x, direction, run);
     const juce::String text(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(points.c_str())));
     juce::GlyphArrangement arrangement;
     arrangement.addLineOfText(drawFont, text, 0.0f, 0.0f);
@@ -76,7 +151,8 @@ double layOut(const std::u32string& points, const juce::Font& drawFont, const ju
 
 // Draws a piece with the chain entry's font; characters that font has no glyph for go to an
 // installed face that has one, as the platform's own font fallback would.
-double placeGlyphs(const std::u32string& piece, const juce::Font& font, double x, ShapeRun& run)
+double placeGlyphs(const std::u32string& piece, const juce::Font& font, double x, const RunDirection& direction,
+                   ShapeRun& run)
 {
     if (piece.empty()) return 0.0;
     // The code points JUCE will see: lone surrogates become U+FFFD on the way to UTF-8.
@@ -84,7 +160,7 @@ double placeGlyphs(const std::u32string& piece, const juce::Font& font, double x
 
     const juce::Typeface::Ptr primary = font.getTypefacePtr();
     auto* shaping = shapingTypeface(primary);
-    if (!shaping) return layOut(points, font, font, x, run);
+    if (!shaping) return layOut(points, font, font, x, direction, run);
 
     std::vector<fonts::ShapingTypeface::Ptr> drawnBy(points.size());
     for (std::size_t i = 0; i < points.size(); ++i) {
@@ -98,33 +174,58 @@ double placeGlyphs(const std::u32string& piece, const juce::Font& font, double x
         if (substitute.get() != shaping) drawnBy[i] = substitute;
     }
 
-    double total = 0.0;
-    std::size_t start = 0;
-    while (start < points.size()) {
+    if (!direction.directed) {
+        double total = 0.0;
+        std::size_t start = 0;
+        while (start < points.size()) {
+            std::size_t end = start + 1;
+            while (end < points.size() && drawnBy[end] == drawnBy[start]) ++end;
+            const std::u32string part = points.substr(start, end - start);
+            const juce::Font drawFont = drawnBy[start] ? drawnBy[start]->fontForSize(font.getHeight()) : font;
+            total += layOut(part, drawFont, font, x + total, direction, run);
+            start = end;
+        }
+        return total;
+    }
+    std::vector<Span> parts;
+    for (std::size_t start = 0; start < points.size();) {
         std::size_t end = start + 1;
         while (end < points.size() && drawnBy[end] == drawnBy[start]) ++end;
-        const std::u32string part = points.substr(start, end - start);
-        const juce::Font drawFont = drawnBy[start] ? drawnBy[start]->fontForSize(font.getHeight()) : font;
-        total += layOut(part, drawFont, font, x + total, run);
+        parts.emplace_back(start, end);
         start = end;
     }
-    return total;
+    return placeInOrder(parts, direction, x, [&](const Span& part, double at) {
+        const juce::Font drawFont = drawnBy[part.first] ? drawnBy[part.first]->fontForSize(font.getHeight()) : font;
+        return layOut(points.substr(part.first, part.second - part.first), drawFont, font, at, direction, run);
+    });
 }
 
 // Lays the text out piece by piece, each placed where the one before it ended.
-double shapeInPieces(const std::u32string& points, const juce::Font& font, double x, ShapeRun& run)
+double shapeInPieces(const std::u32string& points, const juce::Font& font, double x, const RunDirection& direction,
+                     ShapeRun& run)
 {
-    double total = 0.0;
+    if (!direction.directed) {
+        double total = 0.0;
+        for (std::size_t a = 0; a < points.size();) {
+            const std::size_t end = detail::pieceEnd(points, a);
+            total += placeGlyphs(points.substr(a, end - a), font, x + total, direction, run);
+            a = end;
+        }
+        return total;
+    }
+    std::vector<Span> pieces;
     for (std::size_t a = 0; a < points.size();) {
         const std::size_t end = detail::pieceEnd(points, a);
-        total += placeGlyphs(points.substr(a, end - a), font, x + total, run);
+        pieces.emplace_back(a, end);
         a = end;
     }
-    return total;
+    return placeInOrder(pieces, direction, x, [&](const Span& piece, double at) {
+        return placeGlyphs(points.substr(piece.first, piece.second - piece.first), font, at, direction, run);
+    });
 }
 
 double shapeWithFallback(const std::vector<std::string>& chain, const std::u32string& points, const FontSpec& spec,
-                         double startX, JuceMeasurer& measurer, ShapeRun& run)
+                         double startX, JuceMeasurer& measurer, const RunDirection& direction, ShapeRun& run)
 {
     if (points.empty()) return 0.0;
     ChainFonts fonts;
@@ -139,15 +240,54 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
             index[i] = isClusterExtender(points[i]) ? index[i - 1] : typefaceForChar(fonts, points[i]);
     }
 
-    double total = 0.0;
-    std::size_t start = 0;
-    while (start < points.size()) {
+    if (!direction.directed) {
+        double total = 0.0;
+        std::size_t start = 0;
+        while (start < points.size()) {
+            std::size_t end = start + 1;
+            while (end < points.size() && index[end] == index[start]) ++end;
+            total += shapeInPieces(points.substr(start, end - start), fonts.fontAt(index[start]), startX + total,
+                                   direction, run);
+            start = end;
+        }
+        return total;
+    }
+    std::vector<Span> segments;
+    for (std::size_t start = 0; start < points.size();) {
         std::size_t end = start + 1;
         while (end < points.size() && index[end] == index[start]) ++end;
-        total += shapeInPieces(points.substr(start, end - start), fonts.fontAt(index[start]), startX + total, run);
+        segments.emplace_back(start, end);
         start = end;
     }
-    return total;
+    return placeInOrder(segments, direction, startX, [&](const Span& segment, double at) {
+        return shapeInPieces(points.substr(segment.first, segment.second - segment.first),
+                             fonts.fontAt(index[segment.first]), at, direction, run);
+    });
+}
+
+// Shapes a run with small capitals when the spec asks for them: runs of characters that
+// upper-casing changes go at 0.7 of the size, upper-cased.
+double shapeCased(const std::vector<std::string>& chain, const std::u32string& points, const FontSpec& spec,
+                  double startX, JuceMeasurer& measurer, const RunDirection& direction, ShapeRun& run)
+{
+    if (!spec.smallCaps) return shapeWithFallback(chain, points, spec, startX, measurer, direction, run);
+    FontSpec reduced = spec;
+    reduced.sizePx = spec.sizePx * kSmallCapsScale;
+    std::vector<Span> parts;
+    for (std::size_t start = 0; start < points.size();) {
+        const bool lower = core::toUpperUnit(points[start]) != points[start];
+        std::size_t end = start + 1;
+        while (end < points.size() && (core::toUpperUnit(points[end]) != points[end]) == lower) ++end;
+        parts.emplace_back(start, end);
+        start = end;
+    }
+    return placeInOrder(parts, direction, startX, [&](const Span& part, double at) {
+        std::u32string text = points.substr(part.first, part.second - part.first);
+        const bool lower = core::toUpperUnit(text[0]) != text[0];
+        if (lower)
+            for (char32_t& c : text) c = core::toUpperUnit(c);
+        return shapeWithFallback(chain, text, lower ? reduced : spec, at, measurer, direction, run);
+    });
 }
 
 } // namespace
@@ -225,8 +365,19 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
     const std::u32string points = core::utf16ToUtf32(text);
     ShapeRun run{*result};
     double total = 0.0;
-    if (!spec.smallCaps) {
-        total = shapeWithFallback(chain, points, spec, 0.0, *this, run);
+    if (core::mayTakeRightToLeft(text)) {
+        // One directional run after the other in visual order, each in its own direction.
+        const std::vector<DirectionalRun> runs = directionalRuns(points);
+        std::vector<std::uint8_t> levels;
+        levels.reserve(runs.size());
+        for (const DirectionalRun& r : runs) levels.push_back(r.level);
+        for (const std::size_t i : core::visualOrder(levels)) {
+            const DirectionalRun& r = runs[i];
+            const RunDirection direction{true, r.level % 2 == 1, r.script};
+            total += shapeCased(chain, points.substr(r.start, r.end - r.start), spec, total, *this, direction, run);
+        }
+    } else if (!spec.smallCaps) {
+        total = shapeWithFallback(chain, points, spec, 0.0, *this, RunDirection{}, run);
     } else {
         FontSpec reduced = spec;
         reduced.sizePx = spec.sizePx * kSmallCapsScale;
@@ -238,7 +389,7 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
             std::u32string part = points.substr(start, end - start);
             if (lower)
                 for (char32_t& c : part) c = core::toUpperUnit(c);
-            total += shapeWithFallback(chain, part, lower ? reduced : spec, total, *this, run);
+            total += shapeWithFallback(chain, part, lower ? reduced : spec, total, *this, RunDirection{}, run);
             start = end;
         }
     }

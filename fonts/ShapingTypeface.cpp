@@ -81,6 +81,14 @@ int cubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void*
     return 0;
 }
 
+// Standard and contextual ligatures off, so every character keeps its own glyph and advance
+// where the script allows it; the ligatures a script requires stay on.
+const hb_feature_t kFeatures[] = {
+    {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+    {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
+};
+
 } // namespace
 
 struct ShapingTypeface::Impl {
@@ -210,12 +218,7 @@ void ShapingTypeface::shapeUncached(const std::u32string& text, std::vector<int>
     hb_buffer_guess_segment_properties(buffer);
     // JUCE lays glyphs out left to right in text order; there is no bidi reordering here.
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    static const hb_feature_t features[] = {
-        {HB_TAG('l', 'i', 'g', 'a'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-        {HB_TAG('c', 'l', 'i', 'g'), 0, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-        {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
-    };
-    hb_shape(impl_->hbFont, buffer, features, 3);
+    hb_shape(impl_->hbFont, buffer, kFeatures, 3);
 
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
@@ -233,6 +236,32 @@ void ShapingTypeface::shapeUncached(const std::u32string& text, std::vector<int>
         x += advance[i] / impl_->unitsPerEm;
         offsets[i + 1] = x;
     }
+}
+
+std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRun(const std::u32string& text, bool rightToLeft,
+                                                                std::uint32_t script) const
+{
+    std::vector<RunGlyph> out;
+    if (text.empty()) return out;
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
+    hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()),
+                             static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
+    hb_buffer_guess_segment_properties(buffer); // the language only: direction and script are set
+    hb_shape(impl_->hbFont, buffer, kFeatures, 3);
+
+    unsigned count = 0;
+    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+    out.reserve(count);
+    const double em = impl_->unitsPerEm;
+    for (unsigned i = 0; i < count; ++i)
+        out.push_back({static_cast<int>(info[i].codepoint), std::min<std::uint32_t>(info[i].cluster, static_cast<std::uint32_t>(text.size() - 1)),
+                       pos[i].x_advance / em, pos[i].x_offset / em, pos[i].y_offset / em});
+    hb_buffer_destroy(buffer);
+    return out;
 }
 
 float ShapingTypeface::getStringWidth(const juce::String& text)

@@ -51,6 +51,18 @@ public:
     // and after the last, in ems.
     void shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
 
+    // One glyph of a run shaped with its own direction and script, all lengths in ems.
+    struct RunGlyph {
+        int glyph = 0;
+        std::uint32_t cluster = 0; // index of the first code point the glyph stands for
+        double advance = 0;
+        double xOffset = 0;
+        double yOffset = 0; // upwards
+    };
+    // Every glyph HarfBuzz gives for the text shaped in the direction and script (an
+    // hb_script_t), in visual order, left to right.
+    std::vector<RunGlyph> shapeRun(const std::u32string& text, bool rightToLeft, std::uint32_t script) const;
+
     // juce::Typeface
     float getAscent() const override { return static_cast<float>(ascent_); }
     float getDescent() const override { return static_cast<float>(descent_); }

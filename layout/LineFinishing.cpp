@@ -123,6 +123,7 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
     else if (alignment == "right") shift = std::max(box.available - used, 0.0);
     else if (justifying && box.available - used > 0.001) justify(line, box.available, used);
     for (auto& f : line) f.x += box.start + shift;
+    lineOrder.apply(line, *block, *measurer);
 
     double maxAscent = 0.0;
     double maxDescent = 0.0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/Props.h"
 
@@ -17,6 +18,12 @@ struct FontMetrics {
     double ascent = 0.0;
     double descent = 0.0;
     double height = 0.0;
+};
+
+// The bidirectional embedding levels of a paragraph's text, resolved over the whole paragraph.
+struct TextLevels {
+    std::uint8_t paragraph = 0;        // 1 when the first strong character is right to left
+    std::vector<std::uint8_t> units;   // one per UTF-16 unit of the text
 };
 
 // A measurer caches what it computes, so its operations are not const; one thread at a time
@@ -36,6 +43,14 @@ public:
 
     // The installed family that draws the requested family.
     virtual std::string resolveFamily(std::string_view family) = 0;
+
+    // The embedding levels of a paragraph's text (tabs as U+0009, objects as U+FFFC), its
+    // direction taken from its first strong character. Measurers that shape nothing right to
+    // left keep this answer: every unit left to right.
+    virtual TextLevels textLevels(std::u16string_view text)
+    {
+        return {0, std::vector<std::uint8_t>(text.size(), 0)};
+    }
 
     // Unique within the process, never reused: caches shared between measurers key on it,
     // because a new measurer may be built at the address of one that was destroyed. A copy

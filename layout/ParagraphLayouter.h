@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "layout/LineOrder.h"
 #include "layout/ParagraphLayout.h"
 
 namespace nolvar::layout {
@@ -139,6 +140,7 @@ private:
     bool pendingColumnBreak = false;
     std::optional<model::CharFormat> hyphenFormat;
     double hyphenWidth = 0.0;
+    LineOrder lineOrder;
 };
 
 } // namespace nolvar::layout

@@ -9,7 +9,7 @@ set -euo pipefail
 run_packages=(
   g++ cmake make pkg-config git ccache
   juce-modules-source-data
-  libharfbuzz-dev libfontconfig-dev libfreetype-dev libwebp-dev
+  libharfbuzz-dev libfribidi-dev libfontconfig-dev libfreetype-dev libwebp-dev
   libpng-dev libjpeg-dev zlib1g-dev
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
   fonts-crosextra-caladea fonts-croscore fonts-urw-base35 fonts-noto-mono
@@ -27,6 +27,8 @@ test_packages=(
   # Word import: LibreOffice headless writes the sample equations
   libreoffice-math-nogui
   python3-fonttools
+  # hb-shape: the bidirectional shaping tests compare our glyphs with HarfBuzz's own tool
+  libharfbuzz-bin
 )
 # The benchmarks link the test support (GoogleTest) and time peers doing the same jobs.
 bench_packages=(

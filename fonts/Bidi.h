@@ -1,0 +1,35 @@
+// The bidirectional algorithm over a text (GNU FriBidi) and its cutting into directional runs:
+// each run holds one embedding level and one script, so HarfBuzz can shape it with its own
+// direction and script.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace nolvar::fonts {
+
+struct ResolvedLevels {
+    std::uint8_t paragraph = 0;        // 1 when the first strong character is right to left
+    std::vector<std::uint8_t> levels;  // one per code point
+};
+
+// The paragraph's direction comes from its first strong character outside isolates (left to
+// right when there is none); whitespace at the text's end and before tabs takes the paragraph's
+// level.
+ResolvedLevels resolveLevels(std::u32string_view points);
+
+struct DirectionalRun {
+    std::size_t start = 0; // code points, end exclusive
+    std::size_t end = 0;
+    std::uint8_t level = 0;
+    std::uint32_t script = 0; // an hb_script_t
+};
+
+// The runs in logical order. Characters of no script of their own (spaces, digits,
+// punctuation, combining marks) take the script of the character before them, or at the start
+// the first one after them that has a script.
+std::vector<DirectionalRun> directionalRuns(std::u32string_view points);
+
+} // namespace nolvar::fonts

@@ -1,0 +1,179 @@
+#include "layout/LineOrder.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/Bidi.h"
+
+namespace nolvar::layout {
+
+namespace {
+
+bool isJustifiedSpace(char16_t c) { return c == u' ' || c == u'\u00A0'; }
+
+// One run of equal level within one fragment.
+struct Piece {
+    std::size_t fragment = 0;
+    std::size_t from = 0; // units of the fragment's text, end exclusive
+    std::size_t to = 0;
+    std::uint8_t level = 0;
+    double width = 0.0;
+    bool trailing = false; // whitespace at the line's end
+};
+
+bool splits(const LineFragment& f)
+{
+    return f.kind == FragmentKind::Text && !f.text.empty() && f.end - f.start == static_cast<int>(f.text.size());
+}
+
+std::vector<Piece> cutIntoPieces(const std::vector<LineFragment>& line, const TextLevels& levels)
+{
+    const auto levelAt = [&](int position) {
+        return position >= 0 && static_cast<std::size_t>(position) < levels.units.size()
+                   ? levels.units[static_cast<std::size_t>(position)]
+                   : levels.paragraph;
+    };
+    std::vector<std::vector<std::uint8_t>> unitLevels(line.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const LineFragment& f = line[i];
+        if (!splits(f)) continue;
+        for (std::size_t u = 0; u < f.text.size(); ++u) unitLevels[i].push_back(levelAt(f.start + static_cast<int>(u)));
+    }
+    // Spaces at the line's end take the paragraph's level.
+    std::vector<std::size_t> trailingFrom(line.size(), SIZE_MAX);
+    for (std::size_t i = line.size(); i-- > 0;) {
+        const LineFragment& f = line[i];
+        if (f.kind != FragmentKind::Text) break;
+        if (f.text.empty()) continue;
+        if (!splits(f)) break;
+        std::size_t u = f.text.size();
+        while (u > 0 && f.text[u - 1] == u' ') --u;
+        for (std::size_t k = u; k < f.text.size(); ++k) unitLevels[i][k] = levels.paragraph;
+        if (u < f.text.size()) trailingFrom[i] = u;
+        if (u > 0) break;
+    }
+
+    std::vector<Piece> pieces;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const LineFragment& f = line[i];
+        if (!splits(f)) {
+            pieces.push_back({i, 0, f.text.size(), levelAt(f.start), f.width, false});
+            continue;
+        }
+        const std::vector<std::uint8_t>& l = unitLevels[i];
+        std::size_t from = 0;
+        for (std::size_t u = 1; u <= l.size(); ++u) {
+            if (u < l.size() && l[u] == l[from] && u != trailingFrom[i]) continue;
+            pieces.push_back({i, from, u, l[from], 0.0, from >= trailingFrom[i]});
+            from = u;
+        }
+    }
+    return pieces;
+}
+
+// The widths of pieces cut from one fragment, the last taking what the others leave.
+void measurePieces(std::vector<Piece>& pieces, const std::vector<LineFragment>& line, Measurer& measurer)
+{
+    for (std::size_t a = 0; a < pieces.size();) {
+        std::size_t b = a + 1;
+        while (b < pieces.size() && pieces[b].fragment == pieces[a].fragment) ++b;
+        const LineFragment& f = line[pieces[a].fragment];
+        if (b - a == 1) {
+            pieces[a].width = f.width;
+        } else {
+            double sum = 0.0;
+            for (std::size_t k = a; k + 1 < b; ++k) {
+                const std::u16string_view text = std::u16string_view(f.text).substr(pieces[k].from, pieces[k].to - pieces[k].from);
+                double w = measurer.textWidth(text, f.format);
+                if (f.spaceExtra != 0)
+                    w += f.spaceExtra * static_cast<double>(std::count_if(text.begin(), text.end(), isJustifiedSpace));
+                pieces[k].width = w;
+                sum += w;
+            }
+            pieces[b - 1].width = f.width - sum;
+        }
+        a = b;
+    }
+}
+
+LineFragment pieceFragment(const LineFragment& f, const Piece& piece, bool whole)
+{
+    LineFragment out = f;
+    if (whole) return out;
+    out.text = f.text.substr(piece.from, piece.to - piece.from);
+    out.start = f.start + static_cast<int>(piece.from);
+    out.end = f.start + static_cast<int>(piece.to);
+    out.width = piece.width;
+    return out;
+}
+
+} // namespace
+
+std::u16string paragraphText(const model::Block& block)
+{
+    std::u16string text;
+    for (const model::Inline& run : block.runs) {
+        switch (run.kind) {
+        case model::InlineKind::Text: text += run.text; break;
+        case model::InlineKind::Tab: text += u'\t'; break;
+        case model::InlineKind::Break: text += u'\u2028'; break;
+        default: text += u'\uFFFC'; break;
+        }
+    }
+    return text;
+}
+
+void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer)
+{
+    if (line.empty()) return;
+    std::vector<Piece> pieces = cutIntoPieces(line, levels);
+    if (std::none_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.level % 2 == 1; })) return;
+    measurePieces(pieces, line, measurer);
+
+    std::vector<std::size_t> perFragment(line.size(), 0);
+    for (const Piece& p : pieces) ++perFragment[p.fragment];
+
+    std::vector<LineFragment> out;
+    out.reserve(pieces.size());
+    const bool rightToLeft = levels.paragraph % 2 == 1;
+    for (std::size_t a = 0; a < pieces.size();) {
+        // A tab stands where it is; the stretch up to the next tab keeps its room.
+        if (line[pieces[a].fragment].kind == FragmentKind::Tab) {
+            out.push_back(line[pieces[a].fragment]);
+            ++a;
+            continue;
+        }
+        std::size_t b = a;
+        while (b < pieces.size() && line[pieces[b].fragment].kind != FragmentKind::Tab) ++b;
+        std::vector<std::uint8_t> stretchLevels;
+        double hanging = 0.0;
+        for (std::size_t k = a; k < b; ++k) {
+            stretchLevels.push_back(pieces[k].level);
+            if (pieces[k].trailing && rightToLeft) hanging += pieces[k].width;
+        }
+        double x = line[pieces[a].fragment].x - hanging;
+        for (const std::size_t k : core::visualOrder(stretchLevels)) {
+            const Piece& piece = pieces[a + k];
+            LineFragment f = pieceFragment(line[piece.fragment], piece, perFragment[piece.fragment] == 1);
+            f.x = x;
+            x += f.width;
+            out.push_back(std::move(f));
+        }
+        a = b;
+    }
+    line = std::move(out);
+}
+
+void LineOrder::apply(std::vector<LineFragment>& line, const model::Block& block, Measurer& measurer)
+{
+    if (state_ == State::Unknown) {
+        const bool any = std::any_of(block.runs.begin(), block.runs.end(), [](const model::Inline& run) {
+            return run.kind == model::InlineKind::Text && core::mayTakeRightToLeft(run.text);
+        });
+        state_ = any ? State::Bidirectional : State::LeftToRight;
+        if (any) levels_ = measurer.textLevels(paragraphText(block));
+    }
+    if (state_ == State::Bidirectional) orderLine(line, levels_, measurer);
+}
+
+} // namespace nolvar::layout

@@ -1,0 +1,207 @@
+// The visual order of a line's pieces. Lines are built by hand with levels written out per unit
+// (capitals stand for right-to-left letters), measured by the FakeMeasurer at 12 pt: letters
+// 8 px, spaces 4 px.
+#include "layout/LineOrder.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "layout/ParagraphLayout.h"
+#include "model/Build.h"
+#include "testing/FakeMeasurer.h"
+#include "testing/FakeResolver.h"
+
+using namespace nolvar::layout;
+using nolvar::model::CharFormat;
+using nolvar::test::FakeMeasurer;
+
+namespace {
+
+CharFormat twelvePoints()
+{
+    CharFormat f;
+    f.size = 12;
+    return f;
+}
+
+// Fragments of one run cut at the given unit offsets; U+0009 stands for a tab 20 px wide.
+// Placed edge to edge from x 10.
+std::vector<LineFragment> makeLine(const std::u16string& text, const std::vector<int>& cuts, FakeMeasurer& measurer)
+{
+    std::vector<LineFragment> line;
+    std::vector<int> bounds = cuts;
+    bounds.insert(bounds.begin(), 0);
+    bounds.push_back(static_cast<int>(text.size()));
+    double x = 10;
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+        LineFragment f;
+        f.format = twelvePoints();
+        f.start = bounds[i];
+        f.end = bounds[i + 1];
+        f.text = text.substr(static_cast<std::size_t>(f.start), static_cast<std::size_t>(f.end - f.start));
+        if (f.text == u"\t") {
+            f.kind = FragmentKind::Tab;
+            f.text.clear();
+            f.width = 20;
+        } else {
+            f.width = measurer.textWidth(f.text, f.format);
+        }
+        f.x = x;
+        x += f.width;
+        line.push_back(std::move(f));
+    }
+    return line;
+}
+
+TextLevels levelsOf(const std::string& digits, std::uint8_t paragraph)
+{
+    TextLevels levels;
+    levels.paragraph = paragraph;
+    for (const char c : digits) levels.units.push_back(static_cast<std::uint8_t>(c - '0'));
+    return levels;
+}
+
+std::u16string pieceText(const LineFragment& f) { return f.kind == FragmentKind::Tab ? u"\t" : f.text; }
+
+} // namespace
+
+TEST(LineOrder, PiecesStandInVisualOrder)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::string levels;
+        int paragraph;
+        std::vector<int> cuts;
+        std::vector<std::u16string> visual; // left to right
+        double left;                        // x of the leftmost piece
+    };
+    const Case cases[] = {
+        {"left to right stays whole", u"ab cd", "00000", 0, {}, {u"ab cd"}, 10},
+        {"a right-to-left word inside left-to-right text", u"ab CD ef", "00011000", 0, {}, {u"ab ", u"CD", u" ef"}, 10},
+        {"right-to-left words one fragment each", u"AB CD", "11111", 1, {2, 3}, {u"CD", u" ", u"AB"}, 10},
+        {"numbers inside right-to-left text", u"AB 12 CD", "11122111", 1, {}, {u" CD", u"12", u"AB "}, 10},
+        {"levels 0, 1 and 2", u"ab CD 12 EF gh", "00011122111000", 0, {},
+         {u"ab ", u" EF", u"12", u"CD ", u" gh"}, 10},
+        {"spaces at the line's end hang on the left", u"AB CD  ", "1111111", 1, {}, {u"  ", u"AB CD"}, 2},
+        {"a tab keeps its place", u"AB CD\tEF GH", "11111111111", 1, {2, 3, 5, 6, 8, 9},
+         {u"CD", u" ", u"AB", u"\t", u"GH", u" ", u"EF"}, 10},
+        {"an even right-to-left line is left alone", u"ab 12", "22222", 1, {}, {u"ab 12"}, 10},
+    };
+    for (const auto& c : cases) {
+        FakeMeasurer measurer;
+        std::vector<LineFragment> line = makeLine(c.text, c.cuts, measurer);
+        const double right = line.back().x + line.back().width;
+        orderLine(line, levelsOf(c.levels, static_cast<std::uint8_t>(c.paragraph)), measurer);
+
+        std::vector<std::u16string> visual;
+        for (const auto& f : line) visual.push_back(pieceText(f));
+        EXPECT_EQ(visual, c.visual) << c.name;
+        ASSERT_FALSE(line.empty()) << c.name;
+        EXPECT_DOUBLE_EQ(line.front().x, c.left) << c.name;
+        for (std::size_t i = 1; i < line.size(); ++i)
+            EXPECT_DOUBLE_EQ(line[i].x, line[i - 1].x + line[i - 1].width) << c.name << " piece " << i;
+        EXPECT_DOUBLE_EQ(line.back().x + line.back().width, right - (10 - c.left)) << c.name;
+        for (const auto& f : line) {
+            if (f.kind != FragmentKind::Text) continue;
+            EXPECT_EQ(c.text.substr(static_cast<std::size_t>(f.start), static_cast<std::size_t>(f.end - f.start)), f.text)
+                << c.name;
+        }
+    }
+}
+
+TEST(LineOrder, CutPiecesKeepTheFragmentsWidthAndJustification)
+{
+    FakeMeasurer measurer;
+    std::vector<LineFragment> line = makeLine(u"ab CD ef", {}, measurer);
+    line[0].spaceExtra = 3;
+    line[0].width += 6; // two stretched spaces
+    const double width = line[0].width;
+    orderLine(line, levelsOf("00011000", 0), measurer);
+    ASSERT_EQ(line.size(), 3u);
+    EXPECT_DOUBLE_EQ(line[0].width, 16 + 4 + 3);
+    EXPECT_DOUBLE_EQ(line[1].width, 16);
+    EXPECT_DOUBLE_EQ(line[0].width + line[1].width + line[2].width, width);
+    for (const auto& f : line) EXPECT_DOUBLE_EQ(f.spaceExtra, 3);
+}
+
+TEST(LineOrder, ParagraphText)
+{
+    nolvar::model::Block block = nolvar::model::makeParagraph("p", "s", "Normal");
+    block.runs.push_back(nolvar::model::makeText(u"ab", nolvar::core::Json()));
+    nolvar::model::Inline tab;
+    tab.kind = nolvar::model::InlineKind::Tab;
+    block.runs.push_back(tab);
+    block.runs.push_back(nolvar::model::makeBreak("line"));
+    nolvar::model::Inline image;
+    image.kind = nolvar::model::InlineKind::Image;
+    block.runs.push_back(image);
+    EXPECT_EQ(paragraphText(block), u"ab\t\u2028\uFFFC");
+}
+
+namespace {
+
+// Levels by a rule small enough to check by hand: Hebrew letters and the spaces between two
+// of them are right to left; the paragraph takes the direction of its first letter.
+class HebrewLevels final : public Measurer {
+public:
+    double textWidth(std::u16string_view text, const CharFormat& format) override
+    {
+        return fake.textWidth(text, format);
+    }
+    FontMetrics fontMetrics(const CharFormat& format) override { return fake.fontMetrics(format); }
+    void clearCaches() override {}
+    std::string resolveFamily(std::string_view family) override { return std::string(family); }
+    TextLevels textLevels(std::u16string_view text) override
+    {
+        const auto hebrew = [](char16_t c) { return c >= u'\u05D0' && c <= u'\u05EA'; };
+        TextLevels levels;
+        for (const char16_t c : text)
+            if (hebrew(c) || (c >= u'a' && c <= u'z')) {
+                levels.paragraph = hebrew(c) ? 1 : 0;
+                break;
+            }
+        levels.units.assign(text.size(), levels.paragraph);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (hebrew(text[i])) levels.units[i] = 1;
+            else if (text[i] == u' ' && i > 0 && i + 1 < text.size() && hebrew(text[i - 1]) && hebrew(text[i + 1]))
+                levels.units[i] = 1;
+        }
+        return levels;
+    }
+    FakeMeasurer fake;
+};
+
+} // namespace
+
+TEST(LineOrder, JustifiedRightToLeftLinesAreFlushAtBothEdges)
+{
+    nolvar::model::Block block = nolvar::model::makeParagraph("p", "s", "Normal");
+    block.runs.push_back(nolvar::model::makeText(u"אב גדה וזחט יכ למנס עפ צקרשת אב גד", nolvar::core::Json()));
+    nolvar::test::FakeResolver resolver;
+    resolver.charFormats["p"] = twelvePoints();
+    nolvar::model::ParaFormat para;
+    para.align = "justify";
+    resolver.paraFormats["p"] = para;
+    HebrewLevels measurer;
+    const ParagraphLayout layout = layoutParagraph(block, 100, measurer, resolver, false);
+    ASSERT_GE(layout.lines.size(), 3u);
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const LayoutLine& line = layout.lines[i];
+        double left = 1e9, right = -1e9;
+        for (const auto& f : line.fragments) {
+            if (f.text.find_first_not_of(u' ') == std::u16string::npos) continue; // hanging spaces
+            left = std::min(left, f.x);
+            right = std::max(right, f.x + f.width);
+        }
+        // The paragraph's first word stands at the right end of the first line.
+        if (i == 0) {
+            EXPECT_EQ(line.fragments.back().text, u"אב");
+        }
+        if (line.paragraphEnd) continue;
+        EXPECT_NEAR(left, 0, 1e-9) << "line " << i;
+        EXPECT_NEAR(right, 100, 1e-9) << "line " << i;
+    }
+}
