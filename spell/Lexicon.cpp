@@ -1,6 +1,8 @@
 #include "spell/Lexicon.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 #include "spell/Inflection.h"
 #include "spell/SpellLetters.h"
@@ -48,6 +50,27 @@ struct Lexicon::Impl {
     U16Map<std::vector<std::u16string>> byAccentlessKey;
     U16Map<int> frequencyRank;
     U16Set accentlessVerbForms;
+    // Two bits per word's hash, set for every word: a Bloom filter that answers most misses
+    // from a table small enough to stay in cache.
+    std::vector<std::uint64_t> filter;
+    std::size_t filterMask = 0;
+
+    static std::pair<std::size_t, std::size_t> filterBits(std::size_t hash, std::size_t mask) noexcept {
+        const std::uint64_t mixed = static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull;
+        return {hash & mask, (mixed >> 32) & mask};
+    }
+
+    void buildFilter() {
+        std::size_t bits = 1u << 16;
+        while (bits < 16 * words.size()) bits <<= 1;
+        filterMask = bits - 1;
+        filter.assign(bits / 64, 0);
+        for (const auto& w : words) {
+            const auto [a, b] = filterBits(U16Hash{}(w), filterMask);
+            filter[a >> 6] |= 1ull << (a & 63);
+            filter[b >> 6] |= 1ull << (b & 63);
+        }
+    }
 
     bool v0() const { return variant != 1; }
 
@@ -145,6 +168,7 @@ struct Lexicon::Impl {
 
         int rank = 0;
         for (auto w : t.frequentWords) frequencyRank.emplace(std::u16string(w), rank++);
+        buildFilter();
     }
 };
 
@@ -165,6 +189,11 @@ Lexicon::Lexicon(int variant) : impl_(std::make_unique<Impl>()) {
 Lexicon::~Lexicon() = default;
 
 bool Lexicon::contains(std::u16string_view word) const { return impl_->words.contains(word); }
+
+bool Lexicon::mayContain(std::size_t hash) const noexcept {
+    const auto [a, b] = Impl::filterBits(hash, impl_->filterMask);
+    return (impl_->filter[a >> 6] >> (a & 63) & 1) && (impl_->filter[b >> 6] >> (b & 63) & 1);
+}
 
 bool Lexicon::containsAccentless(std::u16string_view key) const {
     if (impl_->variant != 1) return impl_->accentlessVerbForms.contains(key);

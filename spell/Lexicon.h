@@ -40,6 +40,9 @@ public:
 
     // Exactly this normalised form is a word.
     bool contains(std::u16string_view word) const;
+    // False only when `word` is certainly not a word; `hash` is U16Hash of it. A cheap filter
+    // in front of contains() for callers that probe many strings (suggestions).
+    bool mayContain(std::size_t hash) const noexcept;
     // Rule set 0: an accentless verb form that can carry enclitics; rule set 1: a word, or the
     // accentless spelling of one.
     bool containsAccentless(std::u16string_view key) const;

@@ -1,6 +1,8 @@
 #include "spell/Suggestions.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
@@ -39,6 +41,81 @@ std::u16string replaceBefore(View w, char16_t from, char16_t to, View next) {
         if (w[i] == from && next.find(w[i + 1]) != View::npos) out[i] = to;
     return out;
 }
+
+// The distinct strings one edit from a word of at most kMaxTwoEditUnits + 1 units, in the
+// order of editsOf, handed to a visitor with their hash, without a string or a vector per
+// candidate: tier 3 walks up to 20,000 of them for each unknown word.
+class EditWalker {
+public:
+    // Calls visit(candidate, U16Hash of it) for each distinct edit of `e` until it returns
+    // false; returns false when it did.
+    template <typename Visit>
+    bool walk(View e, Visit&& visit) {
+        ++stamp_;
+        const std::size_t n = e.size();
+        char16_t buf[kMaxUnits];
+        auto emit = [&](std::size_t size) {
+            const View s(buf, size);
+            const std::size_t hash = U16Hash{}(s);
+            return !firstTime(s, hash) || visit(s, hash);
+        };
+        auto copy = [&](std::size_t to, std::size_t from, std::size_t count) {
+            if (count) std::memcpy(buf + to, e.data() + from, count * sizeof(char16_t));
+        };
+        for (std::size_t i = 0; i <= n; ++i) {
+            if (i < n) {
+                copy(0, 0, i);
+                copy(i, i + 1, n - i - 1);
+                if (!emit(n - 1)) return false;
+            }
+            if (i + 1 < n) {
+                copy(0, 0, n);
+                std::swap(buf[i], buf[i + 1]);
+                if (!emit(n)) return false;
+            }
+            for (char16_t letter : kAlphabet) {
+                if (i < n) {
+                    copy(0, 0, n);
+                    buf[i] = letter;
+                    if (!emit(n)) return false;
+                }
+                copy(0, 0, i);
+                buf[i] = letter;
+                copy(i + 1, i, n - i);
+                if (!emit(n + 1)) return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kMaxUnits = kMaxTwoEditUnits + 2;
+    static constexpr std::size_t kSlots = 2048; // above 68 * 11 + 68 candidates, half empty
+    struct Slot {
+        std::uint64_t stamp = 0;
+        std::size_t hash = 0;
+        std::size_t size = 0;
+        char16_t units[kMaxUnits];
+    };
+
+    // Records s for this walk; false when the walk has seen it already.
+    bool firstTime(View s, std::size_t hash) {
+        for (std::size_t at = hash & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
+            Slot& slot = slots_[at];
+            if (slot.stamp != stamp_) {
+                slot.stamp = stamp_;
+                slot.hash = hash;
+                slot.size = s.size();
+                std::memcpy(slot.units, s.data(), s.size() * sizeof(char16_t));
+                return true;
+            }
+            if (slot.hash == hash && View(slot.units, slot.size) == s) return false;
+        }
+    }
+
+    std::unique_ptr<Slot[]> slots_ = std::make_unique<Slot[]>(kSlots);
+    std::uint64_t stamp_ = 0;
+};
 
 } // namespace
 
@@ -159,11 +236,13 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
         for (const auto& e : edits) addCandidate(e, 2);
         if (candidates.size() < max && w.size() <= kMaxTwoEditUnits && !edits.empty()) {
             int budget = kTwoEditProbes;
+            EditWalker walker;
             for (const auto& e : edits) {
-                for (const auto& e2 : editsOf(e)) {
-                    if (budget-- <= 0) break;
-                    addCandidate(e2, 3);
-                }
+                walker.walk(e, [&](View e2, std::size_t hash) {
+                    if (budget-- <= 0) return false;
+                    if (lexicon_->mayContain(hash)) addCandidate(e2, 3);
+                    return true;
+                });
                 if (budget <= 0) break;
             }
         }

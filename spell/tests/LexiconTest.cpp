@@ -131,11 +131,10 @@ TEST(WordTables, SizesAndClosedListsTypedInFull)
         {"extraNouns", t.extraNouns.size(), 191}, {"adjectives", t.adjectives.size(), 779},
         {"arVerbs", t.arVerbs.size(), 775},       {"erVerbs", t.erVerbs.size(), 56},
         {"numberTimeNouns", t.numberTimeNouns.size(), 123},
+        {"irVerbs", t.irVerbs.size(), 123},       {"invariableWords", t.invariableWords.size(), 356},
     };
     for (const Size& s : sizes) EXPECT_EQ(s.actual, s.expected) << s.label;
-    // Open and closed classes chosen by rule: near their stated sizes.
-    EXPECT_NEAR(static_cast<double>(t.irVerbs.size()), 123, 10);
-    EXPECT_NEAR(static_cast<double>(t.invariableWords.size()), 356, 20);
+    // Groups of an infinitive and its irregular forms, some forms shared between verbs.
     EXPECT_GT(t.irregularForms.size(), 578u);
 
     struct Ends {
@@ -222,7 +221,10 @@ TEST(WordTables, OpenTablesKeepToTheirOwnWords)
     for (const auto& [label, table] : open) {
         for (std::u16string_view row : table) {
             EXPECT_FALSE(closedVerbs.contains(row)) << label << ": " << utf8(row);
-            EXPECT_FALSE(closedWords.contains(row)) << label << ": " << utf8(row);
+            // An ordinal comes back as an adjective, for its feminine (primera, segunda).
+            const bool ordinal = std::string_view(label) == "adjectives" &&
+                                 std::find(t.numberTimeNouns.begin(), t.numberTimeNouns.end(), row) != t.numberTimeNouns.end();
+            EXPECT_FALSE(closedWords.contains(row) && !ordinal) << label << ": " << utf8(row);
             EXPECT_FALSE(row.ends_with(u"se") && std::string_view(label).ends_with("Verbs")) << utf8(row);
             auto [it, fresh] = seen.emplace(row, label);
             EXPECT_TRUE(fresh) << utf8(row) << " in " << it->second << " and " << label;
