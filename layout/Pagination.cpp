@@ -6,6 +6,7 @@
 #include "core/LenientJson.h"
 #include "layout/EngineImpl.h"
 #include "layout/HeadersFooters.h"
+#include "layout/LineBytes.h"
 #include "layout/Notes.h"
 
 namespace nolvar::layout {
@@ -189,6 +190,7 @@ private:
                 page().body.push_back({block.id, {}, false});
                 blockOpen = true;
             }
+            chargeLine(cached);
             LayoutLine& line = page().body.back().lines.emplace_back(cached);
             line.y = y_;
             line.column = column_;
@@ -288,6 +290,7 @@ private:
                 PageBlock copy{cellBlock.blockId, {}, repeated};
                 copy.lines.reserve(cellBlock.lines.size());
                 for (const LayoutLine& cellLine : cellBlock.lines) {
+                    chargeLine(cellLine);
                     LayoutLine& line = copy.lines.emplace_back(cellLine);
                     line.y = y_ + cellLine.y;
                     line.column = 0;
