@@ -4,8 +4,10 @@
 #include "cli/PageOutput.h"
 #include "cli/Reports.h"
 #include "core/NotAvailable.h"
+#include "core/WorkBudget.h"
 #include "io/SaveDocument.h"
 #include "io/WordBridge.h"
+#include "model/RecordBytes.h"
 #include "render/PageExport.h"
 
 namespace nolvar::cli {
@@ -22,6 +24,12 @@ core::Result<io::LoadedDocument> loadForCli(std::string_view typedPath)
     if (std::string problem = checkReadable(typedPath); !problem.empty()) return core::fail(std::move(problem));
     auto loaded = io::openDocument(std::filesystem::path(std::string(typedPath)));
     if (!loaded.ok()) return core::fail(validUtf8(typedPath) + ": " + loaded.error());
+    // The records stay for the whole command: they are the first share of its work budget.
+    try {
+        core::chargeWork(model::documentRecordBytes(loaded.value().document));
+    } catch (const core::WorkBudgetExceeded& refused) {
+        return core::fail(validUtf8(typedPath) + ": " + refused.what());
+    }
     return loaded.take();
 }
 

@@ -14,6 +14,7 @@
 #include "cli/OptionRules.h"
 #include "core/Product.h"
 #include "core/Dates.h"
+#include "core/WorkBudget.h"
 #include "docx/DocxCodec.h"
 
 namespace nolvar::cli {
@@ -76,6 +77,8 @@ int dispatchCommand(const std::vector<std::string>& args)
     // After the option check and before any command, so even an unknown command can be used.
     injectFaultIfAsked();
 
+    // Each command has the whole work budget to itself.
+    const core::WorkScope budget;
     for (const CommandRow& row : commandRows)
         if (parsed.command == row.name) return row.handler(parsed);
 
@@ -96,6 +99,8 @@ int runGuarded(int argc, char** argv)
     int code = 1;
     try {
         code = runWithArgs(argc, argv);
+    } catch (const core::WorkBudgetExceeded& refused) {
+        return printError(refused.what());
     } catch (const std::bad_alloc&) {
         return writeStderr(messages::kOutOfMemoryLine);
     } catch (const std::exception& e) {

@@ -3,6 +3,7 @@
 #include "cli/LaidOutDocument.h"
 #include "cli/Reports.h"
 #include "core/NotAvailable.h"
+#include "core/WorkBudget.h"
 #include "io/AtomicWrite.h"
 #include "render/PageExport.h"
 
@@ -39,8 +40,10 @@ core::Result<std::string> writePngImage(const juce::Image& image, const std::fil
            std::to_string(image.getWidth()) + " x " + std::to_string(image.getHeight()) + " px";
 }
 
-core::Result<std::string> writePageOutput(const model::Document& document, const std::filesystem::path& path,
-                                          OutputFormat format, std::optional<int> page, std::optional<double> scale)
+namespace {
+
+core::Result<std::string> layOutAndWrite(const model::Document& document, const std::filesystem::path& path,
+                                         OutputFormat format, std::optional<int> page, std::optional<double> scale)
 {
     const render::PageFormat pageFormat = format == OutputFormat::Png ? render::PageFormat::Png : render::PageFormat::Pdf;
     if (!render::pageExportBuilt(pageFormat))
@@ -61,6 +64,20 @@ core::Result<std::string> writePageOutput(const model::Document& document, const
     auto written = render::writePdfFile(document, laidOut.engine, path, options);
     if (!written.ok()) return core::fail(withPathPrefix(path, written.error()));
     return "PDF, " + pluralCount(page ? 1 : pageCount, "page", "pages");
+}
+
+} // namespace
+
+core::Result<std::string> writePageOutput(const model::Document& document, const std::filesystem::path& path,
+                                          OutputFormat format, std::optional<int> page, std::optional<double> scale)
+{
+    // Layout, painting and the PDF writer charge what they build; past the budget nothing has
+    // been written yet.
+    try {
+        return layOutAndWrite(document, path, format, page, scale);
+    } catch (const core::WorkBudgetExceeded& refused) {
+        return core::fail(withPathPrefix(path, refused.what()));
+    }
 }
 
 } // namespace nolvar::cli

@@ -9,6 +9,7 @@
 
 #include "core/Json.h"
 #include "core/Result.h"
+#include "core/WorkBudget.h"
 #include "docx/ImportWarnings.h"
 #include "docx/Tables.h"
 #include "io/FileFormat.h"
@@ -237,6 +238,9 @@ public:
     std::string currentPart = "word/document.xml";
     std::uint64_t xmlTextRead = 0;
     std::uint64_t xmlElementsRead = 0;
+    // The items made inside runs (texts, tabs, breaks, drawings), charged as records before they
+    // are made, as the plain-text import counts its tabs; given back once the import is done.
+    core::WorkCharge runItems;
     std::vector<WarningGroup> warningGroups;
     std::vector<std::string> listOrder;
     std::map<std::string, core::Json, std::less<>> lists;

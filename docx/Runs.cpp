@@ -16,6 +16,10 @@ using core::Json;
 
 namespace {
 
+// One item of a run as the import holds it at once: its XML element and a share of the run's,
+// its JSON object in the run list (one or two members), and the record the model makes of it.
+constexpr std::uint64_t kRunItemRecordBytes =
+    sizeof(model::Inline) + 2 * sizeof(io::XmlNode) + 2 * sizeof(Json) + 2 * sizeof(Json::Member) + 64;
 
 bool isOneOf(std::string_view local, std::initializer_list<std::string_view> names) {
     for (std::string_view name : names)
@@ -128,6 +132,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
             continue;
         }
         const std::string_view local = child->localName;
+        if (local != "rPr") runItems.add(kRunItemRecordBytes);
         if (local == "rPr") {
             RunProps runProps = readRunProperties(*child, true);
             props = std::move(runProps.props);

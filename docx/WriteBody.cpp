@@ -1,4 +1,5 @@
 // The document part: the body's blocks in order, section breaks and the final section.
+#include "core/WorkBudget.h"
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
 #include "docx/WordValues.h"
@@ -36,7 +37,9 @@ std::string DocxWriter::writeDocumentXml() {
     std::string currentSection;
     bool haveSection = false;
     const auto& blocks = json["body"].arrayRef();
+    core::WorkCharge bodyText; // the room of `body` as it grows
     for (std::size_t index = 0; index < blocks.size(); ++index) {
+        if (body.capacity() > bodyText.bytes()) bodyText.add(body.capacity() - bodyText.bytes());
         const core::Json& block = blocks[index];
         if (!isBodyBlock(block)) continue;
         std::string sec = io::jsonToText(block["sec"]);
@@ -61,6 +64,7 @@ std::string DocxWriter::writeDocumentXml() {
     body += writeSectionProperties(haveSection ? findSection(*this, currentSection) : first.isObject() ? first : noSection);
     inMainDocument = false;
 
+    core::chargeWork(body.size()); // the part's text, which outlives `body`
     std::string out(xmlDeclaration);
     out += "<w:document" + rootNamespaces() + ">";
     const core::Json& pageColor = json["pageColor"];

@@ -1,6 +1,7 @@
 #include "io/HtmlExport.h"
 #include "io/HtmlWriter.h"
 
+#include "core/WorkBudget.h"
 #include "io/Messages.h"
 #include "io/TextHelpers.h"
 #include "model/Section.h"
@@ -54,7 +55,9 @@ std::string HtmlWriter::writeHtmlDocument() {
     }
     const std::string lang = document.locale.empty() ? std::string("es-ES") : document.locale;
 
-    out.reserve(out.size() + expectedPageBytes(document));
+    const std::size_t expected = expectedPageBytes(document);
+    core::chargeWork(expected); // the page is the writer's one large buffer
+    out.reserve(out.size() + expected);
     out += "<!DOCTYPE html>\n<html lang=\"" + xmlEscape(lang) +
            "\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"

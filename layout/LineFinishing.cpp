@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "layout/LineBytes.h"
+
 namespace nolvar::layout {
 
 namespace {
@@ -190,6 +192,7 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
     out.fragments = std::move(line);
 
     y += height;
+    chargeLine(out);
     lines.push_back(std::move(out));
     penX = 0.0;
     lineStart = end;

@@ -8,6 +8,7 @@
 #include "core/LenientJson.h"
 #include "layout/EngineImpl.h"
 #include "layout/HeadersFooters.h"
+#include "layout/LineBytes.h"
 #include "layout/Notes.h"
 #include "layout/ParagraphLayout.h"
 
@@ -299,6 +300,7 @@ private:
                 page().body.push_back({block.id, {}, false});
                 blockOpen = true;
             }
+            chargeLine(*cached);
             LayoutLine& line = page().body.back().lines.emplace_back(*cached);
             line.y = y_;
             line.column = column_;
@@ -436,6 +438,7 @@ private:
                 PageBlock copy{cellBlock.blockId, {}, repeated};
                 copy.lines.reserve(cellBlock.lines.size());
                 for (const LayoutLine& cellLine : cellBlock.lines) {
+                    chargeLine(cellLine);
                     LayoutLine& line = copy.lines.emplace_back(cellLine);
                     line.y = y_ + cellLine.y;
                     line.column = 0;

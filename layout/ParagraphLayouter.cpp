@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/LineBytes.h"
 #include "layout/SectionGeometry.h"
 
 namespace nolvar::layout {
@@ -123,6 +124,7 @@ ParagraphLayout ParagraphLayouter::run()
 ParagraphLayout layoutParagraph(const model::Block& block, double width, Measurer& measurer, Resolver& resolver,
                                 bool hyphenate)
 {
+    const core::WorkCharge items(paragraphWorkBytes(block));
     ParagraphLayouter layouter(block, width, &measurer, &resolver, hyphenate);
     return layouter.run();
 }

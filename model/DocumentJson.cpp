@@ -14,6 +14,7 @@
 #include "model/Build.h"
 #include "model/DocumentJsonDetail.h"
 #include "model/Props.h"
+#include "core/WorkBudget.h"
 #include "model/RecordBytes.h"
 #include "model/RecordHelpers.h"
 #include "model/Styles.h"
@@ -316,7 +317,12 @@ Json documentToJson(const Document& doc) {
     append(out, "styles", writeArray(doc.styles, styleToJson));
     append(out, "numbering", writeArray(doc.numbering, listToJson));
     append(out, "sections", writeArray(doc.sections, sectionToJson));
-    append(out, "body", writeArray(doc.blocks, blockToJson));
+    // The tree of a large body is a writer's largest buffer: each block is charged as it is made.
+    append(out, "body", writeArray(doc.blocks, [](const Block& block) {
+        Json json = blockToJson(block);
+        core::chargeWork(sizeof(Json) + jsonHeapBytes(json));
+        return json;
+    }));
     append(out, "footnotes", arrayOrEmpty(doc.footnotes));
     append(out, "comments", writeArray(doc.comments, commentToJson));
     append(out, "trackChanges", arrayOrEmpty(doc.trackChanges));

@@ -85,4 +85,12 @@ std::uint64_t blockHeapBytes(const Block& block) {
     return bytes;
 }
 
+std::uint64_t documentRecordBytes(const Document& document) {
+    std::uint64_t bytes = listBytes(document.blocks);
+    for (const Block& block : document.blocks) bytes += blockHeapBytes(block);
+    for (const auto& [name, item] : document.media)
+        if (item.bytes) bytes += item.bytes->size();
+    return bytes;
+}
+
 } // namespace nolvar::model

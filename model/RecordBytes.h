@@ -7,6 +7,7 @@
 
 #include "core/Json.h"
 #include "model/Block.h"
+#include "model/Document.h"
 
 namespace nolvar::model {
 
@@ -14,5 +15,8 @@ namespace nolvar::model {
 std::uint64_t jsonHeapBytes(const core::Json& value);
 // The heap behind a block: its runs, texts, props, table and references (not the Block itself).
 std::uint64_t blockHeapBytes(const Block& block);
+// What a document's body records and media bytes hold: the share of a command's work budget
+// that an opened document takes before anything is laid out or written.
+std::uint64_t documentRecordBytes(const Document& document);
 
 } // namespace nolvar::model

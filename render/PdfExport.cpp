@@ -6,6 +6,7 @@
 
 #include "core/Dates.h"
 #include "core/Product.h"
+#include "core/WorkBudget.h"
 #include "core/Unicode.h"
 #include "io/AtomicWrite.h"
 #include "render/Messages.h"
@@ -26,6 +27,8 @@ constexpr int kResources = 3;
 // Page content is most of a text document's file; level 6 packs it nearly as tight as 9 in a
 // fraction of the time.
 constexpr int kContentLevel = 6;
+// A page's object, its entry in the page tree and the cross-reference table, with their slack.
+constexpr std::uint64_t kPageObjectBytes = 256;
 
 class PhaseClock {
 public:
@@ -128,6 +131,7 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
     paint.scale = options.paintScale;
 
     std::string kids;
+    std::uint64_t stored = 0;
     for (const std::size_t index : selection) {
         const layout::Page& page = pages[index];
         detail::PdfCanvas canvas(&resources, page.height, static_cast<float>(options.paintScale));
@@ -140,6 +144,9 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
             PhaseClock clock(phase(options, &PdfTimings::flate));
             content = writer.addStream({}, canvas.content, {}, kContentLevel);
         }
+        // What the file keeps of the page; the canvas and its stream go with the page.
+        stored += writer.body(content).size() + kPageObjectBytes;
+        core::chargeWork(writer.body(content).size() + kPageObjectBytes);
         const int pageObject = writer.addObject(
             "<< /Type /Page /Parent " + std::to_string(kPageTree) + " 0 R /MediaBox [0 0 " +
             pdfNumber(page.width * 0.75) + " " + pdfNumber(page.height * 0.75) + "] /Resources " +
@@ -158,6 +165,8 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
                                    ") /ViewerPreferences << /DisplayDocTitle true >> >>");
     const int info = writer.addObject(infoDictionary(document, options));
 
+    // The file is made as text and then copied into its bytes.
+    core::chargeWork(2 * stored);
     PhaseClock clock(phase(options, &PdfTimings::serialise));
     return writer.serialize(kCatalog, info);
 }

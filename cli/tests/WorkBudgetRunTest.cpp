@@ -1,0 +1,130 @@
+// Small files whose model the readers let in but whose layout, painting or writing took
+// gigabytes: each runs through the built binary in a child process and must stay within 30 s
+// of CPU and 1 GiB, ending with a sound file or with a sentence and nothing written.
+#include "testing/MeasuredRun.h"
+#include "testing/Scratch.h"
+#include "testing/ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace nolvar::test {
+namespace {
+
+std::string repeated(std::string_view piece, std::size_t count) {
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+// A Word document whose body is `body`, packed as tightly as zlib allows.
+std::string wordDocument(const std::string& body) {
+    ZipBuilder zip;
+    zip.text("[Content_Types].xml",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+             R"(<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" )"
+             R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)",
+             9);
+    zip.text("_rels/.rels",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+             R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+             R"(Target="word/document.xml"/></Relationships>)",
+             9);
+    zip.text("word/document.xml",
+             R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" +
+                 body + "</w:body></w:document>",
+             9);
+    return zip.finishText();
+}
+
+// 20,000 paragraphs of 400 ordinary words: about 65 MB.
+std::string ordinaryText(int paragraphs) {
+    static const char* const words[] = {"informe", "documentación", "contiene", "una", "tabla", "canción",
+                                        "administración", "memoria", "extraordinariamente", "palabra"};
+    std::string text;
+    text.reserve(static_cast<std::size_t>(paragraphs) * 3300);
+    unsigned next = 1;
+    for (int p = 0; p < paragraphs; ++p) {
+        for (int w = 0; w < 400; ++w) {
+            next = next * 1103515245u + 12345u;
+            if (w) text += ' ';
+            text += words[(next >> 16) % 10];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+struct HeavyCase {
+    const char* input;
+    std::string bytes;
+    std::vector<std::string> args; // after the input's name
+    const char* output;            // nullptr: the command writes no file
+};
+
+// The refusal of the reader, of the layout and painters, or the writer's own sentence.
+bool refusedForSize(const std::string& err) {
+    for (const char* sentence : {"El documento es demasiado grande para abrirlo",
+                                 "No hay memoria suficiente para guardar el documento",
+                                 "No hay memoria suficiente para crear el .docx"})
+        if (err.find(sentence) != std::string::npos) return true;
+    return false;
+}
+
+TEST(WorkBudgetRun, LaidOutPaintedAndWrittenWorkStaysWithinItsBound) {
+    const std::string emptyLines2 = std::string(2 * 1024 * 1024, '\n');
+    const std::string emptyLines35 = std::string(3584 * 1024, '\n');
+    const HeavyCase cases[] = {
+        {"tabs.docx", wordDocument("<w:p><w:r>" + repeated("<w:tab/>", 1900000) + "</w:r></w:p>"), {"out.pdf"},
+         "out.pdf"},
+        {"breaks.docx", wordDocument("<w:p><w:r>" + repeated("<w:br/>", 1900000) + "</w:r></w:p>"), {"out.pdf"},
+         "out.pdf"},
+        {"lines.txt", emptyLines2, {"out.pdf"}, "out.pdf"},
+        {"more-lines.txt", emptyLines35, {"out.html"}, "out.html"},
+        {"more-lines.txt", emptyLines35, {"out.docx"}, "out.docx"},
+        {"runs.docx", wordDocument("<w:p>" + repeated("<w:r><w:t>a</w:t></w:r>", 600000) + "</w:p>"), {}, nullptr},
+        {"pages.docx", wordDocument(repeated(R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)", 99000)),
+         {"out.pdf"}, "out.pdf"},
+        {"text.txt", ordinaryText(20000), {"out.png"}, "out.png"},
+    };
+    ScratchFolder folder;
+    for (const HeavyCase& heavy : cases) {
+        SCOPED_TRACE(std::string(heavy.input) + (heavy.output ? std::string(" -> ") + heavy.output : " (info)"));
+        writeFile(folder / heavy.input, heavy.bytes);
+        std::vector<std::string> args{heavy.output ? "convert" : "info", heavy.input};
+        args.insert(args.end(), heavy.args.begin(), heavy.args.end());
+        const Measured run = runMeasured(folder.path(), args);
+        expectWithinBounds(run);
+        const bool written = heavy.output && std::filesystem::exists(folder / heavy.output);
+        if (run.code == 0) {
+            EXPECT_TRUE(written || !heavy.output);
+        } else {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_TRUE(refusedForSize(run.err)) << run.err;
+            EXPECT_FALSE(written);
+        }
+        if (written) std::filesystem::remove(folder / heavy.output);
+    }
+}
+
+// The budget refuses only what cannot fit: an ordinary long document still goes to every
+// format.
+TEST(WorkBudgetRun, OrdinaryLongDocumentIsStillWritten) {
+    ScratchFolder folder;
+    writeFile(folder / "text.txt", ordinaryText(300)); // about 1 MB, some 400 pages
+    for (const char* output : {"out.pdf", "out.png", "out.html", "out.docx"}) {
+        SCOPED_TRACE(output);
+        const Measured run = runMeasured(folder.path(), {"convert", "text.txt", output});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(folder / output));
+        expectWithinBounds(run);
+    }
+}
+
+} // namespace
+} // namespace nolvar::test

@@ -1,0 +1,77 @@
+// One budget for the whole work of a command: the records the open made, the lines and
+// fragments the layout builds, the page streams of the PDF, the text of the HTML and Word
+// writers. Each charges what it is about to hold, at the point where it builds it; past the
+// budget the charge throws `WorkBudgetExceeded` before the memory is taken, so a file that
+// would need more than the machine gives a command is refused with a sentence, and nothing is
+// written (every writer finishes its bytes in memory before the atomic write).
+//
+// `WorkBudgetExceeded` is an out-of-memory exception: the writers' own catches turn it into
+// their sentences ("No hay memoria suficiente para guardar el documento", "… para crear el
+// .docx"); where no writer catches it, its own text is the message.
+//
+// Charges are estimates from sizes and capacities, like the reader's record budget, never a
+// walk of the heap. The tally is process-wide and counts only inside a `WorkScope`, which gives
+// one command a fresh tally: code run outside any command (tests, fuzzers, benchmarks) charges
+// nothing and is never refused.
+#pragma once
+
+#include <cstdint>
+#include <new>
+
+namespace nolvar::core {
+
+// With the program's own memory (fonts, caches, the allocator's slack) a command that stays
+// within this stays within 1 GiB.
+inline constexpr std::uint64_t kWorkBudgetBytes = 896ull * 1024 * 1024;
+
+class WorkBudgetExceeded : public std::bad_alloc {
+public:
+    // "El documento es demasiado grande para abrirlo"
+    const char* what() const noexcept override;
+};
+
+// Adds `bytes` to the tally; throws WorkBudgetExceeded (and adds nothing) when the tally would
+// pass the budget. Outside any scope it does nothing.
+void chargeWork(std::uint64_t bytes);
+// Takes back what was charged for memory that has been freed (never below zero).
+void releaseWork(std::uint64_t bytes) noexcept;
+std::uint64_t workCharged() noexcept;
+// The budget in force: that of the innermost scope, 0 outside any.
+std::uint64_t workBudget() noexcept;
+
+// One command's tally: starts at zero with the given budget, and on leaving puts back the
+// tally and budget that were in force before.
+class WorkScope {
+public:
+    explicit WorkScope(std::uint64_t budget = kWorkBudgetBytes) noexcept;
+    ~WorkScope();
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+
+private:
+    std::uint64_t savedCharged_;
+    std::uint64_t savedBudget_;
+};
+
+// What one held charge took, given back when it ends: for a buffer that is freed before the
+// command ends (a page's content stream once it is compressed).
+class WorkCharge {
+public:
+    WorkCharge() = default;
+    explicit WorkCharge(std::uint64_t bytes) { add(bytes); }
+    ~WorkCharge() { releaseWork(bytes_); }
+    WorkCharge(const WorkCharge&) = delete;
+    WorkCharge& operator=(const WorkCharge&) = delete;
+
+    void add(std::uint64_t bytes)
+    {
+        chargeWork(bytes);
+        bytes_ += bytes;
+    }
+    std::uint64_t bytes() const noexcept { return bytes_; }
+
+private:
+    std::uint64_t bytes_ = 0;
+};
+
+} // namespace nolvar::core

@@ -1,0 +1,57 @@
+#include "layout/LineBytes.h"
+
+#include <algorithm>
+#include <string>
+
+#include "layout/ParagraphLayouter.h"
+
+namespace nolvar::layout {
+
+namespace {
+
+constexpr std::uint64_t kOverhead = 16; // what the allocator adds to every block
+
+template <typename Char>
+std::uint64_t textBytes(const std::basic_string<Char>& text)
+{
+    constexpr std::size_t kInline = 15 / sizeof(Char);
+    return text.capacity() > kInline ? (text.capacity() + 1) * sizeof(Char) + kOverhead : 0;
+}
+
+std::uint64_t formatBytes(const model::CharFormat& format)
+{
+    return textBytes(format.font) + textBytes(format.underline) + textBytes(format.color) +
+           textBytes(format.highlight) + textBytes(format.link) + textBytes(format.linkTip) +
+           textBytes(format.changeAuthor);
+}
+
+} // namespace
+
+std::uint64_t lineBytes(const LayoutLine& line)
+{
+    // The line itself lives in a vector grown by doubling: half as much again on average.
+    std::uint64_t bytes = sizeof(LayoutLine) * 3 / 2 + textBytes(line.blockId) + kOverhead;
+    bytes += line.fragments.capacity() * sizeof(LineFragment) + kOverhead;
+    for (const LineFragment& fragment : line.fragments)
+        bytes += textBytes(fragment.text) + textBytes(fragment.mediaId) + textBytes(fragment.alt) +
+                 formatBytes(fragment.format);
+    bytes += line.objects.capacity() * sizeof(AnchoredObject);
+    if (line.label) bytes += textBytes(line.label->text);
+    return bytes;
+}
+
+std::uint64_t paragraphWorkBytes(const model::Block& block)
+{
+    // A resolved format per run; an item per run and per word or space chunk of its text, in a
+    // list grown by doubling that is copied once while floating objects are taken out (so up to
+    // three lists' worth at once).
+    std::uint64_t items = 0;
+    std::uint64_t bytes = 0;
+    for (const model::Inline& run : block.runs) {
+        items += 1 + 2 * static_cast<std::uint64_t>(std::count(run.text.begin(), run.text.end(), u' '));
+        bytes += sizeof(model::CharFormat) + kOverhead + 2 * run.text.size();
+    }
+    return bytes + 3 * items * sizeof(InlineItem);
+}
+
+} // namespace nolvar::layout

@@ -1,0 +1,25 @@
+// What the layout's records hold on the heap, charged against the command's work budget
+// (core/WorkBudget.h) where the layout builds them: a line when a paragraph finishes it, again
+// when pagination places its copy on a page, and a paragraph's working items while it is laid
+// out. Estimates from sizes and capacities, like the reader's record bytes.
+#pragma once
+
+#include <cstdint>
+
+#include "core/WorkBudget.h"
+#include "layout/Page.h"
+#include "model/Block.h"
+
+namespace nolvar::layout {
+
+// The line record, its fragments and their texts, with the allocator's overhead.
+std::uint64_t lineBytes(const LayoutLine& line);
+
+// Charges a line about to be kept; throws core::WorkBudgetExceeded past the budget.
+inline void chargeLine(const LayoutLine& line) { core::chargeWork(lineBytes(line)); }
+
+// The working items a paragraph's layout makes from its runs (their items and resolved
+// formats), held until the paragraph is done.
+std::uint64_t paragraphWorkBytes(const model::Block& block);
+
+} // namespace nolvar::layout
