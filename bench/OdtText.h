@@ -1,7 +1,9 @@
 // The peer's copy of a benchmark text: a Python script that writes the lines of a UTF-8 text
 // file as an OpenDocument text, every paragraph in one style of the given family, 11 pt, 115 %
-// line spacing and 8 pt after.
-// Run: python3 odt.py <in.txt> <out.odt> <family>
+// line spacing and 8 pt after, on the page a new document of the tool has (size and margins, so
+// page counts compare).
+// Run: python3 odt.py <in.txt> <out.odt> <family> <width> <height> <top> <right> <bottom> <left>
+// (the page's size and margins in centimetres)
 #pragma once
 
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "bench/BenchRun.h"
 #include "bench/SpanishText.h"
 #include "fonts/JuceMeasurer.h"
+#include "model/Section.h"
 #include "testing/Scratch.h"
 
 namespace nolvar::bench {
@@ -20,6 +23,7 @@ inline const char* const kMakeOdt = R"py(
 import sys, zipfile
 from xml.sax.saxutils import escape
 family = sys.argv[3]
+width, height, top, right, bottom, left = sys.argv[4:10]
 lines = open(sys.argv[1], encoding='utf-8').read().split('\n')
 if lines and lines[-1] == '':
     lines.pop()
@@ -31,7 +35,12 @@ styles = ('<?xml version="1.0" encoding="UTF-8"?><office:document-styles %s><off
           '<style:default-style style:family="paragraph"><style:paragraph-properties fo:line-height="115%%" '
           'fo:margin-top="0pt" fo:margin-bottom="8pt"/><style:text-properties style:font-name="%s" '
           'fo:font-family="%s" fo:font-size="11pt"/></style:default-style></office:styles>'
-          '</office:document-styles>') % (ns, escape(family), escape(family))
+          '<office:automatic-styles><style:page-layout style:name="pm1"><style:page-layout-properties '
+          'fo:page-width="%scm" fo:page-height="%scm" style:print-orientation="portrait" fo:margin-top="%scm" '
+          'fo:margin-right="%scm" fo:margin-bottom="%scm" fo:margin-left="%scm"/></style:page-layout>'
+          '</office:automatic-styles><office:master-styles><style:master-page style:name="Standard" '
+          'style:page-layout-name="pm1"/></office:master-styles>'
+          '</office:document-styles>') % (ns, escape(family), escape(family), width, height, top, right, bottom, left)
 body = ''.join('<text:p>%s</text:p>' % escape(l) for l in lines)
 content = ('<?xml version="1.0" encoding="UTF-8"?><office:document-content %s><office:body><office:text>%s'
            '</office:text></office:body></office:document-content>') % (ns, body)
@@ -52,6 +61,15 @@ with zipfile.ZipFile(sys.argv[2], 'w') as z:
 // tool and, at `odt` (relative to `dir`), the same text as an OpenDocument in the family the
 // tool draws "Aptos" with, for the peer. That family, or nothing (with a line printed) when the
 // peer's copy fails.
+// The page both copies are laid out on, for the benchmarks' headings.
+inline std::string pageDescription() {
+    const model::PageSetup page;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f x %.1f cm, margins %.2f cm", page.w * 2.54 / 1440.0, page.h * 2.54 / 1440.0,
+                  page.marginTop * 2.54 / 1440.0);
+    return text;
+}
+
 inline std::optional<std::string> writeSpanishTextAndOdt(const std::filesystem::path& dir, const std::string& odt) {
     nolvar::test::writeFile(dir / "es.txt", spanishText(6000));
     nolvar::test::writeFile(dir / "odt.py", kMakeOdt);
@@ -61,7 +79,13 @@ inline std::optional<std::string> writeSpanishTextAndOdt(const std::filesystem::
         family = measurer.resolveFamily("Aptos");
     }
     const std::string python = std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-    if (runProgram({python, "odt.py", "es.txt", odt, family}, dir).code == 0) return family;
+    const model::PageSetup page;
+    const auto cm = [](int twips) { return std::to_string(twips * 2.54 / 1440.0); };
+    if (runProgram({python, "odt.py", "es.txt", odt, family, cm(page.w), cm(page.h), cm(page.marginTop),
+                    cm(page.marginRight), cm(page.marginBottom), cm(page.marginLeft)},
+                   dir)
+            .code == 0)
+        return family;
     std::printf("cannot write %s\n", odt.c_str());
     return std::nullopt;
 }

@@ -140,9 +140,9 @@ int main(int argc, char** argv)
         if (std::fscanf(f, "%lf", &load) != 1) load = 0.0;
         std::fclose(f);
     }
-    std::printf("input: 6000 paragraphs of Spanish text (.txt; .odt in %s 11 pt, 115 %%, 8 pt after); "
-                "median of %d runs; load average %.2f\n\n",
-                family->c_str(), runs, load);
+    std::printf("input: 6000 paragraphs of Spanish text (.txt; .odt in %s 11 pt, 115 %%, 8 pt after); both on "
+                "%s; median of %d runs; load average %.2f\n\n",
+                family->c_str(), bench::pageDescription().c_str(), runs, load);
 
     const bool havePeer = bench::runProgram(peer, dir).code == 0 && fs::exists(dir / "es.pdf"); // warm-up
     Series ours, theirs;

@@ -131,9 +131,10 @@ int main(int argc, char** argv)
         if (std::fscanf(f, "%lf", &load) != 1) load = 0.0;
         std::fclose(f);
     }
-    std::printf("input: 6000 paragraphs of Spanish text (.txt; .odt in %s 11 pt, 115 %%, 8 pt after, A4, 2.54 cm); "
-                "median of %d runs; load average %.2f\n\n",
-                family->c_str(), runs, load);
+    // Both copies on the tool's default page: the .odt sets that size and those margins itself.
+    std::printf("input: 6000 paragraphs of Spanish text (.txt; .odt in %s 11 pt, 115 %%, 8 pt after); both on "
+                "%s; median of %d runs; load average %.2f\n\n",
+                family->c_str(), bench::pageDescription().c_str(), runs, load);
 
     const bool havePeer = bench::runProgram(peer, dir).code == 0 && fs::exists(dir / "peer" / "es.pdf"); // warm-up
     Series ours, theirs;

@@ -3,12 +3,9 @@
 #include "cli/OptionRules.h"
 #include "cli/PageOutput.h"
 #include "cli/Reports.h"
-#include "core/NotAvailable.h"
 #include "core/WorkBudget.h"
 #include "io/SaveDocument.h"
-#include "io/WordBridge.h"
 #include "model/RecordBytes.h"
-#include "render/PageExport.h"
 
 namespace nolvar::cli {
 
@@ -45,30 +42,12 @@ core::Result<std::string> writeOutput(const model::Document& document, const std
     return std::string(outputFormatName(format));
 }
 
-namespace {
-
-// The refusal of an output format whose writer is not part of the program; empty when the
-// format can be written.
-std::string unavailableOutput(OutputFormat format)
-{
-    switch (format) {
-    case OutputFormat::Docx: return io::installedWordCodec() ? "" : core::notAvailableYet("docx output");
-    case OutputFormat::Pdf: return render::pageExportBuilt(render::PageFormat::Pdf) ? "" : core::notAvailableYet("pdf output");
-    case OutputFormat::Png: return render::pageExportBuilt(render::PageFormat::Png) ? "" : core::notAvailableYet("png output");
-    default: return {};
-    }
-}
-
-} // namespace
-
 core::Result<PreparedOutput> prepareOutput(const CliArgs& args, std::string_view typedPath)
 {
     auto resolved = resolveOutputTarget(typedPath, args.format);
     if (!resolved.ok()) return core::fail(resolved.error());
     PreparedOutput out{resolved.take(), std::nullopt, std::nullopt};
     if (std::string problem = checkPageAndScale(args, out.target.format, out.page, out.scale); !problem.empty())
-        return core::fail(std::move(problem));
-    if (std::string problem = unavailableOutput(out.target.format); !problem.empty())
         return core::fail(std::move(problem));
     return out;
 }

@@ -11,7 +11,6 @@
 #include "cli/Reports.h"
 #include "core/Dates.h"
 #include "core/PaperSizes.h"
-#include "core/NotAvailable.h"
 #include "fonts/FontReport.h"
 #include "io/FormatTable.h"
 #include "layout/LayoutEngine.h"
@@ -250,7 +249,6 @@ int cmdInfo(const CliArgs& args)
     facts.stats = model::computeTextStats(document.document, false);
     facts.counts = documentCounts(document.document);
     if (!args.noLayout) {
-        if (!layout::layoutEngineBuilt()) return printError(core::notAvailableYet("info"));
         // Gone before the font report, which builds a measurer of its own.
         const LaidOutDocument laidOut(document.document);
         facts.pages = laidOut.engine.pageCount();

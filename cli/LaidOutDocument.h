@@ -1,6 +1,6 @@
 // A document laid out for a command: a measurer with the installed fonts and a layout engine on
 // the document and that measurer, laid out once. The engine is destroyed before the measurer;
-// the document must outlive both. Build one only when layout::layoutEngineBuilt().
+// the document must outlive both.
 #pragma once
 
 #include "fonts/JuceMeasurer.h"

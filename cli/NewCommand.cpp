@@ -6,7 +6,6 @@
 #include "cli/Messages.h"
 #include "cli/Reports.h"
 #include "cli/TextParagraphs.h"
-#include "core/NotAvailable.h"
 #include "model/TextStats.h"
 #include "templates/Templates.h"
 
@@ -17,7 +16,6 @@ int cmdNew(const CliArgs& args)
     if (args.positionals.size() != 1) return usageError();
 
     if (args.templateId) {
-        if (!templates::templatesBuilt()) return printError(core::notAvailableYet("--template"));
         if (!templates::findTemplate(*args.templateId))
             return printError(messages::unknownTemplate(validUtf8(*args.templateId)));
     }

@@ -2,7 +2,6 @@
 
 #include "cli/LaidOutDocument.h"
 #include "cli/Reports.h"
-#include "core/NotAvailable.h"
 #include "core/WorkBudget.h"
 #include "io/AtomicWrite.h"
 #include "render/PageExport.h"
@@ -46,8 +45,6 @@ core::Result<std::string> layOutAndWrite(const model::Document& document, const 
                                          OutputFormat format, std::optional<int> page, std::optional<double> scale)
 {
     const render::PageFormat pageFormat = format == OutputFormat::Png ? render::PageFormat::Png : render::PageFormat::Pdf;
-    if (!render::pageExportBuilt(pageFormat))
-        return core::fail(core::notAvailableYet(pageFormat == render::PageFormat::Png ? "png output" : "pdf output"));
 
     LaidOutDocument laidOut(document);
     const int pageCount = laidOut.engine.pageCount();

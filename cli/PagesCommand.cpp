@@ -6,7 +6,6 @@
 #include "cli/LaidOutDocument.h"
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
-#include "core/NotAvailable.h"
 
 namespace nolvar::cli {
 namespace {
@@ -38,7 +37,6 @@ int cmdPages(const CliArgs& args)
     if (args.positionals.size() != 1) return usageError();
     const std::string& input = args.positionals[0];
     if (const std::string unreadable = checkReadable(input); !unreadable.empty()) return printError(unreadable);
-    if (!layout::layoutEngineBuilt()) return printError(core::notAvailableYet("pages"));
     auto loaded = loadForCli(input);
     if (!loaded.ok()) return printError(loaded.error());
     const io::LoadedDocument document = loaded.take();

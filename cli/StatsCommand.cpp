@@ -5,7 +5,6 @@
 #include "cli/Console.h"
 #include "cli/OutputTarget.h"
 #include "cli/LaidOutDocument.h"
-#include "core/NotAvailable.h"
 #include "model/TextStats.h"
 
 namespace nolvar::cli {
@@ -57,7 +56,6 @@ int cmdStats(const CliArgs& args)
     model::TextStats stats = model::computeTextStats(document.document, false);
     const bool laidOut = !args.noLayout;
     if (laidOut) {
-        if (!layout::layoutEngineBuilt()) return printError(core::notAvailableYet("stats without --no-layout"));
         const LaidOutDocument laidOutDocument(document.document);
         stats.pages = laidOutDocument.engine.pageCount();
         stats.lines = laidOutDocument.engine.lineCount();

@@ -25,8 +25,6 @@ int LayoutEngine::lineCount() const
     return static_cast<int>(lines);
 }
 
-bool layoutEngineBuilt() { return true; }
-
 void LayoutEngine::Impl::layout()
 {
     resolver->refresh();

@@ -38,7 +38,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Whether this program holds the layout engine (it does; commands still ask).
-bool layoutEngineBuilt();
-
 } // namespace nolvar::layout

@@ -12,6 +12,4 @@ juce::Image renderPageToImage(const model::Document& document, const layout::Lay
     return renderPageImage(document, pages[static_cast<std::size_t>(pageIndex)], scale, options);
 }
 
-bool pageExportBuilt(PageFormat) { return layout::layoutEngineBuilt(); }
-
 } // namespace nolvar::render

@@ -1,6 +1,5 @@
 // Page export: a laid-out document written as a PDF file (render/PdfExport.h) or painted into a
-// page image. pageExportBuilt(format) says whether the command line can write that format now;
-// the command line refuses the others with core::notAvailableYet before it opens the input.
+// page image.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -19,8 +18,5 @@ juce::Image renderPageToImage(const model::Document& document, const layout::Lay
                               double scale, const PaintOptions& options);
 
 enum class PageFormat { Pdf, Png };
-
-// Whether this program can write pages in that format.
-bool pageExportBuilt(PageFormat format);
 
 } // namespace nolvar::render

@@ -71,8 +71,6 @@ const TemplateInfo* findTemplate(std::string_view id)
     return nullptr;
 }
 
-bool templatesBuilt() { return true; }
-
 const std::vector<TemplateCategory>& templateCategories()
 {
     static const std::vector<TemplateCategory> categories = {

@@ -59,7 +59,4 @@ const std::vector<TemplateCategory>& templateCategories();
 core::Result<model::Document> instantiateTemplate(std::string_view id, const model::Document* base,
                                                   std::optional<core::DateTime> date = std::nullopt);
 
-// Whether this program holds the catalogue (it does; the commands ask before they use it).
-bool templatesBuilt();
-
 } // namespace nolvar::templates

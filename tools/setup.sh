@@ -9,14 +9,15 @@ set -euo pipefail
 run_packages=(
   g++ cmake make pkg-config git ccache
   juce-modules-source-data
-  libharfbuzz-dev libfribidi-dev libfontconfig-dev libfreetype-dev libwebp-dev
+  libharfbuzz-dev libfontconfig-dev libfreetype-dev libwebp-dev libfribidi-dev
   libpng-dev libjpeg-dev zlib1g-dev
   fontconfig fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
   fonts-crosextra-caladea fonts-croscore fonts-urw-base35 fonts-noto-mono
 )
 # GoogleTest, the readers that check our outputs (python3 zipfile, html5lib, ImageMagick,
 # libwebp's tools, unzip, qpdf, poppler-utils, pngcheck, python-docx), clang for the fuzz
-# targets, and fontTools to remake the hermetic test fonts.
+# targets, and fontTools to remake the hermetic test fonts. The test build also compiles the
+# benchmarks (so they cannot rot unnoticed), hence what they compile against.
 test_packages=(
   googletest libgtest-dev
   clang libclang-rt-14-dev
@@ -27,8 +28,10 @@ test_packages=(
   # Word import: LibreOffice headless writes the sample equations
   libreoffice-math-nogui
   python3-fonttools
-  # hb-shape: the bidirectional shaping tests compare our glyphs with HarfBuzz's own tool
+  # HarfBuzz's shaper, the reference the shaping tests compare with
   libharfbuzz-bin
+  # the benchmarks' headers (bench/document.cpp reads JSON with RapidJSON)
+  rapidjson-dev
 )
 # The benchmarks link the test support (GoogleTest) and time peers doing the same jobs.
 bench_packages=(

@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh test
+# Before any build: every header, program and runtime the stages below and tools/run.sh use must
+# come from a package the setup lists install, or a fresh machine would fail where this one passes.
+python3 tools/check-packages.py run test sanitize fuzz
 jobs=$(nproc)
 # ccache keys on paths relative to the checkout, so another clone of the same tree reuses the cache.
 export CCACHE_BASEDIR="$PWD"

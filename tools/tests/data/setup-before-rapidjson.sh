@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Installs the Debian packages nolvar-cli needs for a purpose, skipping those already present.
+# Safe to run again.
+#   bash tools/setup.sh            what building and running the tool needs
+#   bash tools/setup.sh test       and the test programs, the independent readers, the fuzzer
+#   bash tools/setup.sh bench      and the peer programs the benchmarks time beside the tool
+set -euo pipefail
+
+run_packages=(
+  g++ cmake make pkg-config git ccache
+  juce-modules-source-data
+  libharfbuzz-dev libfontconfig-dev libfreetype-dev libwebp-dev
+  libpng-dev libjpeg-dev zlib1g-dev
+  fontconfig fonts-dejavu-core fonts-liberation2 fonts-crosextra-carlito
+  fonts-crosextra-caladea fonts-croscore fonts-urw-base35 fonts-noto-mono
+)
+# GoogleTest, the readers that check our outputs (python3 zipfile, html5lib, ImageMagick,
+# libwebp's tools, unzip, qpdf, poppler-utils, pngcheck, python-docx), clang for the fuzz
+# targets, and fontTools to remake the hermetic test fonts.
+test_packages=(
+  googletest libgtest-dev
+  clang libclang-rt-14-dev
+  python3 python3-html5lib unzip imagemagick webp
+  qpdf poppler-utils pngcheck python3-docx python3-lxml
+  # Word export: LibreOffice and pandoc read the exported documents back
+  libreoffice-writer-nogui pandoc
+  # Word import: LibreOffice headless writes the sample equations
+  libreoffice-math-nogui
+  python3-fonttools
+)
+# The benchmarks link the test support (GoogleTest) and time peers doing the same jobs.
+bench_packages=(
+  googletest libgtest-dev
+  python3 pandoc rapidjson-dev
+  libreoffice-writer-nogui hunspell hunspell-es
+  # the PDF benchmark counts pages and words of both PDFs
+  poppler-utils
+  # profilers for finding where a benchmark's time goes
+  valgrind linux-perf
+)
+
+packages=("${run_packages[@]}")
+for purpose in "$@"; do
+  case "$purpose" in
+    run) ;;
+    test) packages+=("${test_packages[@]}") ;;
+    bench) packages+=("${bench_packages[@]}") ;;
+    *) echo "tools/setup.sh: unknown purpose '$purpose' (run, test or bench)" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
