@@ -396,7 +396,7 @@ private:
             const TableRowLayout* row = &(*rowList)[static_cast<std::size_t>(i)];
             std::vector<std::size_t> refs = rowNoteRefs(table, *row);
             const bool fits = y_ + row->height + noteExtra(refs) <= pageAvailableBottom(page()) + kPageFitTolerance;
-            if (!fits && pageHasContent(page())) {
+            if (!fits && pageHasContent(page()) && !splitsHere(*row)) {
                 nextColumn(section);
                 if (!sameWidth(width, columnWidth())) {
                     // The rows go on at the new column's width, with the same row numbers.
@@ -416,9 +416,81 @@ private:
                     for (int h = 0; h < headers; ++h) y_ += placeRow(table, (*rowList)[static_cast<std::size_t>(h)], true);
                 }
             }
+            // A row taller than the room it has at the top of a page or column goes on over the
+            // next ones, split at line boundaries of its cells; rows that fit move whole.
+            std::optional<TableRowLayout> rest;
+            while (y_ + row->height > pageAvailableBottom(page()) + kPageFitTolerance) {
+                TableRowLayout first;
+                TableRowLayout second;
+                if (!splitRow(*row, pageAvailableBottom(page()) - y_, first, second)) break;
+                const std::vector<std::size_t> firstRefs = rowNoteRefs(table, first);
+                y_ += placeRow(table, first, false);
+                reserveNotes(firstRefs);
+                nextColumn(section);
+                if (i >= headers && headers < rowCount && page().bodyBottom - page().bodyTop > headerHeight &&
+                    budget >= headers) {
+                    budget -= headers;
+                    for (int h = 0; h < headers; ++h) y_ += placeRow(table, (*rowList)[static_cast<std::size_t>(h)], true);
+                }
+                rest = std::move(second);
+                row = &*rest;
+                refs = rowNoteRefs(table, *row);
+            }
             y_ += placeRow(table, *row, false);
             reserveNotes(refs);
         }
+    }
+
+    // Whether a row taller than a whole page splits where it is rather than after a move.
+    bool splitsHere(const TableRowLayout& row) const
+    {
+        const Page& p = e_.pages.back();
+        if (row.height <= p.bodyBottom - p.bodyTop + kPageFitTolerance) return false;
+        TableRowLayout first;
+        TableRowLayout second;
+        return splitRow(row, pageAvailableBottom(p) - y_, first, second);
+    }
+
+    // Splits a row so that its first part ends within `room`: each cell keeps the lines that end
+    // within it and hands the others, moved up to the cell's first line, to the second part.
+    // False when no line would stay or none would move: the row then goes whole.
+    static bool splitRow(const TableRowLayout& row, double room, TableRowLayout& first, TableRowLayout& second)
+    {
+        first = row;
+        second = row;
+        bool kept = false;
+        bool moved = false;
+        double secondHeight = 0.0;
+        for (std::size_t c = 0; c < row.cells.size(); ++c) {
+            const CellLayout& cell = row.cells[c];
+            double top = -1.0;    // the cell's first line
+            double cut = -1.0;    // the first line that does not end within the room
+            double bottom = 0.0;  // the cell's last line's bottom
+            for (const auto& block : cell.blocks)
+                for (const auto& line : block.lines) {
+                    if (top < 0.0) top = line.y;
+                    if (cut < 0.0 && line.y + line.height > room + kPageFitTolerance) cut = line.y;
+                    bottom = std::max(bottom, line.y + line.height);
+                }
+            CellLayout& a = first.cells[c];
+            CellLayout& b = second.cells[c];
+            for (auto& block : a.blocks)
+                std::erase_if(block.lines, [&](const LayoutLine& line) { return cut >= 0.0 && line.y >= cut; });
+            std::erase_if(a.blocks, [](const PageBlock& block) { return block.lines.empty(); });
+            for (auto& block : b.blocks) {
+                std::erase_if(block.lines, [&](const LayoutLine& line) { return cut < 0.0 || line.y < cut; });
+                for (auto& line : block.lines) line.y -= cut - top;
+            }
+            std::erase_if(b.blocks, [](const PageBlock& block) { return block.lines.empty(); });
+            if (!a.blocks.empty()) kept = true;
+            if (cut < 0.0) continue;
+            moved = true;
+            secondHeight = std::max(secondHeight, bottom - (cut - top) + std::max(cell.height - bottom, 0.0));
+        }
+        if (!kept || !moved) return false;
+        first.height = room;
+        second.height = std::min(secondHeight, row.height);
+        return true;
     }
 
     double placeRow(const TableContext& table, const TableRowLayout& row, bool repeated)

@@ -95,5 +95,28 @@ TEST_F(LaidOutTextRun, FootnoteLongerThanThePageKeepsEveryWord)
     EXPECT_EQ(missingWords(words, 1200, "n"), 0) << words.substr(0, 200);
 }
 
+TEST_F(LaidOutTextRun, RowTallerThanThePageKeepsEveryWord)
+{
+    const std::string cell = repeatWords("c", 1500);
+    const std::string body = R"({"t": "table", "id": "t1", "cols": [4500, 4500], "props": {"repeatHeader": true},
+          "rows": [{"header": true, "cells": [{"blocks": ["h1"]}, {"blocks": ["h2"]}]},
+                   {"cells": [{"blocks": ["c1"]}, {"blocks": ["c2"]}]}]},
+        {"t": "p", "id": "h1", "cell": {"tableId": "t1", "row": 0, "col": 0}, "runs": [{"t": "text", "text": "Cabecera"}]},
+        {"t": "p", "id": "h2", "cell": {"tableId": "t1", "row": 0, "col": 1}, "runs": [{"t": "text", "text": "Notas"}]},
+        {"t": "p", "id": "c1", "cell": {"tableId": "t1", "row": 1, "col": 0}, "runs": [{"t": "text", "text": ")" +
+                             cell + R"("}]},
+        {"t": "p", "id": "c2", "cell": {"tableId": "t1", "row": 1, "col": 1}, "runs": [{"t": "text", "text": "breve"}]},
+        {"t": "p", "id": "after", "runs": [{"t": "text", "text": "Fin"}]})";
+    const std::string words = pdfWords(body);
+    EXPECT_EQ(missingWords(words, 1500, "c"), 0) << words.substr(0, 200);
+    EXPECT_NE(words.find("breve"), std::string::npos);
+    EXPECT_TRUE(words.ends_with("Fin")) << words.substr(words.size() > 200 ? words.size() - 200 : 0);
+    // The header row stands above the continuation on every page after the first.
+    const RunResult pages = runCli({"pages", "d.json"}, {}, dir.path());
+    const int pageCount = std::stoi(outputLines(pages.out).back());
+    EXPECT_GE(pageCount, 3) << pages.out;
+    EXPECT_EQ(countOf(words, "Cabecera"), static_cast<std::size_t>(pageCount - 1)) << pages.out;
+}
+
 } // namespace
 } // namespace nolvar::test

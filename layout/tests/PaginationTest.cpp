@@ -539,3 +539,36 @@ TEST(Pagination, FootnotesLongerThanTheBandContinueOnTheNextPage)
                           "2: | fn@200 n7 n8 n9 n10 n11 n12 n13\n"
                           "3: | fn@300 n14 n15 n16 n17 n18 n19\n");
 }
+
+TEST(Pagination, RowsTallerThanThePageSplitAtLineBoundaries)
+{
+    // A header row of one line, then a row whose cell holds 60 lines of 16 px (two 80 px words
+    // a line in a 200 px column): 960 px do not fit the 800 px body of any page.
+    PageFixture f;
+    std::u16string words;
+    for (int i = 0; i < 120; ++i) words += u"abcdefghij ";
+    Block& t = f.table("t", {0, 0}, {0, 1});
+    t.table.props.set("repeatHeader", true);
+    t.table.rows[0].extras = Json::object({{"header", true}});
+    f.doc.blocks.back().runs = {text12(words)};
+    LayoutEngine engine(f.doc, f.measurer);
+    engine.layout();
+    std::string out;
+    int lines = 0;
+    for (const auto& page : engine.pages()) {
+        out += std::to_string(page.pageNumber) + ":";
+        for (const auto& row : page.tables) out += " row" + std::to_string(row.row) + "@" + dumpNumber(row.y) + "+" + dumpNumber(row.height);
+        for (const auto& block : page.body) {
+            if (block.blockId != "tr1") continue;
+            out += " " + std::to_string(block.lines.size()) + " lines from " + dumpNumber(block.lines.front().y);
+            for (const auto& line : block.lines) EXPECT_LE(line.y + line.height, page.bodyBottom + 0.01);
+            lines += static_cast<int>(block.lines.size());
+        }
+        out += "\n";
+    }
+    // The cell's lines start 7.2 px below the row's top; the first part fills the page, the
+    // second is as tall as its 13 lines and the margins.
+    EXPECT_EQ(lines, 60);
+    EXPECT_EQ(out, "1: row0@100+30.4 row1@130.4+769.6 47 lines from 137.6\n"
+                   "2: row0@100+30.4 row1@130.4+222.4 13 lines from 137.6\n");
+}
