@@ -2,6 +2,8 @@
 // "document.json"), into the document's records, beside a RapidJSON DOM reader over the same
 // text counting the same paragraphs and words; the counts must agree. Each run is a fresh
 // process (its own peak memory, from /proc), ours and the peer's alternating; medians are printed.
+// Then `nolvar-cli convert doc.json doc.nolvar` on the same file: its CPU time and peak memory,
+// beside the file's size.
 //
 //   bench_document [runs]        (default 3; BENCH_ONLY=4500 or 210000 runs one document)
 #include <algorithm>
@@ -22,7 +24,9 @@
 
 #include "core/Json.h"
 #include "model/DocumentJson.h"
+#include "bench/BenchRun.h"
 #include "bench/LoadAverage.h"
+#include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
 using nolvar::core::Json;
@@ -316,6 +320,26 @@ int main(int argc, char** argv) {
         std::printf("  peak   ours %9.1f MB   RapidJSON %9.1f MB   ours %.1f times the file (target <= 6), "
                     "load average %.2f\n",
                     mOurs, mPeer, mOurs / mb, nolvar::bench::loadAverage());
+
+        // The whole command: reading, then writing the package straight from the records.
+        std::vector<double> convertMs, convertMb;
+        for (int r = 0; r < runs; ++r) {
+            const nolvar::bench::Outcome run = nolvar::bench::runProgram(
+                {nolvar::test::cliPath(), "convert", file.string(), (scratch.path() / "doc.nolvar").string()},
+                scratch.path());
+            if (run.code != 0) {
+                std::printf("FAIL: convert to .nolvar exited with %d: %s\n", run.code, run.err.c_str());
+                failed = true;
+                break;
+            }
+            convertMs.push_back(run.cpuMs);
+            convertMb.push_back(static_cast<double>(run.peakKiB) / 1024.0);
+        }
+        if (failed) break;
+        const double convertPeak = median(convertMb);
+        std::printf("  convert doc.json doc.nolvar   %9.1f ms CPU   peak %9.1f MB, %.1f times the file (target <= 6), "
+                    "load average %.2f\n",
+                    median(convertMs), convertPeak, convertPeak / mb, nolvar::bench::loadAverage());
     }
     return failed ? 1 : 0;
 }

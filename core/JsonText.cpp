@@ -9,6 +9,7 @@
 #include "core/Json.h"
 #include "core/JsonCursor.h"
 #include "core/JsonStream.h"
+#include "core/JsonTextWriter.h"
 #include "core/Unicode.h"
 
 namespace nolvar::core {
@@ -699,9 +700,9 @@ struct EscapeTable {
 constexpr EscapeTable kEscapes;
 
 // The writer appends into the caller's string through a raw cursor that is passed along and
-// returned, so that it stays in a register. Capacity for an estimate of the whole text is
-// reserved once, so that a large document is not copied at every doubling; the string's length
-// runs ahead of the cursor and is cut back to what was written at the end.
+// returned, so that it stays in a register. Capacity for an estimate of the value's text is
+// reserved before writing, and the text grows geometrically past it; the string's length runs
+// ahead of the cursor and is cut back to what was written at the end.
 class TextWriter {
 public:
     TextWriter(std::string& out, int indent)
@@ -709,6 +710,11 @@ public:
 
     // On an exception, what was written before the last growth stays.
     ~TextWriter() { out_.resize(committed_); }
+
+    void writeString(std::string_view text) {
+        char* p = string(out_.data() + committed_, text);
+        committed_ = static_cast<std::size_t>(p - out_.data());
+    }
 
     void write(const Json& v, int depth) {
         if (v.type == Json::Type::Array || v.type == Json::Type::Object) {
@@ -849,9 +855,9 @@ private:
         return p;
     }
 
-    // About the length of the text, to reserve it once. A long array is judged by its first
-    // elements, so that guessing costs little beside the writing itself: a guess too high only
-    // reserves address space that is never touched, one too low costs one more growth.
+    // About the length of the text, to reserve ahead of writing. A long array is judged by its
+    // first elements, so that guessing costs little beside the writing itself; what the guess
+    // leaves out is met by growing the text geometrically.
     std::size_t estimate(const Json& v, int depth) const {
         switch (v.type) {
         case Json::Type::Null:
@@ -866,10 +872,11 @@ private:
         std::size_t total = 2 + lineCost;
         const std::size_t count = v.elements.size();
         const std::size_t sampled = std::min(count, kEstimateSample);
-        std::size_t elements = 0;
-        for (std::size_t i = 0; i < sampled; ++i) elements += lineCost + estimate(v.elements[i], depth + 1);
-        if (sampled < count) elements = elements / sampled * count / 8 * 9;
-        total += elements;
+        // The elements past the sample are counted at their least, so that the guess stays
+        // linear in the value: one large first element (a table heading a document's body)
+        // taken as typical would make it grow with the square of the document.
+        for (std::size_t i = 0; i < sampled; ++i) total += lineCost + estimate(v.elements[i], depth + 1);
+        total += (count - sampled) * (lineCost + 2);
         for (const Json::Member& m : v.members) total += lineCost + m.key.size() + 4 + estimate(m.value, depth + 1);
         return total;
     }
@@ -915,5 +922,7 @@ std::string Json::dump(int indent) const {
 void Json::dumpTo(std::string& out, int indent, int depth) const {
     TextWriter(out, indent).write(*this, depth);
 }
+
+void appendJsonString(std::string& out, std::string_view text) { TextWriter(out, -1).writeString(text); }
 
 } // namespace nolvar::core

@@ -22,6 +22,54 @@ bool isWordSpace(char32_t c) {
            c == 0x3000;
 }
 
+struct TextCounts {
+    std::int64_t words = 0;
+    std::int64_t characters = 0;
+};
+
+// Counts words and characters of one run's text as the cleaned, decoded text would give them:
+// tabs and line breaks become white space and are read as such here; any other control byte,
+// a noncharacter or malformed UTF-8 can change the text when it is cleaned, so such a text
+// takes the long way. The in-word flag starts anew with each run.
+void countRunText(std::string_view text, TextCounts& counts) {
+    TextCounts run;
+    bool inWord = false;
+    auto take = [&](char32_t c) {
+        if (isWordSpace(c)) {
+            inWord = false;
+            return;
+        }
+        ++run.characters;
+        if (!inWord) ++run.words;
+        inWord = true;
+    };
+    bool plain = core::isValidUtf8(text);
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; plain && i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0x7F) plain = false;
+            take(c == 0x09 || c == 0x0A || c == 0x0D ? U' ' : static_cast<char32_t>(c));
+            ++i;
+            continue;
+        }
+        if (c == 0xEF && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF)) plain = false;
+        const std::size_t length = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t code = c & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (p[i + k] & 0x3F);
+        take(code);
+        i += length;
+    }
+    if (!plain) {
+        run = {};
+        inWord = false;
+        for (char32_t c : core::utf8ToUtf32(cleanXmlText(text))) take(c);
+    }
+    counts.words += run.words;
+    counts.characters += run.characters;
+}
+
 bool countsAsParagraph(const core::Json& block) {
     if (!block.isObject()) return false;
     const core::Json& t = block["t"];
@@ -51,25 +99,22 @@ std::string DocxWriter::writeCoreProperties() const {
 }
 
 std::string DocxWriter::writeAppProperties() const {
-    std::int64_t paragraphs = 0, words = 0, characters = 0;
+    std::int64_t paragraphs = 0;
+    TextCounts counts;
     for (const auto& block : json["body"].arrayRef()) {
         if (!countsAsParagraph(block)) continue;
         ++paragraphs;
         for (const auto& run : block["runs"].arrayRef()) {
             const core::Json& t = run["t"];
             if (!run.isObject() || !t.isString() || t.stringRef() != "text") continue;
-            bool inWord = false;
-            for (char32_t c : core::utf8ToUtf32(cleanXmlText(io::jsonToText(run["text"])))) {
-                if (isWordSpace(c)) {
-                    inWord = false;
-                    continue;
-                }
-                ++characters;
-                if (!inWord) ++words;
-                inWord = true;
-            }
+            const core::Json& text = run["text"];
+            if (text.isString())
+                countRunText(text.stringRef(), counts);
+            else
+                countRunText(io::jsonToText(text), counts);
         }
     }
+    const std::int64_t words = counts.words, characters = counts.characters;
     const std::int64_t withSpaces = words >= 2 ? characters + words - 1 : characters;
     std::string out(xmlDeclaration);
     out += "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\""

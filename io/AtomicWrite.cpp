@@ -69,6 +69,12 @@ core::Result<std::string> checkTargetFolder(const std::filesystem::path& path) {
 
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
                                               std::span<const std::uint8_t> bytes) {
+    return writeFileAtomically(path, [bytes](const PieceSink& sink) {
+        sink(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    });
+}
+
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& path, const PieceProducer& produce) {
     namespace fs = std::filesystem;
     if (auto folder = checkTargetFolder(path); !folder.ok()) return folder;
 
@@ -95,7 +101,16 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
     // The rename may only happen once the bytes are on disk: otherwise a crash could leave
     // the target replaced by an empty or partial file.
     int error = 0;
-    if (!writeAll(fd, bytes.data(), bytes.size())) error = errno;
+    try {
+        produce([&](std::string_view piece) {
+            if (error == 0 && !writeAll(fd, reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()))
+                error = errno;
+        });
+    } catch (...) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw;
+    }
     if (::fsync(fd) != 0 && error == 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace nolvar::io {
 
@@ -19,6 +21,12 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
                                               std::span<const std::uint8_t> bytes);
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
                                               std::string_view bytes);
+// The same for bytes that `produce` hands to its sink piece by piece, so that a large file need
+// not exist whole in memory. An exception from `produce` leaves the target untouched and goes on
+// to the caller.
+using PieceSink = std::function<void(std::string_view piece)>;
+using PieceProducer = std::function<void(const PieceSink& sink)>;
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& path, const PieceProducer& produce);
 
 // Fails with the sentence writeFileAtomically gives when the folder that would hold `path`
 // does not exist; lets a save made of several files check before it writes any of them.

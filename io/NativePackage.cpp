@@ -82,7 +82,9 @@ core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& docu
     try {
         ZipWriter zip;
         zip.addText("mimetype", nativeMimeType, 0);
-        zip.addText("document.json", model::serializeDocument(document, true), 6);
+        zip.addPieces("document.json", 6, [&document](const ZipWriter::PieceSink& sink) {
+            model::writeDocumentJson(document, true, sink);
+        });
         for (const auto& [key, item] : document.media) {
             if (!hasBytes(item) || !isSafeMediaName(key)) continue;
             zip.addBytes(std::string(mediaPrefix) + key, *item.bytes, 0);

@@ -30,7 +30,9 @@ core::Result<std::string> save(const model::Document& document, const std::files
         // document beside old pictures.
         if (auto folder = checkTargetFolder(path); !folder.ok()) return folder;
         if (auto media = writeMediaFolder(document, mediaFolderFor(path)); !media.ok()) return media;
-        return writeFileAtomically(path, model::serializeDocument(document, true));
+        return writeFileAtomically(path, [&document](const PieceSink& sink) {
+            model::writeDocumentJson(document, true, sink);
+        });
     }
     case FileFormat::Docx: {
         auto archive = exportDocx(document);

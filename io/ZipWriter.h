@@ -1,8 +1,10 @@
-// ZipWriter: the one way the program writes ZIP archives. Entries are kept in memory in the
-// order they were added and written out as one archive by finish().
+// ZipWriter: the one way the program writes ZIP archives. Each entry is compressed as it is
+// added (one deflate stream serves them all) and kept in memory in the order added; finish()
+// adds the central directory and hands over the archive.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,6 +24,11 @@ public:
     // clamped. The name is UTF-8; the entry is stamped with the current time.
     void addText(std::string_view name, std::string_view text, int level);
     void addBytes(std::string_view name, std::span<const std::uint8_t> bytes, int level);
+    // An entry whose bytes `produce` hands to the sink it is given, piece by piece, so that
+    // they need not exist whole in memory; the archive is the same as for their concatenation.
+    using PieceSink = std::function<void(std::string_view piece)>;
+    using Producer = std::function<void(const PieceSink& sink)>;
+    void addPieces(std::string_view name, int level, const Producer& produce);
 
     // The whole archive, or none when it cannot be written (including an archive that the
     // 32-bit ZIP format cannot describe: more than 65,535 entries, a name longer than 65,535

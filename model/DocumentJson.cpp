@@ -24,13 +24,13 @@ namespace nolvar::model {
 using core::Json;
 using detail::append;
 
-namespace {
-
-Json defaultProtection() {
+Json detail::defaultProtection() {
     Json out = Json::emptyObject();
     append(out, "mode", "none");
     return out;
 }
+
+namespace {
 
 Json defaultActiveView() {
     Json out = Json::emptyObject();
@@ -256,7 +256,7 @@ core::Result<Document> readDocument(const Json& json, Json* consumed, std::vecto
     doc.watermark = truthyOrNull(json["watermark"]);
     doc.pageBorder = truthyOrNull(json["pageBorder"]);
     doc.tracking = trackingFromJson(json["tracking"]);
-    doc.protection = objectOr(json["protection"], defaultProtection());
+    doc.protection = objectOr(json["protection"], detail::defaultProtection());
     doc.ink = objectOr(json["ink"], Json::emptyObject());
     doc.mailMerge = truthyOrNull(json["mailMerge"]);
     for (const Json& word : json["dictionary"].arrayRef())
@@ -335,7 +335,7 @@ Json documentToJson(const Document& doc) {
     append(out, "watermark", doc.watermark);
     append(out, "pageBorder", doc.pageBorder);
     append(out, "tracking", trackingToJson(doc.tracking));
-    append(out, "protection", doc.protection.isObject() ? doc.protection : defaultProtection());
+    append(out, "protection", doc.protection.isObject() ? doc.protection : detail::defaultProtection());
     append(out, "ink", doc.ink.isObject() ? doc.ink : Json::emptyObject());
     append(out, "mailMerge", doc.mailMerge);
     Json dictionary = Json::array();
@@ -349,10 +349,6 @@ Json documentToJson(const Document& doc) {
         append(out, m.key, m.value);
     }
     return out;
-}
-
-std::string serializeDocument(const Document& doc, bool pretty) {
-    return documentToJson(doc).dump(pretty ? 2 : -1);
 }
 
 } // namespace nolvar::model

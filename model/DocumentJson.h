@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,13 @@ core::Result<Document> documentFromJson(core::Json&& json);
 // and records made count against documentRecordBudget.
 core::Result<Document> parseDocumentJson(std::string_view text);
 core::Json documentToJson(const Document& doc);
-// The text of documentToJson: indented by 2 when pretty, else compact.
+// The text of documentToJson, indented by 2 when pretty, else compact, written straight from
+// the records (DocumentJsonWriter.cpp): no tree of the whole document is built.
 std::string serializeDocument(const Document& doc, bool pretty);
+// The same text handed to `sink` in consecutive pieces (about a megabyte each), so that a
+// save need not hold the whole text: writing then takes no more memory than the records.
+using DocumentTextSink = std::function<void(std::string_view piece)>;
+void writeDocumentJson(const Document& doc, bool pretty, const DocumentTextSink& sink);
 
 // --- Blocks, tables and their references (DocumentJsonBlocks.cpp) --------------------------
 

@@ -26,6 +26,9 @@ inline core::Json& append(core::Json& object, std::string_view key, core::Json v
     return members.back().value;
 }
 
+// {"mode": "none"}: the protection of a document that gives none.
+core::Json defaultProtection();
+
 // The optional-field readers (core/LenientJson.h: finite numbers rounded half up).
 using core::lenient::isFiniteNumber;
 using core::lenient::optionalRoundedInt;

@@ -1,7 +1,5 @@
 #include "render/PdfWriter.h"
 
-#include <zlib.h>
-
 #include <cinttypes>
 #include <cstdio>
 #include <new>
@@ -44,7 +42,7 @@ void PdfWriter::setStream(int number, const std::string& dictionary, std::string
         filterEntry = " /Filter ";
         filterEntry += filter;
     } else if (compress_ && data.size() > kCompressAbove) {
-        compressed = flateCompress(data, level);
+        compressed = deflater_.compress(data, level);
         stored = compressed;
         filterEntry = " /Filter /FlateDecode";
     }
@@ -107,14 +105,7 @@ std::vector<std::uint8_t> PdfWriter::serialize(int rootNumber, int infoNumber) c
 
 std::string flateCompress(std::string_view data, int level)
 {
-    uLongf size = compressBound(static_cast<uLong>(data.size()));
-    std::string out(size, '\0');
-    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
-                             reinterpret_cast<const Bytef*>(data.data()), static_cast<uLong>(data.size()), level);
-    // compressBound is always enough, so the only failure left is memory.
-    if (rc != Z_OK) throw std::bad_alloc();
-    out.resize(size);
-    return out;
+    return core::Deflater(core::Deflater::Format::Zlib).compress(data, level);
 }
 
 std::string pdfFileId(std::string_view bytes)

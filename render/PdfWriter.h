@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Deflater.h"
+
 namespace nolvar::render {
 
 class PdfWriter {
@@ -47,6 +49,7 @@ public:
 private:
     bool compress_;
     std::vector<std::string> objects_; // object n at index n - 1; empty = reserved, written as null
+    core::Deflater deflater_{core::Deflater::Format::Zlib}; // one stream for every stream object
 };
 
 // zlib-format deflate of `data` at `level` (1 to 9), finished in one pass.

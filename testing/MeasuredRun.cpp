@@ -17,7 +17,8 @@
 namespace nolvar::test {
 
 // Runs the binary in `folder` with its standard error in a file, under a CPU limit.
-Measured runMeasured(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+Measured runMeasured(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                     unsigned cpuLimitSeconds) {
     const std::filesystem::path errPath = folder / "stderr.txt";
     std::vector<std::string> argv{cliPath()};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -27,8 +28,8 @@ Measured runMeasured(const std::filesystem::path& folder, const std::vector<std:
 
     // The kill comes past the bound, scaled as the bound is: a sanitizer build killed at the
     // release figure would fail a case that holds its own bound.
-    const auto cpuSeconds = static_cast<rlim_t>(30.0 * boundTimeScale());
-    const auto wallSeconds = static_cast<unsigned>(300.0 * boundTimeScale());
+    const auto cpuSeconds = static_cast<rlim_t>(cpuLimitSeconds * boundTimeScale());
+    const auto wallSeconds = static_cast<unsigned>(cpuSeconds * 10);
     const auto start = std::chrono::steady_clock::now();
     std::fflush(nullptr);
     const pid_t pid = ::fork();

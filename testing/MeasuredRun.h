@@ -1,6 +1,8 @@
 // Running the built binary as an attacker's input would: in a child process with its standard
 // error in a file, under a CPU limit, reading back its exit code, its CPU time and its peak
-// resident memory (wait4). Hostile-input tests hold each run to 30 s of CPU and 1 GiB.
+// resident memory (wait4). Hostile-input tests hold each run to 30 s of CPU and 1 GiB. The
+// kernel starts the child's peak at this process's size when it forks, so a caller frees its
+// large buffers before the run.
 #pragma once
 
 #include <filesystem>
@@ -17,8 +19,10 @@ struct Measured {
     long peakKiB = 0;   // the child's peak resident memory
 };
 
-// Runs the binary in `folder` with `args`; the kill comes past the bound, scaled as it is.
-Measured runMeasured(const std::filesystem::path& folder, const std::vector<std::string>& args);
+// Runs the binary in `folder` with `args`; the kill comes past `cpuLimitSeconds` of CPU (scaled
+// under the sanitizers as every bound is) and ten times that of wall-clock time.
+Measured runMeasured(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                     unsigned cpuLimitSeconds = 30);
 
 // 30 s of CPU and 1 GiB, scaled under the sanitizers by boundTimeScale() and boundMemoryScale().
 void expectWithinBounds(const Measured& run);

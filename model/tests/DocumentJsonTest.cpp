@@ -400,6 +400,48 @@ TEST(DocumentJson, SecondReadAndWriteGivesTheSameBytes) {
     }
 }
 
+// The text is written straight from the records, a member or a block at a time; it must be
+// the text of the whole tree, indented or compact.
+TEST(DocumentJson, WrittenTextIsTheTextOfTheWholeTree) {
+    std::vector<std::pair<std::string, Document>> docs;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        auto doc = documentFromJson(DocumentGenerator(seed).document());
+        ASSERT_TRUE(doc.ok()) << doc.error();
+        docs.emplace_back("seed " + std::to_string(seed), doc.take());
+    }
+    for (const char* name : {"/default-document.json", "/rich-document.json"}) {
+        std::ifstream in(std::string(NOLVAR_TEST_DATA) + name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        docs.emplace_back(name, readOrDie(text.str()));
+    }
+    docs.emplace_back("a default record", Document());
+    // What only a program (not a reader) puts in the records: extras that repeat a key or name
+    // one of the document's own, members of the wrong kind, texts that need escapes.
+    Document odd = readOrDie(R"({"version": 1, "body": [{"t": "p", "runs": []}, {"t": "table", "rows": []}]})");
+    odd.extras = Json::emptyObject();
+    odd.extras.objectMut().emplace_back(std::string("_warnings"), Json(1));
+    odd.extras.objectMut().emplace_back(std::string("body"), Json("hidden"));
+    odd.extras.objectMut().emplace_back(std::string("kept \"q\"\n"), Json::array());
+    odd.extras.objectMut().emplace_back(std::string("kept \"q\"\n"), Json(2));
+    odd.extras.objectMut().emplace_back(std::string(""), Json::emptyObject());
+    odd.theme = Json(3);
+    odd.protection = Json::array();
+    odd.ink = Json("x");
+    odd.activeView = Json();
+    odd.footnotes = Json::emptyObject();
+    odd.trackChanges = Json(false);
+    odd.dictionary = {"ñandú", "a\"b\\c\x01", ""};
+    odd.media["nombre \"raro\"\t"].file = "media/x";
+    docs.emplace_back("odd records", std::move(odd));
+
+    for (const auto& [name, doc] : docs) {
+        const Json tree = documentToJson(doc);
+        EXPECT_EQ(serializeDocument(doc, true), tree.dump(2)) << name;
+        EXPECT_EQ(serializeDocument(doc, false), tree.dump()) << name;
+    }
+}
+
 } // namespace
 } // namespace nolvar::model
 

@@ -66,6 +66,24 @@ TEST(PdfWriter, FramesStreams)
     }
 }
 
+// One writer compresses all its streams with one kept deflate stream: each stream is still
+// what compressing it alone gives, whatever the streams before it and their levels.
+TEST(PdfWriter, EveryStreamIsCompressedAsIfAlone)
+{
+    const std::string page = "BT /F1 12 Tf 72 720 Td (Hola mundo) Tj ET\n";
+    std::string long_;
+    for (int i = 0; i < 3000; ++i) long_ += page + std::to_string(i);
+    const std::pair<std::string, int> streams[] = {{long_, 9}, {page + page, 9}, {long_, 6}, {page + "q Q", 9}};
+    PdfWriter writer(true);
+    for (const auto& [data, level] : streams) {
+        const int number = writer.addStream("", data, "", level);
+        const std::string packed = flateCompress(data, level);
+        EXPECT_EQ(writer.body(number), "<< /Length " + std::to_string(packed.size()) +
+                                            " /Filter /FlateDecode >>\nstream\n" + packed + "\nendstream");
+        EXPECT_EQ(inflate(packed, data.size()), data);
+    }
+}
+
 // The cross-reference table and the trailer, read back from the bytes as a viewer does.
 TEST(PdfWriter, SerialisesTableThatPointsAtItsObjects)
 {
