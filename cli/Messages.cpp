@@ -1,5 +1,6 @@
 #include "cli/Messages.h"
 
+#include <cstdio>
 #include <initializer_list>
 
 namespace nolvar::cli::messages {
@@ -41,6 +42,23 @@ std::string badPageNumber(std::string_view typed) {
 }
 std::string badScale(std::string_view typed) {
     return concat({"--scale must be a number from 0.1 to 10 (got '", typed, "')"});
+}
+
+namespace {
+
+std::string wholeNumber(double value) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+}
+
+} // namespace
+
+std::string pageImageTooLarge(int pageNumber, double width, double height, int maxSide, double maxPixels) {
+    return concat({"could not render page ", std::to_string(pageNumber), ": a ", wholeNumber(width), " x ",
+                   wholeNumber(height), " px image is past the limit of ", std::to_string(maxSide),
+                   " px a side and ", wholeNumber(maxPixels), " px in all (", wholeNumber(maxPixels * 4 / 1048576),
+                   " MiB)"});
 }
 
 std::string outMustBeDocument(std::string_view formatName) {

@@ -30,6 +30,12 @@ inline constexpr std::string_view kPageOnlyForPages = "--page applies only to pd
 std::string badScale(std::string_view typed);
 inline constexpr std::string_view kScaleOnlyForPng = "--scale applies only to png output";
 
+// --- Page images ---------------------------------------------------------------------------
+
+// The page image asked for (width x height pixels) is past the ceiling of `maxSide` pixels a
+// side and `maxPixels` pixels in all.
+std::string pageImageTooLarge(int pageNumber, double width, double height, int maxSide, double maxPixels);
+
 // --- find ----------------------------------------------------------------------------------
 
 inline constexpr std::string_view kEmptySearch = "the search text is empty";

@@ -1,6 +1,7 @@
 #include "cli/PageOutput.h"
 
 #include "cli/LaidOutDocument.h"
+#include "cli/Messages.h"
 #include "cli/Reports.h"
 #include "core/WorkBudget.h"
 #include "io/AtomicWrite.h"
@@ -18,6 +19,11 @@ core::Result<std::string> writePng(const model::Document& document, const layout
     render::PaintOptions options;
     options.scale = scale.value_or(1.0);
     options.printing = true;
+    const auto size = render::pageImageSizeAt(engine, number - 1, options.scale);
+    if (size && !render::pageImageFits(*size))
+        return core::fail(withPathPrefix(path, messages::pageImageTooLarge(number, size->width, size->height,
+                                                                           render::kMaxImageSide,
+                                                                           render::kMaxImagePixels)));
     const juce::Image image = render::renderPageToImage(document, engine, number - 1, options.scale, options);
     return writePngImage(image, path, number, pageCount);
 }

@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
+#include <vector>
 
 namespace nolvar::media {
 namespace {
@@ -21,7 +22,7 @@ struct JpegWalk {
     bool frameSeen = false;
     int frameKind = 0; // 0 baseline, 1 extended, 2 progressive
     int componentCount = 0;
-    FrameComponent components[3];
+    FrameComponent components[4];
     bool quantDefined[4] = {};
     bool dcDefined[4] = {};
     bool acDefined[4] = {};
@@ -32,7 +33,7 @@ struct JpegWalk {
             return false;
         const std::uint32_t height = core::readBe16(p + 1), width = core::readBe16(p + 3);
         const int count = p[5];
-        if (!imageSizeAllowed(width, height) || (count != 1 && count != 3) || n != std::size_t(6 + 3 * count))
+        if (!imageSizeAllowed(width, height) || (count != 1 && count != 3 && count != 4) || n != std::size_t(6 + 3 * count))
             return false;
         for (int i = 0; i < count; ++i) {
             const std::uint8_t* c = p + 6 + 3 * i;
@@ -118,7 +119,7 @@ struct JpegWalk {
             if (ss != 0 || se != 63 || ah != 0 || al != 0)
                 return false;
         }
-        bool usedHere[3] = {};
+        bool usedHere[4] = {};
         int blocks = 0;
         for (int i = 0; i < ns; ++i) {
             const int id = p[1 + 2 * i];
@@ -288,10 +289,45 @@ bool startJpeg(JpegSession& s, const std::uint8_t* data, std::size_t size)
     jpeg_mem_src(&s.cinfo, data, static_cast<unsigned long>(size));
     if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
-    s.cinfo.out_color_space = JCS_RGB;
+    // libjpeg turns no four-colour stream into RGB itself: those are read as CMYK and turned
+    // into RGB row by row.
+    const bool fourColour = s.cinfo.jpeg_color_space == JCS_CMYK || s.cinfo.jpeg_color_space == JCS_YCCK;
+    s.cinfo.out_color_space = fourColour ? JCS_CMYK : JCS_RGB;
     if (!jpeg_start_decompress(&s.cinfo))
         return false;
-    return s.cinfo.output_components == 3 && imageSizeAllowed(s.cinfo.output_width, s.cinfo.output_height);
+    return s.cinfo.output_components == (fourColour ? 4 : 3) &&
+           imageSizeAllowed(s.cinfo.output_width, s.cinfo.output_height);
+}
+
+// One CMYK row into the image's B, G, R order. Adobe's encoders store the inks inverted (and
+// mark the stream with their APP14 segment), which libjpeg reports as they are stored: there a
+// channel value already is the amount of light left.
+void cmykRowToRgb(const std::uint8_t* cmyk, std::uint8_t* bgr, JDIMENSION width, bool inverted)
+{
+    for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+        const unsigned c = inverted ? cmyk[0] : 255u - cmyk[0];
+        const unsigned m = inverted ? cmyk[1] : 255u - cmyk[1];
+        const unsigned y = inverted ? cmyk[2] : 255u - cmyk[2];
+        const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+        bgr[0] = static_cast<std::uint8_t>((y * k + 127) / 255);
+        bgr[1] = static_cast<std::uint8_t>((m * k + 127) / 255);
+        bgr[2] = static_cast<std::uint8_t>((c * k + 127) / 255);
+    }
+}
+
+bool readCmykRows(JpegSession& s, const DecodedImage& out, std::uint8_t* buffer)
+{
+    if (setjmp(s.error.jump) != 0)
+        return false;
+    const bool inverted = s.cinfo.saw_Adobe_marker != 0;
+    while (s.cinfo.output_scanline < s.cinfo.output_height) {
+        const int y = static_cast<int>(s.cinfo.output_scanline);
+        JSAMPROW row = buffer;
+        if (jpeg_read_scanlines(&s.cinfo, &row, 1) != 1)
+            return false;
+        cmykRowToRgb(buffer, out.line(y), s.cinfo.output_width, inverted);
+    }
+    return true;
 }
 
 bool readJpegRows(JpegSession& s, const DecodedImage& out)
@@ -326,6 +362,12 @@ juce::Image decodeJpeg(const std::uint8_t* data, std::size_t size)
         return {};
     DecodedImage out(false, static_cast<int>(session.cinfo.output_width),
                      static_cast<int>(session.cinfo.output_height), false);
+    if (session.cinfo.output_components == 4) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(session.cinfo.output_width) * 4);
+        if (!readCmykRows(session, out, row.data()))
+            return {};
+        return out.release();
+    }
     if (!readJpegRows(session, out))
         return {};
     return out.release();

@@ -10,12 +10,13 @@
 namespace nolvar::media {
 
 // True when the bytes form a JPEG stream this program accepts: one 8-bit baseline, extended or
-// progressive Huffman frame with 1 or 3 components within the size limits, consistent tables,
+// progressive Huffman frame with 1, 3 or 4 (CMYK or YCCK) components within the size limits, consistent tables,
 // and at least one valid scan. It reads the stream once without decoding it.
 bool checkJpeg(const std::uint8_t* data, std::size_t size);
 
 // Decodes a JPEG stream into an RGB image with "originalImageHadAlpha" false; null image when
-// libjpeg reports an error. Callers run checkJpeg first.
+// libjpeg reports an error. Four-colour streams (CMYK, YCCK) are turned into RGB, with the
+// inverted inks of Adobe's encoders read as such. Callers run checkJpeg first.
 juce::Image decodeJpeg(const std::uint8_t* data, std::size_t size);
 
 // JUCE's JPEG image format (quality -1: JUCE's default) whose decoding goes through checkJpeg

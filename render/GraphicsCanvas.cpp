@@ -7,13 +7,7 @@ namespace nolvar::render::detail {
 
 namespace {
 
-bool inRange(float v) { return std::isfinite(v) && std::fabs(v) <= kCanvasCoordinateLimit; }
-
-bool rectInRange(const juce::Rectangle<float>& r)
-{
-    return inRange(r.getX()) && inRange(r.getY()) && inRange(r.getWidth()) && inRange(r.getHeight()) &&
-           inRange(r.getRight()) && inRange(r.getBottom());
-}
+bool inRange(float v) { return coordinateInRange(v); }
 
 bool transformIsFinite(const juce::AffineTransform& t)
 {
@@ -23,6 +17,14 @@ bool transformIsFinite(const juce::AffineTransform& t)
 }
 
 } // namespace
+
+bool coordinateInRange(float v) { return std::isfinite(v) && std::fabs(v) <= kCanvasCoordinateLimit; }
+
+bool rectInRange(const juce::Rectangle<float>& r)
+{
+    return inRange(r.getX()) && inRange(r.getY()) && inRange(r.getWidth()) && inRange(r.getHeight()) &&
+           inRange(r.getRight()) && inRange(r.getBottom());
+}
 
 bool pathIsDrawable(const juce::Path& path)
 {

@@ -40,6 +40,12 @@ public:
     float minPixelScale;
 };
 
+// Whether a number is a finite float within ±kCanvasCoordinateLimit. Both canvases skip what
+// holds any other: the raster one because JUCE turns floats into ints without looking, the PDF
+// one because a viewer's integer and real ranges end long before a float's.
+bool coordinateInRange(float value);
+// Whether the rectangle's corners and sides are all within the limit.
+bool rectInRange(const juce::Rectangle<float>& rect);
 // Whether every coordinate of the path is a finite float within the canvas limit.
 bool pathIsDrawable(const juce::Path& path);
 // Whether the dash pattern can be laid along a path of that length in bounded work.

@@ -10,7 +10,5 @@ namespace nolvar::render::messages {
 
 inline constexpr std::string_view kNoPagesToExport = "El documento no tiene páginas que exportar.";
 std::string pageDoesNotExist(int number);
-// `path` is shown as given, in UTF-8.
-std::string cannotWriteFile(std::string_view path);
 
 } // namespace nolvar::render::messages

@@ -1,6 +1,5 @@
 #include "render/PageExport.h"
 
-#include "render/PagePainter.h"
 
 namespace nolvar::render {
 
@@ -10,6 +9,13 @@ juce::Image renderPageToImage(const model::Document& document, const layout::Lay
     const std::vector<layout::Page>& pages = engine.pages();
     if (pageIndex < 0 || static_cast<std::size_t>(pageIndex) >= pages.size()) return {};
     return renderPageImage(document, pages[static_cast<std::size_t>(pageIndex)], scale, options);
+}
+
+std::optional<PageImageSize> pageImageSizeAt(const layout::LayoutEngine& engine, int pageIndex, double scale)
+{
+    const std::vector<layout::Page>& pages = engine.pages();
+    if (pageIndex < 0 || static_cast<std::size_t>(pageIndex) >= pages.size()) return std::nullopt;
+    return pageImageSize(pages[static_cast<std::size_t>(pageIndex)], scale);
 }
 
 } // namespace nolvar::render

@@ -6,6 +6,7 @@
 #include "media/ImageDecode.h"
 #include "render/GraphicsCanvas.h"
 #include "render/PageRenderer.h"
+#include "render/Palette.h"
 
 namespace nolvar::render {
 
@@ -85,14 +86,31 @@ void PagePainter::paintPage(juce::Graphics& g, const model::Document& document, 
     g.restoreState();
 }
 
+std::optional<PageImageSize> pageImageSize(const layout::Page& page, double scale)
+{
+    if (!(scale > 0)) return std::nullopt;
+    return PageImageSize{std::max(1.0, std::ceil(scale * page.width)), std::max(1.0, std::ceil(scale * page.height))};
+}
+
+bool pageImageFits(PageImageSize size)
+{
+    return size.width <= kMaxImageSide && size.height <= kMaxImageSide && size.width * size.height <= kMaxImagePixels;
+}
+
 juce::Image renderPageImage(const model::Document& document, const layout::Page& page, double scale,
                             const PaintOptions& options)
 {
-    if (!(scale > 0)) return {};
-    const double w = std::max(1.0, std::ceil(scale * page.width));
-    const double h = std::max(1.0, std::ceil(scale * page.height));
-    if (!(w <= kMaxImageSide) || !(h <= kMaxImageSide) || w * h > kMaxImagePixels) return {};
-    juce::Image image(juce::Image::ARGB, static_cast<int>(w), static_cast<int>(h), true, juce::SoftwareImageType());
+    const std::optional<PageImageSize> size = pageImageSize(page, scale);
+    if (!size || !pageImageFits(*size)) return {};
+    juce::Image image(juce::Image::ARGB, static_cast<int>(size->width), static_cast<int>(size->height), true,
+                      juce::SoftwareImageType());
+    // JUCE's software image does not throw when its pixels cannot be had: it keeps a null buffer
+    // that the first fill would write through.
+    if (juce::Image::BitmapData(image, juce::Image::BitmapData::readOnly).data == nullptr) return {};
+    // The page's edge falls inside the last column and row; the renderer's page fill covers them
+    // only partly, so an opaque page colour is laid under the whole image first.
+    const juce::Colour pageColour = detail::colorFromJsonOr(document.pageColor, juce::Colour(0xffffffffu));
+    if (pageColour.isOpaque()) image.clear(image.getBounds(), pageColour);
     {
         juce::Graphics graphics(image);
         graphics.addTransform(juce::AffineTransform::scale(static_cast<float>(scale)));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,12 +66,27 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// Page images are refused (a null image) past these sizes: JUCE's int stride and memory.
+// Page images are refused (a null image) past these sizes: JUCE's int stride, and memory: an
+// ARGB image of 2^27 pixels is 512 MiB.
 inline constexpr int kMaxImageSide = 65535;
-inline constexpr double kMaxImagePixels = 1073741824.0; // 2^30
+inline constexpr double kMaxImagePixels = 134217728.0; // 2^27
+
+// The pixel size of a page image: each side of the page at `scale`, rounded up, at least 1.
+// Sides are doubles so that a page far past the ceiling still says how big it would be.
+struct PageImageSize {
+    double width = 0;
+    double height = 0;
+};
+
+// Nothing for a scale that is not positive.
+std::optional<PageImageSize> pageImageSize(const layout::Page& page, double scale);
+// Whether an image of that size is within kMaxImageSide and kMaxImagePixels.
+bool pageImageFits(PageImageSize size);
 
 // One page at `scale` into a new ARGB image, its text shaped by a new measurer; a null image
-// for a scale that is not positive or an image past the size ceiling.
+// for a scale that is not positive, an image past the size ceiling, or pixels the system would
+// not give. An opaque page colour covers every pixel, the partly covered last column and row
+// included.
 juce::Image renderPageImage(const model::Document& document, const layout::Page& page, double scale,
                             const PaintOptions& options);
 

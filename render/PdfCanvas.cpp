@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "render/GraphicsCanvas.h"
 #include "render/PdfOperands.h"
 
 namespace nolvar::render::detail {
@@ -29,14 +30,14 @@ void appendRect(std::string& out, const juce::Rectangle<float>& r)
     appendNumber(out, r.getHeight());
 }
 
-// A dash pattern a viewer accepts: finite, none negative, not all zero. Anything else is drawn
-// solid, as the raster canvas does.
+// A dash pattern a viewer accepts: finite, within the canvas limit, none negative, not all zero.
+// Anything else is drawn solid, as the raster canvas does.
 bool dashesWritable(const std::vector<float>& dashes)
 {
     if (dashes.size() < 2) return false;
     double sum = 0;
     for (const float d : dashes) {
-        if (!std::isfinite(d) || d < 0) return false;
+        if (!coordinateInRange(d) || d < 0) return false;
         sum += d;
     }
     return sum > 0;
@@ -57,6 +58,8 @@ void PdfCanvas::restore() { content += "Q\n"; }
 
 void PdfCanvas::concatTransform(const juce::AffineTransform& t)
 {
+    for (const float v : {t.mat00, t.mat01, t.mat02, t.mat10, t.mat11, t.mat12})
+        if (!coordinateInRange(v)) return;
     for (const float v : {t.mat00, t.mat10, t.mat01, t.mat11, t.mat02}) {
         appendNumber(content, v);
         content += ' ';
@@ -67,11 +70,15 @@ void PdfCanvas::concatTransform(const juce::AffineTransform& t)
 
 void PdfCanvas::clipRect(const juce::Rectangle<float>& rect)
 {
+    if (!rectInRange(rect)) return;
     appendRect(content, rect);
     content += " re W n\n";
 }
 
-void PdfCanvas::clipPath(const juce::Path& path) { appendWindingClip(path); }
+void PdfCanvas::clipPath(const juce::Path& path)
+{
+    if (pathIsDrawable(path)) appendWindingClip(path);
+}
 
 void PdfCanvas::beginLayer(float opacity) { opacityStack.push_back(clampUnit(opacity) * currentOpacity()); }
 
@@ -100,7 +107,7 @@ void PdfCanvas::appendWindingClip(const juce::Path& path)
 void PdfCanvas::fillRect(const juce::Rectangle<float>& rect, juce::Colour colour)
 {
     const float alpha = colourAlpha(colour) * currentOpacity();
-    if (alpha <= kInvisibleAlpha || !(rect.getWidth() > 0) || !(rect.getHeight() > 0)) return;
+    if (alpha <= kInvisibleAlpha || !(rect.getWidth() > 0) || !(rect.getHeight() > 0) || !rectInRange(rect)) return;
     const bool pushed = pushOpacity(alpha);
     content += pdfColor(colour, "rg");
     appendRect(content, rect);
@@ -111,7 +118,7 @@ void PdfCanvas::fillRect(const juce::Rectangle<float>& rect, juce::Colour colour
 void PdfCanvas::fillPath(const juce::Path& path, juce::Colour colour)
 {
     const float alpha = colourAlpha(colour) * currentOpacity();
-    if (alpha <= kInvisibleAlpha || path.isEmpty()) return;
+    if (alpha <= kInvisibleAlpha || path.isEmpty() || !pathIsDrawable(path)) return;
     const bool pushed = pushOpacity(alpha);
     content += pdfColor(colour, "rg");
     appendPath(path);
@@ -122,7 +129,9 @@ void PdfCanvas::fillPath(const juce::Path& path, juce::Colour colour)
 void PdfCanvas::fillPathGradient(const juce::Path& path, const juce::ColourGradient& gradient)
 {
     // The stops' own alpha is not used, only the layer opacity.
-    if (path.isEmpty() || gradient.getNumColours() == 0) return;
+    if (path.isEmpty() || gradient.getNumColours() == 0 || !pathIsDrawable(path)) return;
+    for (const float v : {gradient.point1.x, gradient.point1.y, gradient.point2.x, gradient.point2.y})
+        if (!coordinateInRange(v)) return;
     const std::string name = resources->addShading(gradient);
     content += "q\n";
     if (currentOpacity() < kOpaqueAlpha) {
@@ -140,7 +149,9 @@ void PdfCanvas::strokePath(const juce::Path& path, float width, juce::Colour col
                            bool roundCap)
 {
     const float alpha = colourAlpha(colour) * currentOpacity();
-    if (alpha <= kInvisibleAlpha || path.isEmpty() || !(width > 0)) return;
+    if (alpha <= kInvisibleAlpha || path.isEmpty() || !(width > 0) || !coordinateInRange(width) ||
+        !pathIsDrawable(path))
+        return;
     content += "q\n";
     if (alpha < kOpaqueAlpha) {
         content += '/';
@@ -165,7 +176,7 @@ void PdfCanvas::strokePath(const juce::Path& path, float width, juce::Colour col
 void PdfCanvas::drawImage(const juce::Image& image, const juce::Rectangle<float>& dest, float opacity,
                           const model::MediaItem* source)
 {
-    if (!image.isValid() || !(dest.getWidth() > 0) || !(dest.getHeight() > 0)) return;
+    if (!image.isValid() || !(dest.getWidth() > 0) || !(dest.getHeight() > 0) || !rectInRange(dest)) return;
     const float alpha = clampUnit(opacity) * currentOpacity();
     if (alpha <= kInvisibleAlpha) return;
     const std::string name = resources->addImage(image, source);
@@ -190,6 +201,7 @@ void PdfCanvas::drawImage(const juce::Image& image, const juce::Rectangle<float>
 void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce::Colour colour, bool visible)
 {
     if (text.glyphs.empty()) return;
+    if (!coordinateInRange(x) || !coordinateInRange(y) || !coordinateInRange(x + static_cast<float>(text.width))) return;
     float alpha = 0;
     if (visible) {
         alpha = colourAlpha(colour) * currentOpacity();
@@ -210,13 +222,20 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     };
 
     for (const fonts::ShapedGlyph& glyph : text.glyphs) {
-        const GlyphRef ref = resources->glyphCode(glyph);
         double size = static_cast<double>(glyph.font.getHeight());
         if (!(size >= 0.01)) size = 0.01;
-        const double gx = static_cast<double>(x + glyph.glyph.getLeft());
-        const double gy = static_cast<double>(y + glyph.glyph.getBaselineY());
+        const float left = x + glyph.glyph.getLeft();
+        const float baseline = y + glyph.glyph.getBaselineY();
+        if (!coordinateInRange(left) || !coordinateInRange(baseline) || !coordinateInRange(static_cast<float>(size)))
+            continue;
+        const GlyphRef ref = resources->glyphCode(glyph);
+        const double gx = static_cast<double>(left);
+        const double gy = static_cast<double>(baseline);
 
-        if (!onLine || std::abs(gy - lastY) > 0.0005) {
+        // A gap no adjustment number can carry (a tiny font far from its pen) starts a new
+        // text matrix instead.
+        const bool farGap = std::abs(gx - penX) * 1000 / size > kCanvasCoordinateLimit;
+        if (!onLine || std::abs(gy - lastY) > 0.0005 || farGap) {
             closeArray();
             content += "1 0 0 -1 ";
             appendNumber(content, gx);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <memory>
 
 #include "core/Dates.h"
@@ -9,6 +10,7 @@
 #include "core/WorkBudget.h"
 #include "core/Unicode.h"
 #include "io/AtomicWrite.h"
+#include "render/ImageStandIn.h"
 #include "render/Messages.h"
 #include "render/PagePainter.h"
 #include "render/PageRenderer.h"
@@ -122,8 +124,27 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
         measurer = ownMeasurer.get();
     }
 
+    // A picture is decoded once: as soon as its image object is in the file (the renderer draws
+    // what a lookup gave before it looks up again), its decoded pixels leave the cache, and every
+    // later lookup gets an image of its size without pixels.
     ImageCache cache;
-    const ImageResolver lookup = [&cache, &document](const std::string& name) {
+    std::map<const std::vector<std::uint8_t>*, juce::Image> written;
+    std::string previous;
+    const auto releasePrevious = [&] {
+        const auto entry = cache.entries.find(previous);
+        if (entry == cache.entries.end() || !entry->second.image.isValid() || !resources.hasImageOf(entry->second.source))
+            return;
+        const juce::Image& image = entry->second.image;
+        written.emplace(entry->second.source, sizeOnlyImage(image.getWidth(), image.getHeight()));
+        cache.pixels -= static_cast<std::uint64_t>(image.getWidth()) * static_cast<std::uint64_t>(image.getHeight());
+        cache.entries.erase(entry);
+    };
+    const ImageResolver lookup = [&](const std::string& name) -> const juce::Image* {
+        releasePrevious();
+        const auto item = document.media.find(name);
+        if (item != document.media.end() && item->second.bytes)
+            if (const auto found = written.find(item->second.bytes.get()); found != written.end()) return &found->second;
+        previous = name;
         return resolveImage(cache, document, name);
     };
     PaintOptions paint;
@@ -139,6 +160,7 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
             PhaseClock clock(phase(options, &PdfTimings::painting));
             detail::renderPage(canvas, document, page, paint, *measurer, lookup);
         }
+        releasePrevious();
         int content = 0;
         {
             PhaseClock clock(phase(options, &PdfTimings::flate));
@@ -181,8 +203,7 @@ core::Result<std::string> writePdfFile(const model::Document& document, const la
     // PDF that was there before.
     PhaseClock clock(phase(options, &PdfTimings::write));
     const auto written = io::writeFileAtomically(path, std::span<const std::uint8_t>(bytes.value()));
-    if (!written.ok())
-        return core::fail(messages::cannotWriteFile(core::utf32ToUtf8(core::utf8ToUtf32(path.native()))));
+    if (!written.ok()) return core::fail(written.error());
     return std::string();
 }
 

@@ -44,8 +44,8 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
                                                        const layout::LayoutEngine& engine, const PdfOptions& options);
 
 // exportPdfBytes written atomically to `path`: on success an empty text; on a failure of the
-// export its message, on a failure of the write "No se pudo escribir el archivo <path>." with
-// any existing file at `path` left as it was.
+// export its message, on a failure of the write the atomic write's own (with the system's
+// reason, as every other format gives it), any existing file at `path` left as it was.
 core::Result<std::string> writePdfFile(const model::Document& document, const layout::LayoutEngine& engine,
                                        const std::filesystem::path& path, const PdfOptions& options);
 

@@ -48,14 +48,28 @@ std::optional<JpegFrame> jpegPassThroughFrame(std::span<const std::uint8_t> s)
     }
 }
 
+namespace {
+
+std::string imageKey(const std::vector<std::uint8_t>* bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%p", static_cast<const void*>(bytes));
+    return text;
+}
+
+} // namespace
+
+bool PdfResources::hasImageOf(const std::vector<std::uint8_t>* bytes) const
+{
+    return bytes && imageKeys_.count(imageKey(bytes)) != 0;
+}
+
 std::string PdfResources::addImage(const juce::Image& image, const model::MediaItem* source)
 {
     const std::vector<std::uint8_t>* bytes = source && source->bytes ? source->bytes.get() : nullptr;
     std::string key;
     if (bytes) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%p", static_cast<const void*>(bytes));
-        key = text;
+        key = imageKey(bytes);
         if (auto it = imageKeys_.find(key); it != imageKeys_.end()) return images_[it->second].name;
     }
 
@@ -80,22 +94,52 @@ int PdfResources::addRasterImage(const juce::Image& image)
 {
     const int w = image.getWidth();
     const int h = image.getHeight();
+    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     std::string colour, mask;
-    colour.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    mask.reserve(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     bool transparent = false;
     if (image.isValid()) {
+        // Sized once and filled a row at a time: a large picture is tens of millions of pixels.
+        colour.resize(pixels * 3);
+        mask.resize(pixels);
+        char* rgb = colour.data();
+        char* alpha = mask.data();
         const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
+        std::uint8_t opaque = 0xFF;
         for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const juce::Colour c = data.getPixelColour(x, y);
-                colour += static_cast<char>(c.getRed());
-                colour += static_cast<char>(c.getGreen());
-                colour += static_cast<char>(c.getBlue());
-                mask += static_cast<char>(c.getAlpha());
-                transparent = transparent || c.getAlpha() != 255;
+            const std::uint8_t* row = data.getLinePointer(y);
+            switch (data.pixelFormat) {
+            case juce::Image::RGB:
+                for (int x = 0; x < w; ++x, row += data.pixelStride) {
+                    const auto* p = reinterpret_cast<const juce::PixelRGB*>(row);
+                    *rgb++ = static_cast<char>(p->getRed());
+                    *rgb++ = static_cast<char>(p->getGreen());
+                    *rgb++ = static_cast<char>(p->getBlue());
+                    *alpha++ = static_cast<char>(0xFF);
+                }
+                break;
+            case juce::Image::ARGB:
+                for (int x = 0; x < w; ++x, row += data.pixelStride) {
+                    const juce::PixelARGB p = reinterpret_cast<const juce::PixelARGB*>(row)->getUnpremultiplied();
+                    *rgb++ = static_cast<char>(p.getRed());
+                    *rgb++ = static_cast<char>(p.getGreen());
+                    *rgb++ = static_cast<char>(p.getBlue());
+                    *alpha++ = static_cast<char>(p.getAlpha());
+                    opaque &= p.getAlpha();
+                }
+                break;
+            default:
+                for (int x = 0; x < w; ++x) {
+                    const juce::Colour c = data.getPixelColour(x, y);
+                    *rgb++ = static_cast<char>(c.getRed());
+                    *rgb++ = static_cast<char>(c.getGreen());
+                    *rgb++ = static_cast<char>(c.getBlue());
+                    *alpha++ = static_cast<char>(c.getAlpha());
+                    opaque &= c.getAlpha();
+                }
+                break;
             }
         }
+        transparent = opaque != 0xFF;
     }
 
     std::string entries = imageEntries(w, h, "/DeviceRGB");
@@ -103,6 +147,7 @@ int PdfResources::addRasterImage(const juce::Image& image)
         const int maskNumber = writer_->addStream(imageEntries(w, h, "/DeviceGray"), mask, "");
         entries += " /SMask " + std::to_string(maskNumber) + " 0 R";
     }
+    std::string().swap(mask);
     return writer_->addStream(entries, colour, "");
 }
 

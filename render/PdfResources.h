@@ -99,6 +99,9 @@ public:
     // unchanged; anything else is written from its pixels. Images with a source that has bytes
     // are made once per media file; without a source, every call makes a new object.
     std::string addImage(const juce::Image& image, const model::MediaItem* source);
+    // Whether the image object of these media bytes is written already (an addImage with them
+    // as the source's bytes came first): a later addImage needs no pixels.
+    bool hasImageOf(const std::vector<std::uint8_t>* bytes) const;
     // An 8-bit RGB image XObject of the pixels, with a greyscale soft mask (written first) when
     // any pixel is not opaque. Returns the image's object number.
     int addRasterImage(const juce::Image& image);

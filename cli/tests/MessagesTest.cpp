@@ -25,6 +25,9 @@ TEST(CliMessages, ExactTexts) {
         {std::string(messages::kPageOnlyForPages), "--page applies only to pdf and png output"},
         {messages::badScale("11"), "--scale must be a number from 0.1 to 10 (got '11')"},
         {std::string(messages::kScaleOnlyForPng), "--scale applies only to png output"},
+        {messages::pageImageTooLarge(1, 64880, 16220, 65535, 134217728.0),
+         "could not render page 1: a 64880 x 16220 px image is past the limit of 65535 px a side and 134217728 px "
+         "in all (512 MiB)"},
         {std::string(messages::kEmptySearch), "the search text is empty"},
         {std::string(messages::kReplaceNeedsOut), "--replace needs --out <file>"},
         {std::string(messages::kOutOnlyWithReplace), "--out applies only with --replace"},

@@ -179,7 +179,7 @@ TEST_F(PdfRun, EveryPageOrOne)
     r = run({"convert", "three.txt", "/missing/dir/x.pdf"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-              "error: /missing/dir/x.pdf: No se pudo escribir el archivo /missing/dir/x.pdf.\n");
+              "error: /missing/dir/x.pdf: El directorio de destino no existe: /missing/dir\n");
 }
 
 // A web document with a media folder: tracked changes, a gradient run, one JPEG on three pages

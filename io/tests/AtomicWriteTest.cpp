@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,18 +68,18 @@ TEST(AtomicWrite, MissingTargetFolderFailsAndCreatesNothing) {
     }
 }
 
-TEST(AtomicWrite, FailedRenameRemovesTheTemporaryFileAndKeepsTheTarget) {
+TEST(AtomicWrite, FolderAsTargetSaysItIsAFolderAndKeepsIt) {
     ScratchFolder folder;
-    // A folder cannot be replaced by a file: the rename fails.
     const auto target = folder / "busy.nolvar";
     std::filesystem::create_directory(target);
     writeFile(target / "inside.txt", "keep");
-    const auto result = writeFileAtomically(target, std::string_view("new"));
-    ASSERT_FALSE(result.ok());
-    EXPECT_EQ(result.error(),
-              "No se pudo guardar el archivo (¿está abierto en otro programa?): " + target.string() +
-                  " (Is a directory)");
-    EXPECT_EQ(folder.entries(), std::vector<std::string>{"busy.nolvar"});
+    std::filesystem::create_directory_symlink(target, folder / "linked.nolvar");
+    for (const auto& given : {target, folder / "linked.nolvar"}) {
+        const auto result = writeFileAtomically(given, std::string_view("new"));
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error(), "Es una carpeta, no un archivo: " + given.string());
+    }
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"busy.nolvar", "linked.nolvar"}));
     EXPECT_EQ(readFile(target / "inside.txt"), "keep");
 }
 
@@ -150,6 +154,102 @@ TEST(AtomicWrite, TemporaryNameFormat) {
     EXPECT_EQ(threadNameHash(0), 0xce13f5u);
     EXPECT_EQ(threadNameHash(1), 0x985764u);
     EXPECT_EQ(threadNameHash(0x12345678), 0x7c3365u);
+}
+
+TEST(AtomicWrite, SymbolicLinkAtTheTargetIsFollowed) {
+    struct Case {
+        const char* name;
+        std::string link;   // what the link holds
+        bool linkedExists;  // whether the file it leads to is there already
+    };
+    const Case cases[] = {
+        {"absolute link to an existing file", "ABS", true},
+        {"relative link into another folder", "../real/doc.txt", true},
+        {"link to a file not made yet", "../real/doc.txt", false},
+        {"link to a link", "CHAIN", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        std::filesystem::create_directories(folder / "real");
+        std::filesystem::create_directories(folder / "work");
+        const auto real = folder / "real" / "doc.txt";
+        if (c.linkedExists) {
+            writeFile(real, "old");
+            ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+        }
+        const auto link = folder / "work" / "doc.txt";
+        if (c.link == "ABS") {
+            std::filesystem::create_symlink(real, link);
+        } else if (c.link == "CHAIN") {
+            std::filesystem::create_symlink(real, folder / "work" / "middle.txt");
+            std::filesystem::create_symlink("middle.txt", link);
+        } else {
+            std::filesystem::create_symlink(c.link, link);
+        }
+        const auto result = writeFileAtomically(link, std::string_view("new"));
+        ASSERT_TRUE(result.ok()) << result.error();
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(readFile(real), "new");
+        if (c.linkedExists) EXPECT_EQ(modeOf(real), 0640u);
+        EXPECT_EQ(folder.entries(), (std::vector<std::string>{"real", "work"}));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "real"), {}), 1);
+    }
+}
+
+TEST(AtomicWrite, TemporaryNamesAreRecognised) {
+    const std::pair<const char*, bool> cases[] = {
+        {"report.docx.tmp-18c2a3b4c5d-abc-0", true},
+        {"a.tmp-0-0-1f", true},
+        {".tmp-1-2-3", false},                 // no target name
+        {"a.tmp-1-2", false},                  // two groups
+        {"a.tmp-1-2-3-4", false},
+        {"a.tmp-1-2-", false},
+        {"a.tmp-1-G-3", false},
+        {"a.tmp-1-AB-3", false},               // never upper case
+        {"a.tmp-12345678901234567-1-1", false}, // longer than 64 bits
+        {"report.docx", false},
+    };
+    for (const auto& [name, expected] : cases) EXPECT_EQ(isTemporaryName(name), expected) << name;
+}
+
+TEST(AtomicWrite, StaleTemporaryFilesOfDeadWritesAreRemoved) {
+    ScratchFolder folder;
+    const std::int64_t now = ::time(nullptr);
+    const auto age = [&](const char* name, std::int64_t seconds) {
+        writeFile(folder / name, "left behind");
+        const timespec times[2] = {{static_cast<time_t>(now - seconds), 0}, {static_cast<time_t>(now - seconds), 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    };
+    age("a.pdf.tmp-1-2-3", 2 * 86400);          // stale
+    age("b.png.tmp-ff-abc-0", 86400 + 60);      // stale
+    age("c.docx.tmp-1-2-4", 3600);              // too young
+    age("notes.txt", 9 * 86400);                // not a temporary name
+    age("held.pdf.tmp-1-2-5", 2 * 86400);       // a living write holds it
+    std::filesystem::create_directory(folder / "dir.tmp-1-2-6");
+    std::filesystem::create_symlink(folder / "notes.txt", folder / "link.tmp-1-2-7");
+
+    const int held = ::open((folder / "held.pdf.tmp-1-2-5").c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // The lock must be held by another process: a lock of this one's would pass through.
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(held);
+
+    EXPECT_EQ(removeStaleTemporaryFiles(folder.path(), now), 2);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"c.docx.tmp-1-2-4", "dir.tmp-1-2-6", "held.pdf.tmp-1-2-5",
+                                                          "link.tmp-1-2-7", "notes.txt"}));
+    // Once its process is gone, the held file goes too; a write into the folder sweeps it.
+    const auto result = writeFileAtomically(folder / "out.txt", std::string_view("x"));
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"c.docx.tmp-1-2-4", "dir.tmp-1-2-6", "link.tmp-1-2-7",
+                                                          "notes.txt", "out.txt"}));
 }
 
 } // namespace

@@ -270,8 +270,7 @@ TEST(WebJson, WriteMediaFolderErrors) {
     std::filesystem::create_directories(folder / "m2" / "pic.gif" / "inside");
     auto replaced = writeMediaFolder(document, folder / "m2");
     ASSERT_FALSE(replaced.ok());
-    EXPECT_EQ(replaced.error(), "No se pudo guardar el archivo (¿está abierto en otro programa?): " +
-                                    (folder / "m2" / "pic.gif").string() + " (Is a directory)");
+    EXPECT_EQ(replaced.error(), "Es una carpeta, no un archivo: " + (folder / "m2" / "pic.gif").string());
 }
 
 TEST(WebJson, MediaFolderSitsBesideTheDocument) {

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
+
 namespace nolvar::media {
 namespace {
 
@@ -104,7 +108,8 @@ TEST(CheckJpeg, StructureRules)
         {"garbage between segments", join({soi, Bytes{0x00}, tables}), false},
         {"second start of image", join({soi, soi, greyJpeg(8, 8)}), false},
         {"three components", join({soi, tables, yuvFrame, scan({{1, 0}, {2, 0}, {3, 0}}), flatData, eoi}), true},
-        {"four components (CMYK)", join({soi, tables, frame(0xC0, 8, 8, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}}), scan({{1, 0}}), eoi}), false},
+        {"four components (CMYK or YCCK)", join({soi, tables, frame(0xC0, 8, 8, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}}), scan({{1, 0}}), eoi}), true},
+        {"five components", join({soi, tables, frame(0xC0, 8, 8, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}, {5, 1, 1, 0}}), scan({{1, 0}}), eoi}), false},
         {"12-bit samples", join({soi, tables, frame(0xC0, 8, 8, {{1, 1, 1, 0}}, 12), scan({{1, 0}}), eoi}), false},
         {"arithmetic-coded frame", join({soi, tables, frame(0xC9, 8, 8, {{1, 1, 1, 0}}), scan({{1, 0}}), eoi}), false},
         {"arithmetic conditioning table", join({soi, segment(0xCC, {0, 0}), greyJpeg(8, 8)}), false},
@@ -209,8 +214,92 @@ TEST(JpegDecoder, CraftedStreams)
     EXPECT_FALSE(decodeImageBytes(fractional.data(), fractional.size()).isValid());
 
     // Bytes the check refuses are never handed to libjpeg.
-    Bytes cmyk = join({soi, tables, frame(0xC0, 8, 8, {{1, 1, 1, 0}, {2, 1, 1, 0}, {3, 1, 1, 0}, {4, 1, 1, 0}}), scan({{1, 0}}), eoi});
-    EXPECT_FALSE(decodeImageBytes(cmyk.data(), cmyk.size()).isValid());
+    Bytes twelveBit = join({soi, tables, frame(0xC0, 8, 8, {{1, 1, 1, 0}}, 12), scan({{1, 0}}), flatData, eoi});
+    EXPECT_FALSE(decodeImageBytes(twelveBit.data(), twelveBit.size()).isValid());
+}
+
+// A four-colour JPEG written by libjpeg itself, which marks CMYK and YCCK streams with Adobe's
+// segment: the inks given are stored as they are, so the caller passes them inverted, as
+// Adobe's encoders store them.
+Bytes fourColourJpeg(const std::vector<std::uint8_t>& invertedCmyk, int width, int height, J_COLOR_SPACE stored)
+{
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr error{};
+    cinfo.err = jpeg_std_error(&error);
+    jpeg_create_compress(&cinfo);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    cinfo.image_width = static_cast<JDIMENSION>(width);
+    cinfo.image_height = static_cast<JDIMENSION>(height);
+    cinfo.input_components = 4;
+    cinfo.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_colorspace(&cinfo, stored);
+    jpeg_set_quality(&cinfo, 100, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<std::uint8_t*>(invertedCmyk.data()) + cinfo.next_scanline * static_cast<std::size_t>(width) * 4;
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    Bytes out(buffer, buffer + size);
+    jpeg_destroy_compress(&cinfo);
+    std::free(buffer);
+    return out;
+}
+
+TEST(JpegDecoder, FourColourStreamsDecodeToRgb)
+{
+    // Four 8 x 8 blocks of flat ink (C, M, Y, K in 0..255 of ink): red, green, blue and a grey.
+    struct Ink {
+        std::uint8_t c, m, y, k;
+        std::uint32_t rgb;
+    };
+    const Ink inks[] = {{0, 255, 255, 0, 0xFF0000}, {255, 0, 255, 0, 0x00FF00}, {255, 255, 0, 0, 0x0000FF},
+                        {0, 0, 0, 128, 0x7F7F7F}};
+    std::vector<std::uint8_t> pixels(32 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const Ink& ink = inks[x / 8];
+            std::uint8_t* p = &pixels[(static_cast<std::size_t>(y) * 32 + static_cast<std::size_t>(x)) * 4];
+            p[0] = 255 - ink.c;
+            p[1] = 255 - ink.m;
+            p[2] = 255 - ink.y;
+            p[3] = 255 - ink.k;
+        }
+    for (const J_COLOR_SPACE stored : {JCS_CMYK, JCS_YCCK}) {
+        SCOPED_TRACE(stored == JCS_CMYK ? "CMYK" : "YCCK");
+        const Bytes file = fourColourJpeg(pixels, 32, 8, stored);
+        ASSERT_TRUE(checkJpeg(file.data(), file.size()));
+        const juce::Image image = decodeImageBytes(file.data(), file.size());
+        ASSERT_TRUE(image.isValid());
+        EXPECT_EQ(image.getFormat(), juce::Image::RGB);
+        EXPECT_FALSE(test::hadAlpha(image));
+        for (int i = 0; i < 4; ++i) {
+            const juce::Colour got(test::pixelAt(image, i * 8 + 4, 4));
+            const juce::Colour want(0xFF000000u | inks[i].rgb);
+            EXPECT_NEAR(got.getRed(), want.getRed(), 3) << i;
+            EXPECT_NEAR(got.getGreen(), want.getGreen(), 3) << i;
+            EXPECT_NEAR(got.getBlue(), want.getBlue(), 3) << i;
+        }
+    }
+}
+
+TEST(JpegDecoder, FourColourStreamsMatchTheReferenceDecoder)
+{
+    // ImageMagick writes CMYK JPEGs with Adobe's inverted inks and reads them back the same way.
+    test::ScratchFolder dir;
+    test::writePam(dir / "src.pam", test::testPattern(37, 21, false), false);
+    const auto file = dir / "cmyk.jpg";
+    ASSERT_TRUE(test::runShell("/usr/bin/convert " + test::shellQuote(dir / "src.pam") + " -colorspace CMYK -quality 95 " +
+                               test::shellQuote(file)));
+    const Bytes bytes = test::readBytes(file);
+    const juce::Image image = decodeImageBytes(bytes.data(), bytes.size());
+    ASSERT_TRUE(image.isValid());
+    const auto reference = dir / "reference.png";
+    ASSERT_TRUE(test::runShell("/usr/bin/convert " + test::shellQuote(file) + " -colorspace sRGB " + test::shellQuote(reference)));
+    EXPECT_EQ(test::comparePixels(image, test::referenceDecode(reference), 2), "");
 }
 
 TEST(JpegDecoder, TheDefaultFormatListDecodesThroughTheCheck)

@@ -15,7 +15,6 @@ TEST(RenderMessages, ExactTexts) {
         {std::string(messages::kNoPagesToExport), "El documento no tiene páginas que exportar."},
         {messages::pageDoesNotExist(7), "La página 7 no existe."},
         {messages::pageDoesNotExist(-1), "La página -1 no existe."},
-        {messages::cannotWriteFile("/tmp/año/a.pdf"), "No se pudo escribir el archivo /tmp/año/a.pdf."},
     };
     for (const Row& row : rows) EXPECT_EQ(row.text, row.expected);
 }

@@ -201,7 +201,7 @@ TEST_F(PdfExport, FailedWritesKeepTheOldFile)
     const fs::path missing = folder / "missing" / "x.pdf";
     auto written = writePdfFile(document, *engine, missing, options());
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "No se pudo escribir el archivo " + missing.string() + ".");
+    EXPECT_EQ(written.error(), "El directorio de destino no existe: " + (folder / "missing").string());
 
     // An export that fails leaves an existing file as it was.
     const fs::path existing = folder / "old.pdf";
@@ -217,7 +217,7 @@ TEST_F(PdfExport, FailedWritesKeepTheOldFile)
     test::writeFile(blocked / "inside", std::string("kept"));
     written = writePdfFile(document, *engine, blocked, options());
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "No se pudo escribir el archivo " + blocked.string() + ".");
+    EXPECT_EQ(written.error(), "Es una carpeta, no un archivo: " + blocked.string());
     EXPECT_EQ(test::readFile(blocked / "inside"), "kept");
     for (const auto& entry : fs::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();

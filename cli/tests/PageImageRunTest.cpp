@@ -1,0 +1,81 @@
+// Page images through the built binary: pixels the system will not give, sizes past the
+// memory ceiling, and the edge of the page. Each run is a child process under a CPU limit and,
+// where the case needs it, an address-space limit; its peak memory is read with wait4.
+#include "cli/tests/MeasuredRun.h"
+#include "testing/ChildProcess.h"
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
+
+#include <gtest/gtest.h>
+
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <string>
+#include <vector>
+
+namespace nolvar::test {
+namespace {
+
+// One paragraph on a page of w x h twips.
+std::string pageOf(int w, int h) {
+    return R"({"version": 1, "sections": [{"id": "s1", "page": {"w": )" + std::to_string(w) + R"(, "h": )" +
+           std::to_string(h) + R"(}}], "body": [{"t": "p", "id": "b1", "sec": "s1", "runs": [{"t": "text", "text": "Hola"}]}]})";
+}
+
+TEST(PageImageRun, PixelsThatCannotBeHadFailTheWriteInsteadOfCrashing) {
+    // Address-space limits and the sanitizers' shadow memory do not mix.
+    if (underSanitizer()) GTEST_SKIP() << "an address-space limit breaks the sanitizer's shadow";
+    ScratchFolder folder;
+    writeFile(folder / "h.json", pageOf(11906, 16838)); // A4
+    const MeasuredRun run = runMeasuredCli(folder.path(), {"convert", "h.json", "m.png", "--scale", "10"}, 358400000);
+    EXPECT_EQ(run.code, 1) << run.err;
+    EXPECT_TRUE(run.err.ends_with("error: m.png: could not render page 1\n")) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "m.png"));
+}
+
+TEST(PageImageRun, ImagesPastTheMemoryCeilingAreRefusedWithTheirSize) {
+    ScratchFolder folder;
+    struct Case {
+        const char* name;
+        int w, h; // twips
+        const char* scale;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"A2 at scale 10", 23811, 33676, "10",
+         "error: out.png: could not render page 1: a 15874 x 22451 px image is past the limit of 65535 px a side "
+         "and 134217728 px in all (512 MiB)\n"},
+        {"a long strip", 973200, 243300, "1",
+         "error: out.png: could not render page 1: a 64880 x 16220 px image is past the limit of 65535 px a side "
+         "and 134217728 px in all (512 MiB)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(folder / "big.json", pageOf(c.w, c.h));
+        const MeasuredRun run = runMeasuredCli(folder.path(), {"convert", "big.json", "out.png", "--scale", c.scale});
+        EXPECT_EQ(run.code, 1);
+        EXPECT_TRUE(run.err.ends_with(c.err)) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
+        EXPECT_LE(run.peakKiB, 300L * 1024 * boundMemoryScale());
+    }
+}
+
+TEST(PageImageRun, EveryPixelOfAnOpaquePageIsOpaque) {
+    // A4 is 793.7 x 1122.5 CSS px: the last column and row are only partly inside the page.
+    ScratchFolder folder;
+    writeFile(folder / "a4.json", pageOf(11906, 16838));
+    for (const char* scale : {"1", "0.3", "2.5"}) {
+        SCOPED_TRACE(scale);
+        const MeasuredRun run = runMeasuredCli(folder.path(), {"convert", "a4.json", "a4.png", "--scale", scale});
+        ASSERT_EQ(run.code, 0) << run.err;
+        const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(folder.path().string() + "/a4.png"));
+        ASSERT_TRUE(image.isValid());
+        const int w = image.getWidth(), h = image.getHeight();
+        for (const auto& [x, y] : {std::pair{w - 1, h / 2}, {w / 2, h - 1}, {w - 1, h - 1}, {0, 0}})
+            EXPECT_EQ(image.getPixelAt(x, y).getARGB(), 0xFFFFFFFFu) << x << ", " << y;
+    }
+}
+
+} // namespace
+} // namespace nolvar::test
