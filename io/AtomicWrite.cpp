@@ -151,12 +151,12 @@ void sweepOnce(const std::filesystem::path& folder) {
 
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& given,
                                               std::span<const std::uint8_t> bytes) {
-    return writeFileAtomically(path, [bytes](const PieceSink& sink) {
+    return writeFileAtomically(given, [bytes](const PieceSink& sink) {
         sink(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     });
 }
 
-core::Result<std::string> writeFileAtomically(const std::filesystem::path& path, const PieceProducer& produce) {
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& given, const PieceProducer& produce) {
     namespace fs = std::filesystem;
     // Writing onto a symbolic link replaces the file it leads to, in that file's own folder; the
     // link stays a link. Messages name the path as given.
