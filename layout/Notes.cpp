@@ -38,25 +38,6 @@ double stackNote(const NoteLayout& note, int from, int end, double y, std::vecto
 
 } // namespace
 
-int noteLineCount(const NoteLayout& note)
-{
-    std::size_t count = 0;
-    for (const auto& paragraph : note.paragraphs) count += paragraph.lines.size();
-    return static_cast<int>(count);
-}
-
-double noteLinesHeight(const NoteLayout& note, int from, int end)
-{
-    double height = 0.0;
-    int index = 0;
-    for (const auto& paragraph : note.paragraphs)
-        for (const auto& line : paragraph.lines) {
-            if (index >= from && index < end) height += line.height;
-            ++index;
-        }
-    return height;
-}
-
 std::string noteRefId(std::string_view code)
 {
     constexpr std::string_view keyword = "NOTEREF";

@@ -25,10 +25,6 @@ struct NoteLayout {
     bool placed = false;                   // reserved on a page during this layout
 };
 
-// The number of lines of a note, through its paragraphs, and the height of lines [from, end).
-int noteLineCount(const NoteLayout& note);
-double noteLinesHeight(const NoteLayout& note, int from, int end);
-
 // The id named by "NOTEREF", white space, id; "" for anything else (lower case, no white space
 // after the keyword, a leading space, no id).
 std::string noteRefId(std::string_view fieldCode);

@@ -88,6 +88,7 @@ private:
     // first from line `carriedFrom_` on, the others whole.
     std::vector<std::size_t> carried_;
     int carriedFrom_ = 0;
+    double carriedHeight_ = 0.0;
 
     // Blocks measured again at the width of a column they moved to (columns of unequal
     // widths); they live as long as the pagination, since placing reads them while it runs.
@@ -115,23 +116,23 @@ private:
 
     void openPage(const model::Section& section)
     {
-        geometry_ = e_.startPage(section);
-        y_ = columnTop_ = page().bodyTop;
-        pendingAfter_ = 0.0;
-        column_ = 0;
-        columnX_ = 0.0;
-        if (carried_.empty()) return;
-        PageFurniture& furniture = e_.furniture.back();
-        furniture.noteIndices = std::move(carried_);
-        furniture.firstNoteFrom = carriedFrom_;
-        carried_.clear();
-        carriedFrom_ = 0;
-        for (std::size_t k = 0; k < furniture.noteIndices.size(); ++k) {
-            const NoteLayout& note = e_.notes[furniture.noteIndices[k]];
-            page().footnotesHeight += noteLinesHeight(note, k == 0 ? furniture.firstNoteFrom : 0, noteLineCount(note));
-        }
-        // A page the continued notes fill holds only them.
-        if (cutBand(page().bodyTop)) openPage(section);
+        // A page that continued footnotes fill holds only them; the body goes on below the
+        // band of the first page they leave room on.
+        do {
+            geometry_ = e_.startPage(section);
+            y_ = columnTop_ = page().bodyTop;
+            pendingAfter_ = 0.0;
+            column_ = 0;
+            columnX_ = 0.0;
+            if (carried_.empty()) return;
+            PageFurniture& furniture = e_.furniture.back();
+            furniture.noteIndices = std::move(carried_);
+            furniture.firstNoteFrom = carriedFrom_;
+            page().footnotesHeight = carriedHeight_;
+            carried_.clear();
+            carriedFrom_ = 0;
+            carriedHeight_ = 0.0;
+        } while (cutBand(page().bodyTop));
     }
 
     // When the page's footnotes pass the room below `bodyEnd`, keeps the lines that fit (at
@@ -148,24 +149,34 @@ private:
         for (std::size_t k = 0; k < list.size(); ++k) {
             const NoteLayout& note = e_.notes[list[k]];
             const int from = k == 0 ? furniture.firstNoteFrom : 0;
-            const int count = noteLineCount(note);
-            for (int line = from; line < count; ++line) {
-                const double height = noteLinesHeight(note, line, line + 1);
-                if (!first && used + height > room + kPageFitTolerance) {
-                    carried_.assign(list.begin() + static_cast<std::ptrdiff_t>(k), list.end());
-                    carriedFrom_ = line;
-                    if (line == from && k > 0) {
-                        list.resize(k);
-                        furniture.lastNoteEnd = -1;
-                    } else {
-                        list.resize(k + 1);
-                        furniture.lastNoteEnd = line;
-                    }
-                    p.footnotesHeight = used;
-                    return true;
+            int index = 0;
+            for (const auto& paragraph : note.paragraphs) {
+                const int count = static_cast<int>(paragraph.lines.size());
+                if (index + count <= from) {
+                    index += count;
+                    continue;
                 }
-                used += height;
-                first = false;
+                for (int i = std::max(from - index, 0); i < count; ++i) {
+                    const double height = paragraph.lines[static_cast<std::size_t>(i)].height;
+                    if (!first && used + height > room + kPageFitTolerance) {
+                        const int line = index + i;
+                        carried_.assign(list.begin() + static_cast<std::ptrdiff_t>(k), list.end());
+                        carriedFrom_ = line;
+                        carriedHeight_ = p.footnotesHeight - used;
+                        if (line == from && k > 0) {
+                            list.resize(k);
+                            furniture.lastNoteEnd = -1;
+                        } else {
+                            list.resize(k + 1);
+                            furniture.lastNoteEnd = line;
+                        }
+                        p.footnotesHeight = used;
+                        return true;
+                    }
+                    used += height;
+                    first = false;
+                }
+                index += count;
             }
         }
         return false;
@@ -251,6 +262,7 @@ private:
             // Once this page's band was cut, later notes follow the continued one.
             if (!carried_.empty()) {
                 carried_.push_back(index);
+                carriedHeight_ += e_.notes[index].height;
                 continue;
             }
             e_.furniture.back().noteIndices.push_back(index);
