@@ -42,6 +42,8 @@ struct ShapedGlyph {
 
 // The positioned glyphs of one shaped text; immutable once built and shared read-only.
 struct ShapedText {
+    // In visual order, left to right: text order for left-to-right text; a right-to-left run's
+    // glyphs stand from its last character to its first.
     std::vector<ShapedGlyph> glyphs;
     double width = 0; // total advance, letter spacing included
 };

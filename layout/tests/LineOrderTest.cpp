@@ -156,6 +156,7 @@ public:
     std::string resolveFamily(std::string_view family) override { return std::string(family); }
     TextLevels textLevels(std::u16string_view text) override
     {
+        ++levelCalls;
         const auto hebrew = [](char16_t c) { return c >= u'\u05D0' && c <= u'\u05EA'; };
         TextLevels levels;
         for (const char16_t c : text)
@@ -172,36 +173,63 @@ public:
         return levels;
     }
     FakeMeasurer fake;
+    int levelCalls = 0;
 };
 
-} // namespace
-
-TEST(LineOrder, JustifiedRightToLeftLinesAreFlushAtBothEdges)
+ParagraphLayout layOut(const std::u16string& text, const std::string& align, HebrewLevels& measurer)
 {
     nolvar::model::Block block = nolvar::model::makeParagraph("p", "s", "Normal");
-    block.runs.push_back(nolvar::model::makeText(u"אב גדה וזחט יכ למנס עפ צקרשת אב גד", nolvar::core::Json()));
+    block.runs.push_back(nolvar::model::makeText(text, nolvar::core::Json()));
     nolvar::test::FakeResolver resolver;
     resolver.charFormats["p"] = twelvePoints();
     nolvar::model::ParaFormat para;
-    para.align = "justify";
+    para.align = align;
     resolver.paraFormats["p"] = para;
+    return layoutParagraph(block, 100, measurer, resolver, false);
+}
+
+} // namespace
+
+TEST(LineOrder, LevelsAreAskedOncePerParagraphAndOnlyForRightToLeftText)
+{
     HebrewLevels measurer;
-    const ParagraphLayout layout = layoutParagraph(block, 100, measurer, resolver, false);
-    ASSERT_GE(layout.lines.size(), 3u);
-    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
-        const LayoutLine& line = layout.lines[i];
-        double left = 1e9, right = -1e9;
-        for (const auto& f : line.fragments) {
-            if (f.text.find_first_not_of(u' ') == std::u16string::npos) continue; // hanging spaces
-            left = std::min(left, f.x);
-            right = std::max(right, f.x + f.width);
+    const ParagraphLayout plain = layOut(u"aaa bbb ccc ddd eee fff ggg hhh", "left", measurer);
+    EXPECT_GE(plain.lines.size(), 2u);
+    EXPECT_EQ(measurer.levelCalls, 0);
+    const ParagraphLayout mixed = layOut(u"aaa bbb אב גד ccc ddd eee fff ggg hhh", "left", measurer);
+    EXPECT_GE(mixed.lines.size(), 2u);
+    EXPECT_EQ(measurer.levelCalls, 1);
+}
+
+TEST(LineOrder, JustifiedLinesAreFlushAtBothEdgesInEitherDirection)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<std::u16string> firstLine; // its words, left to right
+    };
+    const Case cases[] = {
+        {"right to left", u"אב גדה וזחט יכ למנס עפ צקרשת אב גד", {u"יכ", u"וזחט", u"גדה", u"אב"}},
+        {"left to right with right-to-left words", u"ab גדה וזחט yz למנס עפ xyzwv אב גד",
+         {u"ab", u"וזחט", u"גדה", u"yz"}},
+    };
+    for (const auto& c : cases) {
+        HebrewLevels measurer;
+        const ParagraphLayout layout = layOut(c.text, "justify", measurer);
+        ASSERT_GE(layout.lines.size(), 3u) << c.name;
+        std::vector<std::u16string> words;
+        for (const auto& f : layout.lines[0].fragments)
+            if (f.text.find_first_not_of(u' ') != std::u16string::npos) words.push_back(f.text);
+        EXPECT_EQ(words, c.firstLine) << c.name;
+        for (std::size_t i = 0; i + 1 < layout.lines.size(); ++i) {
+            double left = 1e9, right = -1e9;
+            for (const auto& f : layout.lines[i].fragments) {
+                if (f.text.find_first_not_of(u' ') == std::u16string::npos) continue; // hanging spaces
+                left = std::min(left, f.x);
+                right = std::max(right, f.x + f.width);
+            }
+            EXPECT_NEAR(left, 0, 1e-9) << c.name << ", line " << i;
+            EXPECT_NEAR(right, 100, 1e-9) << c.name << ", line " << i;
         }
-        // The paragraph's first word stands at the right end of the first line.
-        if (i == 0) {
-            EXPECT_EQ(line.fragments.back().text, u"אב");
-        }
-        if (line.paragraphEnd) continue;
-        EXPECT_NEAR(left, 0, 1e-9) << "line " << i;
-        EXPECT_NEAR(right, 100, 1e-9) << "line " << i;
     }
 }
