@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/EngineImpl.h"
+#include "layout/LineBytes.h"
 #include "layout/ParagraphLayout.h"
 
 namespace nolvar::layout {
@@ -19,6 +20,7 @@ double stackNote(const NoteLayout& note, double y, std::vector<PageBlock>& out)
         PageBlock block;
         block.blockId = paragraph.block->id;
         for (LayoutLine line : paragraph.lines) {
+            chargeLine(line);
             line.y = y;
             y += line.height;
             block.lines.push_back(std::move(line));
@@ -127,6 +129,7 @@ void LayoutEngine::Impl::placeEndnotes()
                     blockOpen = false;
                 }
                 if (!blockOpen) openBlock();
+                chargeLine(noteLine);
                 LayoutLine& line = pages.back().endnotes->blocks.back().lines.emplace_back(noteLine);
                 line.y = y;
                 y += line.height;
