@@ -1,7 +1,8 @@
 // What the layout's records hold on the heap, charged against the command's work budget
 // (core/WorkBudget.h) where the layout builds them: a line when a paragraph finishes it, again
-// when pagination places its copy on a page, and a paragraph's working items while it is laid
-// out. Estimates from sizes and capacities, like the reader's record bytes.
+// when pagination or the notes place a copy of it, each page as it is started, and a
+// paragraph's working items while it is laid out. Estimates from sizes and capacities, like
+// the reader's record bytes.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ std::uint64_t lineBytes(const LayoutLine& line);
 
 // Charges a line about to be kept; throws core::WorkBudgetExceeded past the budget.
 inline void chargeLine(const LayoutLine& line) { core::chargeWork(lineBytes(line)); }
+
+// A page record in the engine's list (grown by doubling), its column lists and its headers' and
+// footers' keys.
+inline constexpr std::uint64_t kPageRecordBytes = sizeof(Page) * 3 / 2 + 256;
 
 // The working items a paragraph's layout makes from its runs (their items and resolved
 // formats), held until the paragraph is done.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "layout/EngineImpl.h"
+#include "layout/LineBytes.h"
 #include "layout/ParagraphLayout.h"
 
 namespace nolvar::layout {
@@ -27,6 +28,7 @@ double stackNote(const NoteLayout& note, int from, int end, double y, std::vecto
         block.blockId = paragraph.block->id;
         for (int i = first; i < last; ++i) {
             LayoutLine line = paragraph.lines[static_cast<std::size_t>(i)];
+            chargeLine(line);
             line.y = y;
             y += line.height;
             block.lines.push_back(std::move(line));
@@ -140,6 +142,7 @@ void LayoutEngine::Impl::placeEndnotes()
                     blockOpen = false;
                 }
                 if (!blockOpen) openBlock();
+                chargeLine(noteLine);
                 LayoutLine& line = pages.back().endnotes->blocks.back().lines.emplace_back(noteLine);
                 line.y = y;
                 y += line.height;

@@ -16,6 +16,7 @@ namespace nolvar::layout {
 
 SectionGeometry LayoutEngine::Impl::startPage(const model::Section& section)
 {
+    core::chargeWork(kPageRecordBytes);
     SectionGeometry g = layoutGeometry(section, view);
     const int n = static_cast<int>(pages.size()) + 1;
     if (pages.empty() || pages.back().sectionId != section.id) sectionFirstPage = n;

@@ -7,8 +7,8 @@
 
 #include "core/Dates.h"
 #include "core/Product.h"
-#include "core/WorkBudget.h"
 #include "core/Unicode.h"
+#include "core/WorkBudget.h"
 #include "io/AtomicWrite.h"
 #include "render/ImageStandIn.h"
 #include "render/Messages.h"
