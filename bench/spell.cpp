@@ -4,14 +4,19 @@
 // misspellings (one edit from a listed word). Each tool's count of misspellings is printed.
 // Target: at least 10 times faster end to end. Then suggestions per second on the planted
 // words beside `hunspell -d es_ES -a` (its dictionary load, measured on an empty input, taken
-// off).
+// off). Last, on a real Spanish text, the manual pages of Debian's manpages-es (section 1,
+// those fully translated: fewer than 2 in 1,000 words English function words), the share of
+// checked words the checker reports although `hunspell -d es_ES` accepts them (target: at most
+// 5 %).
 //
 //   bench_spell [rounds]   (default 3; tool and peer alternate, medians printed)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/Ascii.h"
 #include "core/Unicode.h"
 #include "spell/Inflection.h"
 #include "spell/SpellCheck.h"
@@ -97,6 +103,66 @@ std::vector<std::u16string> wordPool() {
 std::u16string capitalised(std::u16string w) {
     if (!w.empty()) w[0] = static_cast<char16_t>(core::toUpperUnit(w[0]));
     return w;
+}
+
+// The text of each fully translated page of manpages-es, section 1, rendered by man.
+std::string manualPagesText() {
+    const std::filesystem::path folder = "/usr/share/man/es/man1";
+    std::error_code error;
+    std::vector<std::string> pages;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) pages.push_back(entry.path());
+    std::sort(pages.begin(), pages.end());
+    std::string all;
+    for (const std::string& page : pages) {
+        std::string text;
+        const std::string command = "MANWIDTH=80 man -l '" + page + "' 2>/dev/null | col -b";
+        if (std::FILE* pipe = popen(command.c_str(), "r")) {
+            char buffer[65536];
+            std::size_t n = 0;
+            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+            pclose(pipe);
+        }
+        std::size_t words = 0, english = 0;
+        const std::u16string u = core::utf8ToUtf16(text);
+        for (const auto& span : spell::tokenizeWords(u)) {
+            ++words;
+            const std::string w = core::asciiLower(core::utf16ToUtf8(spell::wordFromSpan(u, span)));
+            for (const char* e : {"the", "is", "are", "of", "and", "to", "this", "with", "for", "be"})
+                if (w == e) ++english;
+        }
+        if (words > 0 && english * 1000 < 2 * words) all += text + "\n";
+    }
+    return all;
+}
+
+// Checked words, reported words, and reported words that hunspell accepts, on `text`.
+struct Agreement {
+    std::size_t checked = 0, reported = 0, acceptedByPeer = 0;
+};
+
+Agreement agreementWithHunspell(const spell::SpellChecker& checker, const std::string& text, const std::string& folder) {
+    Agreement a;
+    const std::u16string u = core::utf8ToUtf16(text);
+    a.checked = spell::tokenizeWords(u).size();
+    std::string reported;
+    for (const auto& issue : checker.checkText(u, nullptr)) {
+        ++a.reported;
+        reported += core::utf16ToUtf8(issue.word) + "\n";
+    }
+    const std::string file = folder + "/reported.txt";
+    test::writeFile(file, reported);
+    const Timed peer = run({"hunspell", "-d", "es_ES", "-l", file});
+    std::set<std::string> rejected;
+    for (std::size_t at = 0, end; at < peer.out.size(); at = end + 1) {
+        end = peer.out.find('\n', at);
+        if (end == std::string::npos) end = peer.out.size();
+        rejected.insert(peer.out.substr(at, end - at));
+    }
+    for (std::size_t at = 0, end; at < reported.size(); at = end + 1) {
+        end = reported.find('\n', at);
+        if (!rejected.contains(reported.substr(at, end - at))) ++a.acceptedByPeer;
+    }
+    return a;
 }
 
 } // namespace
@@ -183,5 +249,18 @@ int main(int argc, char** argv) {
     std::printf("suggestions (6 per word) on the %zu planted words:\n", planted.size());
     std::printf("%-36s %10.0f words/s\n", "SpellChecker::suggest", n / (median(ours) / 1e3));
     std::printf("%-36s %10.0f words/s\n", "hunspell -a (less its load)", n / (median(theirs) / 1e3));
+
+    const std::string manual = manualPagesText();
+    if (manual.empty()) {
+        std::printf("\nno manual pages of manpages-es to check (bash tools/setup.sh bench installs them)\n");
+        return 0;
+    }
+    const Agreement a = agreementWithHunspell(checker, manual, dir.path().string());
+    std::printf("\nreal text: manpages-es, section 1, fully translated pages (%.1f MB, %zu words)\n",
+                static_cast<double>(manual.size()) / 1e6, a.checked);
+    std::printf("%-36s %10zu\n", "words reported by the checker", a.reported);
+    std::printf("%-36s %10zu\n", "of which hunspell -d es_ES accepts", a.acceptedByPeer);
+    std::printf("share of checked words: %.1f %% (target: at most 5 %%)\n",
+                100.0 * static_cast<double>(a.acceptedByPeer) / static_cast<double>(std::max<std::size_t>(1, a.checked)));
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "core/Unicode.h"
 #include "edit/Commands.h"
 #include "edit/Find.h"
+#include "io/Messages.h"
 
 namespace nolvar::cli {
 namespace {
@@ -93,8 +94,12 @@ int replaceAndWrite(const CliArgs& args, model::Document& document, const edit::
     std::optional<std::string> blockedMode;
     commands.onBlocked = [&](const std::string& mode) { blockedMode = mode; };
     const std::string& query = args.positionals[1];
-    const int found = edit::replaceAll(commands, core::utf8ToUtf16(query), core::utf8ToUtf16(*args.replace),
-                                       findOptions(args));
+    const std::u16string replacement = core::utf8ToUtf16(*args.replace);
+    // The search already made is the one replaced: a second search could cost as much again.
+    if (!edit::replacementFits(document, listing.matches, replacement.size()))
+        return printError(io::messages::kDocumentTooLarge);
+    edit::replaceMatches(commands, listing.matches, replacement);
+    const int found = static_cast<int>(listing.matches.size());
 
     auto written = writeOutput(document, target.path, target.format, std::nullopt, std::nullopt);
     if (!written.ok()) return printError(written.error());

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "templates/Templates.h"
+
 namespace nolvar::cli::messages {
 
 namespace {
@@ -22,7 +24,7 @@ std::string optionDoesNotApply(std::string_view option, std::string_view command
     return concat({option, " does not apply to ", command});
 }
 std::string unknownTemplate(std::string_view id) {
-    return concat({"unknown template '", id, "' (nolvar-cli templates lists them)"});
+    return concat({"unknown template '", templates::echoedTemplateId(id), "' (nolvar-cli templates lists them)"});
 }
 
 std::string unknownFormat(std::string_view format) {

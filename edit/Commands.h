@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,12 +166,25 @@ public:
     CommandResult insertText(const model::Range& range, std::u16string_view text, const core::Json* props = nullptr);
     CommandResult insertTextImpl(const model::Range& range, std::u16string_view text, const core::Json* props,
                                  bool typing);
+    // Replaces ranges of one paragraph (in document order, not overlapping) by `text`, with the
+    // result insertText would give for each from the last to the first, as one command. It
+    // edits from the first to the last, so each edit moves only the text not yet replaced and
+    // the cost follows the length of the result, not matches times result.
+    CommandResult replaceInParagraph(std::span<const model::Range> ranges, std::u16string_view text);
 };
 
 // Replaces every match (at most kMaxFindMatches), last to first, in one batch; returns the
 // number of matches whether or not the document let them be replaced.
 int replaceAll(Commands& commands, std::u16string_view find, std::u16string_view replacement,
                const FindOptions& options);
+// The replacing half of replaceAll, for matches a search already found (findAll's order): one
+// batch "Reemplazar todos", the matches of one paragraph in one command.
+void replaceMatches(Commands& commands, const std::vector<model::Range>& matches, std::u16string_view replacement);
+// Whether the document, with every match replaced by a text of `replacementUnits` UTF-16 units
+// (and the history's copy of those texts), stays within the record budget a document may
+// take when it is opened. Asked before replacing, so that a result past it is refused whole.
+bool replacementFits(const model::Document& document, const std::vector<model::Range>& matches,
+                     std::size_t replacementUnits);
 
 // --- Text editing steps, exposed for tests -------------------------------------------------
 

@@ -3,6 +3,8 @@
 #include "edit/Find.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "core/Unicode.h"
 #include "edit/Regex.h"
@@ -12,12 +14,46 @@ namespace nolvar::edit {
 namespace {
 
 constexpr std::string_view kWildcardError = "Patrón de búsqueda no válido. Revisa los comodines.";
-constexpr std::string_view kRegexError = "Expresión regular no válida.";
+constexpr std::string_view kRegexError = "Expresión regular no válida";
 
-// Every search call has its own budget, but a pattern that matches empty (or matches often at
-// great cost) restarts the matcher many times over one paragraph; the paragraph as a whole
-// gets a few budgets' worth, then counts as not searched to its end.
-constexpr std::uint64_t kParagraphStepBudget = 3 * kRegexStepBudget;
+// The compiler's reason, in the words the user reads; the engine's own text when it has no
+// entry here.
+std::string regexErrorFor(std::string_view engineError)
+{
+    static constexpr std::pair<std::string_view, std::string_view> kReasons[] = {
+        {"Unmatched ')'", "sobra un «)»"},
+        {"Unterminated group", "falta cerrar un grupo con «)»"},
+        {"Nothing to repeat", "un «*», «+» o «?» no tiene nada que repetir"},
+        {"Numbers out of order in quantifier", "los números de un cuantificador están al revés"},
+        {"Invalid capture group name", "el nombre de un grupo no es válido"},
+        {"Invalid group", "un grupo «(?» no es de ninguna clase conocida"},
+        {"Invalid property name", "el nombre de una propiedad «\\p{…}» no es válido"},
+        {"Invalid Unicode escape", "una secuencia «\\u{…}» no es válida"},
+        {"\\ at end of pattern", "el patrón termina en «\\»"},
+        {"Invalid named reference", "falta cerrar una referencia «\\k<…>»"},
+        {"Unterminated character class", "falta cerrar una clase de caracteres con «]»"},
+        {"Range out of order in character class", "un rango de una clase de caracteres está al revés"},
+        {"Pattern nested too deeply", "hay demasiados grupos anidados"},
+    };
+    std::string_view reason = engineError;
+    for (const auto& [engine, spanish] : kReasons)
+        if (engine == engineError) reason = spanish;
+    std::string text(kRegexError);
+    if (!reason.empty()) text.append(": ").append(reason);
+    return text + ".";
+}
+
+// One budget for the whole search. Each search call keeps the engine's own budget, but a
+// pattern that matches empty, or matches often at great cost, restarts the matcher many times;
+// and a runaway pattern would spend a call's budget on every paragraph. The whole search gets
+// a few calls' worth plus an allowance per code point of searched text, so that an ordinary
+// pattern finds every match of a long text while a runaway one costs time in proportion to the
+// text's length; once it is spent, the rest of the document counts as not searched. A paragraph
+// may spend one call's worth and its own allowance, so that one bad paragraph leaves some of
+// the budget to the paragraphs after it.
+constexpr std::uint64_t kSearchBaseSteps = 3 * kRegexStepBudget;
+constexpr std::uint64_t kParagraphBaseSteps = kRegexStepBudget;
+constexpr std::uint64_t kSearchStepsPerCodePoint = 256;
 
 bool searched(const model::Block& block, const FindOptions& options)
 {
@@ -86,11 +122,19 @@ FindResult findAll(const model::Document& document, std::u16string_view pattern,
         if (!program) result.error = kWildcardError;
     } else if (options.regex) {
         program = compileRegex(source, flags, engineError);
-        if (!program) result.error = kRegexError;
+        if (!program) result.error = regexErrorFor(engineError);
     } else {
         program = compileLiteral(source, flags);
     }
     if (!program) return result;
+
+    std::uint64_t units = 0;
+    for (const model::Block& block : document.blocks) {
+        if (!searched(block, options)) continue;
+        for (const model::Inline& run : block.runs)
+            units += run.kind == model::InlineKind::Text ? run.text.size() : 1;
+    }
+    std::uint64_t left = kSearchBaseSteps + kSearchStepsPerCodePoint * units;
 
     std::u16string text;
     SearchText search;
@@ -98,14 +142,20 @@ FindResult findAll(const model::Document& document, std::u16string_view pattern,
         if (!searched(block, options)) continue;
         fillSearchableText(block, text);
         if (text.empty()) continue;
+        if (left == 0) {
+            result.incomplete = true;
+            break;
+        }
         fillSearchText(text, search);
+        std::uint64_t paragraphLeft =
+            std::min(left, kParagraphBaseSteps + kSearchStepsPerCodePoint * search.text.size());
         std::size_t start = 0;
-        std::uint64_t spent = 0;
         while (start <= search.text.size()) {
-            const std::uint64_t left = kParagraphStepBudget - spent;
-            const RegexMatch match =
-                regexSearch(*program, search.text, start, {std::min(kRegexStepBudget, left), kRegexStackBytes});
-            spent += std::min(match.steps, left);
+            const RegexMatch match = regexSearch(*program, search.text, start,
+                                                 {std::min(kRegexStepBudget, paragraphLeft), kRegexStackBytes});
+            const std::uint64_t spent = std::min(match.steps, paragraphLeft);
+            paragraphLeft -= spent;
+            left -= spent;
             if (match.aborted) result.incomplete = true;
             if (!match.found) break;
             if (match.end == match.start) {

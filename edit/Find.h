@@ -28,8 +28,9 @@ struct FindResult {
     std::vector<model::Range> matches;
     bool truncated = false;  // stopped at kMaxFindMatches
     std::string error;       // the user-facing sentence for a pattern that does not compile
-    // Some paragraph was not searched to its end: the engine's step budget or stack cap
-    // stopped it, and the search went on with the next paragraph.
+    // Some text was not searched: the engine's step budget or stack cap stopped a paragraph
+    // (the search went on with the next one), or the search's budget for the whole document,
+    // scaled to the length of its text, ran out and the rest was left.
     bool incomplete = false;
 };
 

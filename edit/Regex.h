@@ -107,6 +107,11 @@ struct RegexProgram {
     // the places where it cannot match, testing ASCII through the table.
     const RegexNode* leadingLiteral = nullptr;
     std::array<bool, 128> leadingAscii{};
+    // The unbounded repeat of one character every match begins with, as in "[a-z ]+zeta", when
+    // nothing after it depends on where the match began (no back-reference): once a start has
+    // failed, every later start inside the run it covered tries only places already tried and
+    // fails too, so a search goes on after the run (set by prepare).
+    const RegexNode* leadingRun = nullptr;
 
     RegexNode* newNode(RegexNodeKind kind);
     // A non-capturing group around WholeWordStart, `oldRoot`, WholeWordEnd; returns it.

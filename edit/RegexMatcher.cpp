@@ -481,6 +481,11 @@ RegexMatch regexSearch(const RegexProgram& program, std::u32string_view text, st
             result.aborted = true;
             break;
         }
+        if (program.leadingRun) {
+            std::size_t end = s;
+            while (end < text.size() && matcher.matchesSingle(*program.leadingRun->body, end)) ++end;
+            if (end > s) s = end;
+        }
     }
     result.steps = matcher.steps();
     if (stacks.bytes() > kKeptStackBytes) stacks = MatcherStacks();

@@ -134,6 +134,17 @@ void RegexProgram::prepare()
         for (std::uint32_t f : folds) points.push_back({f, f});
         node->foldedSmallRanges = mergeRanges(std::move(points));
     }
+    leadingRun = nullptr;
+    if (root && root->kind == RegexNodeKind::Group && root->alternatives.size() == 1) {
+        const RegexNode* first = root->alternatives[0];
+        const bool single = first && first->kind == RegexNodeKind::Repeat && first->body && first->max == -1 &&
+                            (first->body->kind == RegexNodeKind::Literal || first->body->kind == RegexNodeKind::AnyChar ||
+                             first->body->kind == RegexNodeKind::CharClass);
+        const bool backReference = std::any_of(nodes.begin(), nodes.end(), [](const auto& node) {
+            return node->kind == RegexNodeKind::BackReference;
+        });
+        if (single && !backReference) leadingRun = first;
+    }
     leadingLiteral = findLeadingLiteral(root);
     if (leadingLiteral) {
         for (std::uint32_t c = 0; c < 128; ++c) leadingAscii[c] = charsEqual(c, leadingLiteral->codePoint);

@@ -2,6 +2,7 @@
 
 #include "edit/Commands.h"
 #include "model/Build.h"
+#include "model/DocumentJson.h"
 #include "model/Editing.h"
 #include "model/Props.h"
 
@@ -86,7 +87,7 @@ bool markRangeDeleted(Document& document, const Range& r) {
                 at = end;
             }
             if (any && own) {
-                document.deleteRange(r);
+                document.eraseRange(r);
                 return true;
             }
         }
@@ -146,7 +147,7 @@ Position removeRangeJoiningBlocks(Document& doc, const Range& range) {
     for (int i = si; simple && i <= ei; ++i)
         simple = locationKeyForBlock(doc.blocks[static_cast<std::size_t>(i)]) == key;
     if (simple) {
-        doc.deleteRange(Range{s, e});
+        doc.eraseRange(Range{s, e});
         return doc.clampPosition(s);
     }
 
@@ -208,7 +209,7 @@ Position removeRangeJoiningBlocks(Document& doc, const Range& range) {
         const Block& lastBlock = doc.blocks[static_cast<std::size_t>(run->last)];
         const Position from{firstBlock.id, firstBlock.id == s.blockId ? s.offset : 0};
         const Position to{lastBlock.id, lastBlock.id == e.blockId ? e.offset : model::paragraphLength(lastBlock)};
-        if (model::comparePositions(doc, from, to) < 0) doc.deleteRange(Range{from, to});
+        if (model::comparePositions(doc, from, to) < 0) doc.eraseRange(Range{from, to});
     }
     return doc.clampPosition(s);
 }
@@ -228,20 +229,12 @@ Position deleteSelection(Document& document, const Range& r) {
     return document.clampPosition(r.focus);
 }
 
-CommandResult Commands::insertText(const Range& range, std::u16string_view text, const Json* props) {
-    return insertTextImpl(range, text, props, false);
-}
+namespace {
 
-CommandResult Commands::insertTextImpl(const Range& range, std::u16string_view text, const Json* props, bool typing) {
-    if (isReadOnly()) return noopAt(std::nullopt);
-    Document& doc = *document;
-    const Range r = orderedRange(doc, range);
-    if (text.empty() && collapsed(r)) return noopAt(r.anchor);
-
-    const auto [first, count] = doc.editRegion(r);
-    const auto [spanFirst, spanCount] = doc.rangeBlockSpan(r);
-    const std::optional<Json> revision = revisionForEdit(doc);
-
+// The character properties of a new text replacing r: the given ones, else those of the first
+// character replaced, else those before the caret; never "del", and "ins" exactly when the
+// edit is tracked.
+Json propsForEdit(Document& doc, const Range& r, const Json* props, const std::optional<Json>& revision) {
     Json chars;
     if (props) {
         chars = model::objectOrEmpty(*props);
@@ -256,6 +249,31 @@ CommandResult Commands::insertTextImpl(const Range& range, std::u16string_view t
     chars.erase("del");
     if (revision) chars.set("ins", *revision);
     else chars.erase("ins");
+    return chars;
+}
+
+bool sameParagraph(const Range& a, const Range& b) {
+    return a.anchor.blockId == a.focus.blockId && b.anchor.blockId == b.focus.blockId &&
+           a.anchor.blockId == b.anchor.blockId;
+}
+
+} // namespace
+
+CommandResult Commands::insertText(const Range& range, std::u16string_view text, const Json* props) {
+    return insertTextImpl(range, text, props, false);
+}
+
+CommandResult Commands::insertTextImpl(const Range& range, std::u16string_view text, const Json* props, bool typing) {
+    if (isReadOnly()) return noopAt(std::nullopt);
+    Document& doc = *document;
+    const Range r = orderedRange(doc, range);
+    if (text.empty() && collapsed(r)) return noopAt(r.anchor);
+
+    const auto [first, count] = doc.editRegion(r);
+    const auto [spanFirst, spanCount] = doc.rangeBlockSpan(r);
+    const std::optional<Json> revision = revisionForEdit(doc);
+
+    const Json chars = propsForEdit(doc, r, props, revision);
 
     CommandResult edit;
     const auto mutation = [&](Document& d) {
@@ -283,14 +301,75 @@ CommandResult Commands::insertTextImpl(const Range& range, std::u16string_view t
     return result;
 }
 
+CommandResult Commands::replaceInParagraph(std::span<const Range> ranges, std::u16string_view text) {
+    if (ranges.empty() || isReadOnly()) return noopAt(std::nullopt);
+    Document& doc = *document;
+    const Range whole = orderedRange(doc, Range{ranges.front().anchor, ranges.back().focus});
+    const auto [first, count] = doc.editRegion(whole);
+    const auto [spanFirst, spanCount] = doc.rangeBlockSpan(whole);
+    const std::optional<Json> revision = revisionForEdit(doc);
+
+    CommandResult edit;
+    const auto mutation = [&](Document& d) {
+        // Each edit moves the text after it by the change in the paragraph's length.
+        long long shift = 0;
+        for (const Range& range : ranges) {
+            Range moved = range;
+            moved.anchor.offset = static_cast<int>(moved.anchor.offset + shift);
+            moved.focus.offset = static_cast<int>(moved.focus.offset + shift);
+            const Range r = orderedRange(d, moved);
+            if (text.empty() && collapsed(r)) continue;
+            const Json chars = propsForEdit(d, r, nullptr, revision);
+            const Block* block = d.findBlock(r.anchor.blockId);
+            const long long before = block ? model::paragraphLength(*block) : 0;
+            Position caret = deleteSelection(d, r);
+            if (!text.empty()) caret = d.insertText(caret, text, &chars);
+            // Where the last-to-first order would leave it: after the first replacement.
+            if (!edit.caret) edit.caret = caret;
+            block = d.findBlock(r.anchor.blockId);
+            shift += (block ? model::paragraphLength(*block) : 0) - before;
+        }
+    };
+    const int untouched = spanCount == 1 ? spanFirst - first : 0;
+    auto command = std::make_unique<RegionCommand>(doc, std::string(kTypingLabel), first, count, false, mutation,
+                                                   untouched);
+    ChangeSet change;
+    if (onChanged) change = command->change(doc);
+    return commit(std::move(command), std::move(edit), change);
+}
+
+bool replacementFits(const model::Document& document, const std::vector<Range>& matches,
+                     std::size_t replacementUnits) {
+    std::uint64_t units = 0;
+    for (const Block& block : document.blocks)
+        for (const model::Inline& run : block.runs) units += run.kind == model::InlineKind::Text ? run.text.size() : 1;
+    std::uint64_t added = 0;
+    for (const Range& match : matches) {
+        units -= std::min<std::uint64_t>(units, static_cast<std::uint64_t>(std::max(0, match.focus.offset - match.anchor.offset)));
+        added += replacementUnits;
+    }
+    // The result's text, and the history's copy of each replacement.
+    return 2 * (units + added) + 2 * added <= model::documentRecordBudget;
+}
+
+void replaceMatches(Commands& commands, const std::vector<Range>& matches, std::u16string_view replacement) {
+    if (matches.empty()) return;
+    commands.runBatch("Reemplazar todos", [&] {
+        std::size_t end = matches.size();
+        while (end > 0) {
+            std::size_t begin = end - 1;
+            while (begin > 0 && sameParagraph(matches[begin - 1], matches[end - 1])) --begin;
+            if (end - begin == 1) commands.insertText(matches[begin], replacement, nullptr);
+            else commands.replaceInParagraph(std::span<const Range>(matches).subspan(begin, end - begin), replacement);
+            end = begin;
+        }
+    });
+}
+
 int replaceAll(Commands& commands, std::u16string_view find, std::u16string_view replacement,
                const FindOptions& options) {
     const FindResult found = findAll(*commands.document, find, options);
-    if (found.matches.empty()) return 0;
-    commands.runBatch("Reemplazar todos", [&] {
-        for (auto match = found.matches.rbegin(); match != found.matches.rend(); ++match)
-            commands.insertText(*match, replacement, nullptr);
-    });
+    replaceMatches(commands, found.matches, replacement);
     return static_cast<int>(found.matches.size());
 }
 

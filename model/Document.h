@@ -181,6 +181,9 @@ public:
     // Text editing (Editing.cpp). None of them calls touch().
     Position insertText(const Position& at, std::u16string_view text, const core::Json* props);
     std::vector<Block> deleteRange(const Range& range);
+    // deleteRange without the copy of what it removes: an edit that does not keep it should
+    // not pay for copying the runs it cuts, which may be long.
+    void eraseRange(const Range& range);
     std::vector<std::string> formatRange(const Range& range, const core::Json& patch);
     std::vector<Block> copyRange(const Range& range);
     core::Json attributesAt(const Position& at);

@@ -41,10 +41,16 @@ int Block::splitRunAt(int offset) {
         if (offset == p) return static_cast<int>(i);
         const int length = runLength(runs[i]);
         if (p < offset && offset < p + length) {
-            Inline tail = runs[i];
+            // The run's text is moved aside while the rest of the run is copied, so a split
+            // costs the tail's length, not the whole run's: replacing along a long paragraph
+            // splits its growing first run once per edit.
             const std::size_t cut = static_cast<std::size_t>(offset - p);
-            tail.text.erase(0, cut);
-            runs[i].text.resize(cut);
+            std::u16string whole = std::move(runs[i].text);
+            runs[i].text.clear();
+            Inline tail = runs[i];
+            tail.text.assign(whole, cut, std::u16string::npos);
+            whole.resize(cut);
+            runs[i].text = std::move(whole);
             runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
             return static_cast<int>(i) + 1;
         }
@@ -214,6 +220,13 @@ std::vector<Block> Document::deleteRange(const Range& range) {
     const std::optional<Range> r = normalizeRange(range);
     if (!r) return {};
     std::vector<Block> fragment = copyRange(*r);
+    eraseRange(*r);
+    return fragment;
+}
+
+void Document::eraseRange(const Range& range) {
+    const std::optional<Range> r = normalizeRange(range);
+    if (!r) return;
     const int first = indexOfBlock(r->anchor.blockId);
     const int last = indexOfBlock(r->focus.blockId);
     Block& head = blocks[static_cast<std::size_t>(first)];
@@ -229,7 +242,6 @@ std::vector<Block> Document::deleteRange(const Range& range) {
         blocks.erase(blocks.begin() + first + 1, blocks.begin() + last + 1);
     }
     blocks[static_cast<std::size_t>(first)].normalizeRuns();
-    return fragment;
 }
 
 std::vector<std::string> Document::formatRange(const Range& range, const Json& patchArg) {

@@ -50,25 +50,26 @@ struct Lexicon::Impl {
     U16Map<std::vector<std::u16string>> byAccentlessKey;
     U16Map<int> frequencyRank;
     U16Set accentlessVerbForms;
-    // Two bits per word's hash, set for every word: a Bloom filter that answers most misses
-    // from a table small enough to stay in cache.
+    // A Bloom filter of every word, two bits of one 64-bit block per word, so that most
+    // misses are answered by one read from a table small enough to stay in cache.
     std::vector<std::uint64_t> filter;
-    std::size_t filterMask = 0;
+    unsigned filterShift = 64;
 
-    static std::pair<std::size_t, std::size_t> filterBits(std::size_t hash, std::size_t mask) noexcept {
-        const std::uint64_t mixed = static_cast<std::uint64_t>(hash) * 0x9E3779B97F4A7C15ull;
-        return {hash & mask, (mixed >> 32) & mask};
+    std::size_t filterBlock(std::uint64_t hash) const noexcept {
+        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> filterShift);
+    }
+    static std::uint64_t filterBits(std::uint64_t hash) noexcept {
+        return (1ull << (hash & 63)) | (1ull << ((hash >> 6) & 63));
     }
 
     void buildFilter() {
-        std::size_t bits = 1u << 16;
-        while (bits < 16 * words.size()) bits <<= 1;
-        filterMask = bits - 1;
-        filter.assign(bits / 64, 0);
+        unsigned bits = 10; // 2^bits blocks of 64 bits, about 16 bits a word
+        while ((std::size_t(1) << bits) * 4 < words.size()) ++bits;
+        filterShift = 64 - bits;
+        filter.assign(std::size_t(1) << bits, 0);
         for (const auto& w : words) {
-            const auto [a, b] = filterBits(U16Hash{}(w), filterMask);
-            filter[a >> 6] |= 1ull << (a & 63);
-            filter[b >> 6] |= 1ull << (b & 63);
+            const std::uint64_t hash = probeHash(w);
+            filter[filterBlock(hash)] |= filterBits(hash);
         }
     }
 
@@ -190,9 +191,9 @@ Lexicon::~Lexicon() = default;
 
 bool Lexicon::contains(std::u16string_view word) const { return impl_->words.contains(word); }
 
-bool Lexicon::mayContain(std::size_t hash) const noexcept {
-    const auto [a, b] = Impl::filterBits(hash, impl_->filterMask);
-    return (impl_->filter[a >> 6] >> (a & 63) & 1) && (impl_->filter[b >> 6] >> (b & 63) & 1);
+bool Lexicon::mayContain(std::uint64_t hash) const noexcept {
+    const std::uint64_t bits = Impl::filterBits(hash);
+    return (impl_->filter[impl_->filterBlock(hash)] & bits) == bits;
 }
 
 bool Lexicon::containsAccentless(std::u16string_view key) const {

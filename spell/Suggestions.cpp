@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
@@ -43,42 +42,61 @@ std::u16string replaceBefore(View w, char16_t from, char16_t to, View next) {
 }
 
 // The distinct strings one edit from a word of at most kMaxTwoEditUnits + 1 units, in the
-// order of editsOf, handed to a visitor with their hash, without a string or a vector per
-// candidate: tier 3 walks up to 20,000 of them for each unknown word.
+// order of editsOf, handed to a visitor with their hash, without a string, a vector or a set
+// per candidate: tier 3 walks up to 20,000 of them for each unknown word. A candidate repeats
+// an earlier one exactly when it deletes or inserts next to an equal unit (deleting the second
+// "l" of "ll" gives what deleting the first gave; inserting "l" after an "l" what inserting it
+// before gave), or when it is the word itself again (a unit swapped with an equal neighbour
+// or replaced by itself); no other two edits of a word give the same string.
 class EditWalker {
 public:
-    // Calls visit(candidate, U16Hash of it) for each distinct edit of `e` until it returns
+    // Calls visit(candidate, probeHash of it) for each distinct edit of `e` until it returns
     // false; returns false when it did.
     template <typename Visit>
     bool walk(View e, Visit&& visit) {
-        ++stamp_;
         const std::size_t n = e.size();
+        if (n + 1 > kMaxUnits) return true;
         char16_t buf[kMaxUnits];
+        bool itselfGiven = false;
         auto emit = [&](std::size_t size) {
             const View s(buf, size);
-            const std::size_t hash = U16Hash{}(s);
-            return !firstTime(s, hash) || visit(s, hash);
+            return visit(s, probeHash(s));
+        };
+        auto itself = [&] {
+            if (itselfGiven) return true;
+            itselfGiven = true;
+            std::memcpy(buf, e.data(), n * sizeof(char16_t));
+            return emit(n);
         };
         auto copy = [&](std::size_t to, std::size_t from, std::size_t count) {
             if (count) std::memcpy(buf + to, e.data() + from, count * sizeof(char16_t));
         };
         for (std::size_t i = 0; i <= n; ++i) {
-            if (i < n) {
+            if (i < n && !(i > 0 && e[i] == e[i - 1])) {
                 copy(0, 0, i);
                 copy(i, i + 1, n - i - 1);
                 if (!emit(n - 1)) return false;
             }
             if (i + 1 < n) {
-                copy(0, 0, n);
-                std::swap(buf[i], buf[i + 1]);
-                if (!emit(n)) return false;
+                if (e[i] == e[i + 1]) {
+                    if (!itself()) return false;
+                } else {
+                    copy(0, 0, n);
+                    std::swap(buf[i], buf[i + 1]);
+                    if (!emit(n)) return false;
+                }
             }
             for (char16_t letter : kAlphabet) {
                 if (i < n) {
-                    copy(0, 0, n);
-                    buf[i] = letter;
-                    if (!emit(n)) return false;
+                    if (letter == e[i]) {
+                        if (!itself()) return false;
+                    } else {
+                        copy(0, 0, n);
+                        buf[i] = letter;
+                        if (!emit(n)) return false;
+                    }
                 }
+                if (i > 0 && e[i - 1] == letter) continue;
                 copy(0, 0, i);
                 buf[i] = letter;
                 copy(i + 1, i, n - i);
@@ -90,31 +108,6 @@ public:
 
 private:
     static constexpr std::size_t kMaxUnits = kMaxTwoEditUnits + 2;
-    static constexpr std::size_t kSlots = 2048; // above 68 * 11 + 68 candidates, half empty
-    struct Slot {
-        std::uint64_t stamp = 0;
-        std::size_t hash = 0;
-        std::size_t size = 0;
-        char16_t units[kMaxUnits];
-    };
-
-    // Records s for this walk; false when the walk has seen it already.
-    bool firstTime(View s, std::size_t hash) {
-        for (std::size_t at = hash & (kSlots - 1);; at = (at + 1) & (kSlots - 1)) {
-            Slot& slot = slots_[at];
-            if (slot.stamp != stamp_) {
-                slot.stamp = stamp_;
-                slot.hash = hash;
-                slot.size = s.size();
-                std::memcpy(slot.units, s.data(), s.size() * sizeof(char16_t));
-                return true;
-            }
-            if (slot.hash == hash && View(slot.units, slot.size) == s) return false;
-        }
-    }
-
-    std::unique_ptr<Slot[]> slots_ = std::make_unique<Slot[]>(kSlots);
-    std::uint64_t stamp_ = 0;
 };
 
 } // namespace
@@ -233,12 +226,13 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
     }
     if (w.size() <= kMaxEditUnits) {
         const std::vector<std::u16string> edits = editsOf(w);
-        for (const auto& e : edits) addCandidate(e, 2);
+        for (const auto& e : edits)
+            if (lexicon_->mayContain(probeHash(e))) addCandidate(e, 2);
         if (candidates.size() < max && w.size() <= kMaxTwoEditUnits && !edits.empty()) {
             int budget = kTwoEditProbes;
             EditWalker walker;
             for (const auto& e : edits) {
-                walker.walk(e, [&](View e2, std::size_t hash) {
+                walker.walk(e, [&](View e2, std::uint64_t hash) {
                     if (budget-- <= 0) return false;
                     if (lexicon_->mayContain(hash)) addCandidate(e2, 3);
                     return true;

@@ -9,6 +9,14 @@
 
 namespace nolvar::templates {
 
+std::string echoedTemplateId(std::string_view id)
+{
+    if (id.size() <= kEchoedIdBytes) return std::string(id);
+    std::size_t cut = kEchoedIdBytes;
+    while (cut > 0 && (static_cast<unsigned char>(id[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(id.substr(0, cut)) + "…";
+}
+
 // Looks up, runs and assembles; the assembly is documentFromBuilder.
 core::Result<model::Document> instantiateTemplate(std::string_view id, const model::Document* base,
                                                   std::optional<core::DateTime> date)
@@ -20,7 +28,7 @@ core::Result<model::Document> instantiateTemplate(std::string_view id, const mod
             break;
         }
     }
-    if (!entry) return core::fail("Plantilla desconocida: " + std::string(id));
+    if (!entry) return core::fail("Plantilla desconocida: " + echoedTemplateId(id));
 
     const core::DateTime when = date ? *date : core::localNow();
     TemplateBuilder builder(core::longDate(when), std::to_string(when.year));

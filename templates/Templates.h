@@ -55,8 +55,14 @@ const std::vector<TemplateCategory>& templateCategories();
 // keeps its name, times, theme, comments, media and the rest, but takes the template's blocks,
 // its one section, its list definitions and, when it sets one, its page border; a base without
 // styles gets the default set. The date is `date`, else the local time of the call. An unknown
-// id fails with "Plantilla desconocida: <id>".
+// id fails with "Plantilla desconocida: <id>" (the id as echoedTemplateId gives it).
 core::Result<model::Document> instantiateTemplate(std::string_view id, const model::Document* base,
                                                   std::optional<core::DateTime> date = std::nullopt);
+
+// An identifier as a message repeats it: whole when it has at most kEchoedIdBytes bytes, else
+// its first bytes up to that many (never splitting a UTF-8 sequence) and "…". No identifier of
+// the catalogue comes near the limit; a pasted text must not fill the terminal.
+inline constexpr std::size_t kEchoedIdBytes = 64;
+std::string echoedTemplateId(std::string_view id);
 
 } // namespace nolvar::templates

@@ -38,6 +38,8 @@ bench_packages=(
   googletest libgtest-dev
   python3 pandoc rapidjson-dev
   libreoffice-writer-nogui hunspell hunspell-es
+  # the spelling benchmark's real Spanish text: translated manual pages, rendered by man
+  manpages-es man-db
   # the PDF benchmark counts pages and words of both PDFs
   poppler-utils
   # profilers for finding where a benchmark's time goes

@@ -87,7 +87,8 @@ TEST(FindRun, Errors)
         {{"find", "missing.txt", "a", "--replace", "x", "--out", "o.pdf"}, "",
          "error: --out must be a document (nolvar, json, docx, txt or html), not PDF\n", 1},
         {{"find", "missing.nolvar", "a"}, "", "error: missing.nolvar: Archivo no encontrado: missing.nolvar\n", 1},
-        {{"find", "f.txt", "(a", "--regex"}, "", "error: Expresi\xc3\xb3n regular no v\xc3\xa1lida.\n", 1},
+        {{"find", "f.txt", "(a", "--regex"}, "",
+         "error: Expresi\xc3\xb3n regular no v\xc3\xa1lida: falta cerrar un grupo con \xc2\xab)\xc2\xbb.\n", 1},
         {{"find", "f.txt", "[z-a]", "--wildcards", "--regex"}, "",
          "error: Patr\xc3\xb3n de b\xc3\xbasqueda no v\xc3\xa1lido. Revisa los comodines.\n", 1},
     });

@@ -133,7 +133,12 @@ TEST(Find, PatternErrors)
     const std::vector<Case> cases = {
         {u"[z-a]", opts(false, false, false, false, true), "Patrón de búsqueda no válido. Revisa los comodines."},
         {u"[z-a]", opts(false, false, false, true, true), "Patrón de búsqueda no válido. Revisa los comodines."},
-        {u"(a", opts(false, false, false, true), "Expresión regular no válida."},
+        {u"(a", opts(false, false, false, true), "Expresión regular no válida: falta cerrar un grupo con «)»."},
+        {u"a**", opts(false, false, false, true),
+         "Expresión regular no válida: un «*», «+» o «?» no tiene nada que repetir."},
+        {u"[z-a]", opts(false, false, false, true),
+         "Expresión regular no válida: un rango de una clase de caracteres está al revés."},
+        {u"\\", opts(false, false, false, true), "Expresión regular no válida: el patrón termina en «\\»."},
         {u"(a", opts(), ""},
     };
     for (const Case& c : cases) {

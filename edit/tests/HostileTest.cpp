@@ -91,9 +91,14 @@ TEST(Hostile, RepeatedCostlySearchesStopPerParagraph)
 
 TEST(Hostile, DeepNestingIsACompileError)
 {
+    // Just past the cap, the reason reaches the user.
+    const FindResult justPast = findAll(oneParagraph(u"a"), std::u16string(kMaxRegexNesting + 1, u'(') + u"a" +
+                                                               std::u16string(kMaxRegexNesting + 1, u')'),
+                                        regexOptions());
+    EXPECT_EQ(justPast.error, "Expresión regular no válida: hay demasiados grupos anidados.");
     expectBounded("100,000 (", [] {
         const FindResult r = findAll(oneParagraph(u"a"), std::u16string(100000, u'('), regexOptions());
-        return r.error == "Expresión regular no válida.";
+        return r.error == "Expresión regular no válida: hay demasiados grupos anidados.";
     }, 64, 5);
 }
 

@@ -4,6 +4,7 @@
 
 #include "edit/Commands.h"
 #include "edit/tests/EditTestDocs.h"
+#include "model/DocumentJson.h"
 
 namespace nolvar::edit {
 namespace {
@@ -185,6 +186,60 @@ TEST(TextEdit, ReplaceAll)
     EXPECT_EQ(replaceAll(lockedCommands, u"a", u"b", FindOptions{}), 3);
     EXPECT_EQ(dump(locked), "b1:banana");
     EXPECT_TRUE(lockedHistory.undo.empty());
+}
+
+// The matches of one paragraph are replaced in one command, first to last; the document, the
+// caret and the undo must be those of one insertText per match from the last to the first.
+TEST(TextEdit, ReplaceInOneParagraphAsMatchByMatch)
+{
+    const Json bold = Json::object({{"b", true}});
+    struct Case {
+        const char* label;
+        std::u16string find, replacement;
+        bool tracked;
+    };
+    const Case cases[] = {
+        {"longer", u"a", u"xyz", false},
+        {"shorter", u"an", u"", false},
+        {"across runs", u"ab", u"Q", false},
+        {"tracked", u"a", u"oo", true},
+        {"tracked delete", u"b", u"", true},
+    };
+    for (const Case& c : cases) {
+        auto make = [&] {
+            model::Document doc = docOf({para("b1", u"banana "), para("b2", u"cabana")});
+            doc.blocks[0].runs.push_back(model::makeText(u"abab", bold));
+            doc.blocks[0].runs.push_back(model::makeText(u" final a", Json()));
+            doc.tracking.enabled = c.tracked;
+            return doc;
+        };
+        model::Document grouped = make();
+        EditHistory groupedHistory;
+        Commands groupedCommands(grouped, groupedHistory);
+        const FindResult found = findAll(grouped, c.find, FindOptions{});
+        replaceMatches(groupedCommands, found.matches, c.replacement);
+
+        model::Document single = make();
+        EditHistory singleHistory;
+        Commands singleCommands(single, singleHistory);
+        singleCommands.runBatch("Reemplazar todos", [&] {
+            for (auto m = found.matches.rbegin(); m != found.matches.rend(); ++m)
+                singleCommands.insertText(*m, c.replacement, nullptr);
+        });
+
+        EXPECT_EQ(grouped.blocks, single.blocks) << c.label;
+        EXPECT_EQ(groupedCommands.selection, singleCommands.selection) << c.label;
+        groupedHistory.undo.at(0)->revert(grouped);
+        EXPECT_EQ(grouped.blocks, make().blocks) << c.label;
+    }
+}
+
+TEST(TextEdit, ReplacementPastTheBudgetDoesNotFit)
+{
+    model::Document doc = docOf({para("b1", u"banana")});
+    const FindResult found = findAll(doc, u"a", FindOptions{});
+    EXPECT_TRUE(replacementFits(doc, found.matches, 1000));
+    EXPECT_FALSE(replacementFits(doc, found.matches, model::documentRecordBudget / 4));
 }
 
 } // namespace

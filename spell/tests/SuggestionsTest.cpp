@@ -5,6 +5,7 @@
 
 #include "core/Unicode.h"
 #include "spell/SpellCheck.h"
+#include "spell/SpellLetters.h"
 #include "spell/Suggestions.h"
 
 #include "SpellTestSupport.h"
@@ -103,4 +104,61 @@ TEST(Suggestions, TwoEditTierOnlyForShortWords)
     EXPECT_TRUE(has(u"xtrabajr", u"trabajar"));        // 8 units
     EXPECT_TRUE(has(u"xtrabajdo", u"trabajado"));      // 9 units
     EXPECT_FALSE(has(u"xtrabajndo", u"trabajando"));   // 10 units: no two-edit tier
+}
+
+namespace {
+
+// The ranking as the tiers state it, written plainly: every candidate string built, every
+// two-edit string counted against the budget.
+std::vector<std::u16string> plainSuggest(const Lexicon& lexicon, std::u16string_view word, std::size_t max)
+{
+    const std::u16string w = normalizeWord(word);
+    std::vector<SpellCandidate> found;
+    auto add = [&](const std::u16string& c, int tier) {
+        if (c == w || !lexicon.contains(c)) return;
+        for (SpellCandidate& f : found)
+            if (f.word == c) {
+                f.tier = std::min(f.tier, tier);
+                return;
+            }
+        found.push_back({c, tier, lexicon.frequencyRank(c)});
+    };
+    auto twins = [&](const std::u16string& of, int tier) {
+        if (const auto* list = lexicon.wordsForAccentlessKey(stripAccents(of)))
+            for (const auto& t : *list) add(t, tier);
+    };
+    twins(w, 0);
+    for (const auto& s : confusionVariants(w))
+        if (s != w) {
+            add(s, 1);
+            twins(s, 1);
+        }
+    const auto edits = editsOf(w);
+    for (const auto& e : edits) add(e, 2);
+    if (found.size() < max && w.size() <= 9 && !edits.empty()) {
+        int budget = 20000;
+        for (const auto& e : edits) {
+            for (const auto& e2 : editsOf(e)) {
+                if (budget-- <= 0) break;
+                add(e2, 3);
+            }
+            if (budget <= 0) break;
+        }
+    }
+    std::sort(found.begin(), found.end(), compareCandidates);
+    std::vector<std::u16string> out;
+    for (std::size_t i = 0; i < found.size() && i < max; ++i) out.push_back(found[i].word);
+    return out;
+}
+
+} // namespace
+
+TEST(Suggestions, SameAsThePlainRanking)
+{
+    // Doubled letters, repeated neighbours, letters outside the alphabet, the nine-unit limit,
+    // words whose two-edit walk runs out of budget midway.
+    const auto lexicon = Lexicon::shared(0);
+    for (std::u16string_view word : {u"caza", u"llluvia", u"aabbaa", u"ççaso", u"prrograma", u"zzkrtuvwx",
+                                     u"telefono", u"qe", u"informasion", u"a", u"aaaaaaaaa", u"mañaña"})
+        EXPECT_EQ(checker().suggest(word, 6), plainSuggest(*lexicon, word, 6)) << utf8(word);
 }

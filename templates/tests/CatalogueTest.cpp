@@ -65,6 +65,26 @@ TEST(Instantiate, UnknownIdFailsWithoutBuilding)
     EXPECT_EQ(result.error(), "Plantilla desconocida: x");
 }
 
+TEST(Instantiate, EchoedIdsAreShortened)
+{
+    const std::string sixtyFour(kEchoedIdBytes, 'a');
+    struct Case {
+        std::string id;
+        std::string echoed;
+    };
+    const std::vector<Case> cases = {
+        {"carta", "carta"},
+        {sixtyFour, sixtyFour},
+        {std::string(100000, 'b'), std::string(kEchoedIdBytes, 'b') + "…"},
+        // A two-byte letter across the limit is left out whole, never split.
+        {std::string(kEchoedIdBytes - 1, 'c') + "ñ", std::string(kEchoedIdBytes - 1, 'c') + "…"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(echoedTemplateId(c.id), c.echoed) << c.id.size();
+    auto result = instantiateTemplate(std::string(100000, 'x'), nullptr, test::testDate());
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(), "Plantilla desconocida: " + std::string(kEchoedIdBytes, 'x') + "…");
+}
+
 TEST(Instantiate, KeepsTheBaseButTakesTheTemplatesBodySectionAndLists)
 {
     auto parsed = model::parseDocumentJson(R"({"version":1,"name":"mine.nolvar","createdAt":"2020-01-01T00:00:00.000Z",

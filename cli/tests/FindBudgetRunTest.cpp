@@ -1,0 +1,165 @@
+// find and find --replace on texts that used to cost minutes, through the built binary in a
+// child process held to a CPU bound (read with wait4): one search budget for the whole
+// document, scaled to its length; a long replacement linear in the result, or refused before
+// anything is written; and messages that keep their reason without echoing a pasted text whole.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/ChildProcess.h"
+#include "testing/RunCli.h"
+#include "testing/Scratch.h"
+
+namespace nolvar::test {
+namespace {
+
+struct Measured {
+    int code = -1;
+    std::string out;
+    std::string err;
+    double seconds = 0; // CPU time, user and system
+};
+
+// Runs the binary with its output in files, under a CPU limit past the bound.
+Measured runMeasured(const ScratchFolder& dir, std::vector<std::string> args)
+{
+    const std::string outPath = dir.file("stdout.txt");
+    const std::string errPath = dir.file("stderr.txt");
+    args.insert(args.begin(), cliPath());
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const auto cpuSeconds = static_cast<rlim_t>(60 * boundTimeScale());
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit cpu{cpuSeconds, cpuSeconds};
+        ::setrlimit(RLIMIT_CPU, &cpu);
+        ::alarm(static_cast<unsigned>(300 * boundTimeScale()));
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
+    Measured m;
+    m.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    m.seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    m.out = readFile(outPath);
+    m.err = readFile(errPath);
+    return m;
+}
+
+constexpr const char* kIncomplete = "warning: the pattern is too complex; some paragraphs were not searched to the end";
+
+TEST(FindBudgetRun, ALongParagraphIsSearchedToItsEnd)
+{
+    // 400 stretches of 1,600 characters, "zeta" at the start of each, then letters and spaces
+    // up to a full stop: every start inside a stretch scans to its end, which a budget per
+    // paragraph used to cut short after a few dozen matches.
+    ScratchFolder dir;
+    std::string stretch = " zeta";
+    while (stretch.size() < 1599) stretch += "abcde fghij ";
+    stretch.resize(1599);
+    stretch += ".";
+    std::string text;
+    for (int i = 0; i < 400; ++i) text += stretch;
+    writeFile(dir.file("zeta.txt"), text + "\n");
+    const Measured m = runMeasured(dir, {"find", dir.file("zeta.txt"), "[a-z ]+zeta", "--regex"});
+    EXPECT_EQ(m.code, 0) << m.err;
+    EXPECT_TRUE(m.out.ends_with("\n400 matches\n")) << m.out.substr(m.out.size() - std::min<std::size_t>(200, m.out.size()));
+    EXPECT_EQ(m.out.find(kIncomplete), std::string::npos);
+    EXPECT_LE(m.seconds, 10.0 * boundTimeScale());
+}
+
+TEST(FindBudgetRun, RunawayPatternsCostTheirBudgetOnce)
+{
+    ScratchFolder dir;
+    std::string lines;
+    for (int i = 0; i < 10000; ++i) lines += std::string(40, 'a') + "\n";
+    writeFile(dir.file("a.txt"), lines);
+    struct Case {
+        const char* pattern;
+        const char* mode;
+    };
+    const Case cases[] = {
+        {"(a|aa)*b", "--regex"},
+        {"(.*a){20}b", "--regex"},
+        {"(a*)*b", "--regex"},
+        {"*a*a*a*a*a*a*a*a*b", "--wildcards"},
+    };
+    for (const Case& c : cases) {
+        const Measured m = runMeasured(dir, {"find", dir.file("a.txt"), c.pattern, c.mode});
+        EXPECT_EQ(m.code, 0) << c.pattern << ": " << m.err;
+        EXPECT_NE(m.out.find(kIncomplete), std::string::npos) << c.pattern;
+        EXPECT_TRUE(m.out.ends_with("0 matches\n")) << c.pattern;
+        EXPECT_LE(m.seconds, 10.0 * boundTimeScale()) << c.pattern;
+        // --replace runs the same search, once.
+        const Measured r = runMeasured(dir, {"find", dir.file("a.txt"), c.pattern, c.mode, "--replace", "x", "--out",
+                                             dir.file("out.txt")});
+        EXPECT_EQ(r.code, 0) << c.pattern << ": " << r.err;
+        EXPECT_NE(r.out.find(kIncomplete), std::string::npos) << c.pattern;
+        EXPECT_LE(r.seconds, 10.0 * boundTimeScale()) << c.pattern;
+    }
+}
+
+std::string bananas(int words)
+{
+    std::string text;
+    for (int i = 0; i < words; ++i) text += "banana ";
+    return text + "\n";
+}
+
+TEST(FindBudgetRun, ALongReplacementIsLinearInTheResult)
+{
+    ScratchFolder dir;
+    const std::string zs(100000, 'Z');
+    writeFile(dir.file("banana.txt"), bananas(100));
+    const Measured m = runMeasured(dir, {"find", dir.file("banana.txt"), "a", "--replace", zs, "--out", dir.file("o.txt")});
+    EXPECT_EQ(m.code, 0) << m.err;
+    EXPECT_NE(m.out.find("replaced 300 matches"), std::string::npos) << m.out;
+    EXPECT_LE(m.seconds, 5.0 * boundTimeScale());
+    const std::string result = readFile(dir.file("o.txt"));
+    EXPECT_EQ(std::count(result.begin(), result.end(), 'Z'), 300 * 100000) << "the whole result is written";
+    EXPECT_EQ(result.find('a'), std::string::npos);
+    EXPECT_EQ(result.substr(0, 8), "bZZZZZZZ");
+
+    // Past the document budget: refused before editing, nothing written.
+    writeFile(dir.file("more.txt"), bananas(1000));
+    const Measured refused =
+        runMeasured(dir, {"find", dir.file("more.txt"), "a", "--replace", zs, "--out", dir.file("refused.txt")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.err, "error: El documento es demasiado grande para abrirlo\n");
+    EXPECT_EQ(refused.out, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("refused.txt")));
+    EXPECT_LE(refused.seconds, 5.0 * boundTimeScale());
+}
+
+TEST(FindBudgetRun, MessagesKeepTheirReasonAndStayShort)
+{
+    ScratchFolder dir;
+    writeFile(dir.file("f.txt"), "a\n");
+    const std::string nested = std::string(1001, '(') + "a" + std::string(1001, ')');
+    expectRuns({
+        refusedRun({"find", dir.file("f.txt"), nested, "--regex"},
+                   "error: Expresión regular no válida: hay demasiados grupos anidados.\n"),
+        refusedRun({"new", dir.file("t.json"), "--template", std::string(100000, 't')},
+                   "error: unknown template '" + std::string(64, 't') + "…' (nolvar-cli templates lists them)\n"),
+    });
+}
+
+} // namespace
+} // namespace nolvar::test
