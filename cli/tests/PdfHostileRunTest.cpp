@@ -86,8 +86,8 @@ TEST(PdfHostileRun, SixteenLargePicturesStayWithinTheirBounds) {
     // inflating, deflating and first touches of fresh pages.
     EXPECT_LE(run.seconds, 130.0);
     EXPECT_LE(run.peakKiB, 2L * 1024 * 1024);
-    const std::string images = commandOutput("pdfimages -list " + shellQuote(folder / "pictures.pdf") + " | tail -n +3 | wc -l");
-    EXPECT_EQ(images, "16\n");
+    const std::string images = commandOutput("pdfimages -list " + shellQuote(folder / "pictures.pdf") + " | tail -n +3 | awk '{print $11}' | sort -u | wc -l");
+    EXPECT_EQ(images, "16\n"); // one image object per picture, drawn on both pages
 }
 
 } // namespace
