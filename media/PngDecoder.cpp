@@ -327,6 +327,19 @@ juce::Image decodePng(PngInfo& info, const std::uint8_t* data, std::size_t size)
             if (!unfilter(cursor[0], row, prev, n, bpp))
                 return {};
             const int y = static_cast<int>(pass.yStart + line * pass.yStep);
+            if (!alpha && info.colorType == 2 && info.bitDepth == 8 && pass.xStep == 1 && pass.xStart == 0) {
+                // The common photograph: whole rows of 8-bit RGB go straight into the image's
+                // B, G, R order.
+                std::uint8_t* dst = out.line(y);
+                for (std::uint32_t k = 0; k < pw; ++k, dst += 3) {
+                    dst[0] = row[3 * k + 2];
+                    dst[1] = row[3 * k + 1];
+                    dst[2] = row[3 * k];
+                }
+                prev = row;
+                cursor += n + 1;
+                continue;
+            }
             for (std::uint32_t k = 0; k < pw; ++k) {
                 std::uint8_t rgba[4];
                 info.pixelRgba(row, k, rgba);

@@ -67,7 +67,9 @@ void PageRenderer::paintDiagram(const layout::PlacedDiagram& diagram)
     if (!diagram.shapes) return;
     const float ox = static_cast<float>(diagram.x) + contentLeft;
     const float oy = static_cast<float>(diagram.y);
-    for (const layout::DiagramShape& shape : *diagram.shapes) {
+    const std::size_t drawn = std::min(diagram.shapes->size(), kMaxDiagramShapesDrawn);
+    for (std::size_t i = 0; i < drawn; ++i) {
+        const layout::DiagramShape& shape = (*diagram.shapes)[i];
         const juce::Rectangle<float> rect{static_cast<float>(shape.x) + ox, static_cast<float>(shape.y) + oy,
                                           static_cast<float>(shape.width), static_cast<float>(shape.height)};
         switch (shape.kind) {

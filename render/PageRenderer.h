@@ -45,6 +45,9 @@ struct TextShadow {
 inline constexpr double kShadowMaskPixelCap = 16'000'000.0;
 inline constexpr double kShadowBlurWorkCap = 2.0e9;
 inline constexpr double kPageBlurWorkCap = 1.0e10;
+// Shapes drawn of one diagram; the rest are left out. The layout gives a shape per item, and a
+// diagram of hundreds of thousands of items shows nothing a reader could tell apart on a page.
+inline constexpr std::size_t kMaxDiagramShapesDrawn = 10000;
 
 class PageRenderer {
 public:

@@ -95,7 +95,10 @@ int PdfResources::addRasterImage(const juce::Image& image)
     const int w = image.getWidth();
     const int h = image.getHeight();
     const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    std::string colour, mask;
+    std::string& colour = rasterColour_;
+    std::string& mask = rasterMask_;
+    colour.clear();
+    mask.clear();
     bool transparent = false;
     if (image.isValid()) {
         // Sized once and filled a row at a time: a large picture is tens of millions of pixels.
@@ -147,7 +150,6 @@ int PdfResources::addRasterImage(const juce::Image& image)
         const int maskNumber = writer_->addStream(imageEntries(w, h, "/DeviceGray"), mask, "");
         entries += " /SMask " + std::to_string(maskNumber) + " 0 R";
     }
-    std::string().swap(mask);
     return writer_->addStream(entries, colour, "");
 }
 

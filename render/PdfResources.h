@@ -136,6 +136,10 @@ private:
     int nextColourGlyphNumber_ = 1;
     std::vector<NamedObject> writtenFonts_;
     GlyphPainter glyphPainter_;
+    // Scratch rows of addRasterImage, kept between pictures: a large picture's buffers are
+    // hundreds of megabytes, and fresh ones cost a page fault every 4 KiB.
+    std::string rasterColour_;
+    std::string rasterMask_;
 };
 
 // The frame of a JPEG that may be embedded unchanged with DCTDecode.

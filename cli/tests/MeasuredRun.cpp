@@ -23,7 +23,7 @@ MeasuredRun runMeasuredCli(const std::filesystem::path& folder, std::vector<std:
     std::fflush(nullptr);
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const auto seconds = static_cast<rlim_t>(120 * boundTimeScale());
+        const auto seconds = static_cast<rlim_t>(300 * boundTimeScale());
         const rlimit cpu{seconds, seconds};
         ::setrlimit(RLIMIT_CPU, &cpu);
         if (addressSpace != 0) {

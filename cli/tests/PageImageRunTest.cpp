@@ -5,6 +5,7 @@
 #include "testing/ChildProcess.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
+#include "testing/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +76,35 @@ TEST(PageImageRun, EveryPixelOfAnOpaquePageIsOpaque) {
         for (const auto& [x, y] : {std::pair{w - 1, h / 2}, {w / 2, h - 1}, {w - 1, h - 1}, {0, 0}})
             EXPECT_EQ(image.getPixelAt(x, y).getARGB(), 0xFFFFFFFFu) << x << ", " << y;
     }
+}
+
+TEST(PageImageRun, CmykPictureIsDrawnInPngAndPdf) {
+    // A 16 x 8 CMYK JPEG with Adobe's inverted inks, red where it is read right; before, the
+    // empty "missing picture" frame took its place.
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder / "media");
+    std::filesystem::copy_file(std::filesystem::path(NOLVAR_SOURCE_DIR) / "render" / "tests" / "data" / "cmyk.jpg",
+                               folder / "media" / "cmyk.jpg");
+    writeFile(folder / "doc.json", R"({"version": 1, "media": {"c": {"file": "media/cmyk.jpg", "mime": "image/jpeg"}},
+        "body": [{"t": "p", "id": "b1", "runs": [{"t": "image", "rid": "c", "w": 1440, "h": 720}]}]})");
+    MeasuredRun run = runMeasuredCli(folder.path(), {"convert", "doc.json", "doc.png"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(folder.path().string() + "/doc.png"));
+    ASSERT_TRUE(image.isValid());
+    int red = 0;
+    for (int y = 80; y < 260; ++y)
+        for (int x = 80; x < 260; ++x) {
+            const juce::Colour c = image.getPixelAt(x, y);
+            red += c.getRed() > 230 && c.getGreen() < 30 && c.getBlue() < 30;
+        }
+    EXPECT_GT(red, 300); // a quarter of its 96 x 48 px are red; the frame had none
+
+    run = runMeasuredCli(folder.path(), {"convert", "doc.json", "doc.pdf"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    if (!haveTool("pdfimages")) return;
+    const std::string list = commandOutput("pdfimages -list " + shellQuote(folder / "doc.pdf") + " | tail -n +3");
+    EXPECT_NE(list.find("rgb"), std::string::npos) << list;
+    EXPECT_NE(list.find("16     8"), std::string::npos) << list;
 }
 
 } // namespace

@@ -50,5 +50,45 @@ TEST(PdfHostileRun, NumbersPastTheCanvasLimitNeverReachTheFile) {
     }
 }
 
+std::vector<std::uint8_t> solidPng(int w, int h, juce::Colour colour) {
+    juce::Image image(juce::Image::RGB, w, h, false);
+    image.clear(image.getBounds(), colour);
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream(image, out);
+    const auto* data = static_cast<const std::uint8_t*>(out.getData());
+    return {data, data + out.getDataSize()};
+}
+
+// Sixteen 8000 x 8000 pictures, each drawn on a first page and again on a second: each is
+// decoded once and copied into its image object row by row.
+TEST(PdfHostileRun, SixteenLargePicturesStayWithinTheirBounds) {
+    if (underSanitizer()) GTEST_SKIP() << "a gigabyte of pixels is a release-build bound";
+    ScratchFolder folder;
+    const std::vector<std::uint8_t> png = solidPng(8000, 8000, juce::Colour(0xff3366cc));
+    std::string media, runs;
+    ZipBuilder zip;
+    zip.text("mimetype", "application/x-nolvar", 0);
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        media += std::string(i ? ", " : "") + "\"" + name + "\": {\"file\": \"media/" + name + ".png\", \"mime\": \"image/png\"}";
+        runs += std::string(i ? ", " : "") + R"({"t": "image", "rid": ")" + name + R"(", "w": 1440, "h": 1440})";
+        zip.bytes("media/" + name + ".png", png, 0);
+    }
+    zip.text("document.json", R"({"version": 1, "media": {)" + media + R"(}, "body": [{"t": "p", "id": "b1", "runs": [)" +
+                                  runs + R"(]}, {"t": "p", "id": "b2", "para": {"pageBreakBefore": true}, "runs": [)" +
+                                  runs + "]}]}");
+    writeFile(folder / "pictures.nolvar", zip.finishText());
+
+    const MeasuredRun run = runMeasuredCli(folder.path(), {"convert", "pictures.nolvar", "pictures.pdf"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    // Decoded again on the second page, or copied pixel by pixel, this took 137 s and more;
+    // decoded once and copied by rows it takes about 90 s (user and system), most of it
+    // inflating, deflating and first touches of fresh pages.
+    EXPECT_LE(run.seconds, 130.0);
+    EXPECT_LE(run.peakKiB, 2L * 1024 * 1024);
+    const std::string images = commandOutput("pdfimages -list " + shellQuote(folder / "pictures.pdf") + " | tail -n +3 | awk '{print $11}' | sort -u | wc -l");
+    EXPECT_EQ(images, "16\n"); // one image object per picture, drawn on both pages
+}
+
 } // namespace
 } // namespace nolvar::test

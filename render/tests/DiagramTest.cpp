@@ -68,6 +68,17 @@ TEST_F(DiagramTest, ShapesByKind)
     EXPECT_NE(p.canvas.calls("glyphs")[0].find("#FFFFFFFF visible"), std::string::npos);
 }
 
+TEST_F(DiagramTest, ShapesPastTheCapAreNotDrawn)
+{
+    for (const std::size_t count : {std::size_t{3}, render::detail::kMaxDiagramShapesDrawn, render::detail::kMaxDiagramShapesDrawn + 5000}) {
+        SCOPED_TRACE(count);
+        Painting p;
+        const auto shapes = std::make_shared<const std::vector<DiagramShape>>(count, shapeOf(2, 0, 0, 5, 1));
+        p.renderer.paintDiagram(layout::PlacedDiagram{"d", 0, 200, 0, 0, shapes});
+        EXPECT_EQ(p.canvas.calls("fillRect").size(), std::min(count, render::detail::kMaxDiagramShapesDrawn));
+    }
+}
+
 TEST_F(DiagramTest, WrappingBreaksWordsByCharactersAndKeepsPairs)
 {
     Painting p;
