@@ -64,8 +64,9 @@ TEST(TablesHostile, SmallPackageAskingForABillionCells) {
 }
 
 TEST(TablesHostile, RowsPastTheCellCeilingKeepTheirParagraphs) {
-    // 64 columns of 7,000 rows is 448,000 cells; the next table may add 52,000 more, 812 rows of
-    // 64, so its 813th row and the rows after it leave it with their paragraphs.
+    // 64 columns of 7,000 rows is 448,000 cells; the next table may add 52,000 more, where each
+    // row costs its 64 cells and its paragraph two: 787 rows, so its 788th row and the rows
+    // after it leave it with their paragraphs.
     std::string second;
     for (int i = 0; i < 815; ++i)
         second += "<w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"64\"/></w:tcPr><w:p><w:r><w:t>" + std::to_string(i) +
@@ -78,15 +79,18 @@ TEST(TablesHostile, RowsPastTheCellCeilingKeepTheirParagraphs) {
         if (!out.ok) return false;
         const Json& body = out.doc["body"];
         if (body.size() != 1 + 1 + 815) return false;
-        const Json& loose = body.at(1 + 1 + 812);
-        return body.at(1)["rows"].size() == 812 && loose["runs"].at(0)["text"] == Json("812") && !loose.find("cell") &&
-               out.count(kTooManyCells) == 1;
+        const Json& loose = body.at(1 + 1 + 787);
+        return body.at(1)["rows"].size() == 787 && loose["runs"].at(0)["text"] == Json("787") && !loose.find("cell") &&
+               body.at(1 + 1 + 814)["runs"].at(0)["text"] == Json("814") && out.count(kTooManyCells) == 1 &&
+               out.warnings.size() == 1;
     }, 1024, 20);
 }
 
-TEST(TablesHostile, HalfAMillionEmptyCellsStopAtTheBlockLimit) {
-    // Every empty cell needs a paragraph of its own: the cell paragraphs count against the
-    // document's block limit like any other paragraph.
+TEST(TablesHostile, HalfAMillionEmptyCellsStopAtTheCellCeiling) {
+    // Every empty cell needs a paragraph of its own: the cell paragraphs count against the cell
+    // ceiling (two each), not the block limit. Row 3,334 fills it halfway through (its last 25
+    // cells stay without a paragraph); the rows after it would leave the table with nothing
+    // left to hold them, so the document ends there.
     const std::string package =
         packageWithBody("<w:tbl>" + repeated("<w:tr>" + repeated("<w:tc/>", 50) + "</w:tr>", 10000) + "</w:tbl>" +
                         "<w:p><w:r><w:t>fin</w:t></w:r></w:p>");
@@ -94,8 +98,10 @@ TEST(TablesHostile, HalfAMillionEmptyCellsStopAtTheBlockLimit) {
         const Outcome out = importPackage(package);
         if (!out.ok) return false;
         const Json& body = out.doc["body"];
-        return body.size() == 100000 && body.at(0)["t"] == Json("table") && body.at(0)["rows"].size() == 2000 &&
-               out.count(kTruncated) == 1;
+        return body.size() == 1 + 3333 * 50 + 25 && body.at(0)["t"] == Json("table") &&
+               body.at(0)["rows"].size() == 3334 && out.count(kTooManyCells) == 1 &&
+               out.count("Documento truncado: sus tablas superan 500000 celdas y p\u00E1rrafos de celda") == 1 &&
+               out.warnings.size() == 2;
     }, 1024, 30, 60);
 }
 
