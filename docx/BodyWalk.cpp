@@ -53,7 +53,6 @@ std::vector<Json> DocxImporter::readBody(const io::XmlNode& root) {
 void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std::vector<Json>& blocks,
                               const io::XmlNode** lastSection, const Json* pendingCell) {
     for (const io::XmlNode* node : nodes) {
-        if (bodyCut && readingBody) return;
         if (node->namespaceUri != io::kWordMainNamespace) {
             if (isElement(*node, kMarkupCompatibilityNamespace, "AlternateContent")) {
                 if (const io::XmlNode* chosen = chooseAlternateContent(*node))

@@ -273,8 +273,6 @@ public:
     // Cells of the table being read (padded to its widest row so far), not yet in
     // tableCellsImported.
     std::size_t tableCellsPending = 0;
-    // Rows that left their table filled the cell ceiling: the body walk ends after that table.
-    bool bodyCut = false;
     // Of those, the ones tables have placed in the block list being walked (the body's, or one
     // header's or footer's): the block limit counts that list's other blocks.
     std::size_t cellParagraphsInList = 0;

@@ -104,8 +104,6 @@ inline constexpr std::string_view kTooManyColumns =
     "Tablas de más de 64 columnas: las celdas sobrantes se unen a la última de su fila";
 inline constexpr std::string_view kTooManyCells =
     "Tablas demasiado grandes: las filas que superan 500000 celdas se importan como párrafos";
-inline constexpr std::string_view kTruncatedAtTables =
-    "Documento truncado: sus tablas superan 500000 celdas y párrafos de celda";
 inline constexpr std::string_view kTableWithoutRows = "Tabla sin filas descartada";
 
 // --- Import warnings: images and drawings --------------------------------------------------

@@ -265,21 +265,13 @@ private:
         }
     }
 
-    // Rows without the table: their paragraphs follow it, without a cell reference. They still
-    // count against the cell ceiling, which ends the document once they fill it.
+    // Rows without the table: their paragraphs follow it, without a cell reference, under the
+    // block limit.
     void readLooseRow(const io::XmlNode& tr) {
         for (const io::XmlNode* cell : cellsOf(tr)) {
             if (!isWordElement(*cell, "tc")) continue;
             if (!roomForBlocks(1)) return;
-            if (in.tableUnits() + kCellParagraphWeight > kMaxTableCells) {
-                in.addWarning(messages::kTruncatedAtTables);
-                in.bodyCut = true;
-                stopped = true;
-                return;
-            }
-            const std::size_t before = looseParagraphs.size();
             readContent(*cell, looseParagraphs, nullptr);
-            in.cellParagraphsImported += looseParagraphs.size() - before;
         }
     }
 

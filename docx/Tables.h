@@ -21,9 +21,9 @@ inline constexpr int kMaxTableColumns = 64;
 // Cells of all the tables of one import, placeholders included; rows past it keep their
 // paragraphs but leave the table.
 inline constexpr std::size_t kMaxTableCells = 500000;
-// A cell paragraph costs about twice what a cell does once read, so it counts two against the
-// ceiling: half a million cells and their paragraphs would take more than a gigabyte.
-inline constexpr std::size_t kCellParagraphWeight = 2;
+// What a cell paragraph counts against that ceiling: half a million cells with a paragraph each
+// would take more than a gigabyte once read, 250,000 of each fit.
+inline constexpr std::size_t kCellParagraphWeight = 1;
 
 // The border preset of a set of table borders, and the colour of its first visible border.
 struct TableBorderSpec {

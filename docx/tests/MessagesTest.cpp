@@ -29,7 +29,6 @@ TEST(DocxMessages, ExactTexts) {
          "Vínculos cuya relación no es de hipervínculo: se importa su texto sin el vínculo"},
         {s(messages::kDeepReplyChains),
          "Respuestas a comentarios encadenadas a más de 64 niveles: las más profundas se unen a su hilo"},
-        {s(messages::kTruncatedAtTables), "Documento truncado: sus tablas superan 500000 celdas y párrafos de celda"},
         {s(messages::kStrictDocument), "El documento usa la conformidad estricta ISO/IEC 29500 (Strict), que no se "
                                        "admite: guárdelo como documento de Word (.docx) normal"},
         {s(messages::kDamagedDocx), "El archivo .docx está dañado y no se pudo abrir"},
