@@ -4,6 +4,7 @@
 #include "docx/PackageParts.h"
 #include "docx/WordValues.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace nolvar::docx {
@@ -39,6 +40,12 @@ std::vector<Json> DocxImporter::readBody(const io::XmlNode& root) {
     std::vector<Json> blocks;
     const io::XmlNode* lastSection = nullptr;
     if (body) readBlocks(body->elements(), blocks, &lastSection, nullptr);
+    // The body's own w:sectPr closes it: a walk cut at the block limit never reaches it, yet the
+    // page setup and headers of the last section are still the document's.
+    if (body)
+        if (const std::vector<const io::XmlNode*> children = body->elements();
+            !children.empty() && isWordElement(*children.back(), "sectPr"))
+            lastSection = children.back();
     sections.push_back(readSectionProperties(lastSection, currentSectionId));
     return blocks;
 }
@@ -57,10 +64,8 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
         }
         const std::string_view local = node->localName;
         if (local == "p") {
-            // Paragraphs that only carry a section break leave no block but cost a section each,
-            // so they count toward the limit too, as do the blocks a table holds back.
-            if (blocks.size() + omittedBreakParagraphs + blocksHeldOutside >= kMaxBlocks) {
-                addWarning(messages::kTruncated);
+            if (pendingCell ? !roomForCellParagraph() : flowBlocks(blocks) >= kMaxBlocks) {
+                if (!pendingCell) addWarning(messages::kTruncated);
                 return;
             }
             addParagraphBlock(*node, blocks, pendingCell);
@@ -85,6 +90,23 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
     }
 }
 
+std::size_t DocxImporter::flowBlocks(const std::vector<Json>& blocks) const {
+    // Paragraphs that only carry a section break leave no block but cost a section each, so
+    // they count too.
+    const std::size_t own = blocks.size() - std::min(blocks.size(), cellParagraphsInList);
+    return own + omittedBreakParagraphs + blocksHeldOutside;
+}
+
+std::size_t DocxImporter::tableUnits() const {
+    return tableCellsImported + tableCellsPending + cellParagraphsImported * kCellParagraphWeight;
+}
+
+bool DocxImporter::roomForCellParagraph() {
+    if (tableUnits() + kCellParagraphWeight <= kMaxTableCells) return true;
+    addWarning(messages::kTooManyCells);
+    return false;
+}
+
 void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& blocks, const Json* pendingCell) {
     ParagraphResult paragraph = readParagraph(p);
     // A header paragraph's w:sectPr opens no section: it could name that very header again.
@@ -93,9 +115,13 @@ void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& bl
     const bool onlyBreak = paragraph.sectPr && paragraph.block["runs"].arrayRef().empty() && !paragraph.block.find("para");
     if (onlyBreak) ++omittedBreakParagraphs;
     else blocks.push_back(std::move(paragraph.block));
+    if (pendingCell && !onlyBreak) ++cellParagraphsImported;
 
     for (Json& queued : textBoxParagraphs) {
-        if (pendingCell) queued.set("cell", *pendingCell);
+        if (pendingCell) {
+            queued.set("cell", *pendingCell);
+            ++cellParagraphsImported;
+        }
         blocks.push_back(std::move(queued));
     }
     textBoxParagraphs.clear();

@@ -9,6 +9,7 @@
 #include "io/TextHelpers.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace nolvar::docx {
@@ -118,6 +119,23 @@ Json DocxImporter::commentsJson() {
         }
         if (candidate && *candidate != id && !cycle) rootOf.emplace(id, *candidate);
     }
+    // A chain longer than the walk reaches a reply, not its thread: follow those on to the
+    // thread (each link once, shortcuts kept), so that no reply is lost with its parent.
+    bool deepChain = false;
+    for (auto& [id, root] : rootOf) {
+        std::vector<std::string*> path;
+        std::set<std::string, std::less<>> seen{id};
+        std::string* current = &root;
+        for (auto next = rootOf.find(*current); next != rootOf.end(); next = rootOf.find(*current)) {
+            if (!seen.insert(*current).second) break;
+            deepChain = true;
+            path.push_back(current);
+            current = &next->second;
+        }
+        if (*current == id) continue;
+        for (std::string* link : path) *link = *current;
+    }
+    if (deepChain) addWarning(messages::kDeepReplyChains);
 
     std::map<std::string, Json, std::less<>> replies;
     for (const auto& [id, record] : comments) {

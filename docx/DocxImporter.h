@@ -42,8 +42,13 @@ inline constexpr std::uint64_t kPartCeiling = 268435456;
 // What one import parses in all its parts together: enough for documents of thousands of pages,
 // far below what a compressed bomb of empty elements would make the parser build.
 inline constexpr std::uint64_t kXmlTextBudget = 536870912;
-inline constexpr std::uint64_t kXmlElementBudget = 2000000;
-// Blocks in one block list.
+// The memory the parsed trees of one import may take, as `parsedXmlBytes` estimates it before
+// parsing: what the parser's tree and ours cost for each element, attribute and byte of text.
+inline constexpr std::uint64_t kXmlMemoryBudget = 939524096; // 896 MiB
+inline constexpr std::uint64_t kParsedBytesPerElement = 300;
+inline constexpr std::uint64_t kParsedBytesPerAttribute = 170;
+inline constexpr std::uint64_t kParsedBytesPerTextByte = 6;
+// Blocks in one block list, table cells' paragraphs not counted (a table counts one).
 inline constexpr std::size_t kMaxBlocks = 100000;
 
 struct ImportRelationship {
@@ -134,6 +139,9 @@ public:
     DocxImporter(io::ZipReader* zip, std::string documentName);
 
     core::Result<io::LoadedDocument> run();
+    // The main document part named by the package relationship, else word/document.xml when the
+    // package holds it; empty when neither exists.
+    std::string mainDocumentPart();
 
     // Warnings (ImportWarnings.cpp).
     void addWarning(std::string_view text);
@@ -145,7 +153,8 @@ public:
     const io::XmlNode* readPartXml(const std::string& path);
     const io::XmlNode* parsePartXml(std::string_view text, const std::string& path);
     const Relationships& readRelationships(const std::string& path);
-    // Counts the text against the import's XML budget; false (nothing counted) when it does not fit.
+    // Counts the text and the memory its parsed tree will take against the import's budgets;
+    // false (nothing counted) when it does not fit.
     bool withinXmlBudget(std::string_view text);
 
     // Body and blocks (BodyWalk.cpp).
@@ -153,6 +162,13 @@ public:
     void readBlocks(const std::vector<const io::XmlNode*>& nodes, std::vector<core::Json>& blocks,
                     const io::XmlNode** lastSection, const core::Json* pendingCell);
     void addParagraphBlock(const io::XmlNode& p, std::vector<core::Json>& blocks, const core::Json* pendingCell);
+    // Blocks of `blocks` outside table cells, with the ones held back and the omitted section
+    // breaks: what the block limit counts.
+    std::size_t flowBlocks(const std::vector<core::Json>& blocks) const;
+    // What the tables of this import charge against kMaxTableCells so far.
+    std::size_t tableUnits() const;
+    // Whether one more cell paragraph fits the cell ceiling; warns once it does not.
+    bool roomForCellParagraph();
 
     // Paragraphs (Paragraphs.cpp).
     ParagraphResult readParagraph(const io::XmlNode& p);
@@ -170,7 +186,7 @@ public:
     void readField(std::string_view instruction, std::vector<core::Json> resultRuns, RunList& destination,
                    const core::Json& fallbackProps);
     void flushParagraphFields(RunList& runs);
-    std::string hyperlinkTarget(const io::XmlNode& node) const;
+    std::string hyperlinkTarget(const io::XmlNode& node);
     void resolvePageRefs(std::vector<core::Json>& blocks) const;
 
     // Theme and settings (ThemeSettings.cpp).
@@ -235,9 +251,10 @@ public:
     std::map<std::string, const io::XmlNode*, std::less<>> partCache;
     std::map<std::string, Relationships, std::less<>> relationshipCache;
     Relationships rels;
+    std::string mainPart = "word/document.xml";
     std::string currentPart = "word/document.xml";
     std::uint64_t xmlTextRead = 0;
-    std::uint64_t xmlElementsRead = 0;
+    std::uint64_t xmlMemoryCharged = 0;
     // The items made inside runs (texts, tabs, breaks, drawings), charged as records before they
     // are made, as the plain-text import counts its tabs; given back once the import is done.
     core::WorkCharge runItems;
@@ -253,8 +270,18 @@ public:
     std::map<std::string, TableBorderSpec, std::less<>> tableStyleBorders;
     // Cells of the tables read so far, placeholders included (kMaxTableCells).
     std::size_t tableCellsImported = 0;
-    // Blocks that a table reader holds back while it walks a cell into a list of its own: they
-    // end up in the same list, so the block limit counts them.
+    // Paragraphs of the cells of this import's tables (and of rows that left them): they count
+    // against kMaxTableCells with the cells, kCellParagraphWeight each, not against the block
+    // limit, so a large table is never cut by it.
+    std::size_t cellParagraphsImported = 0;
+    // Cells of the table being read (padded to its widest row so far), not yet in
+    // tableCellsImported.
+    std::size_t tableCellsPending = 0;
+    // Of those, the ones tables have placed in the block list being walked (the body's, or one
+    // header's or footer's): the block limit counts that list's other blocks.
+    std::size_t cellParagraphsInList = 0;
+    // Blocks outside cells that a table reader holds back while it walks a row into a list of
+    // its own: they end up in the same list, so the block limit counts them.
     std::size_t blocksHeldOutside = 0;
     core::Json theme;
     std::vector<core::Json> sections;
@@ -285,6 +312,13 @@ public:
     std::int32_t endnoteCount = 0;
     std::map<std::string, std::int32_t, std::less<>> noteNumbers; // note key -> its number
     bool readingNote = false;
+    // While a note's paragraphs are read: the note's block and where the paragraph being read
+    // starts in it.
+    struct NoteAnchor {
+        std::string blockId;
+        std::int32_t offset = 0;
+    };
+    std::optional<NoteAnchor> noteAnchor;
     std::vector<std::pair<std::string, CommentRecord>> comments;
     std::map<std::string, CommentExtension, std::less<>> commentExtensions;
     std::map<std::string, std::string, std::less<>> imageKeyByTarget;

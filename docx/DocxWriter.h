@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,9 @@ struct RunItem {
     core::Json ownRun;
     std::string markup;
     bool isMarkup = false;
+    // A slice of a text run: a view into that run's own text, which it writes in place of the
+    // whole (slices share the text; none copies it).
+    std::optional<std::string_view> text;
 
     const core::Json& runValue() const { return run ? *run : ownRun; }
 };
@@ -123,11 +127,15 @@ public:
     std::string writeParagraph(const core::Json& block, std::string_view leadingMarkup);
     std::string writeParagraphProperties(std::string_view styleId, const core::Json& para) const;
     std::string emptyParagraphAfterTable(std::size_t index) const;
-    std::string writeRun(const core::Json& run);
+    // `text`, when given, is written in place of a text run's own text.
+    std::string writeRun(const core::Json& run, std::optional<std::string_view> text = std::nullopt);
     std::string writeRunProperties(const core::Json& charProps);
     std::string writeTrackedChange(const core::Json& run, std::string xml);
     std::string writeField(const core::Json& run, std::string_view runProperties, bool inDeletion);
     std::string writeHyperlink(std::string_view link, std::string content);
+    // Whether an internal target names a block of a header, a footer or a note and no bookmark:
+    // nothing there can carry a bookmark, so links and page references to it are dropped.
+    bool isUnanchorableTarget(std::string_view target);
     // Takes the block's anchors out of anchorsByBlock as it writes them.
     std::vector<RunItem> splitRunsAtAnchors(const core::Json& block);
     std::string writeSectionProperties(const core::Json& section) const;
@@ -176,6 +184,9 @@ public:
     // gathered in one pass on the first table.
     std::unordered_map<std::string, std::vector<const core::Json*>> cellBlocks;
     bool cellBlocksGathered = false;
+    // Ids of header, footer and note blocks that no bookmark is named after; built on first use.
+    std::unordered_set<std::string> unanchorableTargets;
+    bool unanchorableTargetsGathered = false;
 };
 
 // exportDocx with the archive's last step replaced (tests inject failures through it).

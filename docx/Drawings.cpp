@@ -208,7 +208,9 @@ std::optional<std::string> DocxImporter::loadImage(const std::string& rid) {
     std::optional<std::vector<std::uint8_t>> bytes = zip->readBytes(path, ceiling);
     // What was inflated counts, read or not; a failed read may have inflated up to its ceiling.
     imageBytesRead += bytes ? std::max<std::uint64_t>(bytes->size(), static_cast<std::uint64_t>(*size)) : ceiling;
-    if (!bytes || bytes->empty()) return fail(messages::kMissingImage);
+    // The part is there but inflates past what its header said and past the ceiling.
+    if (!bytes) return fail(ceiling == kMaxImagePartBytes ? messages::kImageTooLarge : messages::kImagesOverBudget);
+    if (bytes->empty()) return fail(messages::kMissingImage);
 
     const std::optional<io::ImageInfo> info = io::sniffImage(*bytes);
     const std::string label = imageLabel(rid);

@@ -92,9 +92,14 @@ void DocxImporter::flushParagraphFields(RunList& runs) {
     addWarning(messages::kMultiParagraphFields);
 }
 
-std::string DocxImporter::hyperlinkTarget(const io::XmlNode& node) const {
+std::string DocxImporter::hyperlinkTarget(const io::XmlNode& node) {
     if (const std::string* id = node.attr(kRelationshipsNamespace, "id"); id && !id->empty())
-        if (const auto rel = rels.find(*id); rel != rels.end()) return rel->second.target;
+        if (const auto rel = rels.find(*id); rel != rels.end()) {
+            // Only a hyperlink relationship names a link: another part's path (an image, a
+            // header) is no target to hand to readers and writers of the document.
+            if (rel->second.type == "hyperlink") return rel->second.target;
+            addWarning(messages::kLinkWithoutHyperlinkRelationship);
+        }
     const std::string anchor = valueOrEmpty(node.wordAttr("anchor"));
     return anchor.empty() ? std::string() : "#" + anchor;
 }

@@ -1,6 +1,7 @@
 #include "docx/DocxImporter.h"
 
 #include "docx/Messages.h"
+#include "docx/PackageParts.h"
 #include "docx/WordDefaults.h"
 #include "docx/WordText.h"
 #include "io/Messages.h"
@@ -18,6 +19,14 @@ using core::Json;
 namespace {
 
 constexpr std::string_view kDocumentPart = "word/document.xml";
+// The main namespace of documents written to the strict conformance of the standard.
+constexpr std::string_view kStrictWordNamespace = "http://purl.oclc.org/ooxml/wordprocessingml/main";
+
+// Whether a text the parser refused nests deeper than the parser's limit.
+bool xmlNestsTooDeep(std::string_view bytes) {
+    const std::string text = io::protectWhitespaceContent(io::dropProcessingInstructions(io::decodeXmlBytes(bytes)));
+    return io::prescanXml(text, io::kXmlMaxDepth).deepest > io::kXmlMaxDepth;
+}
 
 struct CoreProperties {
     std::string title;
@@ -58,6 +67,16 @@ bool isWordElement(const io::XmlNode& node, std::string_view localName) {
     return isElement(node, io::kWordMainNamespace, localName);
 }
 
+std::string DocxImporter::mainDocumentPart() {
+    // The package relationship names the main part; most packages keep it at word/document.xml.
+    for (const auto& [id, relationship] : readRelationships("")) {
+        if (relationship.type != "officeDocument" || relationship.targetMode == "External") continue;
+        const std::string path = resolveTargetPath("", relationship.target);
+        if (!path.empty() && zip->contains(path)) return path;
+    }
+    return zip->contains(kDocumentPart) ? std::string(kDocumentPart) : std::string();
+}
+
 DocxImporter::DocxImporter(io::ZipReader* zipReader, std::string name)
     : zip(zipReader), documentName(std::move(name)) {}
 
@@ -67,22 +86,30 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     const std::optional<std::string> contentTypes = zip->readText("[Content_Types].xml", kPartCeiling);
     if (!contentTypes || contentTypes->find("wordprocessingml") == std::string::npos)
         return core::fail(std::string(messages::kNoWordContentTypes));
-    if (!zip->contains(kDocumentPart))
-        return core::fail(std::string(messages::kNoDocumentPart));
+    mainPart = mainDocumentPart();
+    if (mainPart.empty()) return core::fail(std::string(messages::kNoDocumentPart));
 
     const io::XmlNode* documentRoot = nullptr;
     {
-        std::optional<std::string> text = zip->readText(kDocumentPart, kPartCeiling);
-        if (!text) return core::fail(std::string(messages::kInvalidDocumentPart));
+        if (const std::optional<std::int64_t> size = zip->entrySize(mainPart);
+            size && static_cast<std::uint64_t>(*size) > kPartCeiling)
+            return core::fail(messages::mainPartTooLarge(mainPart));
+        std::optional<std::string> text = zip->readText(mainPart, kPartCeiling);
+        if (!text) return core::fail(messages::mainPartUnreadable(mainPart));
         if (!withinXmlBudget(*text)) return core::fail(std::string(io::messages::kDocumentTooLarge));
-        documentRoot = parsePartXml(*text, std::string(kDocumentPart));
-        if (!documentRoot) return core::fail(std::string(messages::kInvalidDocumentPart));
-        partCache.emplace(kDocumentPart, documentRoot);
+        if (io::containsDoctypeOrEntity(*text)) return core::fail(messages::mainPartDeclaresDoctype(mainPart));
+        documentRoot = parsePartXml(*text, mainPart);
+        if (!documentRoot) {
+            if (xmlNestsTooDeep(*text)) return core::fail(messages::mainPartNestsTooDeep(mainPart));
+            return core::fail(messages::mainPartInvalid(mainPart));
+        }
+        if (documentRoot->namespaceUri == kStrictWordNamespace) return core::fail(std::string(messages::kStrictDocument));
+        partCache.emplace(mainPart, documentRoot);
     }
 
     scanPackage();
-    rels = readRelationships(std::string(kDocumentPart));
-    currentPart = kDocumentPart;
+    rels = readRelationships(mainPart);
+    currentPart = mainPart;
     readTheme();
     if (const io::XmlNode* numbering = readPartXml("word/numbering.xml")) readNumbering(*numbering);
     const io::XmlNode* stylesRoot = readPartXml("word/styles.xml");
@@ -93,12 +120,12 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     readNotes();
     readComments();
     const CoreProperties core = readCoreProperties(readPartXml("docProps/core.xml"));
-    rels = readRelationships(std::string(kDocumentPart));
-    currentPart = kDocumentPart;
+    rels = readRelationships(mainPart);
+    currentPart = mainPart;
 
     bool hasBody = false;
     for (const io::XmlNode* child : documentRoot->elements()) hasBody = hasBody || isWordElement(*child, "body");
-    if (!hasBody) return core::fail(std::string(messages::kNoBody));
+    if (!hasBody) return core::fail(messages::mainPartWithoutBody(mainPart));
 
     std::vector<Json> body = readBody(*documentRoot);
     const std::string name = io::trimAscii(std::string_view(core.title)).empty() ? documentName : core.title;

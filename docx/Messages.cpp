@@ -19,6 +19,26 @@ std::string partDeclaresDoctype(std::string_view path) {
     return around("La parte ", path, " declara DOCTYPE/ENTITY (posible XXE): rechazada");
 }
 
+std::string mainPartInvalid(std::string_view path) { return around("", path, " no es XML válido"); }
+
+std::string mainPartDeclaresDoctype(std::string_view path) {
+    return around("", path, " declara DOCTYPE/ENTITY (posible XXE): rechazado por seguridad");
+}
+
+std::string mainPartNestsTooDeep(std::string_view path) {
+    return around("", path, " anida elementos a más de 512 niveles: rechazado por seguridad");
+}
+
+std::string mainPartTooLarge(std::string_view path) {
+    return around("", path, " supera el límite de 256 MB por parte del documento");
+}
+
+std::string mainPartUnreadable(std::string_view path) {
+    return around("", path, " está dañado en el archivo y no se pudo leer");
+}
+
+std::string mainPartWithoutBody(std::string_view path) { return around("", path, " no contiene <w:body>"); }
+
 std::string moreItems(std::size_t count) { return around(", … y ", std::to_string(count), " más"); }
 
 std::string unsupportedElement(std::string_view name) { return around("Elemento <", name, "> no soportado: ignorado"); }

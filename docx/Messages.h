@@ -17,9 +17,17 @@ namespace nolvar::docx::messages {
 inline constexpr std::string_view kNoWordContentTypes =
     "El archivo no es un documento de Word (.docx): falta [Content_Types].xml de WordprocessingML";
 inline constexpr std::string_view kNoDocumentPart = "El archivo no es un documento de Word (.docx): falta word/document.xml";
-inline constexpr std::string_view kInvalidDocumentPart =
-    "word/document.xml no es XML válido o fue rechazado por seguridad";
-inline constexpr std::string_view kNoBody = "word/document.xml no contiene <w:body>";
+// Reasons the main document part (word/document.xml, or where the package relationship puts
+// it) is refused; `path` is that part.
+std::string mainPartInvalid(std::string_view path);
+std::string mainPartDeclaresDoctype(std::string_view path);
+std::string mainPartNestsTooDeep(std::string_view path);
+std::string mainPartTooLarge(std::string_view path);
+std::string mainPartUnreadable(std::string_view path);
+std::string mainPartWithoutBody(std::string_view path);
+inline constexpr std::string_view kStrictDocument =
+    "El documento usa la conformidad estricta ISO/IEC 29500 (Strict), que no se admite: guárdelo como "
+    "documento de Word (.docx) normal";
 inline constexpr std::string_view kDamagedDocx = "El archivo .docx está dañado y no se pudo abrir";
 
 // --- Writing a Word document ---------------------------------------------------------------
@@ -68,6 +76,10 @@ inline constexpr std::string_view kEquationsLinear =
 std::string fieldsImportedAsText(std::string_view fieldName);
 inline constexpr std::string_view kMultiParagraphFields =
     "Campos que abarcan varios párrafos (índices, tablas de contenido…) importados como texto";
+inline constexpr std::string_view kLinkWithoutHyperlinkRelationship =
+    "Vínculos cuya relación no es de hipervínculo: se importa su texto sin el vínculo";
+inline constexpr std::string_view kDeepReplyChains =
+    "Respuestas a comentarios encadenadas a más de 64 niveles: las más profundas se unen a su hilo";
 inline constexpr std::string_view kUnanchoredComments = "Comentarios sin posición en el texto descartados";
 inline constexpr std::string_view kNestedNoteReferences = "Referencias a notas dentro de otra nota descartadas";
 inline constexpr std::string_view kFootnoteWithoutText = "Nota al pie con texto ausente: referencia descartada";

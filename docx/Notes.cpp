@@ -3,6 +3,8 @@
 #include "docx/DocxImporter.h"
 #include "docx/Messages.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace nolvar::docx {
@@ -69,17 +71,28 @@ void DocxImporter::readNoteReference(const io::XmlNode& node, bool endnote, RunL
     Relationships savedRels = std::exchange(rels, readRelationships(part));
     std::string savedPart = std::exchange(currentPart, part);
     readingNote = true;
+    // The note's block id comes first, so that the bookmarks and comments of its paragraphs
+    // can anchor on it.
+    const std::string blockId = "b" + std::to_string(++blockCounter);
 
     std::vector<Json> runs;
     runs.push_back(Json::object({{"t", "text"}, {"text", std::to_string(number) + " "}, {"char", superscript()}}));
+    std::int64_t length = runsLength(runs);
     bool first = true;
     for (const io::XmlNode* p : note->second->elements()) {
         if (!isWordElement(*p, "p")) continue;
-        if (!first) runs.push_back(Json::object({{"t", "break"}, {"type", "line"}}));
+        if (!first) {
+            runs.push_back(Json::object({{"t", "break"}, {"type", "line"}}));
+            ++length;
+        }
         first = false;
+        noteAnchor = NoteAnchor{blockId, static_cast<std::int32_t>(std::min<std::int64_t>(length, INT32_MAX))};
         ParagraphResult paragraph = readParagraph(*p);
-        if (Json* paragraphRuns = paragraph.block.find("runs"))
+        noteAnchor.reset();
+        if (Json* paragraphRuns = paragraph.block.find("runs")) {
+            length += runsLength(paragraphRuns->arrayRef());
             for (Json& run : paragraphRuns->arrayMut()) runs.push_back(std::move(run));
+        }
         // The paragraph's id goes back unless a text box in it took one after it.
         const std::string paragraphId = paragraph.block["id"].asString();
         if (paragraphId == "b" + std::to_string(blockCounter)) {
@@ -93,7 +106,6 @@ void DocxImporter::readNoteReference(const io::XmlNode& node, bool endnote, RunL
     rels = std::move(savedRels);
     currentPart = std::move(savedPart);
 
-    const std::string blockId = "b" + std::to_string(++blockCounter);
     blockLengths.insert_or_assign(blockId, runsLength(runs));
     noteBlocks.push_back(Json::object({
         {"t", "p"},

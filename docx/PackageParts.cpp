@@ -94,11 +94,42 @@ const io::XmlNode* DocxImporter::readPartXml(const std::string& path) {
     return root;
 }
 
+XmlShape measureXml(std::string_view text) {
+    XmlShape shape;
+    bool inTag = false;
+    char quote = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (inTag) {
+            if (c == '"' || c == '\'') quote = c;
+            else if (c == '=') ++shape.attributes;
+            else if (c == '>') inTag = false;
+        } else if (c == '<') {
+            std::size_t next = i + 1;
+            while (next < text.size() && text[next] == '\0') ++next;
+            if (next < text.size() && text[next] != '/' && text[next] != '!' && text[next] != '?') {
+                ++shape.elements;
+                inTag = true;
+            }
+        }
+    }
+    return shape;
+}
+
+std::uint64_t parsedXmlBytes(std::string_view text) {
+    const XmlShape shape = measureXml(text);
+    return shape.elements * kParsedBytesPerElement + shape.attributes * kParsedBytesPerAttribute +
+           static_cast<std::uint64_t>(text.size()) * kParsedBytesPerTextByte;
+}
+
 bool DocxImporter::withinXmlBudget(std::string_view text) {
-    const std::uint64_t elements = countStartTags(text);
-    if (text.size() > kXmlTextBudget - xmlTextRead || elements > kXmlElementBudget - xmlElementsRead) return false;
+    if (text.size() > kXmlTextBudget - xmlTextRead) return false;
+    const std::uint64_t memory = parsedXmlBytes(text);
+    if (memory > kXmlMemoryBudget - std::min(xmlMemoryCharged, kXmlMemoryBudget)) return false;
     xmlTextRead += text.size();
-    xmlElementsRead += elements;
+    xmlMemoryCharged += memory;
     return true;
 }
 

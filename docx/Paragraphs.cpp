@@ -116,6 +116,12 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     fieldState.reset();
     Json props = Json::emptyObject();
     RunList runs;
+    // A note's paragraphs become one block: their bookmarks and comments anchor on it.
+    const std::string anchorId = noteAnchor ? noteAnchor->blockId : id;
+    const auto anchorOffset = [&](const RunList& list) {
+        const std::int64_t base = noteAnchor ? noteAnchor->offset : 0;
+        return static_cast<std::int32_t>(std::min<std::int64_t>(base + list.length(), INT32_MAX));
+    };
 
     for (const io::XmlNode* child : p.elements()) {
         if (child->namespaceUri != io::kWordMainNamespace) {
@@ -131,17 +137,18 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
         } else if (local == "bookmarkStart") {
             const std::string name = valueOrEmpty(child->wordAttr("name"));
             if (name.empty()) continue;
-            bookmarkBlocks.try_emplace(name, id);
+            bookmarkBlocks.try_emplace(name, anchorId);
             if (name.front() != '_')
-                bookmarks.push(Json::object({{"name", name}, {"blockId", id}, {"offset", runs.length()}}));
+                bookmarks.push(Json::object({{"name", name}, {"blockId", anchorId}, {"offset", anchorOffset(runs)}}));
         } else if (local == "commentRangeStart") {
             const std::string commentId = valueOrEmpty(child->wordAttr("id"));
-            if (!commentId.empty()) commentAnchors.insert_or_assign(commentId, CommentAnchor{id, runs.length(), std::nullopt});
+            if (!commentId.empty())
+                commentAnchors.insert_or_assign(commentId, CommentAnchor{anchorId, anchorOffset(runs), std::nullopt});
         } else if (local == "commentRangeEnd") {
             const std::string commentId = valueOrEmpty(child->wordAttr("id"));
             const auto anchor = commentAnchors.find(commentId);
             if (commentId.empty() || anchor == commentAnchors.end()) continue;
-            anchor->second.end = anchor->second.blockId == id ? runs.length() : -1;
+            anchor->second.end = anchor->second.blockId == anchorId ? anchorOffset(runs) : -1;
         } else {
             readInlineContent(*child, runs);
         }

@@ -17,6 +17,9 @@ bool isPassedOverRunProperty(std::string_view local) {
         "szCs",   "bCs",      "iCs",        "lang",     "noProof",     "kern",         "w",
         "position", "effect", "em",         "outline",  "shadow",      "emboss",       "imprint",
         "snapToGrid", "specVanish", "oMath", "eastAsianLayout", "fitText", "cs",        "rtl",
+        // Hidden only in a web view: Word marks the leaders and page numbers of a table of
+        // contents with it, and they print.
+        "webHidden",
         "bdr",    "rPrChange", "ins",       "del",      "moveFrom",    "moveTo"};
     for (std::string_view name : passed)
         if (local == name) return true;
@@ -83,7 +86,7 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
         } else if (local == "vertAlign") {
             direct.set("sup", val == std::optional<std::string_view>("superscript"));
             direct.set("sub", val == std::optional<std::string_view>("subscript"));
-        } else if (local == "vanish" || local == "webHidden") {
+        } else if (local == "vanish") {
             result.hidden = wordOnOff(val);
         } else if (local == "rStyle" && inRun) {
             const std::optional<std::string> id = mapStyleId(child->wordAttr("val"));

@@ -30,7 +30,7 @@ bool isOneOf(std::string_view local, std::initializer_list<std::string_view> nam
 bool isPassedOverInline(std::string_view local) {
     return isOneOf(local, {"bookmarkStart", "bookmarkEnd", "proofErr", "permStart", "permEnd", "commentRangeStart",
                            "commentRangeEnd", "moveFromRangeStart", "moveFromRangeEnd", "moveToRangeStart",
-                           "moveToRangeEnd", "subDoc", "pPr"});
+                           "moveToRangeEnd", "subDoc", "pPr", "smartTagPr", "customXmlPr"});
 }
 
 bool isPassedOverRunContent(std::string_view local) {

@@ -131,7 +131,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
         addWarning(messages::kHeaderFooterMissing);
         return;
     }
-    const std::string path = resolveTargetPath("word/document.xml", relationship->second.target);
+    const std::string path = resolveTargetPath(mainPart, relationship->second.target);
     const io::XmlNode* root = readPartXml(path);
     if (!root) {
         addWarning(messages::kHeaderFooterUnreadable);
@@ -144,6 +144,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
     std::string savedSection = std::exchange(currentSectionId, sectionId);
     const bool savedReadingBody = std::exchange(readingBody, false);
     std::vector<Json> savedQueue = std::exchange(textBoxParagraphs, {});
+    const std::size_t savedCellParagraphs = cellParagraphsInList;
 
     const auto take = [&](Json& block) {
         if (headerFooterBlocks.size() >= kMaxBlocks) {
@@ -168,6 +169,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
                 textBoxParagraphs.clear();
             }
         } else {
+            cellParagraphsInList = 0;
             readBlocks({child}, blocks, nullptr, nullptr);
         }
         for (Json& block : blocks)
@@ -180,6 +182,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
     currentSectionId = std::move(savedSection);
     readingBody = savedReadingBody;
     textBoxParagraphs = std::move(savedQueue);
+    cellParagraphsInList = savedCellParagraphs;
 }
 
 void DocxImporter::readPageBorders(const io::XmlNode& pgBorders) {

@@ -62,12 +62,37 @@ int spanOf(const io::XmlNode& tc) {
 // The grid columns a cell starting at `column` covers.
 int clippedSpan(int span, int column) { return std::min({span, kMaxTableColumns, kMaxTableColumns - column}); }
 
-// How many grid columns a row's cells cover, cells past the last column not counted.
+// The empty grid columns a row leaves before its first cell (w:gridBefore) or after its last
+// (w:gridAfter), from its w:trPr.
+struct RowSkips {
+    int before = 0;
+    int after = 0;
+};
+
+RowSkips rowSkipsOf(const std::vector<const io::XmlNode*>& children) {
+    RowSkips skips;
+    for (const io::XmlNode* trPr : children) {
+        if (!isWordElement(*trPr, "trPr")) continue;
+        for (const io::XmlNode* child : trPr->elements()) {
+            const bool before = isWordElement(*child, "gridBefore");
+            if (!before && !isWordElement(*child, "gridAfter")) continue;
+            const std::optional<std::int32_t> value = io::parseInt32(child->wordAttr("val"));
+            // The first cell keeps a column of its own even after a huge w:gridBefore.
+            const int columns = value ? std::clamp(*value, 0, kMaxTableColumns - (before ? 1 : 0)) : 0;
+            (before ? skips.before : skips.after) = columns;
+        }
+    }
+    return skips;
+}
+
+// How many grid columns a row covers, its skipped columns included, cells past the last column
+// not counted.
 int rowWidth(const std::vector<const io::XmlNode*>& cells) {
-    int column = 0;
+    const RowSkips skips = rowSkipsOf(cells);
+    int column = skips.before;
     for (const io::XmlNode* cell : cells)
         if (isWordElement(*cell, "tc") && column < kMaxTableColumns) column += clippedSpan(spanOf(*cell), column);
-    return column;
+    return std::min(column + skips.after, kMaxTableColumns);
 }
 
 Json arrayOf(std::vector<Json> values) { return Json(Json::Array(std::move(values))); }
@@ -112,11 +137,11 @@ private:
         }
     }
 
-    // Blocks this table has made or holds back, with the list it writes into and what enclosing
-    // readers hold: the block limit counts them all, since all of them end up in one list.
+    // Blocks outside cells that this table has made or holds back, with the list it writes into
+    // and what enclosing readers hold: the block limit counts them all, since all of them end up
+    // in one list. Cell paragraphs count against the cell ceiling instead.
     std::size_t blocksInFlight() const {
-        return heldOutside + in.omittedBreakParagraphs + destination.size() + (tableId.empty() ? 0 : 1) +
-               cellParagraphs.size() + looseParagraphs.size();
+        return in.flowBlocks(destination) + (tableId.empty() ? 0 : 1) + looseParagraphs.size() - looseCellParagraphs;
     }
 
     bool roomForBlocks(std::size_t blocks) {
@@ -128,20 +153,28 @@ private:
 
     // Reads block content into `list` under the block limit of the list this table ends in.
     void readContent(const io::XmlNode& node, std::vector<Json>& list, const Json* cell) {
-        // The list itself is counted by the walk (the loose list is also one of this table's own).
-        const std::size_t own = &list == &looseParagraphs ? list.size() : 0;
-        in.blocksHeldOutside = blocksInFlight() - in.omittedBreakParagraphs - own;
+        // The list itself is counted by the walk (the loose list is also one of this table's own,
+        // and may hold the cell paragraphs of a table in a loose row).
+        const bool loose = &list == &looseParagraphs;
+        const std::size_t own = loose ? list.size() - looseCellParagraphs : 0;
+        const std::size_t flow = blocksInFlight();
+        const std::size_t outerCells = std::exchange(in.cellParagraphsInList, loose ? looseCellParagraphs : 0);
+        in.blocksHeldOutside = flow - in.omittedBreakParagraphs - own;
         in.readBlocks(node.elements(), list, nullptr, cell);
+        if (loose) looseCellParagraphs = in.cellParagraphsInList;
+        in.cellParagraphsInList = outerCells;
         in.blocksHeldOutside = heldOutside;
     }
 
-    // Once the cells of this import's tables, padded to the widest row, would pass the ceiling,
-    // this row and the ones after it leave the table. A row without cells still counts one.
+    // Once the cells of this import's tables, padded to the widest row, and the paragraphs of
+    // their cells would pass the ceiling, this row and the ones after it leave the table. A row
+    // without cells still counts one.
     bool overCellCeiling(const io::XmlNode& tr) {
         if (cellsCapped) return true;
         const int width = std::max({count, rowWidth(cellsOf(tr)), 1});
         const std::size_t cells = (rows.size() + 1) * static_cast<std::size_t>(width);
-        if (in.tableCellsImported + cells <= kMaxTableCells) return false;
+        if (in.tableCellsImported + cells + in.cellParagraphsImported * kCellParagraphWeight <= kMaxTableCells)
+            return false;
         in.addWarning(messages::kTooManyCells);
         cellsCapped = true;
         return true;
@@ -155,12 +188,15 @@ private:
         int column = 0;
         std::optional<std::size_t> lastRealCell;
         Json lastReference;
-        for (const io::XmlNode* child : cellsOf(tr)) {
+        const std::vector<const io::XmlNode*> children = cellsOf(tr);
+        // Skipped columns stay empty, so the row's cells keep their own columns.
+        const RowSkips skips = rowSkipsOf(children);
+        for (; column < skips.before; ++column) cells.push_back(placeholderCellJson());
+        for (const io::XmlNode* child : children) {
             if (stopped) break;
             if (isWordElement(*child, "trPr")) {
                 readRowProperties(*child, rowIndex == 0, row, props);
             } else if (isWordElement(*child, "tc")) {
-                if (!roomForBlocks(1)) break;
                 if (column >= kMaxTableColumns) {
                     in.addWarning(messages::kTooManyColumns);
                     joinCell(*child, cells.at(*lastRealCell), lastReference);
@@ -176,9 +212,10 @@ private:
                 column += span;
             }
         }
-        count = std::max(count, column);
+        count = std::max(count, std::min(column + skips.after, kMaxTableColumns));
         row.set("cells", arrayOf(std::move(cells)));
         rows.push_back(std::move(row));
+        in.tableCellsPending = rows.size() * static_cast<std::size_t>(std::max(count, 1));
         if (grid.empty() && !widthByColumn.empty() &&
             std::none_of(widthByColumn.begin(), widthByColumn.end(), [](const auto& entry) { return entry.second == 0; }))
             for (const auto& entry : widthByColumn) grid.push_back(entry.second);
@@ -196,13 +233,15 @@ private:
         std::vector<Json> content;
         readContent(tc, content, &reference);
         std::erase_if(content, [](const Json& block) { return block["t"].asString() != "p"; });
-        if (content.empty())
+        if (content.empty() && in.roomForCellParagraph()) {
+            ++in.cellParagraphsImported;
             content.push_back(Json::object({{"t", "p"},
                                             {"id", "b" + std::to_string(++in.blockCounter)},
                                             {"sec", in.currentSectionId},
                                             {"style", "Normal"},
                                             {"cell", reference},
                                             {"runs", Json::array()}}));
+        }
         Json ids = Json::array();
         for (Json& paragraph : content) {
             ids.push(paragraph["id"]);
@@ -226,7 +265,8 @@ private:
         }
     }
 
-    // Rows without the table: their paragraphs follow it, without a cell reference.
+    // Rows without the table: their paragraphs follow it, without a cell reference, under the
+    // block limit.
     void readLooseRow(const io::XmlNode& tr) {
         for (const io::XmlNode* cell : cellsOf(tr)) {
             if (!isWordElement(*cell, "tc")) continue;
@@ -252,6 +292,7 @@ private:
                 while (cells->size() < static_cast<std::size_t>(count)) cells->push(placeholderCellJson());
             }
             in.tableCellsImported += rows.size() * static_cast<std::size_t>(std::max(count, 1));
+            in.tableCellsPending = 0;
             for (int& width : grid) width = std::max(width, 1);
             if (grid.size() < static_cast<std::size_t>(count)) grid.assign(count, kDefaultTableWidth / count);
             if (facts.autoWidth && anyCell && allCellsAuto && !props["fixedLayout"].asBool())
@@ -269,8 +310,10 @@ private:
             block.set("rows", arrayOf(std::move(rows)));
             destination.push_back(std::move(block));
             for (Json& paragraph : cellParagraphs) destination.push_back(std::move(paragraph));
+            in.cellParagraphsInList += cellParagraphs.size();
         }
         for (Json& paragraph : looseParagraphs) destination.push_back(std::move(paragraph));
+        in.cellParagraphsInList += looseCellParagraphs;
     }
 
     DocxImporter& in;
@@ -285,6 +328,7 @@ private:
     std::vector<Json> rows;
     std::vector<Json> cellParagraphs;  // held back until the table block is in place
     std::vector<Json> looseParagraphs; // rows outside the table, after its cell paragraphs
+    std::size_t looseCellParagraphs = 0; // of those, paragraphs of tables inside loose rows
     bool anyCell = false;
     bool allCellsAuto = true;
     bool cellsCapped = false;

@@ -21,6 +21,9 @@ inline constexpr int kMaxTableColumns = 64;
 // Cells of all the tables of one import, placeholders included; rows past it keep their
 // paragraphs but leave the table.
 inline constexpr std::size_t kMaxTableCells = 500000;
+// What a cell paragraph counts against that ceiling: half a million cells with a paragraph each
+// would take more than a gigabyte once read, 250,000 of each fit.
+inline constexpr std::size_t kCellParagraphWeight = 1;
 
 // The border preset of a set of table borders, and the colour of its first visible border.
 struct TableBorderSpec {

@@ -63,7 +63,7 @@ void DocxImporter::readTheme() {
     std::string path = "word/theme/theme1.xml";
     for (const auto& [id, rel] : rels) {
         if (rel.type != "theme") continue;
-        path = resolveTargetPath("word/document.xml", rel.target);
+        path = resolveTargetPath(mainPart, rel.target);
         break;
     }
     const io::XmlNode* root = readPartXml(path);

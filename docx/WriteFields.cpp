@@ -43,6 +43,18 @@ bool isSimpleFieldCode(std::string_view code) {
     return false;
 }
 
+// UTF-16 units of UTF-8 text, counted from the lead bytes (four-byte characters take two).
+std::int64_t utf16Length(std::string_view text) {
+    std::int64_t units = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t width = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        i += width;
+        units += width == 4 ? 2 : 1;
+    }
+    return units;
+}
+
 std::string trimmedLinkOf(const core::Json& run) {
     return std::string(io::trimAscii(io::jsonToText(run["char"]["link"])));
 }
@@ -183,26 +195,22 @@ std::vector<RunItem> DocxWriter::splitRunsAtAnchors(const core::Json& block) {
     const auto found = inMainDocument ? anchorsByBlock.find(io::jsonToText(block["id"])) : anchorsByBlock.end();
     if (found == anchorsByBlock.end()) {
         for (const auto& run : runs)
-            if (run.isObject()) items.push_back(RunItem{&run, {}, {}, false});
+            if (run.isObject()) items.push_back(RunItem{&run, {}, {}, false, {}});
         return items;
     }
     // The anchors are taken out as they are written: a second block with the same id finds
     // none, so no bookmark or comment range is written twice.
     const std::vector<Anchor> anchors = std::move(found->second);
     anchorsByBlock.erase(found);
+    items.reserve(runs.size() + 2 * anchors.size());
 
     std::size_t pending = 0;
     auto emitAnchorsUpTo = [&](std::int64_t offset) {
         while (pending < anchors.size() && anchors[pending].offset <= offset) {
             const Anchor& anchor = anchors[pending++];
             if (anchor.commentId >= 0) placedComments.insert(anchor.commentId);
-            items.push_back(RunItem{nullptr, {}, anchor.markup, true});
+            items.push_back(RunItem{nullptr, {}, anchor.markup, true, {}});
         }
-    };
-    auto slice = [&](const core::Json& run, const std::u16string& units, std::size_t from, std::size_t to) {
-        core::Json copy = run;
-        copy.set("text", core::utf16ToUtf8(std::u16string_view(units).substr(from, std::min(to, units.size()) - from)));
-        items.push_back(RunItem{nullptr, std::move(copy), {}, false});
     };
 
     std::int64_t d = 0;
@@ -211,25 +219,50 @@ std::vector<RunItem> DocxWriter::splitRunsAtAnchors(const core::Json& block) {
         emitAnchorsUpTo(d);
         const core::Json& kind = run["t"];
         if (!kind.isString() || kind.stringRef() != "text") {
-            items.push_back(RunItem{&run, {}, {}, false});
+            items.push_back(RunItem{&run, {}, {}, false, {}});
             ++d;
             continue;
         }
-        const std::u16string units = core::utf8ToUtf16(io::jsonToText(run["text"]));
-        const auto len = static_cast<std::int64_t>(units.size());
-        std::int64_t cut = 0;
-        while (pending < anchors.size() && anchors[pending].offset < d + len) {
-            const std::int64_t offset = anchors[pending].offset;
-            std::int64_t w = offset - d; // at least 1: everything up to d is already out
+        // Offsets count UTF-16 units; the text is walked once in UTF-8, a cursor moving forward
+        // from anchor to anchor, and each slice is a view of it.
+        const core::Json& textValue = run["text"];
+        core::Json converted;
+        const RunItem whole{&run, {}, {}, false, {}};
+        if (!textValue.isString()) converted = core::Json(io::jsonToText(textValue));
+        const std::string& text = textValue.isString() ? textValue.stringRef() : converted.stringRef();
+        std::size_t byte = 0;        // the cursor, on a character boundary
+        std::int64_t unit = 0;       // UTF-16 units before the cursor
+        std::size_t cutByte = 0;     // the end of what is already out
+        const auto advanceTo = [&](std::int64_t target) {
             // A mark between the halves of a surrogate pair goes after the pair, so both
             // slices stay valid text.
-            if (w < len && core::isHighSurrogate(units[w - 1]) && core::isLowSurrogate(units[w])) ++w;
-            if (cut < w) slice(run, units, static_cast<std::size_t>(cut), static_cast<std::size_t>(w));
+            while (byte < text.size() && unit < target) {
+                const auto lead = static_cast<unsigned char>(text[byte]);
+                const std::size_t width = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+                byte = std::min(text.size(), byte + width);
+                unit += width == 4 ? 2 : 1;
+            }
+        };
+        const auto sliceTo = [&](std::size_t to) {
+            const std::string_view piece = std::string_view(text).substr(cutByte, to - cutByte);
+            if (textValue.isString()) {
+                items.push_back(RunItem{&run, {}, {}, false, piece});
+            } else {
+                core::Json copy = run;
+                copy.set("text", std::string(piece));
+                items.push_back(RunItem{nullptr, std::move(copy), {}, false, {}});
+            }
+            cutByte = to;
+        };
+        const std::int64_t len = textValue.isString() ? utf16Length(text) : utf16Length(converted.stringRef());
+        while (pending < anchors.size() && anchors[pending].offset < d + len) {
+            const std::int64_t offset = anchors[pending].offset;
+            advanceTo(offset - d); // at least 1: everything up to d is already out
+            if (cutByte < byte) sliceTo(byte);
             emitAnchorsUpTo(offset);
-            cut = std::max(cut, w);
         }
-        if (cut == 0) items.push_back(RunItem{&run, {}, {}, false});
-        else if (cut < len) slice(run, units, static_cast<std::size_t>(cut), units.size());
+        if (cutByte == 0) items.push_back(whole);
+        else if (cutByte < text.size()) sliceTo(text.size());
         d += len;
     }
     emitAnchorsUpTo(std::numeric_limits<std::int64_t>::max());
@@ -269,11 +302,25 @@ std::string DocxWriter::writeField(const core::Json& run, std::string_view runPr
     if (!isSimpleFieldCode(code)) return result;
     std::string instruction(code);
     if (auto target = pageRefTarget(code)) {
+        if (isUnanchorableTarget(code.substr(target->first, target->second))) return result;
         if (auto it = crossRefBookmarks.find(code.substr(target->first, target->second)); it != crossRefBookmarks.end())
             instruction = std::string(code.substr(0, target->first)) + it->second +
                           std::string(code.substr(target->first + target->second));
     }
     return "<w:fldSimple w:instr=\"" + xmlText(instruction) + "\">" + result + "</w:fldSimple>";
+}
+
+bool DocxWriter::isUnanchorableTarget(std::string_view target) {
+    if (!unanchorableTargetsGathered) {
+        unanchorableTargetsGathered = true;
+        for (const auto& block : json["body"].arrayRef()) {
+            const core::Json& id = block["id"];
+            if (block.isObject() && id.isString() && (block.find("hf") || block.find("fn")))
+                unanchorableTargets.insert(id.stringRef());
+        }
+        for (const auto& bookmark : json["bookmarks"].arrayRef()) unanchorableTargets.erase(io::jsonToText(bookmark["name"]));
+    }
+    return unanchorableTargets.contains(std::string(target));
 }
 
 std::string DocxWriter::writeHyperlink(std::string_view link, std::string content) {
@@ -282,6 +329,7 @@ std::string DocxWriter::writeHyperlink(std::string_view link, std::string conten
         std::string_view anchor = link.substr(1);
         if (anchor.empty()) return content;
         if (auto it = crossRefBookmarks.find(anchor); it != crossRefBookmarks.end()) anchor = it->second;
+        else if (isUnanchorableTarget(anchor)) return content;
         return "<w:hyperlink w:anchor=\"" + xmlText(anchor) + "\">" + content + "</w:hyperlink>";
     }
     Relationships& rels = currentRels ? *currentRels : documentRels;

@@ -176,14 +176,14 @@ std::string DocxWriter::writeParagraph(const core::Json& block, std::string_view
         }
         const std::string link = trimmedLink(items[i].runValue());
         if (link.empty()) {
-            const core::Json& run = items[i++].runValue();
-            out += writeTrackedChange(run, writeRun(run));
+            const RunItem& item = items[i++];
+            out += writeTrackedChange(item.runValue(), writeRun(item.runValue(), item.text));
             continue;
         }
         std::string content;
         while (i < items.size() && !items[i].isMarkup && trimmedLink(items[i].runValue()) == link) {
-            const core::Json& run = items[i++].runValue();
-            content += writeTrackedChange(run, writeRun(run));
+            const RunItem& item = items[i++];
+            content += writeTrackedChange(item.runValue(), writeRun(item.runValue(), item.text));
         }
         out += writeHyperlink(link, std::move(content));
     }

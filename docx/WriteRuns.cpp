@@ -92,7 +92,7 @@ std::string DocxWriter::writeRunProperties(const core::Json& c) {
     return out.empty() ? out : "<w:rPr>" + out + "</w:rPr>";
 }
 
-std::string DocxWriter::writeRun(const core::Json& run) {
+std::string DocxWriter::writeRun(const core::Json& run, std::optional<std::string_view> slice) {
     const core::Json& c = run["char"];
     const std::string runProperties = c.isObject() ? writeRunProperties(c) : std::string();
     const bool inDeletion = c.isObject() && io::jsonToBool(c["del"]);
@@ -100,7 +100,7 @@ std::string DocxWriter::writeRun(const core::Json& run) {
     const std::string_view kind = t.isString() ? std::string_view(t.stringRef()) : std::string_view("text");
 
     if (kind == "text") {
-        const std::string text = cleanXmlText(io::jsonToText(run["text"]));
+        const std::string text = slice ? cleanXmlText(*slice) : cleanXmlText(io::jsonToText(run["text"]));
         const bool preserve = text.empty() || io::trimAscii(std::string_view(text)).size() != text.size();
         return textRun(runProperties, inDeletion, text, preserve);
     }

@@ -148,8 +148,10 @@ std::string DocxWriter::writeTable(const core::Json& table) {
             const bool merged = io::jsonToBool(cell["merged"]);
             if (merged && vMerge != "continue") continue;
             std::int64_t span = io::jsonHasValue(cell, "gridSpan") ? std::max<std::int64_t>(1, io::jsonToInt(cell["gridSpan"])) : 1;
-            // A span never reaches past the grid (or, without a grid, past the row's cells).
-            span = std::min(span, std::max<std::int64_t>(1, (gridColumns > 0 ? gridColumns : cellCount) - i));
+            // A span never reaches past the grid (or, without a grid, past the row's cells),
+            // counted from the columns the row's earlier cells already cover.
+            const std::int64_t column = covered;
+            span = std::min(span, std::max<std::int64_t>(1, (gridColumns > 0 ? gridColumns : cellCount) - column));
             MergeTrack& track = tracker[static_cast<std::size_t>(i)];
             if (vMerge == "continue" && span == 1) {
                 std::int64_t count = 1;
@@ -166,8 +168,9 @@ std::string DocxWriter::writeTable(const core::Json& table) {
             covered += span;
 
             std::int64_t width = 0;
-            if (!autofit && i < gridColumns)
-                width = columnEnds[static_cast<std::size_t>(std::min(i + span, gridColumns))] - columnEnds[static_cast<std::size_t>(i)];
+            if (!autofit && column < gridColumns)
+                width = columnEnds[static_cast<std::size_t>(std::min(column + span, gridColumns))] -
+                        columnEnds[static_cast<std::size_t>(column)];
             std::string cellProperties = widthElement("w:tcW", width);
             if (span >= 2) cellProperties += "<w:gridSpan w:val=\"" + io::formatInt(span) + "\"/>";
             if (vMerge == "restart") cellProperties += "<w:vMerge w:val=\"restart\"/>";

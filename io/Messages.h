@@ -26,6 +26,8 @@ inline constexpr std::string_view kUnknownFormat = "Formato de archivo no recono
 inline constexpr std::string_view kDamagedDocument = "No se pudo abrir el documento: el archivo está dañado";
 inline constexpr std::string_view kNeitherNolvarNorWord = "El archivo no es un documento de Nolvar ni de Word";
 inline constexpr std::string_view kWordNotZip = "El archivo no es un ZIP válido (.docx)";
+inline constexpr std::string_view kEncryptedWord =
+    "El documento está protegido con contraseña (cifrado) y no se puede abrir: quite la contraseña y guárdelo de nuevo";
 std::string htmlIsExportOnly(std::string_view fileName);
 
 inline constexpr std::string_view kPackageNotZip = "El archivo no es un documento de Nolvar válido (no es un ZIP)";

@@ -22,6 +22,17 @@ const std::string kDocument = "<w:document xmlns:w=\"http://schemas.openxmlforma
 
 std::string sample(const std::string& name) { return std::string(NOLVAR_SOURCE_DIR) + "/docx/tests/data/" + name; }
 
+// The start of a compound file as a password-protected Word document begins: the signature, a
+// header, then a directory entry whose UTF-16LE name is "EncryptedPackage".
+std::string encryptedCompoundFile()
+{
+    std::string bytes = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
+    bytes.resize(1024, '\0');
+    for (char c : std::string_view("EncryptedPackage")) bytes += {c, '\0'};
+    bytes.resize(4096, '\xFF');
+    return bytes;
+}
+
 TEST(WordImportRun, InputFailuresExitOneWithTheirSentence)
 {
     ScratchFolder dir;
@@ -36,7 +47,16 @@ TEST(WordImportRun, InputFailuresExitOneWithTheirSentence)
         {"nodoc.docx", zipOf({{"[Content_Types].xml", kWordTypes}}),
          "El archivo no es un documento de Word (.docx): falta word/document.xml"},
         {"doctype.docx", zipOf({{"[Content_Types].xml", kWordTypes}, {"word/document.xml", "<!doctype x>" + kDocument}}),
-         "word/document.xml no es XML v\u00E1lido o fue rechazado por seguridad"},
+         "word/document.xml declara DOCTYPE/ENTITY (posible XXE): rechazado por seguridad"},
+        {"strict.docx",
+         zipOf({{"[Content_Types].xml", kWordTypes},
+                {"word/document.xml", "<w:document xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\">"
+                                      "<w:body><w:p/></w:body></w:document>"}}),
+         "El documento usa la conformidad estricta ISO/IEC 29500 (Strict), que no se admite: gu\u00E1rdelo como "
+         "documento de Word (.docx) normal"},
+        {"cifrado.docx", encryptedCompoundFile(),
+         "El documento est\u00E1 protegido con contrase\u00F1a (cifrado) y no se puede abrir: quite la contrase\u00F1a "
+         "y gu\u00E1rdelo de nuevo"},
         {"nobody.docx",
          zipOf({{"[Content_Types].xml", kWordTypes},
                 {"word/document.xml", "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">"

@@ -100,5 +100,34 @@ TEST(Comments, ReplyCyclesEnd) {
     EXPECT_TRUE(in.warnings.empty()) << in.warnings.front();
 }
 
+TEST(Comments, EveryReplyOfADeepChainIsKept) {
+    // 100 replies each answering the one before, listed deepest first: all join the thread.
+    std::string comments = comment("0", "w:author=\"A\"", commentParagraph("P0", "ra\u00EDz"));
+    std::string links = commentEx("P0", "");
+    for (int i = 100; i >= 1; --i) {
+        const std::string n = std::to_string(i);
+        comments += comment(n, "w:author=\"R\"", commentParagraph("P" + n, "r" + n));
+        links += commentEx("P" + n, "P" + std::to_string(i - 1));
+    }
+    const Imported in = importWith(anchored("0"), comments, links);
+    ASSERT_EQ(in.error, "");
+    ASSERT_EQ(in.doc["comments"].size(), 1u);
+    EXPECT_EQ(in.doc["comments"].at(0)["replies"].size(), 100u);
+    EXPECT_EQ(in.warnings, (std::vector<std::string>{
+                               "Respuestas a comentarios encadenadas a m\u00E1s de 64 niveles: las m\u00E1s profundas se "
+                               "unen a su hilo"}));
+}
+
+TEST(Comments, InlineSmartTagsAndCustomXmlReadQuietly) {
+    const Imported in = importWith(
+        "<w:p><w:smartTag w:uri=\"urn:x\" w:element=\"place\"><w:smartTagPr><w:attr w:name=\"a\" w:val=\"b\"/>"
+        "</w:smartTagPr><w:r><w:t>Madrid</w:t></w:r></w:smartTag><w:customXml w:element=\"e\"><w:customXmlPr/>"
+        "<w:r><w:t> centro</w:t></w:r></w:customXml></w:p>",
+        "");
+    ASSERT_EQ(in.error, "");
+    EXPECT_EQ(in.doc["body"].at(0)["runs"].dump(), R"([{"t":"text","text":"Madrid"},{"t":"text","text":" centro"}])");
+    EXPECT_TRUE(in.warnings.empty()) << in.warnings.front();
+}
+
 } // namespace
 } // namespace nolvar::docx

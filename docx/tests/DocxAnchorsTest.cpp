@@ -150,8 +150,8 @@ TEST(DocxAnchors, CrossReferenceBookmarks) {
         {"non-ASCII bytes are dropped", R"([{"t":"text","text":"a","char":{"link":"#ñ1"}}])", "[]", {"w:anchor=\"_Ref1\""}},
         {"a link to a bookmark name", R"([{"t":"text","text":"a","char":{"link":"#x"}}])",
          R"([{"name":"x","blockId":"ab","offset":0}])", {"<w:hyperlink w:anchor=\"x\">"}},
-        {"a link to no block", R"([{"t":"text","text":"a","char":{"link":"#nope"}},{"t":"text","text":"b","char":{"link":"#n"}}])",
-         "[]", {"<w:hyperlink w:anchor=\"nope\">", "<w:hyperlink w:anchor=\"n\">"}},
+        {"a link to no block", R"([{"t":"text","text":"a","char":{"link":"#nope"}}])", "[]",
+         {"<w:hyperlink w:anchor=\"nope\">"}},
         {"page references", R"([{"t":"field","code":" pageref p12 \\h","result":"3"},{"t":"field","code":"REF p12","result":"x"}])",
          "[]", {"w:instr=\"pageref _Refp12 \\h\"", "w:instr=\"REF p12\"", bm(0, "_Refp12") + r("T")}},
     };
@@ -163,6 +163,17 @@ TEST(DocxAnchors, CrossReferenceBookmarks) {
         for (const std::string& piece : c.expected) EXPECT_NE(body.find(piece), std::string::npos) << piece << "\n" << body;
         EXPECT_EQ(checkPackage(package), "");
     }
+    // A link or page reference aimed at a note's block (which can carry no bookmark) keeps its
+    // text without the link; a bookmark named like that block is still a target.
+    const Bytes toNote = packageFor(R"({"body":[{"t":"p","id":"src","style":"","runs":[
+        {"t":"text","text":"b","char":{"link":"#n"}},{"t":"field","code":"PAGEREF n \\h","result":"7"}]})" + targets + "]}");
+    EXPECT_EQ(bodyOf(toNote).substr(0, bodyOf(toNote).find("</w:p>")),
+              "<w:p><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>b</w:t></w:r><w:r><w:t xml:space=\"preserve\">7</w:t></w:r>");
+    EXPECT_EQ(checkPackage(toNote), "");
+    const Bytes named = packageFor(R"({"body":[{"t":"p","id":"src","style":"","runs":[
+        {"t":"text","text":"b","char":{"link":"#n"}}]})" + targets + R"(],"bookmarks":[{"name":"n","blockId":"x","offset":0}]})");
+    EXPECT_NE(bodyOf(named).find("<w:hyperlink w:anchor=\"n\">"), std::string::npos);
+
     // "#" alone writes its runs without a hyperlink and makes no bookmark.
     const Bytes bare = packageFor(R"({"body":[{"t":"p","id":"src","style":"","runs":[{"t":"text","text":"a","char":{"link":"#"}}]}]})");
     EXPECT_EQ(bodyOf(bare), "<w:p><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>a</w:t></w:r></w:p>");

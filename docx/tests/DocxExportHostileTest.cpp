@@ -133,5 +133,46 @@ TEST(DocxExportHostile, BoundedAndReadable) {
     }
 }
 
+TEST(DocxExportHostile, ManyCommentsOnOneLongParagraphShareItsText) {
+    // 1,500 one-word comments over a 1.2 MB paragraph: each slice of the run is a view of its
+    // text, so the export stays near the size of the text.
+    std::string text;
+    std::string comments;
+    for (int i = 0; i < 200000; ++i) text += "word5 ";
+    for (int i = 0; i < 1500; ++i) {
+        const int start = i * 798; // on a word boundary
+        comments += (i ? "," : "") + std::string(R"({"blockId":"p","start":)") + std::to_string(start) +
+                    R"(,"end":)" + std::to_string(start + 5) + R"(,"text":"c"})";
+    }
+    const test::ScratchFolder folder;
+    test::writeFile(folder / "in.json", R"({"version":1,"body":[{"t":"p","id":"p","runs":[{"t":"text","text":")" + text +
+                                            R"("}]}],"comments":[)" + comments + "]}");
+    const std::string input = folder.file("in.json");
+    test::expectBounded("1,500 comments on a 1.2 MB paragraph", [&] {
+        auto loaded = io::openDocument(input);
+        if (!loaded.ok()) return false;
+        const core::Result<Bytes> package = exportDocx(loaded.value().document);
+        if (!package.ok()) return false;
+        const std::string xml = testing::entryText(package.value(), "word/document.xml");
+        // Every word is still there once: the slices together are the text.
+        return testing::countOf(xml, "<w:commentRangeStart ") == 1500 && testing::countOf(xml, "word5") == 200000;
+    }, 300, 5);
+}
+
+TEST(DocxExportHostile, SpansCountTheColumnsAlreadyCovered) {
+    // Fifty cells that each ask for the whole 50-column grid: the first takes it, every later
+    // one gets a column of its own, never another 50.
+    std::string cells;
+    for (int i = 0; i < 50; ++i) cells += std::string(i ? "," : "") + R"({"gridSpan":50})";
+    std::string cols;
+    for (int i = 0; i < 50; ++i) cols += std::string(i ? "," : "") + "100";
+    const Bytes package = testing::packageFor(R"({"body":[{"t":"table","id":"t","cols":[)" + cols + R"(],"rows":[{"cells":[)" +
+                                              cells + "]}]}]}");
+    const std::string xml = testing::entryText(package, "word/document.xml");
+    EXPECT_EQ(testing::countOf(xml, "<w:gridSpan w:val=\"50\"/>"), 1u);
+    EXPECT_EQ(testing::countOf(xml, "<w:gridSpan"), 1u);
+    EXPECT_EQ(testing::countOf(xml, "<w:tcW w:w=\"5000\""), 1u);
+}
+
 } // namespace
 } // namespace nolvar::docx

@@ -1,8 +1,11 @@
 // A model document exported and read back by the Word import keeps, per paragraph and in
-// order, its text, style id, paragraph properties and run formats, and its styles' ids and
-// properties. Rows wait for the import readers that have not landed: tracked changes (the
-// import accepts them), lists, tables, sections, headers and footers.
+// order, its text, style id, paragraph properties and run formats, its styles' ids and
+// properties, its lists (membership, levels and formats), its tables (column widths, spans,
+// vertical merges and cell texts) and its sections' page setup. Tracked changes do not come
+// back: the import accepts them.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "docx/DocxExport.h"
 #include "docx/DocxImporter.h"
@@ -87,6 +90,128 @@ TEST(DocxRoundTrip, StylesKeepTheirIdsAndProperties) {
         EXPECT_EQ((*found)["char"], (*expected)["char"]) << id;
         EXPECT_EQ((*found)["para"].dump(), (*expected)["para"].dump()) << id;
     }
+}
+
+core::Json roundTrip(const std::string& json) {
+    auto original = model::parseDocumentJson(json);
+    EXPECT_TRUE(original.ok()) << original.error();
+    if (!original.ok()) return {};
+    auto imported = testing::throughWord(original.value());
+    EXPECT_TRUE(imported.ok()) << imported.error();
+    return imported.ok() ? model::documentToJson(imported.value().document) : core::Json();
+}
+
+// The text of a body paragraph.
+std::string textOf(const core::Json& block) {
+    std::string text;
+    for (const auto& run : block["runs"].arrayRef()) text += run["text"].asString();
+    return text;
+}
+
+TEST(DocxRoundTrip, ListsKeepTheirMembersLevelsAndFormats) {
+    const core::Json back = roundTrip(R"json({"version":1,"styles":[{"id":"Normal","type":"paragraph"}],
+        "numbering":[{"id":"L1","levels":[{"fmt":"bullet","char":"•","ind":720,"hanging":360},
+                                          {"fmt":"bullet","char":"o","ind":1440,"hanging":360}]},
+                     {"id":"L2","levels":[{"fmt":"decimal","sep":".","ind":720,"hanging":360},
+                                          {"fmt":"lowerLetter","sep":")","ind":1440,"hanging":360}]}],
+        "sections":[{"id":"sec1"}],"body":[
+        {"t":"p","style":"Normal","para":{"numbering":{"listId":"L1","level":0}},"runs":[{"t":"text","text":"a"}]},
+        {"t":"p","style":"Normal","para":{"numbering":{"listId":"L1","level":1}},"runs":[{"t":"text","text":"b"}]},
+        {"t":"p","style":"Normal","runs":[{"t":"text","text":"fuera"}]},
+        {"t":"p","style":"Normal","para":{"numbering":{"listId":"L2","level":0}},"runs":[{"t":"text","text":"uno"}]},
+        {"t":"p","style":"Normal","para":{"numbering":{"listId":"L2","level":1}},"runs":[{"t":"text","text":"dos"}]},
+        {"t":"p","style":"Normal","para":{"numbering":{"listId":"L1","level":0}},"runs":[{"t":"text","text":"c"}]}]})json");
+    // Per paragraph: its text, the list it belongs to (by first appearance) and its level.
+    std::vector<std::string> lines;
+    std::map<std::string, std::string> listNames;
+    std::map<std::string, const core::Json*> listsById;
+    for (const auto& list : back["numbering"].arrayRef()) listsById[list["id"].asString()] = &list;
+    for (const auto& block : back["body"].arrayRef()) {
+        const core::Json& numbering = block["para"]["numbering"];
+        std::string line = textOf(block);
+        if (numbering.isObject()) {
+            const std::string id = numbering["listId"].asString();
+            const auto [name, added] = listNames.try_emplace(id, "L" + std::to_string(listNames.size() + 1));
+            const core::Json* list = listsById[id];
+            ASSERT_NE(list, nullptr) << id;
+            const int level = numbering["level"].asInt();
+            line += " " + name->second + "." + std::to_string(level) + " " + (*list)["levels"].at(level)["fmt"].asString();
+        }
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"a L1.0 bullet", "b L1.1 bullet", "fuera", "uno L2.0 decimal",
+                                               "dos L2.1 lowerLetter", "c L1.0 bullet"}));
+}
+
+TEST(DocxRoundTrip, TablesKeepWidthsSpansAndMerges) {
+    const core::Json back = roundTrip(R"({"version":1,"styles":[{"id":"Normal","type":"paragraph"}],
+        "sections":[{"id":"sec1"}],"body":[
+        {"t":"table","id":"t","props":{"borders":"grid"},"cols":[2000,3000,4000],"rows":[
+          {"cells":[{"blocks":["a"],"gridSpan":2},{"merged":true,"blocks":[]},{"blocks":["b"]}]},
+          {"cells":[{"blocks":["c"],"vMerge":"restart"},{"blocks":["d"]},{"blocks":["e"],"vAlign":"center"}]},
+          {"cells":[{"blocks":["f"],"vMerge":"continue","merged":true},{"blocks":["g"],"gridSpan":2},{"merged":true,"blocks":[]}]}]},
+        {"t":"p","id":"a","style":"Normal","cell":{"tableId":"t","row":0,"col":0},"runs":[{"t":"text","text":"A"}]},
+        {"t":"p","id":"b","style":"Normal","cell":{"tableId":"t","row":0,"col":2},"runs":[{"t":"text","text":"B"}]},
+        {"t":"p","id":"c","style":"Normal","cell":{"tableId":"t","row":1,"col":0},"runs":[{"t":"text","text":"C"}]},
+        {"t":"p","id":"d","style":"Normal","cell":{"tableId":"t","row":1,"col":1},"runs":[{"t":"text","text":"D"}]},
+        {"t":"p","id":"e","style":"Normal","cell":{"tableId":"t","row":1,"col":2},"runs":[{"t":"text","text":"E"}]},
+        {"t":"p","id":"f","style":"Normal","cell":{"tableId":"t","row":2,"col":0},"runs":[]},
+        {"t":"p","id":"g","style":"Normal","cell":{"tableId":"t","row":2,"col":1},"runs":[{"t":"text","text":"G"}]}]})");
+    const core::Json* table = nullptr;
+    std::map<std::string, std::string> textById;
+    for (const auto& block : back["body"].arrayRef()) {
+        if (block["t"].asString() == "table" && !table) table = &block;
+        else textById[block["id"].asString()] = textOf(block);
+    }
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ((*table)["cols"].dump(), "[2000,3000,4000]");
+    // Per row, each cell as its text, "+span", "^" for a continued merge, "v" for a started one,
+    // "-" for a covered column.
+    std::vector<std::string> rows;
+    for (const auto& row : (*table)["rows"].arrayRef()) {
+        std::string line;
+        for (const auto& cell : row["cells"].arrayRef()) {
+            std::string text;
+            for (const auto& id : cell["blocks"].arrayRef()) text += textById[id.asString()];
+            const std::string vMerge = cell["vMerge"].asString();
+            std::string mark = cell["merged"].asBool() && vMerge != "continue" ? "-" : text;
+            if (cell["gridSpan"].asInt(1) > 1) mark += "+" + std::to_string(cell["gridSpan"].asInt());
+            if (vMerge == "restart") mark += "v";
+            if (vMerge == "continue") mark += "^";
+            line += (line.empty() ? "" : " ") + mark;
+        }
+        rows.push_back(line);
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"A+2 - B", "Cv D E", "^ G+2 -"}));
+    EXPECT_EQ((*table)["rows"].at(1)["cells"].at(2)["vAlign"], core::Json("center"));
+}
+
+TEST(DocxRoundTrip, SectionsKeepTheirPageSetup) {
+    const core::Json back = roundTrip(R"({"version":1,"styles":[{"id":"Normal","type":"paragraph"}],
+        "sections":[{"id":"s1","page":{"w":16838,"h":11906,"orient":"landscape",
+                       "margins":{"top":1000,"right":1100,"bottom":1200,"left":1300,"gutter":0},
+                       "headerDist":700,"footerDist":710,"columns":{"count":2,"spacing":720}}},
+                    {"id":"s2","page":{"w":12240,"h":15840,"orient":"portrait",
+                       "margins":{"top":1440,"right":1440,"bottom":1440,"left":1440,"gutter":0},
+                       "headerDist":720,"footerDist":720,"columns":{"count":1,"spacing":720}},"start":"nextPage"}],
+        "body":[{"t":"p","style":"Normal","sec":"s1","runs":[{"t":"text","text":"apaisada"}]},
+                {"t":"p","style":"Normal","sec":"s2","runs":[{"t":"text","text":"carta"}]}]})");
+    const auto& sections = back["sections"].arrayRef();
+    ASSERT_EQ(sections.size(), 2u);
+    const auto pageOf = [](const core::Json& section) {
+        const core::Json& page = section["page"];
+        return page["w"].dump() + "x" + page["h"].dump() + " " + page["orient"].asString() + " " +
+               page["margins"]["top"].dump() + "," + page["margins"]["right"].dump() + "," +
+               page["margins"]["bottom"].dump() + "," + page["margins"]["left"].dump() + " " + page["headerDist"].dump() +
+               "/" + page["footerDist"].dump() + " cols " + page["columns"]["count"].dump();
+    };
+    EXPECT_EQ(pageOf(sections[0]), "16838x11906 landscape 1000,1100,1200,1300 700/710 cols 2");
+    EXPECT_EQ(pageOf(sections[1]), "12240x15840 portrait 1440,1440,1440,1440 720/720 cols 1");
+    // Each paragraph stays in its own section.
+    const auto& body = back["body"].arrayRef();
+    ASSERT_EQ(body.size(), 2u);
+    EXPECT_EQ(body[0]["sec"], sections[0]["id"]);
+    EXPECT_EQ(body[1]["sec"], sections[1]["id"]);
 }
 
 } // namespace

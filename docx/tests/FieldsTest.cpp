@@ -116,6 +116,22 @@ TEST(Fields, HyperlinkTargetsAndNesting) {
               R"({"t":"text","text":"none"}])");
 }
 
+TEST(Fields, OnlyHyperlinkRelationshipsBecomeLinks) {
+    const std::string rels = relationshipsXml(
+        R"(<Relationship Id="rImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" )"
+        R"(Target="../../../../../../etc/passwd"/>)"
+        R"(<Relationship Id="rHdr" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/header" )"
+        R"(Target="header1.xml"/>)");
+    ReadBody doc("<w:p><w:hyperlink r:id=\"rImg\">" + text("a") + "</w:hyperlink>"
+                 "<w:hyperlink r:id=\"rHdr\" w:anchor=\"marca\">" + text("b") + "</w:hyperlink></w:p><w:sectPr/>",
+                 {{"word/_rels/document.xml.rels", rels}});
+    // The image's path is no target; the anchor stands when there is one.
+    EXPECT_EQ(doc.runs().dump(), R"([{"t":"text","text":"a"},{"t":"text","text":"b","char":{"link":"#marca"}}])");
+    EXPECT_EQ(std::count(doc.warnings().begin(), doc.warnings().end(),
+                         "V\u00EDnculos cuya relaci\u00F3n no es de hiperv\u00EDnculo: se importa su texto sin el v\u00EDnculo"),
+              1);
+}
+
 TEST(Fields, PageReferencesUntouchedWithoutBookmarks) {
     ReadBody doc("<w:p>" + fieldRuns("PAGEREF _Toc9 \\h", text("4")) + "</w:p><w:sectPr/>");
     doc.importer->resolvePageRefs(doc.blocks);

@@ -54,12 +54,15 @@ TEST(Hostile, DeepRubiesGiveTheirBaseOnce) {
 TEST(Hostile, RunawayParagraphCounts) {
     std::string many;
     for (int i = 0; i < 100005; ++i) many += "<w:p/>";
-    const std::string paragraphs = packageWithBody(many);
+    // The body's final section is read although the walk stops before it.
+    const std::string paragraphs =
+        packageOf(documentXml(many + "<w:sectPr><w:pgSz w:w=\"12240\" w:h=\"15840\"/></w:sectPr>"));
     expectBounded("100,005 paragraphs", [&] {
         std::vector<std::string> warnings;
         const Json doc = importedJson(paragraphs, &warnings);
-        return doc["body"].size() == 100000 &&
-               std::count(warnings.begin(), warnings.end(), "Documento truncado: supera 100000 p\u00E1rrafos") == 1;
+        return doc["body"].size() == 100000 && doc["sections"].size() == 1 &&
+               doc["sections"].at(0)["page"]["w"] == Json(12240) &&
+               warnings == std::vector<std::string>{"Documento truncado: supera 100000 p\u00E1rrafos"};
     }, 1024, 60, 120);
 
     std::string breaks;
@@ -87,13 +90,14 @@ TEST(Hostile, XmlBombOfEmptyParagraphsIsRefused) {
     }, 1536, 30);
 }
 
-TEST(Hostile, OptionalPartBeyondTheElementBudgetCountsAsAbsent) {
+TEST(Hostile, OptionalPartBeyondTheMemoryBudgetCountsAsAbsent) {
+    // 3,500,000 empty elements would take over a gigabyte once parsed: refused from their count.
     std::string styles = "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
-    for (int i = 0; i < 2000000; ++i) styles += "<w:s/>";
+    for (int i = 0; i < 3500000; ++i) styles += "<w:s/>";
     styles += "</w:styles>";
     const std::string package = packageOf(documentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr/>"),
                                           {{"word/styles.xml", styles}});
-    expectBounded("2,000,000 elements in word/styles.xml", [&] {
+    expectBounded("3,500,000 elements in word/styles.xml", [&] {
         std::vector<std::string> warnings;
         const Json doc = importedJson(package, &warnings);
         return doc["body"].size() == 1 &&

@@ -18,6 +18,21 @@ std::string coreXml(const std::string& children) {
            "</cp:coreProperties>";
 }
 
+// A paragraph whose run sits `depth` elements deep in smart tags.
+std::string deepParagraph(int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+        open += "<w:smartTag>";
+        close += "</w:smartTag>";
+    }
+    return "<w:p>" + open + "<w:r><w:t>x</w:t></w:r>" + close + "</w:p>";
+}
+
+std::string packageRels(const std::string& target) {
+    return relationshipsXml(R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+                            R"(relationships/officeDocument" Target=")" + target + "\"/>");
+}
+
 TEST(ImportDriver, InputFailuresGiveOneText) {
     const std::string valid = packageOf(documentXml(kMinimalBody));
     struct Case { const char* what; std::string bytes; const char* error; };
@@ -33,15 +48,51 @@ TEST(ImportDriver, InputFailuresGiveOneText) {
              {"no document", zipOf({{"[Content_Types].xml", kContentTypes}}),
               "El archivo no es un documento de Word (.docx): falta word/document.xml"},
              {"doctype", packageOf("<!doctype w:document>" + documentXml(kMinimalBody)),
-              "word/document.xml no es XML v\u00E1lido o fue rechazado por seguridad"},
-             {"malformed", packageOf("<w:document><w:body>"),
-              "word/document.xml no es XML v\u00E1lido o fue rechazado por seguridad"},
+              "word/document.xml declara DOCTYPE/ENTITY (posible XXE): rechazado por seguridad"},
+             {"malformed", packageOf("<w:document><w:body>"), "word/document.xml no es XML v\u00E1lido"},
+             {"nested past 512 levels", packageOf(documentXml(deepParagraph(600) + kMinimalBody)),
+              "word/document.xml anida elementos a m\u00E1s de 512 niveles: rechazado por seguridad"},
              {"no body", packageOf(R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><x/></w:document>)"),
               "word/document.xml no contiene <w:body>"},
+             {"strict conformance",
+              packageOf(R"(<w:document xmlns:w="http://purl.oclc.org/ooxml/wordprocessingml/main"><w:body><w:p/></w:body></w:document>)"),
+              "El documento usa la conformidad estricta ISO/IEC 29500 (Strict), que no se admite: gu\u00E1rdelo como "
+              "documento de Word (.docx) normal"},
+             {"main part named by a relationship that is missing",
+              zipOf({{"[Content_Types].xml", kContentTypes}, {"_rels/.rels", packageRels("word/main.xml")}}),
+              "El archivo no es un documento de Word (.docx): falta word/document.xml"},
          }) {
         const core::Result<io::LoadedDocument> result = importDocx(c.bytes, "f.docx");
         ASSERT_FALSE(result.ok()) << c.what;
         EXPECT_EQ(result.error(), c.error) << c.what;
+    }
+}
+
+TEST(ImportDriver, TheMainPartIsWhereThePackageRelationshipPutsIt) {
+    const std::string body = "<w:p><w:r><w:t>Hola</w:t></w:r></w:p><w:sectPr><w:headerReference w:type=\"default\" "
+                             "r:id=\"rH\"/></w:sectPr>";
+    const std::string header = R"(<w:hdr xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+                               "<w:p><w:r><w:t>Cabecera</w:t></w:r></w:p></w:hdr>";
+    const std::string relationships =
+        relationshipsXml(R"(<Relationship Id="rH" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+                         R"(relationships/header" Target="cabecera.xml"/>)");
+    struct Case { const char* what; Parts parts; };
+    for (const Case& c : std::vector<Case>{
+             {"main part in another folder",
+              {{"[Content_Types].xml", kContentTypes}, {"_rels/.rels", packageRels("/doc/principal.xml")},
+               {"doc/principal.xml", documentXml(body)}, {"doc/_rels/principal.xml.rels", relationships},
+               {"doc/cabecera.xml", header}}},
+             {"relationship preferred to word/document.xml",
+              {{"[Content_Types].xml", kContentTypes}, {"_rels/.rels", packageRels("word/main.xml")},
+               {"word/document.xml", "<roto"}, {"word/main.xml", documentXml(body)},
+               {"word/_rels/main.xml.rels", relationships}, {"word/cabecera.xml", header}}},
+         }) {
+        const core::Result<io::LoadedDocument> result = importDocx(zipOf(c.parts), "f.docx");
+        ASSERT_TRUE(result.ok()) << c.what << ": " << result.error();
+        const Json json = model::documentToJson(result.value().document);
+        ASSERT_EQ(json["body"].size(), 2u) << c.what;
+        EXPECT_EQ(json["body"].at(0)["runs"].at(0)["text"], Json("Hola")) << c.what;
+        EXPECT_EQ(json["body"].at(1)["runs"].at(0)["text"], Json("Cabecera")) << c.what;
     }
 }
 

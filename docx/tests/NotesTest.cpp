@@ -108,7 +108,28 @@ TEST(Notes, ATextBoxInsideANoteKeepsIdsUnique) {
     std::vector<std::string> lines;
     for (const Json& b : in.doc["body"].arrayRef()) lines.push_back(b["id"].asString() + " " + textOf(b));
     // The box's paragraph follows the paragraph holding the reference.
-    EXPECT_EQ(lines, (std::vector<std::string>{"b1 a", "b3 caja", "b5 b", "b4 1 nota"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"b1 a", "b4 caja", "b5 b", "b2 1 nota"}));
+}
+
+TEST(Notes, BookmarksAndCommentsInANoteAnchorOnItsBlock) {
+    // The note block is "1 uno", a line break, "dos": the second paragraph starts at offset 6.
+    const std::string second = "<w:p><w:bookmarkStart w:id=\"0\" w:name=\"marca\"/><w:commentRangeStart w:id=\"4\"/>"
+                               "<w:r><w:t>dos</w:t></w:r><w:commentRangeEnd w:id=\"4\"/></w:p>";
+    Parts parts = noteParts(note("footnote", "1", paragraph("uno") + second));
+    parts.push_back({"word/comments.xml", partXml("w:comments", "<w:comment w:id=\"4\" w:author=\"A\">" +
+                                                                    paragraph("ojo") + "</w:comment>")});
+    const Imported in = importBody("<w:p><w:r><w:t>texto</w:t></w:r>" + footnoteRef("1") + "</w:p>" + paragraph("m\u00E1s"),
+                                   parts);
+    ASSERT_EQ(in.error, "");
+    const Json noteBlock = in.blocksWith("fn").front();
+    EXPECT_EQ(textOf(noteBlock), "1 unodos");
+    ASSERT_EQ(in.doc["bookmarks"].size(), 1u);
+    EXPECT_EQ(in.doc["bookmarks"].at(0).dump(), R"({"name":"marca","blockId":")" + noteBlock["id"].asString() + R"(","offset":6})");
+    ASSERT_EQ(in.doc["comments"].size(), 1u);
+    const Json& c = in.doc["comments"].at(0);
+    EXPECT_EQ(c["blockId"], noteBlock["id"]);
+    EXPECT_EQ(c["start"], Json(6));
+    EXPECT_EQ(c["end"], Json(9));
 }
 
 } // namespace

@@ -100,6 +100,7 @@ TEST(PartsBounds, ANoteOfTwoThousandRunsReferencedTwentyThousandTimes) {
 struct StoredEntry {
     std::string name;
     std::string text;
+    std::uint32_t declaredSize = 0; // the size the headers give, when not the text's own
 };
 
 // Raw deflate data of `count` zero bytes, compressed once and shared by every image.
@@ -120,7 +121,8 @@ Bytes deflatedZeros(std::size_t count) {
 
 // Text entries stored, then `images` PNG parts word/media/i<N>.png of `size` bytes each: a header
 // of their own (so each is a distinct image) in a stored deflate block, then the shared zeros.
-std::string zipWithZeroImages(const std::vector<StoredEntry>& texts, std::uint32_t images, std::uint32_t size) {
+std::string zipWithZeroImages(const std::vector<StoredEntry>& texts, std::uint32_t images, std::uint32_t size,
+                              std::uint32_t declaredImageSize = 0) {
     nolvar::test::ByteWriter zip, central;
     std::uint32_t count = 0;
     const auto add = [&](const std::string& name, const Bytes& data, std::uint16_t method, std::uint32_t crc, std::uint32_t plain) {
@@ -136,8 +138,9 @@ std::string zipWithZeroImages(const std::vector<StoredEntry>& texts, std::uint32
     for (const StoredEntry& entry : texts) {
         const Bytes data(entry.text.begin(), entry.text.end());
         add(entry.name, data, 0, static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))),
-            static_cast<std::uint32_t>(data.size()));
+            entry.declaredSize ? entry.declaredSize : static_cast<std::uint32_t>(data.size()));
     }
+    if (images == 0) size = static_cast<std::uint32_t>(pngBytes(1, 1).size());
     const Bytes header0 = pngBytes(1, 1);
     const std::size_t zeroCount = size - header0.size();
     const Bytes zeros = deflatedZeros(zeroCount);
@@ -150,7 +153,8 @@ std::string zipWithZeroImages(const std::vector<StoredEntry>& texts, std::uint32
         data.raw(header).raw(zeros);
         const uLong crc = crc32_combine(crc32(0, header.data(), static_cast<uInt>(header.size())), zerosCrc,
                                         static_cast<z_off_t>(zeroCount));
-        add("word/media/i" + std::to_string(i) + ".png", data.bytes, 8, static_cast<std::uint32_t>(crc), size);
+        add("word/media/i" + std::to_string(i) + ".png", data.bytes, 8, static_cast<std::uint32_t>(crc),
+            declaredImageSize ? declaredImageSize : size);
     }
     const std::uint32_t centralOffset = static_cast<std::uint32_t>(zip.size());
     zip.raw(central.bytes);
@@ -200,6 +204,22 @@ TEST(PartsBounds, ImagePartsAreReadOnceAndWithinABudget) {
         return in.error.empty() && in.doc["media"].size() == 51 &&
                in.hasWarning("Im\u00E1genes descartadas: el documento supera 512 MB de im\u00E1genes");
     }, kMemoryMiB, kSeconds);
+}
+
+TEST(PartsBounds, PartsOverTheirCeilingSaySo) {
+    // An 11 MiB picture whose headers claim 1 KiB is refused as too large, not as missing.
+    const std::vector<StoredEntry> entries = {
+        {"[Content_Types].xml", kContentTypes},
+        {"word/document.xml", bodyXml("<w:p>" + inlinePicture("r0") + "</w:p><w:sectPr/>")},
+        {"word/_rels/document.xml.rels", relationshipsXml(relationship("r0", "image", "media/i0.png"))}};
+    const Imported picture = importPackage(zipWithZeroImages(entries, 1, 11u << 20, 1024));
+    EXPECT_TRUE(picture.error.empty()) << picture.error;
+    EXPECT_EQ(picture.warnings, std::vector<std::string>{"Im\u00E1genes de m\u00E1s de 10 MB descartadas"});
+
+    // A main part whose headers give 300 MiB is refused by its size before it is read.
+    const std::string oversized = zipWithZeroImages(
+        {{"[Content_Types].xml", kContentTypes}, {"word/document.xml", bodyXml("<w:p/>"), 300u << 20}}, 0, 0);
+    EXPECT_EQ(importPackage(oversized).error, "word/document.xml supera el l\u00EDmite de 256 MB por parte del documento");
 }
 
 } // namespace

@@ -37,6 +37,7 @@ TEST(Runs, RunContentTable) {
               R"([{"t":"text","text":"in"},{"t":"text","text":"s"}])"},
              {"<w:r><w:rPr><w:vanish/></w:rPr></w:r><w:r><w:rPr><w:vanish w:val=\"0\"/></w:rPr><w:t>shown</w:t></w:r>",
               R"([{"t":"text","text":"shown"}])"},
+             {"<w:r><w:rPr><w:webHidden/></w:rPr><w:tab/><w:t>12</w:t></w:r>", R"([{"t":"tab"},{"t":"text","text":"12"}])"},
              {"<mc:AlternateContent><mc:Choice><w:r><w:t>c</w:t></w:r></mc:Choice><mc:Fallback><w:r><w:t>f</w:t></w:r></mc:Fallback></mc:AlternateContent>",
               R"([{"t":"text","text":"c"}])"},
          })
@@ -47,6 +48,7 @@ TEST(Runs, WarningsTable) {
     struct Case { std::string content; std::vector<std::string> warnings; };
     for (const Case& c : std::vector<Case>{
              {"<w:r><w:rPr><w:vanish/></w:rPr><w:t>secret</w:t></w:r>", {"Texto oculto descartado"}},
+             {"<w:r><w:rPr><w:webHidden/></w:rPr><w:t>7</w:t></w:r>", {}},
              {"<w:del><w:r><w:delText>x</w:delText></w:r></w:del>",
               {"Texto eliminado con control de cambios descartado (se importa el documento como aceptado)"}},
              {"<m:oMathParaPr/>", {}},

@@ -64,8 +64,9 @@ TEST(TablesHostile, SmallPackageAskingForABillionCells) {
 }
 
 TEST(TablesHostile, RowsPastTheCellCeilingKeepTheirParagraphs) {
-    // 64 columns of 7,000 rows is 448,000 cells; the next table may add 52,000 more, 812 rows of
-    // 64, so its 813th row and the rows after it leave it with their paragraphs.
+    // 64 columns of 7,000 rows is 448,000 cells; the next table may add 52,000 more, where each
+    // row costs its 64 cells and its paragraph: 800 rows, so its 801st row and the rows after
+    // it leave it with their paragraphs.
     std::string second;
     for (int i = 0; i < 815; ++i)
         second += "<w:tr><w:tc><w:tcPr><w:gridSpan w:val=\"64\"/></w:tcPr><w:p><w:r><w:t>" + std::to_string(i) +
@@ -78,15 +79,17 @@ TEST(TablesHostile, RowsPastTheCellCeilingKeepTheirParagraphs) {
         if (!out.ok) return false;
         const Json& body = out.doc["body"];
         if (body.size() != 1 + 1 + 815) return false;
-        const Json& loose = body.at(1 + 1 + 812);
-        return body.at(1)["rows"].size() == 812 && loose["runs"].at(0)["text"] == Json("812") && !loose.find("cell") &&
-               out.count(kTooManyCells) == 1;
+        const Json& loose = body.at(1 + 1 + 800);
+        return body.at(1)["rows"].size() == 800 && loose["runs"].at(0)["text"] == Json("800") && !loose.find("cell") &&
+               body.at(1 + 1 + 814)["runs"].at(0)["text"] == Json("814") && out.count(kTooManyCells) == 1 &&
+               out.warnings.size() == 1;
     }, 1024, 20);
 }
 
-TEST(TablesHostile, HalfAMillionEmptyCellsStopAtTheBlockLimit) {
-    // Every empty cell needs a paragraph of its own: the cell paragraphs count against the
-    // document's block limit like any other paragraph.
+TEST(TablesHostile, HalfAMillionEmptyCellsStopAtTheCellCeiling) {
+    // Every empty cell needs a paragraph of its own: the cell paragraphs count against the cell
+    // ceiling with the cells, not against the block limit. 5,000 rows fill it; the rows after
+    // them leave the table, and having no paragraphs of their own, leave nothing.
     const std::string package =
         packageWithBody("<w:tbl>" + repeated("<w:tr>" + repeated("<w:tc/>", 50) + "</w:tr>", 10000) + "</w:tbl>" +
                         "<w:p><w:r><w:t>fin</w:t></w:r></w:p>");
@@ -94,8 +97,29 @@ TEST(TablesHostile, HalfAMillionEmptyCellsStopAtTheBlockLimit) {
         const Outcome out = importPackage(package);
         if (!out.ok) return false;
         const Json& body = out.doc["body"];
-        return body.size() == 100000 && body.at(0)["t"] == Json("table") && body.at(0)["rows"].size() == 2000 &&
-               out.count(kTruncated) == 1;
+        return body.size() == 1 + 5000 * 50 + 1 && body.at(0)["t"] == Json("table") &&
+               body.at(0)["rows"].size() == 5000 && body.at(5000 * 50 + 1)["runs"].at(0)["text"] == Json("fin") &&
+               out.warnings == std::vector<std::string>{kTooManyCells};
+    }, 1024, 30, 60);
+}
+
+TEST(TablesHostile, ATableOfTwelveThousandRowsStaysWhole) {
+    // 120,000 cells with a paragraph each: more paragraphs than the block limit, yet the block
+    // limit counts the table as one block and the paragraph after it is kept.
+    std::string rows;
+    for (int r = 0; r < 12000; ++r) {
+        rows += "<w:tr>";
+        for (int c = 0; c < 10; ++c) rows += "<w:tc><w:p><w:r><w:t>" + std::to_string(r) + "</w:t></w:r></w:p></w:tc>";
+        rows += "</w:tr>";
+    }
+    const std::string package = packageWithBody("<w:tbl>" + rows + "</w:tbl><w:p><w:r><w:t>fin</w:t></w:r></w:p>");
+    expectBounded("a 12,000 x 10 table", [&] {
+        const Outcome out = importPackage(package);
+        if (!out.ok) return false;
+        const Json& body = out.doc["body"];
+        return body.size() == 1 + 120000 + 1 && body.at(0)["rows"].size() == 12000 &&
+               body.at(120000)["runs"].at(0)["text"] == Json("11999") &&
+               body.at(120001)["runs"].at(0)["text"] == Json("fin") && out.warnings.empty();
     }, 1024, 30, 60);
 }
 

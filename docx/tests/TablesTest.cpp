@@ -153,6 +153,35 @@ TEST(Tables, SpansMergesAndPadding) {
     EXPECT_EQ(outline(in.body())[2], "b3:p|b@b1,0,2");
 }
 
+TEST(Tables, SkippedGridColumnsStayEmpty) {
+    struct Case {
+        const char* name;
+        std::string rows;
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        {"gridBefore keeps the cells in their columns",
+         row(cell("a") + cell("b") + cell("c")) + row(cell("d") + cell("e"), "<w:gridBefore w:val=\"1\"/>"),
+         {"b2 b3 b4", "- b5 b6"}},
+        {"gridAfter widens the table with empty columns",
+         row(cell("a"), "<w:gridBefore w:val=\"1\"/><w:gridAfter w:val=\"1\"/>"), {"- b2 -"}},
+        {"a span after gridBefore", row(cell("a", "<w:gridSpan w:val=\"2\"/>"), "<w:gridBefore w:val=\"2\"/>"),
+         {"- - b2 -"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cellMap(import(table(c.rows)).firstTable()), c.cells) << c.name;
+
+    // A huge gridBefore leaves the first cell the last grid column, and the cell after it joins it.
+    const Imported huge = import(table(row(cell("a") + cell("b"), "<w:gridBefore w:val=\"999\"/>")));
+    const std::vector<std::string> map = cellMap(huge.firstTable());
+    ASSERT_EQ(map.size(), 1u);
+    EXPECT_TRUE(map[0].ends_with("- b2+b3")) << map[0];
+    EXPECT_EQ(huge.firstTable()["cols"].size(), 64u);
+
+    // The second row's cells name their own grid columns.
+    const Imported in = import(table(row(cell("a") + cell("b")) + row(cell("c"), "<w:gridBefore w:val=\"1\"/>")));
+    EXPECT_EQ(outline(in.body()).back(), "b4:p|c@b1,1,1");
+}
+
 TEST(Tables, TableProperties) {
     struct Case {
         const char* name;

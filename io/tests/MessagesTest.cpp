@@ -24,6 +24,8 @@ TEST(IoMessages, ExactTexts) {
         {std::string(messages::kDamagedDocument), "No se pudo abrir el documento: el archivo está dañado"},
         {std::string(messages::kNeitherNolvarNorWord), "El archivo no es un documento de Nolvar ni de Word"},
         {std::string(messages::kWordNotZip), "El archivo no es un ZIP válido (.docx)"},
+        {std::string(messages::kEncryptedWord),
+         "El documento está protegido con contraseña (cifrado) y no se puede abrir: quite la contraseña y guárdelo de nuevo"},
         {messages::htmlIsExportOnly("p.html"), "Las páginas web (.html) solo se pueden exportar, no abrir: p.html"},
         {std::string(messages::kPackageNotZip), "El archivo no es un documento de Nolvar válido (no es un ZIP)"},
         {messages::packageOfOtherType("text/plain"), "El archivo no es un documento de Nolvar (tipo «text/plain»)"},
