@@ -18,7 +18,7 @@ namespace nolvar::test {
 
 // Runs the binary in `folder` with its standard error in a file, under a CPU limit.
 Measured runMeasured(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                     unsigned cpuLimitSeconds) {
+                     unsigned cpuLimitSeconds, rlim_t addressSpace) {
     const std::filesystem::path errPath = folder / "stderr.txt";
     std::vector<std::string> argv{cliPath()};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -36,6 +36,10 @@ Measured runMeasured(const std::filesystem::path& folder, const std::vector<std:
     if (pid == 0) {
         const rlimit cpu{cpuSeconds, cpuSeconds};
         ::setrlimit(RLIMIT_CPU, &cpu);
+        if (addressSpace != 0) {
+            const rlimit as{addressSpace, addressSpace};
+            ::setrlimit(RLIMIT_AS, &as);
+        }
         ::alarm(wallSeconds); // against a child that waits instead of working
         if (::chdir(folder.c_str()) != 0) ::_exit(120);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

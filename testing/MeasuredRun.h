@@ -5,6 +5,8 @@
 // large buffers before the run.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@
 namespace nolvar::test {
 
 struct Measured {
-    int code = -1;
+    int code = -1; // 128 + the signal number when the child was killed
     std::string err;
     double seconds = 0; // CPU time (user and system): on a busy machine the wall clock says
                         // more about the other processes than about this one
@@ -20,9 +22,10 @@ struct Measured {
 };
 
 // Runs the binary in `folder` with `args`; the kill comes past `cpuLimitSeconds` of CPU (scaled
-// under the sanitizers as every bound is) and ten times that of wall-clock time.
+// under the sanitizers as every bound is) and ten times that of wall-clock time. A non-zero
+// `addressSpace` (bytes) limits the child's address space, as a small machine would.
 Measured runMeasured(const std::filesystem::path& folder, const std::vector<std::string>& args,
-                     unsigned cpuLimitSeconds = 30);
+                     unsigned cpuLimitSeconds = 30, rlim_t addressSpace = 0);
 
 // 30 s of CPU and 1 GiB, scaled under the sanitizers by boundTimeScale() and boundMemoryScale().
 void expectWithinBounds(const Measured& run);

@@ -1,7 +1,7 @@
 // Page images through the built binary: pixels the system will not give, sizes past the
 // memory ceiling, and the edge of the page. Each run is a child process under a CPU limit and,
 // where the case needs it, an address-space limit; its peak memory is read with wait4.
-#include "cli/tests/MeasuredRun.h"
+#include "testing/MeasuredRun.h"
 #include "testing/ChildProcess.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
@@ -29,7 +29,7 @@ TEST(PageImageRun, PixelsThatCannotBeHadFailTheWriteInsteadOfCrashing) {
     if (underSanitizer()) GTEST_SKIP() << "an address-space limit breaks the sanitizer's shadow";
     ScratchFolder folder;
     writeFile(folder / "h.json", pageOf(11906, 16838)); // A4
-    const MeasuredRun run = runMeasuredCli(folder.path(), {"convert", "h.json", "m.png", "--scale", "10"}, 358400000);
+    const Measured run = runMeasured(folder.path(), {"convert", "h.json", "m.png", "--scale", "10"}, 300, 358400000);
     EXPECT_EQ(run.code, 1) << run.err;
     EXPECT_TRUE(run.err.ends_with("error: m.png: could not render page 1\n")) << run.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "m.png"));
@@ -54,7 +54,7 @@ TEST(PageImageRun, ImagesPastTheMemoryCeilingAreRefusedWithTheirSize) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile(folder / "big.json", pageOf(c.w, c.h));
-        const MeasuredRun run = runMeasuredCli(folder.path(), {"convert", "big.json", "out.png", "--scale", c.scale});
+        const Measured run = runMeasured(folder.path(), {"convert", "big.json", "out.png", "--scale", c.scale}, 300);
         EXPECT_EQ(run.code, 1);
         EXPECT_TRUE(run.err.ends_with(c.err)) << run.err;
         EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
@@ -68,7 +68,7 @@ TEST(PageImageRun, EveryPixelOfAnOpaquePageIsOpaque) {
     writeFile(folder / "a4.json", pageOf(11906, 16838));
     for (const char* scale : {"1", "0.3", "2.5"}) {
         SCOPED_TRACE(scale);
-        const MeasuredRun run = runMeasuredCli(folder.path(), {"convert", "a4.json", "a4.png", "--scale", scale});
+        const Measured run = runMeasured(folder.path(), {"convert", "a4.json", "a4.png", "--scale", scale}, 300);
         ASSERT_EQ(run.code, 0) << run.err;
         const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(folder.path().string() + "/a4.png"));
         ASSERT_TRUE(image.isValid());
@@ -87,7 +87,7 @@ TEST(PageImageRun, CmykPictureIsDrawnInPngAndPdf) {
                                folder / "media" / "cmyk.jpg");
     writeFile(folder / "doc.json", R"({"version": 1, "media": {"c": {"file": "media/cmyk.jpg", "mime": "image/jpeg"}},
         "body": [{"t": "p", "id": "b1", "runs": [{"t": "image", "rid": "c", "w": 1440, "h": 720}]}]})");
-    MeasuredRun run = runMeasuredCli(folder.path(), {"convert", "doc.json", "doc.png"});
+    Measured run = runMeasured(folder.path(), {"convert", "doc.json", "doc.png"}, 300);
     ASSERT_EQ(run.code, 0) << run.err;
     const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(folder.path().string() + "/doc.png"));
     ASSERT_TRUE(image.isValid());
@@ -99,7 +99,7 @@ TEST(PageImageRun, CmykPictureIsDrawnInPngAndPdf) {
         }
     EXPECT_GT(red, 300); // a quarter of its 96 x 48 px are red; the frame had none
 
-    run = runMeasuredCli(folder.path(), {"convert", "doc.json", "doc.pdf"});
+    run = runMeasured(folder.path(), {"convert", "doc.json", "doc.pdf"}, 300);
     ASSERT_EQ(run.code, 0) << run.err;
     if (!haveTool("pdfimages")) return;
     const std::string list = commandOutput("pdfimages -list " + shellQuote(folder / "doc.pdf") + " | tail -n +3");

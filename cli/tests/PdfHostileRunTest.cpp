@@ -1,7 +1,7 @@
 // PDF output of documents whose values no page could show (offsets and widths of 10^20 px and
 // more, many large pictures, huge diagrams), through the built binary: the file must stay one
 // that qpdf accepts, and the run within its bounds.
-#include "cli/tests/MeasuredRun.h"
+#include "testing/MeasuredRun.h"
 #include "testing/ChildProcess.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
@@ -79,7 +79,7 @@ TEST(PdfHostileRun, SixteenLargePicturesStayWithinTheirBounds) {
                                   runs + "]}]}");
     writeFile(folder / "pictures.nolvar", zip.finishText());
 
-    const MeasuredRun run = runMeasuredCli(folder.path(), {"convert", "pictures.nolvar", "pictures.pdf"});
+    const Measured run = runMeasured(folder.path(), {"convert", "pictures.nolvar", "pictures.pdf"}, 300);
     ASSERT_EQ(run.code, 0) << run.err;
     // Decoded again on the second page, or copied pixel by pixel, this took 137 s and more;
     // decoded once and copied by rows it takes about 90 s (user and system), most of it
