@@ -206,16 +206,7 @@ Counts readPeer(const std::string& text) {
 // The peak resident memory of this process since it was started. Not wait4's figure: a child
 // forked from the benchmark starts its count at the parent's size (the generated documents
 // included), which would hide the smaller reader's peak under the parent's.
-long ownPeakKiB() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
-    std::fclose(status);
-    return kib;
-}
+long ownPeakKiB() { return nolvar::bench::highWaterKiB(::getpid()); }
 
 // The child's side: reads the file, times the reading (the file's bytes already in memory) and
 // prints the counts, milliseconds of CPU time and its own peak memory: both readers run on one

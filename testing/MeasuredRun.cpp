@@ -19,6 +19,7 @@ namespace nolvar::test {
 // Runs the binary in `folder` with its standard error in a file, under a CPU limit.
 Measured runMeasured(const std::filesystem::path& folder, const std::vector<std::string>& args,
                      unsigned cpuLimitSeconds, rlim_t addressSpace) {
+    const std::filesystem::path outPath = folder / "stdout.txt";
     const std::filesystem::path errPath = folder / "stderr.txt";
     std::vector<std::string> argv{cliPath()};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -43,9 +44,10 @@ Measured runMeasured(const std::filesystem::path& folder, const std::vector<std:
         ::alarm(wallSeconds); // against a child that waits instead of working
         if (::chdir(folder.c_str()) != 0) ::_exit(120);
         const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int null = ::open("/dev/null", O_RDWR);
         ::dup2(null, 0);
-        ::dup2(null, 1);
+        ::dup2(out, 1);
         ::dup2(err, 2);
         ::execv(pointers[0], pointers.data());
         ::_exit(121);
@@ -59,6 +61,7 @@ Measured runMeasured(const std::filesystem::path& folder, const std::vector<std:
                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.peakKiB = usage.ru_maxrss;
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = readFile(outPath);
     run.err = readFile(errPath);
     std::string line;
     for (const std::string& arg : args) line += arg + " ";

@@ -15,6 +15,7 @@ namespace nolvar::test {
 
 struct Measured {
     int code = -1; // 128 + the signal number when the child was killed
+    std::string out; // what it printed on standard output
     std::string err;
     double seconds = 0; // CPU time (user and system): on a busy machine the wall clock says
                         // more about the other processes than about this one

@@ -4,64 +4,18 @@
 // anything is written; and messages that keep their reason without echoing a pasted text whole.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "testing/ChildProcess.h"
+#include "testing/MeasuredRun.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
 namespace nolvar::test {
 namespace {
-
-struct Measured {
-    int code = -1;
-    std::string out;
-    std::string err;
-    double seconds = 0; // CPU time, user and system
-};
-
-// Runs the binary with its output in files, under a CPU limit past the bound.
-Measured runMeasured(const ScratchFolder& dir, std::vector<std::string> args)
-{
-    const std::string outPath = dir.file("stdout.txt");
-    const std::string errPath = dir.file("stderr.txt");
-    args.insert(args.begin(), cliPath());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const auto cpuSeconds = static_cast<rlim_t>(60 * boundTimeScale());
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const rlimit cpu{cpuSeconds, cpuSeconds};
-        ::setrlimit(RLIMIT_CPU, &cpu);
-        ::alarm(static_cast<unsigned>(300 * boundTimeScale()));
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    Measured m;
-    m.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    m.seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    m.out = readFile(outPath);
-    m.err = readFile(errPath);
-    return m;
-}
 
 constexpr const char* kIncomplete = "warning: the pattern is too complex; some paragraphs were not searched to the end";
 
@@ -78,7 +32,7 @@ TEST(FindBudgetRun, ALongParagraphIsSearchedToItsEnd)
     std::string text;
     for (int i = 0; i < 400; ++i) text += stretch;
     writeFile(dir.file("zeta.txt"), text + "\n");
-    const Measured m = runMeasured(dir, {"find", dir.file("zeta.txt"), "[a-z ]+zeta", "--regex"});
+    const Measured m = runMeasured(dir.path(), {"find", dir.file("zeta.txt"), "[a-z ]+zeta", "--regex"}, 60);
     EXPECT_EQ(m.code, 0) << m.err;
     EXPECT_TRUE(m.out.ends_with("\n400 matches\n")) << m.out.substr(m.out.size() - std::min<std::size_t>(200, m.out.size()));
     EXPECT_EQ(m.out.find(kIncomplete), std::string::npos);
@@ -102,14 +56,14 @@ TEST(FindBudgetRun, RunawayPatternsCostTheirBudgetOnce)
         {"*a*a*a*a*a*a*a*a*b", "--wildcards"},
     };
     for (const Case& c : cases) {
-        const Measured m = runMeasured(dir, {"find", dir.file("a.txt"), c.pattern, c.mode});
+        const Measured m = runMeasured(dir.path(), {"find", dir.file("a.txt"), c.pattern, c.mode}, 60);
         EXPECT_EQ(m.code, 0) << c.pattern << ": " << m.err;
         EXPECT_NE(m.out.find(kIncomplete), std::string::npos) << c.pattern;
         EXPECT_TRUE(m.out.ends_with("0 matches\n")) << c.pattern;
         EXPECT_LE(m.seconds, 10.0 * boundTimeScale()) << c.pattern;
         // --replace runs the same search, once.
-        const Measured r = runMeasured(dir, {"find", dir.file("a.txt"), c.pattern, c.mode, "--replace", "x", "--out",
-                                             dir.file("out.txt")});
+        const Measured r = runMeasured(dir.path(), {"find", dir.file("a.txt"), c.pattern, c.mode, "--replace", "x", "--out",
+                                             dir.file("out.txt")}, 60);
         EXPECT_EQ(r.code, 0) << c.pattern << ": " << r.err;
         EXPECT_NE(r.out.find(kIncomplete), std::string::npos) << c.pattern;
         EXPECT_LE(r.seconds, 10.0 * boundTimeScale()) << c.pattern;
@@ -128,7 +82,7 @@ TEST(FindBudgetRun, ALongReplacementIsLinearInTheResult)
     ScratchFolder dir;
     const std::string zs(100000, 'Z');
     writeFile(dir.file("banana.txt"), bananas(100));
-    const Measured m = runMeasured(dir, {"find", dir.file("banana.txt"), "a", "--replace", zs, "--out", dir.file("o.txt")});
+    const Measured m = runMeasured(dir.path(), {"find", dir.file("banana.txt"), "a", "--replace", zs, "--out", dir.file("o.txt")}, 60);
     EXPECT_EQ(m.code, 0) << m.err;
     EXPECT_NE(m.out.find("replaced 300 matches"), std::string::npos) << m.out;
     EXPECT_LE(m.seconds, 5.0 * boundTimeScale());
@@ -140,7 +94,7 @@ TEST(FindBudgetRun, ALongReplacementIsLinearInTheResult)
     // Past the document budget: refused before editing, nothing written.
     writeFile(dir.file("more.txt"), bananas(1000));
     const Measured refused =
-        runMeasured(dir, {"find", dir.file("more.txt"), "a", "--replace", zs, "--out", dir.file("refused.txt")});
+        runMeasured(dir.path(), {"find", dir.file("more.txt"), "a", "--replace", zs, "--out", dir.file("refused.txt")}, 60);
     EXPECT_EQ(refused.code, 1);
     EXPECT_EQ(refused.err, "error: El documento es demasiado grande para abrirlo\n");
     EXPECT_EQ(refused.out, "");
