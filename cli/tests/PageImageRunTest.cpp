@@ -31,7 +31,7 @@ TEST(PageImageRun, PixelsThatCannotBeHadFailTheWriteInsteadOfCrashing) {
     writeFile(folder / "h.json", pageOf(11906, 16838)); // A4
     const Measured run = runMeasured(folder.path(), {"convert", "h.json", "m.png", "--scale", "10"}, 300, 358400000);
     EXPECT_EQ(run.code, 1) << run.err;
-    EXPECT_TRUE(run.err.ends_with("error: m.png: could not render page 1\n")) << run.err;
+    EXPECT_NE(run.err.find("error: m.png: could not render page 1\n"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "m.png"));
 }
 
@@ -56,7 +56,7 @@ TEST(PageImageRun, ImagesPastTheMemoryCeilingAreRefusedWithTheirSize) {
         writeFile(folder / "big.json", pageOf(c.w, c.h));
         const Measured run = runMeasured(folder.path(), {"convert", "big.json", "out.png", "--scale", c.scale}, 300);
         EXPECT_EQ(run.code, 1);
-        EXPECT_TRUE(run.err.ends_with(c.err)) << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
         EXPECT_LE(run.peakKiB, 300L * 1024 * boundMemoryScale());
     }

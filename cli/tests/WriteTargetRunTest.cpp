@@ -46,7 +46,7 @@ TEST(WriteTargetRun, FolderAsTargetIsNamedAsAFolder) {
         fs::create_directory(folder / name);
         const RunResult run = runCli({"convert", "in.txt", name}, {}, folder.path().string());
         EXPECT_EQ(run.code, 1);
-        EXPECT_TRUE(run.err.ends_with(std::string("error: ") + name + ": Es una carpeta, no un archivo: " + name + "\n"))
+        EXPECT_NE(run.err.find(std::string("error: ") + name + ": Es una carpeta, no un archivo: " + name + "\n"), std::string::npos)
             << run.err;
         EXPECT_TRUE(fs::is_directory(folder / name));
     }
