@@ -265,7 +265,7 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
     });
 }
 
-// Shapes a run with small capitals when the spec asks for them: runs of characters that
+// Shapes a run with small capitals when its FontSpec asks for them: runs of characters that
 // upper-casing changes go at 0.7 of the size, upper-cased.
 double shapeCased(const std::vector<std::string>& chain, const std::u32string& points, const FontSpec& spec,
                   double startX, JuceMeasurer& measurer, const RunDirection& direction, ShapeRun& run)
