@@ -1,8 +1,9 @@
 // PDF output of documents whose values no page could show (offsets and widths of 10^20 px and
 // more, many large pictures, huge diagrams), through the built binary: the file must stay one
 // that qpdf accepts, and the run within its bounds.
-#include "testing/MeasuredRun.h"
 #include "testing/ChildProcess.h"
+#include "testing/MeasuredRun.h"
+#include "testing/PngBytes.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
@@ -50,21 +51,13 @@ TEST(PdfHostileRun, NumbersPastTheCanvasLimitNeverReachTheFile) {
     }
 }
 
-std::vector<std::uint8_t> solidPng(int w, int h, juce::Colour colour) {
-    juce::Image image(juce::Image::RGB, w, h, false);
-    image.clear(image.getBounds(), colour);
-    juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream(image, out);
-    const auto* data = static_cast<const std::uint8_t*>(out.getData());
-    return {data, data + out.getDataSize()};
-}
 
 // Sixteen 8000 x 8000 pictures, each drawn on a first page and again on a second: each is
 // decoded once and copied into its image object row by row.
 TEST(PdfHostileRun, SixteenLargePicturesStayWithinTheirBounds) {
     if (underSanitizer()) GTEST_SKIP() << "a gigabyte of pixels is a release-build bound";
     ScratchFolder folder;
-    const std::vector<std::uint8_t> png = solidPng(8000, 8000, juce::Colour(0xff3366cc));
+    const std::vector<std::uint8_t> png = solidPngBytes(8000, 8000, juce::Colour(0xff3366cc));
     std::string media, runs;
     ZipBuilder zip;
     zip.text("mimetype", "application/x-nolvar", 0);

@@ -11,6 +11,7 @@
 #include "render/tests/RenderFixtures.h"
 #include "testing/ChildProcess.h"
 #include "testing/HermeticFonts.h"
+#include "testing/PngBytes.h"
 
 namespace nolvar::test {
 namespace {
@@ -237,20 +238,11 @@ TEST_F(PageImageTest, GraphicsCanvasSkipsWhatCannotBeDrawn)
     EXPECT_EQ(render::detail::GraphicsCanvas(g, 0.5f).pixelScale(), 1.0f);
 }
 
-std::vector<std::uint8_t> pngBytes(int w, int h, juce::Colour colour)
-{
-    juce::Image image(juce::Image::RGB, w, h, false);
-    image.clear(image.getBounds(), colour);
-    juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream(image, out);
-    const auto* data = static_cast<const std::uint8_t*>(out.getData());
-    return {data, data + out.getDataSize()};
-}
 
 TEST(ImageCache, DecodesOncePerBytesAndStaysUnderItsCap)
 {
     model::Document document;
-    const auto small = model::MediaBytes(std::make_shared<std::vector<std::uint8_t>>(pngBytes(10, 10, juce::Colours::red)));
+    const auto small = model::MediaBytes(std::make_shared<std::vector<std::uint8_t>>(solidPngBytes(10, 10, juce::Colours::red)));
     for (const char* name : {"a", "b", "c"}) document.media[name].bytes = small;
     document.media["junk"].bytes = std::make_shared<std::vector<std::uint8_t>>(std::vector<std::uint8_t>{1, 2, 3, 4, 5});
     document.media["empty"];
@@ -272,7 +264,7 @@ TEST(ImageCache, DecodesOncePerBytesAndStaysUnderItsCap)
     EXPECT_EQ(cache.entries.count("a"), 0u);
     EXPECT_EQ(cache.pixels, 200u);
     // New bytes under the same name decode again.
-    document.media["b"].bytes = std::make_shared<std::vector<std::uint8_t>>(pngBytes(5, 5, juce::Colours::blue));
+    document.media["b"].bytes = std::make_shared<std::vector<std::uint8_t>>(solidPngBytes(5, 5, juce::Colours::blue));
     ASSERT_NE(render::resolveImage(cache, document, "b"), nullptr);
     EXPECT_EQ(cache.decodes, 5u);
     EXPECT_EQ(cache.pixels, 125u);
@@ -384,7 +376,7 @@ TEST(ImageCache, SixteenLargePicturesStayUnderTheCap)
         model::Document document;
         for (int i = 0; i < 16; ++i)
             document.media["p" + std::to_string(i)].bytes =
-                std::make_shared<std::vector<std::uint8_t>>(pngBytes(2000, 2000, juce::Colour(0xff000000u | static_cast<juce::uint32>(i))));
+                std::make_shared<std::vector<std::uint8_t>>(solidPngBytes(2000, 2000, juce::Colour(0xff000000u | static_cast<juce::uint32>(i))));
         render::ImageCache cache(std::uint64_t{1} << 23);
         for (int i = 0; i < 16; ++i) {
             const juce::Image* image = render::resolveImage(cache, document, "p" + std::to_string(i));
