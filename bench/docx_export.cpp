@@ -18,10 +18,8 @@
 #include <string>
 #include <vector>
 
-
-#include <zlib.h>
-
 #include "bench/BenchRun.h"
+#include "bench/PngPicture.h"
 #include "docx/DocxExport.h"
 #include "io/OpenDocument.h"
 #include "testing/RunCli.h"
@@ -33,40 +31,9 @@ namespace {
 
 using nolvar::bench::Outcome;
 using nolvar::bench::medianOf;
+using nolvar::bench::pngPicture;
 
 constexpr int pictureCount = 100;
-
-// A 48x48 RGB PNG whose colours depend on `seed`, so every picture has its own bytes.
-std::vector<std::uint8_t> pngPicture(std::uint32_t seed) {
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
-        const auto size = static_cast<std::uint32_t>(data.size());
-        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(size >> shift));
-        std::vector<std::uint8_t> body(type, type + 4);
-        body.insert(body.end(), data.begin(), data.end());
-        png.insert(png.end(), body.begin(), body.end());
-        const auto crc = static_cast<std::uint32_t>(crc32(0, body.data(), static_cast<uInt>(body.size())));
-        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<std::uint8_t>(crc >> shift));
-    };
-    constexpr int side = 48;
-    chunk("IHDR", {0, 0, 0, side, 0, 0, 0, side, 8, 2, 0, 0, 0});
-    std::vector<std::uint8_t> rows;
-    for (int y = 0; y < side; ++y) {
-        rows.push_back(0);
-        for (int x = 0; x < side; ++x) {
-            rows.push_back(static_cast<std::uint8_t>(x * 5 + seed * 37));
-            rows.push_back(static_cast<std::uint8_t>(y * 5 + seed * 11));
-            rows.push_back(static_cast<std::uint8_t>((x ^ y) + seed));
-        }
-    }
-    std::vector<std::uint8_t> packed(compressBound(static_cast<uLong>(rows.size())));
-    uLongf packedSize = static_cast<uLongf>(packed.size());
-    compress(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()));
-    packed.resize(packedSize);
-    chunk("IDAT", packed);
-    chunk("IEND", {});
-    return png;
-}
 
 // A deterministic Spanish document: paragraphs of 40 to 60 words in runs of mixed formats,
 // a heading every 20 paragraphs, lists, 50 tables of 40 rows by 4 columns, a footnote on
