@@ -22,6 +22,7 @@
 
 #include "bench/BenchRun.h"
 #include "bench/LoadAverage.h"
+#include "bench/SpanishBook.h"
 #include "docx/DocxImporter.h"
 #include "io/HtmlExport.h"
 #include "io/Xml.h"
@@ -37,68 +38,7 @@ namespace {
 using nolvar::bench::Outcome;
 using nolvar::bench::medianOf;
 using nolvar::bench::runProgram;
-
-constexpr const char* kPlanted = "Zanahoria";
-
-// Deterministic Markdown: chapters and sections, paragraphs of 40 to 70 words with emphasis,
-// a footnote every 9 paragraphs, a list every 13 and a 30-row table every 120. The planted
-// word appears only in body paragraphs and table cells.
-std::string bigMarkdown(int targetWords) {
-    static const char* words[] = {"el", "la", "de", "que", "y", "en", "un", "una", "los", "por", "con", "para",
-                                  "más", "pero", "también", "años", "desde", "según", "corazón", "canción", "mañana",
-                                  "pequeño", "árbol", "jardín", "ciudad", "montaña", "río", "música", "teléfono",
-                                  "biblioteca", "universidad", "información", "educación", "pingüino", "búsqueda",
-                                  "fácil", "después", "además", "historia", "gobierno", "economía", "sociedad"};
-    constexpr unsigned kWordCount = sizeof words / sizeof words[0];
-    std::uint32_t state = 20261212;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    auto sentence = [&](int n, bool plant, int& count) {
-        std::string s;
-        for (int w = 0; w < n; ++w) {
-            std::string word = plant && next() % 150 == 0 ? kPlanted : words[next() % kWordCount];
-            if (w == 0) word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
-            const unsigned style = next() % 40;
-            if (style == 0) word = "**" + word + "**";
-            else if (style == 1) word = "*" + word + "*";
-            s += word;
-            s += w + 1 == n ? "." : " ";
-        }
-        count += n;
-        return s;
-    };
-    std::string md;
-    std::string notes;
-    int count = 0, paragraph = 0, note = 0;
-    while (count < targetWords) {
-        if (paragraph % 60 == 0) md += "# Capítulo " + std::to_string(paragraph / 60 + 1) + "\n\n";
-        else if (paragraph % 20 == 0) md += "## Sección " + std::to_string(paragraph / 20 + 1) + "\n\n";
-        md += sentence(40 + static_cast<int>(next() % 31), true, count);
-        if (paragraph % 9 == 4) {
-            const std::string label = "n" + std::to_string(++note);
-            md += "[^" + label + "]";
-            notes += "[^" + label + "]: " + sentence(12, false, count) + "\n\n";
-        }
-        md += "\n\n";
-        if (paragraph % 13 == 6) {
-            const bool ordered = paragraph % 2 == 0;
-            for (int i = 0; i < 5; ++i)
-                md += (ordered ? std::to_string(i + 1) + ". " : std::string("- ")) + sentence(8, true, count) + "\n";
-            md += "\n";
-        }
-        if (paragraph % 120 == 60) {
-            md += "| Año | Ciudad | Valor | Nota |\n|---|---|---|---|\n";
-            for (int r = 0; r < 30; ++r)
-                md += "| " + std::to_string(1990 + r) + " | " + words[next() % kWordCount] + " | " +
-                      std::to_string(next() % 10000) + " | " + sentence(3, true, count) + " |\n";
-            md += "\n";
-        }
-        ++paragraph;
-    }
-    return md + notes;
-}
+using nolvar::bench::kPlanted;
 
 std::size_t countOf(const std::string& text, const std::string& needle) {
     std::size_t n = 0;
@@ -171,7 +111,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 5;
     const nolvar::test::ScratchFolder scratch;
     const fs::path& dir = scratch.path();
-    const std::string markdown = bigMarkdown(190000);
+    // The book with its first shape: no pictures, on pandoc's own page.
+    const std::string markdown = nolvar::bench::bookMarkdown(nolvar::bench::BookShape{}).markdown;
     nolvar::test::writeFile(dir / "big.md", markdown);
     if (runProgram({"pandoc", "big.md", "-o", "big.docx"}, dir).code != 0) {
         std::printf("pandoc could not make big.docx\n");
