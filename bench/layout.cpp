@@ -1,9 +1,15 @@
-// Layout timings on the generated Spanish text of about 500 pages, in one run:
-//   nolvar-cli pages es.txt   vs  soffice --headless --convert-to pdf es.odt (its own profile
-//                                 folder, one warm-up; pages counted by pdfinfo)
-// interleaved run by run; medians of wall and CPU time, pages, pages per second and peak memory.
-// Then, in this process: pages per second of layout() with the font measurer and with the fake
-// one, a second layout on the same engine, and one paragraph of a 200,000-unit word.
+// Layout timings beside LibreOffice, in one run, tool and peer interleaved run by run (the peer
+// with its own profile folder; one warm-up of each first; LibreOffice has no layout-only mode,
+// so it writes a PDF and pdfinfo counts its pages):
+//   the book:   nolvar-cli pages book.docx  vs  soffice --headless --convert-to pdf book.docx
+//               (a Spanish book of about 450 A4 pages made by pandoc: headings, lists, 13 tables,
+//               about 1,000 footnotes, 25 pictures and a numbered header; the page size and
+//               margins are the .docx's own, so both programs lay out the same page)
+//   plain text: nolvar-cli pages es.txt     vs  soffice --convert-to pdf es.odt
+// For each: medians of wall and CPU time (user + system of the program and its children) and of
+// peak memory, the page counts of both, pages per second and the ratio by CPU beside the target.
+// Then, in this process: layout() with the font measurer and with the fake one, a second layout
+// on the same engine, and one paragraph of a 200,000-unit word.
 // Run: bench_layout [runs]   (default 3)
 #include <algorithm>
 #include <chrono>
@@ -15,9 +21,12 @@
 #include <vector>
 
 #include "bench/BenchRun.h"
+#include "bench/LoadAverage.h"
 #include "bench/OdtText.h"
-#include "bench/SpanishText.h"
+#include "bench/SideBySide.h"
+#include "bench/SpanishBook.h"
 #include "cli/CommandIo.h"
+#include "docx/DocxCodec.h"
 #include "fonts/JuceMeasurer.h"
 #include "layout/LayoutEngine.h"
 #include "model/Build.h"
@@ -26,137 +35,127 @@
 #include "testing/Scratch.h"
 
 namespace fs = std::filesystem;
-using nolvar::bench::Outcome;
 namespace bench = nolvar::bench;
 
 namespace {
 
-// The first number after "Pages:" in pdfinfo's report, or the last line of a command's output.
-int pdfPages(const fs::path& pdf)
-{
-    const std::string command = "pdfinfo '" + pdf.string() + "' 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[512];
-    int pages = -1;
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        if (std::string_view(buffer).starts_with("Pages:")) pages = std::atoi(buffer + 6);
-    pclose(pipe);
-    return pages;
+// The page count that `pages` prints on its last line ("451 pages"), or -1.
+int toolPages(const std::string& cli, const fs::path& dir, const std::string& input) {
+    const bench::Outcome o = bench::runProgram({cli, "pages", input}, dir, true);
+    if (o.code != 0) return -1;
+    const std::size_t last = o.out.find_last_of('\n', o.out.size() >= 2 ? o.out.size() - 2 : 0);
+    return std::atoi(o.out.c_str() + (last == std::string::npos ? 0 : last + 1));
 }
 
-int toolPages(const std::string& cli, const fs::path& dir)
-{
-    const std::string command = "cd '" + dir.string() + "' && '" + cli + "' pages es.txt | tail -1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return -1;
-    char buffer[256];
-    int pages = -1;
-    while (std::fgets(buffer, sizeof buffer, pipe)) pages = std::atoi(buffer);
-    pclose(pipe);
-    return pages;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-struct Series {
-    std::vector<double> wall, cpu, peakMb;
-    void add(const Outcome& o)
-    {
-        wall.push_back(o.ms);
-        cpu.push_back(o.cpuMs);
-        peakMb.push_back(static_cast<double>(o.peakKiB) / 1024.0);
+// Runs `pages` on `input` beside LibreOffice making `peerPdf` from `peerInput`, and prints the
+// table, the page counts and the ratio beside the target. False when our program failed.
+bool compare(const std::string& cli, const fs::path& dir, int runs, const std::string& input,
+             const std::string& peerInput, const fs::path& peerPdf) {
+    const std::vector<std::string> tool = {cli, "pages", input};
+    const std::vector<std::string> peer = {"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
+                                           "--headless", "--convert-to", "pdf", "--outdir", peerPdf.parent_path().string(),
+                                           peerInput};
+    (void) bench::runProgram(tool, dir); // warm-up
+    const bool havePeer = bench::runProgram(peer, dir).code == 0 && fs::exists(peerPdf);
+    bench::Series ours, theirs;
+    for (int i = 0; i < runs; ++i) {
+        ours.add(bench::runProgram(tool, dir));
+        if (havePeer) theirs.add(bench::runProgram(peer, dir));
     }
-    void print(const char* label, int pages) const
-    {
-        const double w = median(wall);
-        std::printf("%-34s %9.0f %9.0f %7d %10.1f %9.1f\n", label, w, median(cpu), pages,
-                    w > 0 ? pages / (w / 1000.0) : 0.0, median(peakMb));
+    if (!ours.measured()) {
+        std::printf("nolvar-cli pages %s failed: %s\n", input.c_str(), ours.firstError.c_str());
+        return false;
     }
-};
+    const auto row = [](const std::string& label, const bench::Series& s, int pages) {
+        std::printf("%-38s %9.0f %9.0f %8.1f %6d %9.1f\n", label.c_str(), s.wallMs(), s.cpuMs(), s.peak(), pages,
+                    s.cpuMs() > 0 ? pages / (s.cpuMs() / 1000.0) : 0.0);
+    };
+    std::printf("%-38s %9s %9s %8s %6s %9s\n", "job", "wall ms", "cpu ms", "peak MB", "pages", "pages/cpu s");
+    const int ourPages = toolPages(cli, dir, input);
+    row("nolvar-cli pages " + input, ours, ourPages);
+    if (!havePeer || !theirs.measured()) {
+        std::printf("soffice: not available or failed; our figures alone\n");
+        return true;
+    }
+    const int peerPages = bench::pdfPages(peerPdf);
+    row("soffice --convert-to pdf " + fs::path(peerInput).filename().string(), theirs, peerPages);
+    std::printf("pages: ours %d, LibreOffice %d (%+.1f %%; its page size %s)\n", ourPages, peerPages,
+                peerPages > 0 ? 100.0 * (ourPages - peerPages) / peerPages : 0.0,
+                bench::pdfInfo(peerPdf, "Page size").c_str());
+    const double cpuRatio = theirs.cpuMs() / ours.cpuMs();
+    std::printf("ratio: ours faster by %.1fx (CPU; target at least 25x: %s), %.1fx (wall); peak %.1f MB vs %.1f MB\n",
+                cpuRatio, cpuRatio >= 25 ? "met" : "NOT met", theirs.wallMs() / ours.wallMs(), ours.peak(),
+                theirs.peak());
+    return true;
+}
 
-double timeMs(const std::function<void()>& job)
-{
+double timeMs(const std::function<void()>& job) {
     const auto start = std::chrono::steady_clock::now();
     job();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void inProcess(const fs::path& dir)
-{
-    auto loaded = nolvar::cli::loadForCli((dir / "es.txt").string());
+// Timed first, counted after: the page count is read once the layout ran.
+void timed(const std::string& label, const std::function<void()>& job, const nolvar::layout::LayoutEngine& engine) {
+    const double ms = timeMs(job);
+    const int pages = engine.pageCount();
+    std::printf("%-38s %9.1f %7d %10.1f\n", label.c_str(), ms, pages, ms > 0 ? pages / (ms / 1000.0) : 0.0);
+}
+
+void inProcess(const fs::path& input) {
+    auto loaded = nolvar::cli::loadForCli(input.string());
     if (!loaded.ok()) {
-        std::printf("in process: cannot load es.txt: %s\n", loaded.error().c_str());
+        std::printf("in process: cannot load %s: %s\n", input.filename().c_str(), loaded.error().c_str());
         return;
     }
     const nolvar::io::LoadedDocument document = loaded.take();
-    std::printf("\nin process (one run each)          %9s %7s %10s\n", "ms", "pages", "pages/s");
-    // Timed first, counted after: the page count is read once the layout ran.
-    auto report = [](const char* label, const std::function<void()>& job, const nolvar::layout::LayoutEngine& engine) {
-        const double ms = timeMs(job);
-        const int pages = engine.pageCount();
-        std::printf("%-34s %9.1f %7d %10.1f\n", label, ms, pages, ms > 0 ? pages / (ms / 1000.0) : 0.0);
-    };
+    const std::string name = input.filename().string();
     {
         nolvar::fonts::JuceMeasurer measurer;
         nolvar::layout::LayoutEngine engine(document.document, measurer);
-        report("layout(), font measurer", [&] { engine.layout(); }, engine);
-        report("second layout, same engine", [&] { engine.layout(); }, engine);
+        timed(name + ": layout(), font measurer", [&] { engine.layout(); }, engine);
+        timed(name + ": second layout, same engine", [&] { engine.layout(); }, engine);
     }
-    {
-        nolvar::test::FakeMeasurer measurer;
-        nolvar::layout::LayoutEngine engine(document.document, measurer);
-        report("layout(), fake measurer", [&] { engine.layout(); }, engine);
-    }
+    nolvar::test::FakeMeasurer measurer;
+    nolvar::layout::LayoutEngine engine(document.document, measurer);
+    timed(name + ": layout(), fake measurer", [&] { engine.layout(); }, engine);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const nolvar::test::ScratchFolder scratch;
+    const fs::path& dir = scratch.path();
+    fs::create_directories(dir / "peer");
+    const std::string cli = nolvar::test::cliPath();
+    nolvar::docx::installDocxCodec(); // the book is opened in this process too, as the tool opens it
+    std::printf("load average %.2f at the start; medians of %d runs, interleaved\n", bench::loadAverage(), runs);
+
+    const std::optional<bench::BookText> book = bench::writeBookDocx(dir, bench::richBook());
+    if (!book) return 1;
+    std::printf("\nthe book: %.1f MB .docx made by pandoc from %.1f MB of Markdown; %d footnotes, %d tables, "
+                "%d pictures, a header \"Página N\"; A4, margins 2.54 cm, set in the .docx\n",
+                static_cast<double>(fs::file_size(dir / "book.docx")) / 1e6, book->markdown.size() / 1e6, book->notes,
+                book->tables, book->pictures);
+    if (!compare(cli, dir, runs, "book.docx", "book.docx", dir / "peer" / "book.pdf")) return 1;
+
+    const std::optional<std::string> family = bench::writeSpanishTextAndOdt(dir, "peer/es.odt");
+    if (!family) return 1;
+    std::printf("\nplain text: 6000 paragraphs of Spanish (.txt; .odt in %s 11 pt, 115 %%, 8 pt after); both on %s\n",
+                family->c_str(), bench::pageDescription().c_str());
+    if (!compare(cli, dir, runs, "es.txt", "peer/es.odt", dir / "peer" / "es.pdf")) return 1;
+
+    std::printf("\nin process (one run each)              %9s %7s %10s\n", "ms", "pages", "pages/s");
+    inProcess(dir / "book.docx");
+    inProcess(dir / "es.txt");
     {
         nolvar::model::Document word = nolvar::model::Document::createBlank("word.json");
         word.blocks.front().runs = {nolvar::model::makeText(std::u16string(200000, u'a'), nolvar::core::Json())};
         nolvar::fonts::JuceMeasurer measurer;
         nolvar::layout::LayoutEngine engine(word, measurer);
-        report("one 200,000-unit word", [&] { engine.layout(); }, engine);
+        timed("one 200,000-unit word", [&] { engine.layout(); }, engine);
     }
-}
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const nolvar::test::ScratchFolder scratch;
-    const fs::path& dir = scratch.path();
-    const std::optional<std::string> family = bench::writeSpanishTextAndOdt(dir, "es.odt");
-    if (!family) return 1;
-
-    const std::string cli = nolvar::test::cliPath();
-    const std::vector<std::string> tool = {cli, "pages", "es.txt"};
-    const std::vector<std::string> peer = {"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
-                                           "--headless", "--convert-to", "pdf", "--outdir", dir.string(), "es.odt"};
-    double load = 0.0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1) load = 0.0;
-        std::fclose(f);
-    }
-    std::printf("input: 6000 paragraphs of Spanish text (.txt; .odt in %s 11 pt, 115 %%, 8 pt after); both on "
-                "%s; median of %d runs; load average %.2f\n\n",
-                family->c_str(), bench::pageDescription().c_str(), runs, load);
-
-    const bool havePeer = bench::runProgram(peer, dir).code == 0 && fs::exists(dir / "es.pdf"); // warm-up
-    Series ours, theirs;
-    for (int i = 0; i < runs; ++i) {
-        ours.add(bench::runProgram(tool, dir));
-        if (havePeer) theirs.add(bench::runProgram(peer, dir));
-    }
-    std::printf("%-34s %9s %9s %7s %10s %9s\n", "job", "wall ms", "cpu ms", "pages", "pages/s", "peak MB");
-    ours.print("nolvar-cli pages es.txt", toolPages(cli, dir));
-    if (havePeer) theirs.print("soffice --convert-to pdf es.odt", pdfPages(dir / "es.pdf"));
-    else std::printf("soffice: not available or failed; our figures alone\n");
-    if (havePeer && median(ours.wall) > 0)
-        std::printf("speed-up (wall): %.1fx; peak memory %.1f MB vs %.1f MB\n",
-                    median(theirs.wall) / median(ours.wall), median(ours.peakMb), median(theirs.peakMb));
-    inProcess(dir);
+    std::printf("\nload average %.2f at the end\n", bench::loadAverage());
     return 0;
 }

@@ -1,12 +1,19 @@
-// PDF export timings on the generated Spanish text of about 500 pages, in one run:
-//   nolvar-cli convert es.txt es.pdf   vs  soffice --headless --convert-to pdf es.odt (its own
-//                                          profile folder, one warm-up)
-// interleaved run by run; medians of wall and CPU time and peak memory, pages (pdfinfo, checked
-// equal), bytes per page and the ratio. Then whether pdftotext of our file gives back exactly
-// as many words as es.txt holds, and our time per phase, in this process.
+// PDF export timings beside LibreOffice, in one run, tool and peer interleaved run by run (the
+// peer with its own profile folder; one warm-up of each first):
+//   the book:   nolvar-cli convert book.docx book.pdf  vs  soffice --headless --convert-to pdf book.docx
+//               (a Spanish book of about 450 A4 pages made by pandoc: headings, lists, 13 tables,
+//               about 1,000 footnotes, 25 pictures and a numbered header; the page size and
+//               margins are the .docx's own, so both programs lay out the same page)
+//   plain text: nolvar-cli convert es.txt es.pdf       vs  soffice --convert-to pdf es.odt
+// For each: medians of wall and CPU time (user + system of the program and its children) and of
+// peak memory, pages and page size (pdfinfo), bytes per page, and the ratio by CPU beside the
+// target. Then whether pdftotext of our PDF gives back the text (every planted word of the book's
+// body, every word of the plain text, the header on every page), and our time per phase, in this
+// process, on the book.
 // Run: bench_pdf [runs]   (default 3)
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -15,9 +22,12 @@
 #include <vector>
 
 #include "bench/BenchRun.h"
+#include "bench/LoadAverage.h"
 #include "bench/OdtText.h"
-#include "bench/SpanishText.h"
+#include "bench/SideBySide.h"
+#include "bench/SpanishBook.h"
 #include "cli/CommandIo.h"
+#include "docx/DocxCodec.h"
 #include "fonts/JuceMeasurer.h"
 #include "layout/LayoutEngine.h"
 #include "render/PdfExport.h"
@@ -25,72 +35,87 @@
 #include "testing/Scratch.h"
 
 namespace fs = std::filesystem;
-using nolvar::bench::Outcome;
 namespace bench = nolvar::bench;
 
 namespace {
 
-std::string commandText(const std::string& command)
-{
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    pclose(pipe);
-    return out;
-}
-
-int pdfPages(const fs::path& pdf)
-{
-    const std::string report = commandText("pdfinfo '" + pdf.string() + "' 2>/dev/null");
-    const std::size_t at = report.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(report.c_str() + at + 6);
-}
-
-long words(const std::string& command) { return std::atol(commandText(command + " | wc -w").c_str()); }
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-struct Series {
-    std::vector<double> wall, cpu, peakMb;
-    int failures = 0;
-    void add(const Outcome& o)
-    {
-        if (o.code != 0) {
-            ++failures;
-            return;
-        }
-        wall.push_back(o.ms);
-        cpu.push_back(o.cpuMs);
-        peakMb.push_back(static_cast<double>(o.peakKiB) / 1024.0);
-    }
-    void print(const char* label, const fs::path& pdf) const
-    {
-        const int pages = pdfPages(pdf);
-        const double bytes = fs::exists(pdf) ? static_cast<double>(fs::file_size(pdf)) : 0.0;
-        std::printf("%-34s %9.0f %9.0f %9.1f %7d %11.0f\n", label, median(wall), median(cpu), median(peakMb), pages,
-                    pages > 0 ? bytes / pages : 0.0);
-    }
+// Both programs on one input; each writes the PDF named here.
+struct Pair {
+    std::string toolLabel, peerLabel;
+    std::vector<std::string> tool, peer;
+    fs::path toolPdf, peerPdf;
 };
 
-double secondsOf(const std::function<void()>& job)
-{
+struct Measured {
+    bench::Series ours, theirs;
+    bool havePeer = false;
+};
+
+Measured measure(const Pair& pair, const fs::path& dir, int runs) {
+    Measured m;
+    (void) bench::runProgram(pair.tool, dir); // warm-up
+    m.havePeer = bench::runProgram(pair.peer, dir).code == 0 && fs::exists(pair.peerPdf);
+    for (int i = 0; i < runs; ++i) {
+        m.ours.add(bench::runProgram(pair.tool, dir));
+        if (m.havePeer) m.theirs.add(bench::runProgram(pair.peer, dir));
+    }
+    return m;
+}
+
+void printRow(const std::string& label, const bench::Series& s, const fs::path& pdf) {
+    const int pages = bench::pdfPages(pdf);
+    const double bytes = fs::exists(pdf) ? static_cast<double>(fs::file_size(pdf)) : 0.0;
+    std::printf("%-38s %9.0f %9.0f %8.1f %6d %11.0f  %s\n", label.c_str(), s.wallMs(), s.cpuMs(), s.peak(), pages,
+                pages > 0 ? bytes / pages : 0.0, bench::pdfInfo(pdf, "Page size").c_str());
+}
+
+// Width and height in whole points, for comparing pdfinfo's sizes written to different precision.
+std::string roundedSize(const fs::path& pdf) {
+    double w = 0, h = 0;
+    if (std::sscanf(bench::pdfInfo(pdf, "Page size").c_str(), "%lf x %lf", &w, &h) != 2) return "?";
+    return std::to_string(std::lround(w)) + " x " + std::to_string(std::lround(h)) + " pt";
+}
+
+// The table of one comparison, the page counts and sizes of both, and the ratio beside the
+// target. False when our program failed.
+bool report(const Pair& pair, const Measured& m) {
+    if (!m.ours.measured()) {
+        std::printf("%s failed: %s\n", pair.toolLabel.c_str(), m.ours.firstError.c_str());
+        return false;
+    }
+    std::printf("%-38s %9s %9s %8s %6s %11s  %s\n", "job", "wall ms", "cpu ms", "peak MB", "pages", "bytes/page",
+                "page size");
+    printRow(pair.toolLabel, m.ours, pair.toolPdf);
+    if (!m.havePeer || !m.theirs.measured()) {
+        std::printf("soffice: not available or failed; our figures alone\n");
+        return true;
+    }
+    printRow(pair.peerLabel, m.theirs, pair.peerPdf);
+    const int a = bench::pdfPages(pair.toolPdf), b = bench::pdfPages(pair.peerPdf);
+    const std::string sizeA = roundedSize(pair.toolPdf), sizeB = roundedSize(pair.peerPdf);
+    std::printf("pages: ours %d, LibreOffice %d (%+.1f %%); page size %s (%s vs %s)\n", a, b,
+                b > 0 ? 100.0 * (a - b) / b : 0.0, sizeA == sizeB ? "equal" : "DIFFERS", sizeA.c_str(), sizeB.c_str());
+    const double cpuRatio = m.theirs.cpuMs() / m.ours.cpuMs();
+    std::printf("ratio: ours faster by %.1fx (CPU; target at least 20x: %s), %.1fx (wall); peak %.1f MB vs %.1f MB "
+                "(target lower: %s)\n",
+                cpuRatio, cpuRatio >= 20 ? "met" : "NOT met", m.theirs.wallMs() / m.ours.wallMs(), m.ours.peak(),
+                m.theirs.peak(), m.ours.peak() < m.theirs.peak() ? "met" : "NOT met");
+    return true;
+}
+
+long words(const std::string& command) { return std::atol(bench::commandText(command + " | wc -w").c_str()); }
+
+double secondsOf(const std::function<void()>& job) {
     const auto start = std::chrono::steady_clock::now();
     job();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void phases(const fs::path& dir)
-{
+void phases(const fs::path& input, const fs::path& output) {
     nolvar::core::Result<nolvar::io::LoadedDocument> loaded = nolvar::core::fail("not opened");
-    const double open = secondsOf([&] { loaded = nolvar::cli::loadForCli((dir / "es.txt").string()); });
+    const double open = secondsOf([&] { loaded = nolvar::cli::loadForCli(input.string()); });
     if (!loaded.ok()) {
-        std::printf("in process: cannot open es.txt: %s\n", loaded.error().c_str());
+        std::printf("in process: cannot open %s: %s\n", input.filename().c_str(), loaded.error().c_str());
         return;
     }
     const nolvar::io::LoadedDocument document = loaded.take();
@@ -102,65 +127,63 @@ void phases(const fs::path& dir)
     options.measurer = &measurer;
     options.timings = &timings;
     const double total = secondsOf([&] {
-        auto written = nolvar::render::writePdfFile(document.document, engine, dir / "phases.pdf", options);
+        auto written = nolvar::render::writePdfFile(document.document, engine, output, options);
         if (!written.ok()) std::printf("in process: %s\n", written.error().c_str());
     });
-    std::printf("\nours in process, one run (ms): open %.0f, layout %.0f, painting %.0f, Flate %.0f, serialise %.0f, "
-                "write %.0f; export in all %.0f\n",
-                open * 1e3, layout * 1e3, timings.painting * 1e3, timings.flate * 1e3, timings.serialise * 1e3,
-                timings.write * 1e3, total * 1e3);
+    std::printf("\nours in process on %s, one run (ms): open %.0f, layout %.0f, painting %.0f, Flate %.0f, "
+                "serialise %.0f, write %.0f; export in all %.0f\n",
+                input.filename().c_str(), open * 1e3, layout * 1e3, timings.painting * 1e3, timings.flate * 1e3,
+                timings.serialise * 1e3, timings.write * 1e3, total * 1e3);
+}
+
+std::vector<std::string> soffice(const fs::path& dir, const fs::path& outDir, const std::string& input) {
+    return {"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(), "--headless", "--convert-to", "pdf",
+            "--outdir", outDir.string(), input};
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const nolvar::test::ScratchFolder scratch;
     const fs::path& dir = scratch.path();
     fs::create_directories(dir / "peer");
+    const std::string cli = nolvar::test::cliPath();
+    nolvar::docx::installDocxCodec(); // the book is opened in this process too, as the tool opens it
+    std::printf("load average %.2f at the start; medians of %d runs, interleaved\n", bench::loadAverage(), runs);
+
+    const std::optional<bench::BookText> book = bench::writeBookDocx(dir, bench::richBook());
+    if (!book) return 1;
+    std::printf("\nthe book: %.1f MB .docx made by pandoc from %.1f MB of Markdown; %d footnotes, %d tables, "
+                "%d pictures, a header \"Página N\"; A4, margins 2.54 cm, set in the .docx\n",
+                static_cast<double>(fs::file_size(dir / "book.docx")) / 1e6, book->markdown.size() / 1e6, book->notes,
+                book->tables, book->pictures);
+    const Pair docx{"nolvar-cli convert book.docx book.pdf", "soffice --convert-to pdf book.docx",
+                    {cli, "convert", "book.docx", "book.pdf"}, soffice(dir, dir / "peer", "book.docx"),
+                    dir / "book.pdf", dir / "peer" / "book.pdf"};
+    const Measured bookRuns = measure(docx, dir, runs);
+    if (!report(docx, bookRuns)) return 1;
+    const long ourPlanted = bench::pdfWordCount(docx.toolPdf, bench::kPlanted);
+    const long ourHeaders = bench::pdfWordCount(docx.toolPdf, "Página ");
+    std::printf("planted word \"%s\": %d in the body; pdftotext finds %ld in ours (%s)", bench::kPlanted,
+                book->planted, ourPlanted, ourPlanted == book->planted ? "all" : "DIFFER");
+    if (bookRuns.havePeer) std::printf(", %ld in LibreOffice's", bench::pdfWordCount(docx.peerPdf, bench::kPlanted));
+    std::printf("; header on %ld of our %d pages\n", ourHeaders, bench::pdfPages(docx.toolPdf));
+
     const std::optional<std::string> family = bench::writeSpanishTextAndOdt(dir, "peer/es.odt");
     if (!family) return 1;
-
-    const std::vector<std::string> tool = {nolvar::test::cliPath(), "convert", "es.txt", "es.pdf"};
-    const std::vector<std::string> peer = {"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
-                                           "--headless", "--convert-to", "pdf", "--outdir", (dir / "peer").string(),
-                                           "peer/es.odt"};
-    double load = 0.0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1) load = 0.0;
-        std::fclose(f);
-    }
-    // Both copies on the tool's default page: the .odt sets that size and those margins itself.
-    std::printf("input: 6000 paragraphs of Spanish text (.txt; .odt in %s 11 pt, 115 %%, 8 pt after); both on "
-                "%s; median of %d runs; load average %.2f\n\n",
-                family->c_str(), bench::pageDescription().c_str(), runs, load);
-
-    const bool havePeer = bench::runProgram(peer, dir).code == 0 && fs::exists(dir / "peer" / "es.pdf"); // warm-up
-    Series ours, theirs;
-    for (int i = 0; i < runs; ++i) {
-        ours.add(bench::runProgram(tool, dir));
-        if (havePeer) theirs.add(bench::runProgram(peer, dir));
-    }
-    if (ours.failures > 0) {
-        std::printf("nolvar-cli convert failed %d times\n", ours.failures);
-        return 1;
-    }
-    std::printf("%-34s %9s %9s %9s %7s %11s\n", "job", "wall ms", "cpu ms", "peak MB", "pages", "bytes/page");
-    ours.print("nolvar-cli convert es.txt es.pdf", dir / "es.pdf");
-    if (havePeer) theirs.print("soffice --convert-to pdf es.odt", dir / "peer" / "es.pdf");
-    else std::printf("soffice: not available or failed; our figures alone\n");
-    if (havePeer && median(ours.wall) > 0 && median(ours.cpu) > 0) {
-        const int a = pdfPages(dir / "es.pdf"), b = pdfPages(dir / "peer" / "es.pdf");
-        std::printf("pages %s (%d vs %d)\n", a == b ? "equal" : "DIFFER", a, b);
-        std::printf("ratio: %.1fx faster (wall), %.1fx (cpu); target at least 20x\n",
-                    median(theirs.wall) / median(ours.wall), median(theirs.cpu) / median(ours.cpu));
-    }
-
-    const long textWords = words("cat '" + (dir / "es.txt").string() + "'");
-    const long pdfWords = words("pdftotext -enc UTF-8 '" + (dir / "es.pdf").string() + "' -");
+    std::printf("\nplain text: 6000 paragraphs of Spanish (.txt; .odt in %s 11 pt, 115 %%, 8 pt after); both on %s\n",
+                family->c_str(), bench::pageDescription().c_str());
+    const Pair text{"nolvar-cli convert es.txt es.pdf", "soffice --convert-to pdf es.odt",
+                    {cli, "convert", "es.txt", "es.pdf"}, soffice(dir, dir / "peer", "peer/es.odt"),
+                    dir / "es.pdf", dir / "peer" / "es.pdf"};
+    if (!report(text, measure(text, dir, runs))) return 1;
+    const long textWords = words("cat " + bench::quoted(dir / "es.txt"));
+    const long pdfWords = words("pdftotext -enc UTF-8 " + bench::quoted(text.toolPdf) + " -");
     std::printf("words: es.txt %ld, pdftotext of es.pdf %ld (%s)\n", textWords, pdfWords,
                 textWords == pdfWords ? "equal" : "DIFFER");
-    phases(dir);
+
+    phases(dir / "book.docx", dir / "phases.pdf");
+    std::printf("\nload average %.2f at the end\n", bench::loadAverage());
     return 0;
 }
