@@ -115,7 +115,6 @@ inline Outcome runProgram(const std::vector<std::string>& argv, const std::files
     return o;
 }
 
-// The run with the median wall time of `runs`; the first failing run is returned as it is.
 // The run with the median wall time.
 inline Outcome medianOf(std::vector<Outcome> all)
 {
@@ -123,6 +122,7 @@ inline Outcome medianOf(std::vector<Outcome> all)
     return all[all.size() / 2];
 }
 
+// The run with the median wall time of `runs`; the first failing run is returned as it is.
 inline Outcome medianRun(const std::vector<std::string>& argv, const std::filesystem::path& dir, int runs)
 {
     std::vector<Outcome> all;

@@ -57,10 +57,6 @@ with zipfile.ZipFile(sys.argv[2], 'w') as z:
     z.writestr('META-INF/manifest.xml', manifest, compress_type=zipfile.ZIP_DEFLATED)
 )py";
 
-// Writes the layout benchmarks' input into `dir`: es.txt (6,000 lines of Spanish text) for the
-// tool and, at `odt` (relative to `dir`), the same text as an OpenDocument in the family the
-// tool draws "Aptos" with, for the peer. That family, or nothing (with a line printed) when the
-// peer's copy fails.
 // The page both copies are laid out on, for the benchmarks' headings.
 inline std::string pageDescription() {
     const model::PageSetup page;
@@ -70,6 +66,10 @@ inline std::string pageDescription() {
     return text;
 }
 
+// Writes the layout benchmarks' input into `dir`: es.txt (6,000 lines of Spanish text) for the
+// tool and, at `odt` (relative to `dir`), the same text as an OpenDocument in the family the
+// tool draws "Aptos" with, for the peer. That family, or nothing (with a line printed) when the
+// peer's copy fails.
 inline std::optional<std::string> writeSpanishTextAndOdt(const std::filesystem::path& dir, const std::string& odt) {
     nolvar::test::writeFile(dir / "es.txt", spanishText(6000));
     nolvar::test::writeFile(dir / "odt.py", kMakeOdt);

@@ -31,14 +31,15 @@ struct BookShape {
     int pictures = 0, picturesEvery = 120, picturesAt = 30;
 };
 
-// The shape that bench_pdf and bench_layout lay out: about 500 A4 pages, about 1,000 footnotes,
+// The shape that bench_pdf and bench_layout lay out: about 500 A4 pages, about 1,100 footnotes,
 // 13 tables and 25 pictures.
 inline BookShape richBook() {
     BookShape shape;
+    shape.words = 210000;
     shape.notesEvery = 3;
     shape.notesAt = 1;
-    shape.tablesEvery = 240;
-    shape.tablesAt = 120;
+    shape.tablesEvery = 260;
+    shape.tablesAt = 130;
     shape.pictures = 25;
     return shape;
 }

@@ -12,7 +12,6 @@
 // Run: bench_docx [runs] [folder]   (default 5 runs; big.docx is also copied into the folder, for
 // profiling the import by hand; 0 runs only makes it)
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

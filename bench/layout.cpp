@@ -2,8 +2,8 @@
 // with its own profile folder; one warm-up of each first; LibreOffice has no layout-only mode,
 // so it writes a PDF and pdfinfo counts its pages):
 //   the book:   nolvar-cli pages book.docx  vs  soffice --headless --convert-to pdf book.docx
-//               (a Spanish book of about 450 A4 pages made by pandoc: headings, lists, 13 tables,
-//               about 1,000 footnotes, 25 pictures and a numbered header; the page size and
+//               (a Spanish book of about 500 A4 pages made by pandoc: headings, lists, 13 tables,
+//               about 1,100 footnotes, 25 pictures and a numbered header; the page size and
 //               margins are the .docx's own, so both programs lay out the same page)
 //   plain text: nolvar-cli pages es.txt     vs  soffice --convert-to pdf es.odt
 // For each: medians of wall and CPU time (user + system of the program and its children) and of
