@@ -1,6 +1,6 @@
 // Layout timings beside LibreOffice, in one run, tool and peer interleaved run by run (the peer
-// with its own profile folder; one warm-up of each first; LibreOffice has no layout-only mode,
-// so it writes a PDF and pdfinfo counts its pages):
+// with its own profile folder; one warm-up of each before the first comparison; LibreOffice has
+// no layout-only mode, so it writes a PDF and pdfinfo counts its pages):
 //   the book:   nolvar-cli pages book.docx  vs  soffice --headless --convert-to pdf book.docx
 //               (a Spanish book of about 500 A4 pages made by pandoc: headings, lists, 13 tables,
 //               about 1,100 footnotes, 25 pictures and a numbered header; the page size and
@@ -49,14 +49,20 @@ int toolPages(const std::string& cli, const fs::path& dir, const std::string& in
 
 // Runs `pages` on `input` beside LibreOffice making `peerPdf` from `peerInput`, and prints the
 // table, the page counts and the ratio beside the target. False when our program failed.
+// Without `peerWorks` both programs are warmed up first (the peer's first run creates its profile
+// folder, which outlasts a normal run many times) and the warm-up tells whether the peer works;
+// a later comparison starts warm and is told.
 bool compare(const std::string& cli, const fs::path& dir, int runs, const std::string& input,
-             const std::string& peerInput, const fs::path& peerPdf) {
+             const std::string& peerInput, const fs::path& peerPdf, std::optional<bool>& peerWorks) {
     const std::vector<std::string> tool = {cli, "pages", input};
     const std::vector<std::string> peer = {"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
                                            "--headless", "--convert-to", "pdf", "--outdir", peerPdf.parent_path().string(),
                                            peerInput};
-    (void) bench::runProgram(tool, dir); // warm-up
-    const bool havePeer = bench::runProgram(peer, dir).code == 0 && fs::exists(peerPdf);
+    if (!peerWorks) {
+        (void) bench::runProgram(tool, dir);
+        peerWorks = bench::runProgram(peer, dir).code == 0 && fs::exists(peerPdf);
+    }
+    const bool havePeer = *peerWorks;
     bench::Series ours, theirs;
     for (int i = 0; i < runs; ++i) {
         ours.add(bench::runProgram(tool, dir));
@@ -138,13 +144,14 @@ int main(int argc, char** argv) {
                 "%d pictures, a header \"Página N\"; A4, margins 2.54 cm, set in the .docx\n",
                 static_cast<double>(fs::file_size(dir / "book.docx")) / 1e6, book->markdown.size() / 1e6, book->notes,
                 book->tables, book->pictures);
-    if (!compare(cli, dir, runs, "book.docx", "book.docx", dir / "peer" / "book.pdf")) return 1;
+    std::optional<bool> peerWorks;
+    if (!compare(cli, dir, runs, "book.docx", "book.docx", dir / "peer" / "book.pdf", peerWorks)) return 1;
 
     const std::optional<std::string> family = bench::writeSpanishTextAndOdt(dir, "peer/es.odt");
     if (!family) return 1;
     std::printf("\nplain text: 6000 paragraphs of Spanish (.txt; .odt in %s 11 pt, 115 %%, 8 pt after); both on %s\n",
                 family->c_str(), bench::pageDescription().c_str());
-    if (!compare(cli, dir, runs, "es.txt", "peer/es.odt", dir / "peer" / "es.pdf")) return 1;
+    if (!compare(cli, dir, runs, "es.txt", "peer/es.odt", dir / "peer" / "es.pdf", peerWorks)) return 1;
 
     std::printf("\nin process (one run each)              %9s %7s %10s\n", "ms", "pages", "pages/s");
     inProcess(dir / "book.docx");

@@ -1,5 +1,5 @@
 // PDF export timings beside LibreOffice, in one run, tool and peer interleaved run by run (the
-// peer with its own profile folder; one warm-up of each first):
+// peer with its own profile folder; one warm-up of each before the first comparison):
 //   the book:   nolvar-cli convert book.docx book.pdf  vs  soffice --headless --convert-to pdf book.docx
 //               (a Spanish book of about 500 A4 pages made by pandoc: headings, lists, 13 tables,
 //               about 1,100 footnotes, 25 pictures and a numbered header; the page size and
@@ -51,10 +51,17 @@ struct Measured {
     bool havePeer = false;
 };
 
-Measured measure(const Pair& pair, const fs::path& dir, int runs) {
+// The first comparison warms both programs up (the peer's first run creates its profile folder,
+// which outlasts a normal run many times) and finds whether the peer works; a later one starts
+// warm and is told.
+Measured measure(const Pair& pair, const fs::path& dir, int runs, std::optional<bool> peerWorks = {}) {
     Measured m;
-    (void) bench::runProgram(pair.tool, dir); // warm-up
-    m.havePeer = bench::runProgram(pair.peer, dir).code == 0 && fs::exists(pair.peerPdf);
+    if (peerWorks) {
+        m.havePeer = *peerWorks;
+    } else {
+        (void) bench::runProgram(pair.tool, dir);
+        m.havePeer = bench::runProgram(pair.peer, dir).code == 0 && fs::exists(pair.peerPdf);
+    }
     for (int i = 0; i < runs; ++i) {
         m.ours.add(bench::runProgram(pair.tool, dir));
         if (m.havePeer) m.theirs.add(bench::runProgram(pair.peer, dir));
@@ -168,7 +175,10 @@ int main(int argc, char** argv) {
     std::printf("planted word \"%s\": %d in the body; pdftotext finds %ld in ours (%s)", bench::kPlanted,
                 book->planted, ourPlanted, ourPlanted == book->planted ? "all" : "DIFFER");
     if (bookRuns.havePeer) std::printf(", %ld in LibreOffice's", bench::pdfWordCount(docx.peerPdf, bench::kPlanted));
-    std::printf("; header on %ld of our %d pages\n", ourHeaders, bench::pdfPages(docx.toolPdf));
+    const int ourPages = bench::pdfPages(docx.toolPdf);
+    std::printf("; header on %ld of our %d pages\n", ourHeaders, ourPages);
+    // A PDF that lost text is a failed export, however fast.
+    bool textKept = ourPlanted == book->planted && ourHeaders == ourPages;
 
     const std::optional<std::string> family = bench::writeSpanishTextAndOdt(dir, "peer/es.odt");
     if (!family) return 1;
@@ -177,13 +187,14 @@ int main(int argc, char** argv) {
     const Pair text{"nolvar-cli convert es.txt es.pdf", "soffice --convert-to pdf es.odt",
                     {cli, "convert", "es.txt", "es.pdf"}, soffice(dir, dir / "peer", "peer/es.odt"),
                     dir / "es.pdf", dir / "peer" / "es.pdf"};
-    if (!report(text, measure(text, dir, runs))) return 1;
+    if (!report(text, measure(text, dir, runs, bookRuns.havePeer))) return 1;
     const long textWords = words("cat " + bench::quoted(dir / "es.txt"));
     const long pdfWords = words("pdftotext -enc UTF-8 " + bench::quoted(text.toolPdf) + " -");
     std::printf("words: es.txt %ld, pdftotext of es.pdf %ld (%s)\n", textWords, pdfWords,
                 textWords == pdfWords ? "equal" : "DIFFER");
+    textKept = textKept && textWords == pdfWords;
 
     phases(dir / "book.docx", dir / "phases.pdf");
     std::printf("\nload average %.2f at the end\n", bench::loadAverage());
-    return 0;
+    return textKept ? 0 : 1;
 }
