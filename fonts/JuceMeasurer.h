@@ -68,6 +68,9 @@ private:
     friend struct MeasurerCacheProbe; // the tests' view of the caches (fonts/tests)
     std::unique_ptr<MeasureCaches> caches;
 
+    // The fonts and metrics maps by fontKey, behind their exact-spec memos.
+    juce::Font fontByKey(const FontSpec& spec);
+    layout::FontMetrics metricsByKey(const FontSpec& spec);
     // The cached chain; valid until the next chain is cached.
     const std::vector<std::string>& chainOf(std::string_view family);
 };
