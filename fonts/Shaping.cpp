@@ -196,8 +196,12 @@ double placeGlyphs(const std::u32string& piece, const juce::Font& font, double x
                    ShapeRun& run)
 {
     if (piece.empty()) return 0.0;
-    // The code points JUCE will see: lone surrogates become U+FFFD on the way to UTF-8.
-    const std::u32string points = core::utf8ToUtf32(core::utf16ToUtf8(core::utf32ToUtf16(piece)));
+    // The code points JUCE will see: lone surrogates become U+FFFD on the way to UTF-8. Other
+    // code points come back as they are, so a piece without surrogates skips the round trip.
+    const bool surrogates = std::any_of(piece.begin(), piece.end(), [](char32_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+    const std::u32string converted =
+        surrogates ? core::utf8ToUtf32(core::utf16ToUtf8(core::utf32ToUtf16(piece))) : std::u32string();
+    const std::u32string& points = surrogates ? converted : piece;
 
     const juce::Typeface::Ptr primary = font.getTypefacePtr();
     auto* shaping = shapingTypeface(primary);
@@ -373,6 +377,7 @@ const juce::Font& ChainFonts::fontAt(std::size_t i)
         spec.family = chain[fonts.size()];
         juce::Font font = measurer->fontFor(spec);
         typefaces.push_back(font.getTypefacePtr());
+        shaping.push_back(shapingTypeface(typefaces.back()));
         fonts.push_back(std::move(font));
     }
     return fonts[std::min(i, fonts.size() - 1)];
@@ -382,7 +387,7 @@ std::size_t typefaceForChar(ChainFonts& chainFonts, std::uint32_t c)
 {
     for (std::size_t i = 0; i < chainFonts.chain.size(); ++i) {
         chainFonts.fontAt(i);
-        auto* typeface = shapingTypeface(chainFonts.typefaces[i]);
+        fonts::ShapingTypeface* typeface = chainFonts.shaping[i];
         if (typeface && hasGlyphOrSymbol(*typeface, c)) return i;
     }
     return 0;

@@ -20,6 +20,7 @@
 namespace nolvar::fonts {
 
 class JuceMeasurer;
+class ShapingTypeface;
 
 // The fonts of one installed-family chain, loaded lazily and in chain order, for one shaping
 // call.
@@ -29,6 +30,7 @@ struct ChainFonts {
     JuceMeasurer* measurer = nullptr;
     std::vector<juce::Font> fonts;
     std::vector<juce::Typeface::Ptr> typefaces;
+    std::vector<ShapingTypeface*> shaping; // each typeface as a ShapingTypeface, or null
 
     const juce::Font& fontAt(std::size_t i);
 };

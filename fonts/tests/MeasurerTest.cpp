@@ -615,3 +615,26 @@ TEST_F(HermeticFonts, DrawingKeepsWordsButNotLines)
     EXPECT_EQ(measurer.shapeForDrawing(u"palabra", caps).get(), word.get());
     EXPECT_EQ(measurer.shapeText(u"palabra", caps).get(), word.get());
 }
+
+TEST_F(HermeticFonts, LoneSurrogatesAreShapedAsReplacementCharacters)
+{
+    JuceMeasurer measurer;
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u32string drawn; // the characters of the glyphs
+    };
+    const Case cases[] = {
+        {"a lone high surrogate", u"a\xD800" u"b", U"a\uFFFDb"},
+        {"a lone low surrogate", u"a\xDC00" u"b", U"a\uFFFDb"},
+        {"a pair stays one character", u"a\U0001F600" u"b", U"a\U0001F600" U"b"},
+        {"plain text", u"ab c", U"ab c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shaped = measurer.shapeUncached(c.text, spec("Nolvar Test Sans"));
+        std::u32string drawn;
+        for (const auto& g : shaped->glyphs) drawn += static_cast<char32_t>(g.glyph.getCharacter());
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
