@@ -78,6 +78,8 @@ void JuceMeasurer::clearCaches()
     caches->chains.clear();
     caches->fonts.clear();
     caches->metrics.clear();
+    caches->fontsByFace.clear();
+    caches->metricsByFace.clear();
     caches->widths.clear();
     caches->shapes.clear();
     fonts::InstalledFamilyTable::get().reset();
@@ -115,6 +117,16 @@ FontSpec JuceMeasurer::fontSpecFor(const model::CharFormat& format)
 
 juce::Font JuceMeasurer::fontFor(const FontSpec& spec)
 {
+    const FaceKeyView face{spec.family, spec.sizePx, spec.bold, spec.italic};
+    if (auto it = caches->fontsByFace.find(face); it != caches->fontsByFace.end()) return it->second;
+    juce::Font font = fontByKey(spec);
+    if (caches->fontsByFace.size() >= MeasureCaches::kCap) caches->fontsByFace.clear();
+    caches->fontsByFace.emplace(FaceKey(face), font);
+    return font;
+}
+
+juce::Font JuceMeasurer::fontByKey(const FontSpec& spec)
+{
     std::string key = fontKey(normalised(spec));
     if (auto it = caches->fonts.find(key); it != caches->fonts.end()) return it->second;
 
@@ -130,11 +142,22 @@ juce::Font JuceMeasurer::fontFor(const FontSpec& spec)
         if (spec.italic) flags |= juce::Font::italic;
         font = juce::Font(juce::Font::getDefaultSansSerifFontName(), em, flags);
     }
+    if (caches->fonts.size() >= MeasureCaches::kCap) caches->fontsByFace.clear(); // it remembers these
     insertCapped(caches->fonts, MeasureCaches::kCap, std::move(key), font);
     return font;
 }
 
 layout::FontMetrics JuceMeasurer::specMetrics(const FontSpec& spec)
+{
+    const FaceKeyView face{spec.family, spec.sizePx, spec.bold, spec.italic};
+    if (auto it = caches->metricsByFace.find(face); it != caches->metricsByFace.end()) return it->second;
+    const layout::FontMetrics metrics = metricsByKey(spec);
+    if (caches->metricsByFace.size() >= MeasureCaches::kCap) caches->metricsByFace.clear();
+    caches->metricsByFace.emplace(FaceKey(face), metrics);
+    return metrics;
+}
+
+layout::FontMetrics JuceMeasurer::metricsByKey(const FontSpec& spec)
 {
     std::string key = fontKey(normalised(spec));
     if (auto it = caches->metrics.find(key); it != caches->metrics.end()) return it->second;
@@ -163,6 +186,7 @@ layout::FontMetrics JuceMeasurer::specMetrics(const FontSpec& spec)
         metrics.descent = 0.3 * spec.sizePx;
     }
     metrics.height = metrics.ascent + metrics.descent;
+    if (caches->metrics.size() >= MeasureCaches::kCap) caches->metricsByFace.clear();
     insertCapped(caches->metrics, MeasureCaches::kCap, std::move(key), metrics);
     return metrics;
 }

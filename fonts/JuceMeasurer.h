@@ -54,6 +54,10 @@ public:
 
     // Shapes the display text of a run (capitals applied).
     std::shared_ptr<const ShapedText> shapeText(std::u16string_view text, const model::CharFormat& format);
+    // Shapes the display text of a run to draw it: as shapeText, except that a text with a space
+    // in it that is not cached yet (a line's words, which seldom come back whole) is shaped and
+    // not kept, so drawing a long document leaves the cache to the words and marks that repeat.
+    std::shared_ptr<const ShapedText> shapeForDrawing(std::u16string_view text, const model::CharFormat& format);
     // Shapes the text exactly as given; the same text and spec give the same shared object
     // while it stays cached.
     std::shared_ptr<const ShapedText> shapeWithSpec(std::u16string_view text, const FontSpec& spec);
@@ -64,6 +68,9 @@ private:
     friend struct MeasurerCacheProbe; // the tests' view of the caches (fonts/tests)
     std::unique_ptr<MeasureCaches> caches;
 
+    // The fonts and metrics maps by fontKey, behind their exact-spec memos.
+    juce::Font fontByKey(const FontSpec& spec);
+    layout::FontMetrics metricsByKey(const FontSpec& spec);
     // The cached chain; valid until the next chain is cached.
     const std::vector<std::string>& chainOf(std::string_view family);
 };

@@ -110,14 +110,55 @@ double layOutDirected(const std::u32string& points, const juce::Font& drawFont, 
     return total;
 }
 
+// JUCE's own test for the spaces a line may break at besides isWhitespace.
+bool isJuceNonBreakingSpace(std::uint32_t c) { return c == 0x00A0 || c == 0x2007 || c == 0x202F || c == 0x2060; }
+
+// Appends the glyphs of a left-to-right run shaped by one ShapingTypeface at x, exactly where
+// JUCE's GlyphArrangement::addLineOfText would put them (the same float steps), without the
+// juce::String, the arrangement and the copies of every glyph between them: a line is shaped
+// once here and drawn at once, so those copies were most of the cost of drawing its text.
+double layOutShaped(const std::u32string& points, const juce::Font& drawFont, const juce::Font& askedFont,
+                    fonts::ShapingTypeface& typeface, double x, ShapeRun& run)
+{
+    std::vector<int> glyphNumbers;
+    std::vector<double> offsets;
+    typeface.shape(points, glyphNumbers, offsets);
+    const float scale = drawFont.getHeight() * drawFont.getHorizontalScale();
+    const float height = drawFont.getHeight();
+    const juce::Typeface::Ptr drawn(&typeface);
+    const float shift = static_cast<float>(x);
+
+    double total = 0.0;
+    float thisX = static_cast<float>(offsets[0]) * scale;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const float nextX = static_cast<float>(offsets[i + 1]) * scale;
+        if (nextX > 1.0e10f + 1.0f) break; // where JUCE curtails a line
+        const auto c = static_cast<juce::juce_wchar>(points[i]);
+        const bool whitespace = isJuceNonBreakingSpace(points[i]) || juce::CharacterFunctions::isWhitespace(c);
+        ShapedGlyph& shaped = run.out.glyphs.emplace_back(
+            juce::PositionedGlyph(drawFont, c, glyphNumbers[i], 0.0f + thisX, 0.0f, nextX - thisX, whitespace),
+            askedFont, 0.0f, run.counter++, glyphNumbers[i], drawn, height);
+        shaped.advance = shaped.glyph.getRight() - shaped.glyph.getLeft();
+        shaped.glyph.moveBy(shift, 0.0f);
+        total += shaped.advance;
+        thisX = nextX;
+    }
+    return total;
+}
+
 // Lays one run out with JUCE and appends its glyphs at x; returns the sum of the advances.
 double layOut(const std::u32string& points, const juce::Font& drawFont, const juce::Font& askedFont, double x,
               const RunDirection& direction, ShapeRun& run)
 {
     if (points.empty()) return 0.0;
-    if (direction.directed)
-        if (auto* shaping = shapingTypeface(drawFont.getTypefacePtr()))
-            return layOutDirected(points, drawFont, askedFont, *shaping, x, direction, run);
+    if (auto* shaping = shapingTypeface(drawFont.getTypefacePtr())) {
+        if (direction.directed) return layOutDirected(points, drawFont, askedFont, *shaping, x, direction, run);
+        // A NUL would end the juce::String early, and extra kerning changes JUCE's steps: both
+        // keep to the arrangement below.
+        const bool plain = drawFont.getExtraKerningFactor() == 0.0f
+            && std::find(points.begin(), points.end(), U'\0') == points.end();
+        if (plain) return layOutShaped(points, drawFont, askedFont, *shaping, x, run);
+    }
     const juce::String text(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(points.c_str())));
     juce::GlyphArrangement arrangement;
     arrangement.addLineOfText(drawFont, text, 0.0f, 0.0f);
@@ -155,8 +196,12 @@ double placeGlyphs(const std::u32string& piece, const juce::Font& font, double x
                    ShapeRun& run)
 {
     if (piece.empty()) return 0.0;
-    // The code points JUCE will see: lone surrogates become U+FFFD on the way to UTF-8.
-    const std::u32string points = core::utf8ToUtf32(core::utf16ToUtf8(core::utf32ToUtf16(piece)));
+    // The code points JUCE will see: lone surrogates become U+FFFD on the way to UTF-8. Other
+    // code points come back as they are, so a piece without surrogates skips the round trip.
+    const bool surrogates = std::any_of(piece.begin(), piece.end(), [](char32_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+    const std::u32string converted =
+        surrogates ? core::utf8ToUtf32(core::utf16ToUtf8(core::utf32ToUtf16(piece))) : std::u32string();
+    const std::u32string& points = surrogates ? converted : piece;
 
     const juce::Typeface::Ptr primary = font.getTypefacePtr();
     auto* shaping = shapingTypeface(primary);
@@ -290,6 +335,13 @@ double shapeCased(const std::vector<std::string>& chain, const std::u32string& p
     });
 }
 
+// The shaped-text cache's key: the whole spec and the text as shaped.
+TextKeyView shapeKey(const FontSpec& spec, std::u16string_view text)
+{
+    const unsigned flags = (spec.bold ? 1u : 0u) | (spec.italic ? 2u : 0u) | (spec.smallCaps ? 4u : 0u);
+    return {spec.family, spec.requestedFamily, spec.sizePx, spec.letterSpacing, flags, text};
+}
+
 } // namespace
 
 std::size_t detail::pieceEnd(std::u32string_view points, std::size_t a)
@@ -325,6 +377,7 @@ const juce::Font& ChainFonts::fontAt(std::size_t i)
         spec.family = chain[fonts.size()];
         juce::Font font = measurer->fontFor(spec);
         typefaces.push_back(font.getTypefacePtr());
+        shaping.push_back(shapingTypeface(typefaces.back()));
         fonts.push_back(std::move(font));
     }
     return fonts[std::min(i, fonts.size() - 1)];
@@ -334,7 +387,7 @@ std::size_t typefaceForChar(ChainFonts& chainFonts, std::uint32_t c)
 {
     for (std::size_t i = 0; i < chainFonts.chain.size(); ++i) {
         chainFonts.fontAt(i);
-        auto* typeface = shapingTypeface(chainFonts.typefaces[i]);
+        fonts::ShapingTypeface* typeface = chainFonts.shaping[i];
         if (typeface && hasGlyphOrSymbol(*typeface, c)) return i;
     }
     return 0;
@@ -346,10 +399,19 @@ std::shared_ptr<const ShapedText> JuceMeasurer::shapeText(std::u16string_view te
     return shapeWithSpec(layout::displayText(text, format), spec);
 }
 
+std::shared_ptr<const ShapedText> JuceMeasurer::shapeForDrawing(std::u16string_view text,
+                                                                const model::CharFormat& format)
+{
+    const FontSpec spec = fontSpecFor(format);
+    const std::u16string display = layout::displayText(text, format);
+    if (display.find(u' ') == std::u16string::npos) return shapeWithSpec(display, spec);
+    if (const auto* hit = caches->shapes.find(shapeKey(spec, display))) return *hit;
+    return shapeUncached(display, spec);
+}
+
 std::shared_ptr<const ShapedText> JuceMeasurer::shapeWithSpec(std::u16string_view text, const FontSpec& spec)
 {
-    const unsigned flags = (spec.bold ? 1u : 0u) | (spec.italic ? 2u : 0u) | (spec.smallCaps ? 4u : 0u);
-    const TextKeyView key{spec.family, spec.requestedFamily, spec.sizePx, spec.letterSpacing, flags, text};
+    const TextKeyView key = shapeKey(spec, text);
     if (const auto* hit = caches->shapes.find(key)) return *hit;
     return caches->shapes.insert(key, shapeUncached(text, spec));
 }
@@ -363,6 +425,8 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
     chain.insert(chain.begin(), spec.family);
 
     const std::u32string points = core::utf16ToUtf32(text);
+    // Mostly a glyph a code point, so the vector seldom grows: growing copies every glyph's fonts.
+    result->glyphs.reserve(points.size());
     ShapeRun run{*result};
     double total = 0.0;
     if (core::mayTakeRightToLeft(text)) {

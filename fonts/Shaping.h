@@ -4,6 +4,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 namespace nolvar::fonts {
 
 class JuceMeasurer;
+class ShapingTypeface;
 
 // The fonts of one installed-family chain, loaded lazily and in chain order, for one shaping
 // call.
@@ -28,6 +30,7 @@ struct ChainFonts {
     JuceMeasurer* measurer = nullptr;
     std::vector<juce::Font> fonts;
     std::vector<juce::Typeface::Ptr> typefaces;
+    std::vector<ShapingTypeface*> shaping; // each typeface as a ShapingTypeface, or null
 
     const juce::Font& fontAt(std::size_t i);
 };
@@ -38,6 +41,48 @@ std::size_t typefaceForChar(ChainFonts& fonts, std::uint32_t codePoint);
 
 // Code points that take the typeface of the character before them and never start a piece.
 bool isClusterExtender(std::uint32_t codePoint);
+
+// A font as the measurer draws it, to the last bit of its em size: what the fonts and metrics
+// maps are found by on the warm path, which then formats no fontKey string.
+struct FaceKeyView {
+    std::string_view family;
+    double sizePx = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct FaceKey {
+    std::string family;
+    double sizePx = 0;
+    bool bold = false;
+    bool italic = false;
+
+    explicit FaceKey(const FaceKeyView& v) : family(v.family), sizePx(v.sizePx), bold(v.bold), italic(v.italic) {}
+    FaceKeyView view() const { return {family, sizePx, bold, italic}; }
+};
+
+struct FaceKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const FaceKeyView& k) const noexcept
+    {
+        std::size_t h = std::hash<std::string_view>{}(k.family);
+        h ^= std::hash<std::uint64_t>{}(std::bit_cast<std::uint64_t>(k.sizePx)) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        return h ^ (k.bold ? 1u : 0u) ^ (k.italic ? 2u : 0u);
+    }
+    std::size_t operator()(const FaceKey& k) const noexcept { return (*this)(k.view()); }
+};
+
+struct FaceKeyEqual {
+    using is_transparent = void;
+    static bool same(const FaceKeyView& a, const FaceKeyView& b) noexcept
+    {
+        return std::bit_cast<std::uint64_t>(a.sizePx) == std::bit_cast<std::uint64_t>(b.sizePx) && a.bold == b.bold
+            && a.italic == b.italic && a.family == b.family;
+    }
+    bool operator()(const FaceKey& a, const FaceKey& b) const noexcept { return same(a.view(), b.view()); }
+    bool operator()(const FaceKeyView& a, const FaceKey& b) const noexcept { return same(a, b.view()); }
+    bool operator()(const FaceKey& a, const FaceKeyView& b) const noexcept { return same(a.view(), b); }
+};
 
 // The measurer's five caches. The per-font maps are emptied whole when they hold their cap at the
 // moment a new entry is to go in (a document uses few fonts); the per-text ones forget gradually
@@ -50,6 +95,10 @@ struct MeasureCaches {
     std::unordered_map<std::string, std::vector<std::string>> chains; // requested family as given
     std::unordered_map<std::string, juce::Font> fonts;                // fontKey of normalised spec
     std::unordered_map<std::string, layout::FontMetrics> metrics;     // fontKey of normalised spec
+    // What the two maps above answered for an exact spec; emptied with them. Sizes that print
+    // alike in a fontKey share one font, so these only remember the answer, never make one.
+    std::unordered_map<FaceKey, juce::Font, FaceKeyHash, FaceKeyEqual> fontsByFace;
+    std::unordered_map<FaceKey, layout::FontMetrics, FaceKeyHash, FaceKeyEqual> metricsByFace;
     TextCache<double> widths{kWidthsGeneration}; // requested family and the format's numbers, text as given
     TextCache<std::shared_ptr<const ShapedText>> shapes{kShapesGeneration}; // the whole spec, text as shaped
 };

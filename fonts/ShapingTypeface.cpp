@@ -98,6 +98,11 @@ struct ShapingTypeface::Impl {
     bool emboldenOutlines = false;
     double shear = 0; // synthetic slant, x per unit of y
     std::mutex outlineMutex; // an FT_Face serves one call at a time
+    // Whether the face has a glyph for each code point below kCoverageKnown, learnt on first
+    // asking: fallback asks for every character of every text shaped. 0 not asked yet, 1 has,
+    // 2 lacks; threads that race write the same answer.
+    static constexpr std::uint32_t kCoverageKnown = 0x3000;
+    std::unique_ptr<std::atomic<std::uint8_t>[]> coverage{new std::atomic<std::uint8_t>[kCoverageKnown]()};
 
     ~Impl()
     {
@@ -176,8 +181,17 @@ juce::Font ShapingTypeface::fontForSize(float emPx)
 
 bool ShapingTypeface::hasGlyph(std::uint32_t codePoint) const
 {
-    hb_codepoint_t glyph = 0;
-    return hb_font_get_nominal_glyph(impl_->hbFont, codePoint, &glyph) && glyph != 0;
+    const auto lookUp = [&] {
+        hb_codepoint_t glyph = 0;
+        return hb_font_get_nominal_glyph(impl_->hbFont, codePoint, &glyph) && glyph != 0;
+    };
+    if (codePoint >= Impl::kCoverageKnown) return lookUp();
+    std::atomic<std::uint8_t>& known = impl_->coverage[codePoint];
+    const std::uint8_t answer = known.load(std::memory_order_relaxed);
+    if (answer != 0) return answer == 1;
+    const bool has = lookUp();
+    known.store(has ? 1 : 2, std::memory_order_relaxed);
+    return has;
 }
 
 void ShapingTypeface::shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const

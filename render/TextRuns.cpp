@@ -164,7 +164,7 @@ void PageRenderer::paintTextRun(double x, const std::u16string& text, const mode
         baseline += (spec.sizePx - (ascent + descent)) * 0.5;
     }
 
-    std::shared_ptr<const fonts::ShapedText> shaped = measurer.shapeText(text, format);
+    std::shared_ptr<const fonts::ShapedText> shaped = measurer.shapeForDrawing(text, format);
     if (justifyExtra != 0 && !shaped->glyphs.empty()) {
         auto moved = std::make_shared<fonts::ShapedText>(*shaped);
         double extra = 0;

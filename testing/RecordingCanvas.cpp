@@ -105,11 +105,14 @@ void RecordingCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y
 {
     std::u16string chars;
     std::vector<float> xs;
+    std::vector<int> ids;
     for (const fonts::ShapedGlyph& glyph : text.glyphs) {
         chars += static_cast<char16_t>(glyph.glyph.getCharacter());
         xs.push_back(x + glyph.glyph.getLeft());
+        ids.push_back(glyph.glyphNumber);
     }
     glyphX.push_back(std::move(xs));
+    glyphIds.push_back(std::move(ids));
     lines.push_back("glyphs \"" + core::utf16ToUtf8(chars) + "\" " + num(x) + " " + num(y) + " " + hex(colour) + " " +
                     (visible ? "visible" : "hidden"));
 }

@@ -46,6 +46,8 @@ public:
     std::vector<std::string> lines;
     // Glyph x positions (run origin included) of every drawGlyphs call, in order.
     std::vector<std::vector<float>> glyphX;
+    // Glyph ids (in the face that drew each glyph) of every drawGlyphs call, in order.
+    std::vector<std::vector<int>> glyphIds;
     float scale;
 };
 

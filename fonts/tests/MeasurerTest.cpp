@@ -525,3 +525,116 @@ TEST_F(HermeticFonts, MeasurersOnSeveralThreads)
     for (auto& thread : threads) thread.join();
     for (double width : widths) EXPECT_DOUBLE_EQ(width, expected);
 }
+
+TEST_F(HermeticFonts, LineGlyphsStandWhereJuceLaysTheLineOut)
+{
+    // The shaper places a one-face text itself; JUCE's own line layout of the same text in the
+    // same font is the reference, to the last bit of every position.
+    struct Case {
+        const char* name;
+        const char* family;
+        double sizePx;
+        bool bold;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"kerning pairs between words", "Nolvar Test Sans", 20.48, false, u"AVATAR To Ty Yo WAVE, AV.AV"},
+        {"a long line at an odd size", "Nolvar Test Sans", 13.37, false,
+         u"The quick brown fox jumps over the lazy dog; AVATAR To Ty Yo WAVE. Pack my box with five dozen "
+         u"liquor jugs, 0123456789 (sphinx of black quartz, judge my vow) and a few more words to end it."},
+        {"an odd size", "Nolvar Test Sans", 14.6667, false, u"Hola, mundo: 12.5 (dos) y \"tres\""},
+        {"bold", "Nolvar Test Sans", 17.3, true, u"Bold words VA To"},
+        {"composed accents and spaces JUCE counts", "DejaVu Sans", 15, false,
+         u"e\u0301 a\u0300\u00A0n\u0303 x\u2007y\u202Fz\tq"},
+        {"a NUL ends the text JUCE sees", "Nolvar Test Sans", 20.48, false, std::u16string(u"ab\0cd", 5)},
+        {"a tiny size", "Nolvar Test Sans", 0.01, false, u"AV AV"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        JuceMeasurer measurer;
+        FontSpec s = spec(c.family, c.sizePx);
+        s.bold = c.bold;
+        const auto shaped = measurer.shapeUncached(c.text, s);
+
+        juce::GlyphArrangement reference;
+        const std::u16string terminated = c.text + u'\0';
+        const juce::String text(
+            juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(terminated.c_str())));
+        reference.addLineOfText(measurer.fontFor(s), text, 0.0f, 0.0f);
+        juce::Array<int> ids;
+        juce::Array<float> offsets;
+        measurer.fontFor(s).getGlyphPositions(text, ids, offsets);
+        ASSERT_EQ(shaped->glyphs.size(), static_cast<std::size_t>(reference.getNumGlyphs()));
+        double width = 0;
+        for (int i = 0; i < reference.getNumGlyphs(); ++i) {
+            const juce::PositionedGlyph& want = reference.getGlyph(i);
+            const ShapedGlyph& got = shaped->glyphs[static_cast<std::size_t>(i)];
+            EXPECT_EQ(got.glyph.getCharacter(), want.getCharacter()) << i;
+            EXPECT_EQ(got.glyphNumber, ids[i]) << i;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.glyph.getLeft()), std::bit_cast<std::uint32_t>(want.getLeft())) << i;
+            EXPECT_EQ(got.glyph.getRight(), want.getRight()) << i;
+            EXPECT_EQ(got.glyph.getBaselineY(), want.getBaselineY()) << i;
+            EXPECT_EQ(got.glyph.isWhitespace(), want.isWhitespace()) << i;
+            EXPECT_EQ(got.advance, want.getRight() - want.getLeft()) << i;
+            juce::Path drawn, wanted; // the same glyph of the same font at the same place
+            got.glyph.createPath(drawn);
+            want.createPath(wanted);
+            EXPECT_TRUE(drawn == wanted) << i;
+            width += want.getRight() - want.getLeft();
+        }
+        EXPECT_EQ(shaped->width, width);
+    }
+}
+
+TEST_F(HermeticFonts, DrawingKeepsWordsButNotLines)
+{
+    JuceMeasurer measurer;
+    auto& shapes = MeasurerCacheProbe::of(measurer).shapes;
+    CharFormat caps = format("Nolvar Test Sans");
+    caps.allCaps = true;
+
+    // A line's words are drawn from a shaping of their own that the cache does not keep.
+    const std::size_t before = shapes.size();
+    const auto line = measurer.shapeForDrawing(u"una linea de palabras", caps);
+    EXPECT_EQ(shapes.size(), before);
+    EXPECT_EQ(line->glyphs.front().glyph.getCharacter(), 'U'); // the display text
+    const auto whole = measurer.shapeText(u"una linea de palabras", caps);
+    ASSERT_EQ(line->glyphs.size(), whole->glyphs.size());
+    for (std::size_t i = 0; i < whole->glyphs.size(); ++i) {
+        EXPECT_EQ(line->glyphs[i].glyphNumber, whole->glyphs[i].glyphNumber) << i;
+        EXPECT_EQ(line->glyphs[i].glyph.getLeft(), whole->glyphs[i].glyph.getLeft()) << i;
+    }
+    EXPECT_EQ(line->width, whole->width);
+    // Once cached, the same line comes from the cache.
+    EXPECT_EQ(measurer.shapeForDrawing(u"una linea de palabras", caps).get(), whole.get());
+
+    // A word is kept, and drawn again from the cache.
+    const std::size_t withLine = shapes.size();
+    const auto word = measurer.shapeForDrawing(u"palabra", caps);
+    EXPECT_EQ(shapes.size(), withLine + 1);
+    EXPECT_EQ(measurer.shapeForDrawing(u"palabra", caps).get(), word.get());
+    EXPECT_EQ(measurer.shapeText(u"palabra", caps).get(), word.get());
+}
+
+TEST_F(HermeticFonts, LoneSurrogatesAreShapedAsReplacementCharacters)
+{
+    JuceMeasurer measurer;
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u32string drawn; // the characters of the glyphs
+    };
+    const Case cases[] = {
+        {"a lone high surrogate", u"a\xD800" u"b", U"a\uFFFDb"},
+        {"a lone low surrogate", u"a\xDC00" u"b", U"a\uFFFDb"},
+        {"a pair stays one character", u"a\U0001F600" u"b", U"a\U0001F600" U"b"},
+        {"plain text", u"ab c", U"ab c"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shaped = measurer.shapeUncached(c.text, spec("Nolvar Test Sans"));
+        std::u32string drawn;
+        for (const auto& g : shaped->glyphs) drawn += static_cast<char32_t>(g.glyph.getCharacter());
+        EXPECT_EQ(drawn, c.drawn);
+    }
+}
