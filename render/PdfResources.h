@@ -136,10 +136,8 @@ private:
     int nextColourGlyphNumber_ = 1;
     std::vector<NamedObject> writtenFonts_;
     GlyphPainter glyphPainter_;
-    // Scratch rows of addRasterImage, kept between pictures: a large picture's buffers are
-    // hundreds of megabytes, and fresh ones cost a page fault every 4 KiB.
-    std::string rasterColour_;
-    std::string rasterMask_;
+    // The row addRasterImage converts into, kept between pictures.
+    std::string rasterRow_;
 };
 
 // The frame of a JPEG that may be embedded unchanged with DCTDecode.

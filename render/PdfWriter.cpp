@@ -35,18 +35,55 @@ int PdfWriter::addStream(const std::string& dictionary, std::string_view data, s
 void PdfWriter::setStream(int number, const std::string& dictionary, std::string_view data, std::string_view filter,
                           int level)
 {
-    std::string compressed;
-    std::string_view stored = data;
-    std::string filterEntry;
     if (!filter.empty()) {
-        filterEntry = " /Filter ";
-        filterEntry += filter;
+        frameStream(number, dictionary, data, std::string(" /Filter ") + std::string(filter));
     } else if (compress_ && data.size() > kCompressAbove) {
-        compressed = deflater_.compress(data, level);
-        stored = compressed;
-        filterEntry = " /Filter /FlateDecode";
+        const std::string compressed = deflater_.compress(data, level);
+        frameStream(number, dictionary, compressed, " /Filter /FlateDecode");
+    } else {
+        frameStream(number, dictionary, data, {});
     }
+}
 
+void PdfWriter::beginStream(int level)
+{
+    pieceData_.clear();
+    piecePacked_.clear();
+    pieceDeflating_ = false;
+    pieceLevel_ = level;
+}
+
+void PdfWriter::appendStream(std::string_view piece)
+{
+    if (pieceDeflating_) {
+        deflater_.feed(piece, piecePacked_);
+        return;
+    }
+    pieceData_ += piece;
+    if (compress_ && pieceData_.size() > kCompressAbove) {
+        deflater_.begin(pieceLevel_);
+        deflater_.feed(pieceData_, piecePacked_);
+        pieceData_.clear();
+        pieceDeflating_ = true;
+    }
+}
+
+int PdfWriter::finishStream(const std::string& dictionary)
+{
+    const int number = newObject();
+    if (pieceDeflating_) {
+        deflater_.finish(piecePacked_);
+        frameStream(number, dictionary, piecePacked_, " /Filter /FlateDecode");
+    } else {
+        frameStream(number, dictionary, pieceData_, {});
+    }
+    beginStream(pieceLevel_);
+    return number;
+}
+
+void PdfWriter::frameStream(int number, const std::string& dictionary, std::string_view stored,
+                            std::string_view filterEntry)
+{
     std::string body;
     body.reserve(stored.size() + dictionary.size() + filterEntry.size() + 48);
     body += "<< /Length ";
@@ -65,6 +102,11 @@ void PdfWriter::setStream(int number, const std::string& dictionary, std::string
 std::vector<std::uint8_t> PdfWriter::serialize(int rootNumber, int infoNumber) const
 {
     std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    // Sized once: a file of large pictures is hundreds of megabytes, and growing by doubling
+    // would copy it again and again.
+    std::size_t total = out.size() + 512;
+    for (const std::string& body : objects_) total += body.size() + 48;
+    out.reserve(total);
     std::vector<std::size_t> offsets;
     offsets.reserve(objects_.size());
     for (std::size_t i = 0; i < objects_.size(); ++i) {
