@@ -172,6 +172,16 @@ private:
 
 } // namespace
 
+std::string PdfResources::madeImage(const std::string& key, const std::function<juce::Image()>& make)
+{
+    if (const auto it = madeImages_.find(key); it != madeImages_.end()) return it->second;
+    const juce::Image image = make();
+    if (!image.isValid()) return {};
+    std::string name = addImage(image, nullptr);
+    madeImages_.emplace(key, name);
+    return name;
+}
+
 int PdfResources::addRasterImage(const juce::Image& image)
 {
     const int w = image.getWidth();

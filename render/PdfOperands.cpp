@@ -7,21 +7,37 @@
 
 namespace nolvar::render {
 
-std::string pdfNumber(double value)
+void appendPdfNumber(std::string& out, double value)
 {
-    if (!std::isfinite(value)) return "0";
+    if (!std::isfinite(value)) {
+        out += '0';
+        return;
+    }
     // DBL_MAX in fixed notation has 309 integer digits; with sign, point and four decimals the
     // text stays far below this buffer.
     char buffer[400];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-    if (ec != std::errc()) return "0";
+    if (ec != std::errc()) {
+        out += '0';
+        return;
+    }
     std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
     if (text.find('.') != std::string_view::npos) {
         while (!text.empty() && text.back() == '0') text.remove_suffix(1);
         if (!text.empty() && text.back() == '.') text.remove_suffix(1);
     }
-    if (text.empty() || text == "-0") return "0";
-    return std::string(text);
+    if (text.empty() || text == "-0") {
+        out += '0';
+        return;
+    }
+    out += text;
+}
+
+std::string pdfNumber(double value)
+{
+    std::string out;
+    appendPdfNumber(out, value);
+    return out;
 }
 
 std::string pdfTextString(std::string_view utf8)
@@ -38,43 +54,62 @@ std::string pdfTextString(std::string_view utf8)
     return out;
 }
 
+namespace {
+
+void appendPoint(std::string& out, float x, float y)
+{
+    appendPdfNumber(out, x);
+    out += ' ';
+    appendPdfNumber(out, y);
+}
+
+} // namespace
+
 std::string pdfPoint(float x, float y)
 {
-    std::string out = pdfNumber(x);
-    out += ' ';
-    out += pdfNumber(y);
+    std::string out;
+    appendPoint(out, x, y);
     return out;
 }
 
-std::string pdfPath(const juce::Path& path)
+void appendPdfPath(std::string& out, const juce::Path& path)
 {
-    std::string out;
     float curX = 0, curY = 0, startX = 0, startY = 0;
     const float k = 2.0f / 3.0f;
     juce::Path::Iterator it(path);
     while (it.next()) {
         switch (it.elementType) {
         case juce::Path::Iterator::startNewSubPath:
-            out += pdfPoint(it.x1, it.y1) + " m\n";
+            appendPoint(out, it.x1, it.y1);
+            out += " m\n";
             curX = startX = it.x1;
             curY = startY = it.y1;
             break;
         case juce::Path::Iterator::lineTo:
-            out += pdfPoint(it.x1, it.y1) + " l\n";
+            appendPoint(out, it.x1, it.y1);
+            out += " l\n";
             curX = it.x1;
             curY = it.y1;
             break;
         case juce::Path::Iterator::quadraticTo: {
             const float cx = it.x1, cy = it.y1, x = it.x2, y = it.y2;
-            out += pdfPoint(curX + (cx - curX) * k, curY + (cy - curY) * k) + ' ';
-            out += pdfPoint(x + (cx - x) * k, y + (cy - y) * k) + ' ';
-            out += pdfPoint(x, y) + " c\n";
+            appendPoint(out, curX + (cx - curX) * k, curY + (cy - curY) * k);
+            out += ' ';
+            appendPoint(out, x + (cx - x) * k, y + (cy - y) * k);
+            out += ' ';
+            appendPoint(out, x, y);
+            out += " c\n";
             curX = x;
             curY = y;
             break;
         }
         case juce::Path::Iterator::cubicTo:
-            out += pdfPoint(it.x1, it.y1) + ' ' + pdfPoint(it.x2, it.y2) + ' ' + pdfPoint(it.x3, it.y3) + " c\n";
+            appendPoint(out, it.x1, it.y1);
+            out += ' ';
+            appendPoint(out, it.x2, it.y2);
+            out += ' ';
+            appendPoint(out, it.x3, it.y3);
+            out += " c\n";
             curX = it.x3;
             curY = it.y3;
             break;
@@ -85,6 +120,12 @@ std::string pdfPath(const juce::Path& path)
             break;
         }
     }
+}
+
+std::string pdfPath(const juce::Path& path)
+{
+    std::string out;
+    appendPdfPath(out, path);
     return out;
 }
 
