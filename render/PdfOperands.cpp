@@ -1,16 +1,78 @@
 #include "render/PdfOperands.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "core/Unicode.h"
 
 namespace nolvar::render {
 
+namespace {
+
+// The page's own numbers (coordinates, widths, colour channels) are far below this; they are
+// rounded here exactly as printf rounds the double's exact binary value (ties to even), in
+// integers, which is many times faster than a general formatter.
+constexpr double kExactFastRange = 1e12;
+
+void appendSmallNumber(std::string& out, double value)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int exponent = (biased == 0 ? 1 : biased) - 1075; // value = mantissa x 2^exponent
+    // q = value x 10^4 rounded to an integer, ties to even.
+    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 10000u;
+    std::uint64_t q = 0;
+    if (exponent >= 0) {
+        q = static_cast<std::uint64_t>(scaled << exponent);
+    } else if (-exponent < 120) {
+        const int shift = -exponent;
+        const unsigned __int128 whole = scaled >> shift;
+        const unsigned __int128 rest = scaled - (whole << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        q = static_cast<std::uint64_t>(whole);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    if (q == 0) {
+        out += '0';
+        return;
+    }
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    std::uint64_t decimals = q % 10000;
+    int places = 4;
+    while (places > 0 && decimals % 10 == 0 && decimals != 0) {
+        decimals /= 10;
+        --places;
+    }
+    if (decimals != 0) {
+        for (int i = 0; i < places; ++i, decimals /= 10) *--p = static_cast<char>('0' + decimals % 10);
+        *--p = '.';
+    }
+    std::uint64_t whole = q / 10000;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
+} // namespace
+
 void appendPdfNumber(std::string& out, double value)
 {
     if (!std::isfinite(value)) {
         out += '0';
+        return;
+    }
+    if (std::abs(value) < kExactFastRange) {
+        appendSmallNumber(out, value);
         return;
     }
     // DBL_MAX in fixed notation has 309 integer digits; with sign, point and four decimals the
