@@ -84,5 +84,27 @@ TEST(PdfHostileRun, SixteenLargePicturesStayWithinTheirBounds) {
     EXPECT_EQ(images, "16\n"); // one image object per picture, drawn on both pages
 }
 
+// A thousand diagrams of a thousand items, a page each: every box has a blurred shadow, and
+// boxes of one size share one shadow picture in the whole file, so the PDF costs about what
+// the page image does per item. Each shadow its own picture, twenty such diagrams took 245 s.
+TEST(PdfHostileRun, ThousandDiagramsOfAThousandItemsStayWithinBounds) {
+    ScratchFolder folder;
+    std::string items;
+    for (int i = 0; i < 1000; ++i) items += std::string(i ? ", " : "") + R"({"text": "Elemento )" + std::to_string(i) + "\"}";
+    std::string body;
+    for (int d = 0; d < 1000; ++d)
+        body += std::string(d ? ", " : "") + R"({"t": "smartart", "id": "d)" + std::to_string(d) + R"(", "items": [)" + items + "]}";
+    writeFile(folder / "diagrams.json", R"({"version": 1, "body": [)" + body + "]}");
+    body = {};
+
+    const Measured run = runMeasured(folder.path(), {"convert", "diagrams.json", "diagrams.pdf"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    expectWithinBounds(run);
+    EXPECT_EQ(commandOutput("pdfinfo " + shellQuote(folder / "diagrams.pdf") + " | grep '^Pages:' | tr -s ' '"), "Pages: 1000\n");
+    // One box size: one shadow picture with its soft mask.
+    const std::string images = commandOutput("pdfimages -list " + shellQuote(folder / "diagrams.pdf") + " | tail -n +3 | awk '{print $11}' | sort -u | wc -l");
+    EXPECT_EQ(images, "2\n");
+}
+
 } // namespace
 } // namespace nolvar::test
