@@ -51,15 +51,16 @@ void Deflater::finish(std::string& out) {
 }
 
 void Deflater::run(int flush, std::string& out) {
+    // Output goes through a fixed buffer and only what deflate made is appended: growing `out`
+    // by a spare block on every call would clear that block each time, and a picture fed row by
+    // row calls this thousands of times for a few bytes each.
     z_stream& z = stream_->z;
+    char buffer[32 * 1024];
     for (;;) {
-        const std::size_t start = out.size();
-        const std::size_t room = std::max<std::size_t>(64 * 1024, z.avail_in / 4);
-        out.resize(start + room);
-        z.next_out = reinterpret_cast<Bytef*>(out.data() + start);
-        z.avail_out = static_cast<uInt>(room);
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
         const int rc = deflate(&z, flush);
-        out.resize(start + room - z.avail_out);
+        out.append(buffer, sizeof buffer - z.avail_out);
         if (rc == Z_STREAM_END) return;
         if (rc != Z_OK && rc != Z_BUF_ERROR) throw std::bad_alloc();
         // Without a finish, deflate is done once it has taken all the input and left room.

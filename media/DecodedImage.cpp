@@ -1,5 +1,7 @@
 #include "media/DecodedImage.h"
 
+#include "media/PixelReuse.h"
+
 #include <new>
 
 namespace nolvar::media {
@@ -11,9 +13,9 @@ bool imageSizeAllowed(std::int64_t width, std::int64_t height) noexcept
 }
 
 DecodedImage::DecodedImage(bool hasAlpha, int width, int height, bool clear)
-    // The software image type (the native one on this platform) guarantees the memory layout
-    // that the decoders write: B, G, R (, A) per pixel.
-    : image_(hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, clear, juce::SoftwareImageType()),
+    // The software layout that the decoders write: B, G, R (, A) per pixel. Large pictures may
+    // take the pixel memory of one let go before them.
+    : image_(makePixelImage(hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, clear)),
       argb_(hasAlpha)
 {
     // JUCE's pixel storage does not throw when its allocation fails; it leaves a null pointer.

@@ -3,9 +3,12 @@
 #include "core/ByteOrder.h"
 #include "media/DecodedImage.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -123,20 +126,56 @@ bool inflatable(std::uint64_t compressed, std::uint64_t expected) noexcept
     return expected / 1032 <= compressed + 64;
 }
 
-bool inflateExactly(const std::vector<std::uint8_t>& compressed, std::uint8_t* out, std::uint64_t expected)
-{
-    juce::MemoryInputStream source(compressed.data(), compressed.size(), false);
-    juce::GZIPDecompressorInputStream inflater(source);
-    std::uint64_t got = 0;
-    while (got < expected) {
-        const auto want = static_cast<int>(std::min<std::uint64_t>(expected - got, 1048576));
-        const int n = inflater.read(out + got, want);
-        if (n <= 0)
-            break;
-        got += static_cast<std::uint64_t>(n);
+// The image data's zlib stream, inflated a scanline at a time into the caller's buffer, so the
+// whole filtered image is never held. Input goes in 32 KiB slices and every error ends the
+// stream: the first `expected` bytes come out exactly as one inflation of the whole would give
+// them, and a stream that breaks or ends before them fails.
+class ScanlineInflater {
+public:
+    explicit ScanlineInflater(const std::vector<std::uint8_t>& compressed) : compressed_(compressed)
+    {
+        std::memset(&z_, 0, sizeof z_);
+        ok_ = inflateInit2(&z_, MAX_WBITS) == Z_OK;
+        if (!ok_)
+            throw std::bad_alloc();
     }
-    return got == expected;
-}
+    ~ScanlineInflater() { inflateEnd(&z_); }
+    ScanlineInflater(const ScanlineInflater&) = delete;
+    ScanlineInflater& operator=(const ScanlineInflater&) = delete;
+
+    // Fills out[0..n) or answers false.
+    bool read(std::uint8_t* out, std::size_t n)
+    {
+        constexpr std::size_t kInputSlice = 32768;
+        z_.next_out = out;
+        z_.avail_out = static_cast<uInt>(n);
+        while (ok_ && z_.avail_out > 0) {
+            if (z_.avail_in == 0) {
+                if (offered_ == compressed_.size()) {
+                    ok_ = false;
+                    break;
+                }
+                const std::size_t slice = std::min(kInputSlice, compressed_.size() - offered_);
+                z_.next_in = const_cast<Bytef*>(compressed_.data() + offered_);
+                z_.avail_in = static_cast<uInt>(slice);
+                offered_ += slice;
+            }
+            const int rc = inflate(&z_, Z_PARTIAL_FLUSH);
+            if (rc == Z_STREAM_END) {
+                ok_ = z_.avail_out == 0;
+            } else if (rc != Z_OK && !(rc == Z_BUF_ERROR && z_.avail_in == 0)) {
+                ok_ = false;
+            }
+        }
+        return ok_;
+    }
+
+private:
+    const std::vector<std::uint8_t>& compressed_;
+    z_stream z_;
+    std::size_t offered_ = 0;
+    bool ok_ = false;
+};
 
 } // namespace
 
@@ -304,17 +343,19 @@ juce::Image decodePng(PngInfo& info, const std::uint8_t* data, std::size_t size)
     }
     if (!inflatable(compressed.size(), expected))
         return {};
-    std::unique_ptr<std::uint8_t[]> raw(new std::uint8_t[expected]);
-    if (!inflateExactly(compressed, raw.get(), expected))
-        return {};
-    compressed = {};
 
     const bool alpha = info.colorType == 4 || info.colorType == 6 || info.hasTransparency;
     const int width = static_cast<int>(info.width);
     const int height = static_cast<int>(info.height);
-    DecodedImage out(alpha, width, height, alpha);
+    // Every pixel is written by the one pass or by the seven interlace passes together.
+    DecodedImage out(alpha, width, height, false);
     const std::size_t bpp = std::max<std::size_t>(1, std::size_t(channels) * std::size_t(info.bitDepth) / 8);
-    std::uint8_t* cursor = raw.get();
+    const std::size_t widest = static_cast<std::size_t>(rowBytes(info.width, channels, info.bitDepth)) + 1;
+    // Two scanlines with their filter bytes: the one being read and the one above it.
+    std::vector<std::uint8_t> lines(2 * widest);
+    std::uint8_t* current = lines.data();
+    std::uint8_t* above = lines.data() + widest;
+    ScanlineInflater inflater(compressed);
     for (const Pass& pass : passes) {
         const std::uint32_t pw = passExtent(info.width, pass.xStart, pass.xStep);
         const std::uint32_t ph = passExtent(info.height, pass.yStart, pass.yStep);
@@ -323,8 +364,10 @@ juce::Image decodePng(PngInfo& info, const std::uint8_t* data, std::size_t size)
         const std::size_t n = rowBytes(pw, channels, info.bitDepth);
         const std::uint8_t* prev = nullptr;
         for (std::uint32_t line = 0; line < ph; ++line) {
-            std::uint8_t* row = cursor + 1;
-            if (!unfilter(cursor[0], row, prev, n, bpp))
+            if (!inflater.read(current, n + 1))
+                return {};
+            std::uint8_t* row = current + 1;
+            if (!unfilter(current[0], row, prev, n, bpp))
                 return {};
             const int y = static_cast<int>(pass.yStart + line * pass.yStep);
             if (!alpha && info.colorType == 2 && info.bitDepth == 8 && pass.xStep == 1 && pass.xStart == 0) {
@@ -336,17 +379,15 @@ juce::Image decodePng(PngInfo& info, const std::uint8_t* data, std::size_t size)
                     dst[1] = row[3 * k + 1];
                     dst[2] = row[3 * k];
                 }
-                prev = row;
-                cursor += n + 1;
-                continue;
-            }
-            for (std::uint32_t k = 0; k < pw; ++k) {
-                std::uint8_t rgba[4];
-                info.pixelRgba(row, k, rgba);
-                out.put(static_cast<int>(pass.xStart + k * pass.xStep), y, rgba[0], rgba[1], rgba[2], rgba[3]);
+            } else {
+                for (std::uint32_t k = 0; k < pw; ++k) {
+                    std::uint8_t rgba[4];
+                    info.pixelRgba(row, k, rgba);
+                    out.put(static_cast<int>(pass.xStart + k * pass.xStep), y, rgba[0], rgba[1], rgba[2], rgba[3]);
+                }
             }
             prev = row;
-            cursor += n + 1;
+            std::swap(current, above);
         }
     }
     return out.release();

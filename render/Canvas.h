@@ -20,8 +20,14 @@
 // - drawImage stretches the whole image into `dest` at an opacity clamped to 0..1; `source` is
 //   the document's media item it was decoded from, null for pictures made while painting.
 // - pixelScale: device pixels per CSS pixel, at least 1 on a raster; sizes offscreen shadows.
+// - drawMadeImage draws a picture made while painting (a blurred shadow) as drawImage does at
+//   full opacity. `key` describes it fully (its pixel size, blur, colour and the shape it was
+//   made from, relative to `dest`), so a canvas that keeps pictures as objects (a PDF) may
+//   draw the one it made for the same key again without calling `make`.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include <juce_graphics/juce_graphics.h>
@@ -50,6 +56,13 @@ public:
     virtual void drawImage(const juce::Image& image, const juce::Rectangle<float>& dest, float opacity,
                            const model::MediaItem* source) = 0;
     virtual float pixelScale() = 0;
+    // By default the picture is made every time.
+    virtual void drawMadeImage(const std::string& key, const std::function<juce::Image()>& make,
+                               const juce::Rectangle<float>& dest)
+    {
+        (void)key;
+        drawImage(make(), dest, 1.0f, nullptr);
+    }
 
 protected:
     Canvas() = default;

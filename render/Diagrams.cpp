@@ -3,6 +3,8 @@
 // PDF output show the same shadow.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 #include "core/Unicode.h"
 #include "render/PageRenderer.h"
@@ -22,6 +24,8 @@ void breakLongText(std::u16string& cur, const fonts::FontSpec& spec, double maxW
 {
     const auto width = [&](std::u16string_view s) { return measurer.shapeWithSpec(s, spec)->width; };
     while (cur.size() >= 2) {
+        // Nearly every line fits: its width is the one the caller just measured, from the cache.
+        if (!(width(cur) > maxWidth)) return;
         const auto shaped = measurer.shapeUncached(cur, spec);
         if (!(shaped->width > maxWidth)) return;
         // Glyph i stands for code point i when the counts agree; otherwise only one line is
@@ -58,6 +62,45 @@ void breakLongText(std::u16string& cur, const fonts::FontSpec& spec, double maxW
         cur.erase(0, u);
         if (stop) return;
     }
+}
+
+// What a blurred shadow's pixels depend on: the mask's size and scale, the blur, the colour,
+// and the outline relative to the mask's corner. Coordinates go in steps of 1/1024 px, so boxes
+// of one size anywhere on any page share one key; what float rounding could still tell apart
+// at different places lies far below what a device pixel shows.
+std::string shadowKey(const juce::Path& shifted, double ax, double ay, int width, int height, double scale,
+                      float sigma, juce::Colour colour)
+{
+    std::string key;
+    const auto put = [&key](auto value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    put(width);
+    put(height);
+    put(scale);
+    put(sigma);
+    put(colour.getARGB());
+    put(shifted.isUsingNonZeroWinding());
+    const auto step = [&](float v, double origin) { put(static_cast<std::int64_t>(std::llround((v - origin) * 1024.0))); };
+    juce::Path::Iterator it(shifted);
+    while (it.next()) {
+        put(static_cast<char>(it.elementType));
+        switch (it.elementType) {
+        case juce::Path::Iterator::cubicTo:
+            step(it.x3, ax);
+            step(it.y3, ay);
+            [[fallthrough]];
+        case juce::Path::Iterator::quadraticTo:
+            step(it.x2, ax);
+            step(it.y2, ay);
+            [[fallthrough]];
+        case juce::Path::Iterator::startNewSubPath:
+        case juce::Path::Iterator::lineTo:
+            step(it.x1, ax);
+            step(it.y1, ay);
+            break;
+        case juce::Path::Iterator::closePath: break;
+        }
+    }
+    return key;
 }
 
 } // namespace
@@ -246,17 +289,21 @@ void PageRenderer::paintShadow(const juce::Path& path, float dx, float dy, float
         return;
     }
     blurWork += work;
-    juce::Image mask(juce::Image::ARGB, static_cast<int>(W), static_cast<int>(H), true, juce::SoftwareImageType());
-    {
-        juce::Graphics g(mask);
-        g.addTransform(juce::AffineTransform::translation(static_cast<float>(-ax), static_cast<float>(-ay))
-                           .scaled(static_cast<float>(s)));
-        g.setColour(juce::Colours::white);
-        g.fillPath(shifted);
-    }
-    const juce::Image blurred = gaussianBlur(mask, static_cast<float>(sigma * s), colour);
-    canvas.drawImage(blurred, {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(aw), static_cast<float>(ah)},
-                     1.0f, nullptr);
+    const int maskW = static_cast<int>(W), maskH = static_cast<int>(H);
+    const float maskSigma = static_cast<float>(sigma * s);
+    const auto make = [&] {
+        juce::Image mask(juce::Image::ARGB, maskW, maskH, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g(mask);
+            g.addTransform(juce::AffineTransform::translation(static_cast<float>(-ax), static_cast<float>(-ay))
+                               .scaled(static_cast<float>(s)));
+            g.setColour(juce::Colours::white);
+            g.fillPath(shifted);
+        }
+        return gaussianBlur(mask, maskSigma, colour);
+    };
+    canvas.drawMadeImage(shadowKey(shifted, ax, ay, maskW, maskH, s, maskSigma, colour), make,
+                         {static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(aw), static_cast<float>(ah)});
 }
 
 } // namespace nolvar::render::detail

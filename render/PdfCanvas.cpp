@@ -17,7 +17,7 @@ float colourAlpha(juce::Colour colour) { return static_cast<float>(colour.getAlp
 
 float clampUnit(float v) { return v > 1.0f ? 1.0f : (v >= 0.0f ? v : 0.0f); }
 
-void appendNumber(std::string& out, double value) { out += pdfNumber(value); }
+void appendNumber(std::string& out, double value) { appendPdfNumber(out, value); }
 
 void appendRect(std::string& out, const juce::Rectangle<float>& r)
 {
@@ -96,7 +96,7 @@ bool PdfCanvas::pushOpacity(float alpha)
     return true;
 }
 
-void PdfCanvas::appendPath(const juce::Path& path) { content += pdfPath(path); }
+void PdfCanvas::appendPath(const juce::Path& path) { appendPdfPath(content, path); }
 
 void PdfCanvas::appendWindingClip(const juce::Path& path)
 {
@@ -179,7 +179,21 @@ void PdfCanvas::drawImage(const juce::Image& image, const juce::Rectangle<float>
     if (!image.isValid() || !(dest.getWidth() > 0) || !(dest.getHeight() > 0) || !rectInRange(dest)) return;
     const float alpha = clampUnit(opacity) * currentOpacity();
     if (alpha <= kInvisibleAlpha) return;
-    const std::string name = resources->addImage(image, source);
+    placeImage(resources->addImage(image, source), dest, alpha);
+}
+
+void PdfCanvas::drawMadeImage(const std::string& key, const std::function<juce::Image()>& make,
+                              const juce::Rectangle<float>& dest)
+{
+    if (!(dest.getWidth() > 0) || !(dest.getHeight() > 0) || !rectInRange(dest)) return;
+    const float alpha = currentOpacity();
+    if (alpha <= kInvisibleAlpha) return;
+    const std::string name = resources->madeImage(key, make);
+    if (!name.empty()) placeImage(name, dest, alpha);
+}
+
+void PdfCanvas::placeImage(const std::string& name, const juce::Rectangle<float>& dest, float alpha)
+{
     content += "q\n";
     if (alpha < kOpaqueAlpha) {
         content += '/';

@@ -46,6 +46,9 @@ public:
     void drawImage(const juce::Image& image, const juce::Rectangle<float>& dest, float opacity,
                    const model::MediaItem* source) override;
     float pixelScale() override { return scale; }
+    // One image object per key for the whole export: the picture is made the first time only.
+    void drawMadeImage(const std::string& key, const std::function<juce::Image()>& make,
+                       const juce::Rectangle<float>& dest) override;
 
     PdfResources* resources;
     float scale;
@@ -58,6 +61,8 @@ private:
     // owes a "Q".
     bool pushOpacity(float alpha);
     void appendPath(const juce::Path& path);
+    // The image `name` stretched over dest, under an opacity state when alpha needs one.
+    void placeImage(const std::string& name, const juce::Rectangle<float>& dest, float alpha);
     void appendWindingClip(const juce::Path& path);
 };
 

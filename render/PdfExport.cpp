@@ -10,6 +10,7 @@
 #include "core/Unicode.h"
 #include "core/WorkBudget.h"
 #include "io/AtomicWrite.h"
+#include "media/PixelReuse.h"
 #include "render/ImageStandIn.h"
 #include "render/Messages.h"
 #include "render/PagePainter.h"
@@ -127,6 +128,8 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
     // A picture is decoded once: as soon as its image object is in the file (the renderer draws
     // what a lookup gave before it looks up again), its decoded pixels leave the cache, and every
     // later lookup gets an image of its size without pixels.
+    // Pictures come and go one after another, so each takes the pixel memory of the one before.
+    const media::PixelReuse reusePixels;
     ImageCache cache;
     std::map<const std::vector<std::uint8_t>*, juce::Image> written;
     std::string previous;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "render/PdfResources.h"
@@ -90,67 +91,124 @@ std::string PdfResources::addImage(const juce::Image& image, const model::MediaI
     return name;
 }
 
+namespace {
+
+// One row of an image as a PDF image takes it: straight R, G, B and a separate alpha byte.
+class RowReader {
+public:
+    explicit RowReader(const juce::Image& image)
+        : data_(image, juce::Image::BitmapData::readOnly), width_(image.getWidth())
+    {
+    }
+
+    // Whether any pixel's alpha is below 255; only alpha is read, so an RGB image costs nothing.
+    bool anyTransparent() const
+    {
+        if (data_.pixelFormat == juce::Image::RGB) return false;
+        for (int y = 0; y < data_.height; ++y) {
+            std::uint8_t opaque = 0xFF;
+            if (data_.pixelFormat == juce::Image::ARGB) {
+                const std::uint8_t* row = data_.getLinePointer(y);
+                for (int x = 0; x < width_; ++x, row += data_.pixelStride)
+                    opaque &= reinterpret_cast<const juce::PixelARGB*>(row)->getAlpha();
+            } else {
+                for (int x = 0; x < width_; ++x) opaque &= data_.getPixelColour(x, y).getAlpha();
+            }
+            if (opaque != 0xFF) return true;
+        }
+        return false;
+    }
+
+    void alphaRow(int y, char* alpha) const
+    {
+        const std::uint8_t* row = data_.getLinePointer(y);
+        switch (data_.pixelFormat) {
+        case juce::Image::RGB: std::fill(alpha, alpha + width_, static_cast<char>(0xFF)); break;
+        case juce::Image::ARGB:
+            for (int x = 0; x < width_; ++x, row += data_.pixelStride)
+                *alpha++ = static_cast<char>(reinterpret_cast<const juce::PixelARGB*>(row)->getAlpha());
+            break;
+        default:
+            for (int x = 0; x < width_; ++x) *alpha++ = static_cast<char>(data_.getPixelColour(x, y).getAlpha());
+            break;
+        }
+    }
+
+    void colourRow(int y, char* rgb) const
+    {
+        const std::uint8_t* row = data_.getLinePointer(y);
+        switch (data_.pixelFormat) {
+        case juce::Image::RGB:
+            for (int x = 0; x < width_; ++x, row += data_.pixelStride) {
+                const auto* p = reinterpret_cast<const juce::PixelRGB*>(row);
+                *rgb++ = static_cast<char>(p->getRed());
+                *rgb++ = static_cast<char>(p->getGreen());
+                *rgb++ = static_cast<char>(p->getBlue());
+            }
+            break;
+        case juce::Image::ARGB:
+            for (int x = 0; x < width_; ++x, row += data_.pixelStride) {
+                const juce::PixelARGB p = reinterpret_cast<const juce::PixelARGB*>(row)->getUnpremultiplied();
+                *rgb++ = static_cast<char>(p.getRed());
+                *rgb++ = static_cast<char>(p.getGreen());
+                *rgb++ = static_cast<char>(p.getBlue());
+            }
+            break;
+        default:
+            for (int x = 0; x < width_; ++x) {
+                const juce::Colour c = data_.getPixelColour(x, y);
+                *rgb++ = static_cast<char>(c.getRed());
+                *rgb++ = static_cast<char>(c.getGreen());
+                *rgb++ = static_cast<char>(c.getBlue());
+            }
+            break;
+        }
+    }
+
+private:
+    const juce::Image::BitmapData data_;
+    int width_;
+};
+
+} // namespace
+
+std::string PdfResources::madeImage(const std::string& key, const std::function<juce::Image()>& make)
+{
+    if (const auto it = madeImages_.find(key); it != madeImages_.end()) return it->second;
+    const juce::Image image = make();
+    if (!image.isValid()) return {};
+    std::string name = addImage(image, nullptr);
+    madeImages_.emplace(key, name);
+    return name;
+}
+
 int PdfResources::addRasterImage(const juce::Image& image)
 {
     const int w = image.getWidth();
     const int h = image.getHeight();
-    const std::size_t pixels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    std::string& colour = rasterColour_;
-    std::string& mask = rasterMask_;
-    colour.clear();
-    mask.clear();
-    bool transparent = false;
-    if (image.isValid()) {
-        // Sized once and filled a row at a time: a large picture is tens of millions of pixels.
-        colour.resize(pixels * 3);
-        mask.resize(pixels);
-        char* rgb = colour.data();
-        char* alpha = mask.data();
-        const juce::Image::BitmapData data(image, juce::Image::BitmapData::readOnly);
-        std::uint8_t opaque = 0xFF;
-        for (int y = 0; y < h; ++y) {
-            const std::uint8_t* row = data.getLinePointer(y);
-            switch (data.pixelFormat) {
-            case juce::Image::RGB:
-                for (int x = 0; x < w; ++x, row += data.pixelStride) {
-                    const auto* p = reinterpret_cast<const juce::PixelRGB*>(row);
-                    *rgb++ = static_cast<char>(p->getRed());
-                    *rgb++ = static_cast<char>(p->getGreen());
-                    *rgb++ = static_cast<char>(p->getBlue());
-                    *alpha++ = static_cast<char>(0xFF);
-                }
-                break;
-            case juce::Image::ARGB:
-                for (int x = 0; x < w; ++x, row += data.pixelStride) {
-                    const juce::PixelARGB p = reinterpret_cast<const juce::PixelARGB*>(row)->getUnpremultiplied();
-                    *rgb++ = static_cast<char>(p.getRed());
-                    *rgb++ = static_cast<char>(p.getGreen());
-                    *rgb++ = static_cast<char>(p.getBlue());
-                    *alpha++ = static_cast<char>(p.getAlpha());
-                    opaque &= p.getAlpha();
-                }
-                break;
-            default:
-                for (int x = 0; x < w; ++x) {
-                    const juce::Colour c = data.getPixelColour(x, y);
-                    *rgb++ = static_cast<char>(c.getRed());
-                    *rgb++ = static_cast<char>(c.getGreen());
-                    *rgb++ = static_cast<char>(c.getBlue());
-                    *alpha++ = static_cast<char>(c.getAlpha());
-                    opaque &= c.getAlpha();
-                }
-                break;
-            }
-        }
-        transparent = opaque != 0xFF;
-    }
-
+    // Each stream goes into the writer a row at a time and is compressed as it goes: a large
+    // picture is tens of millions of pixels, and its colour data is never held whole.
+    if (!image.isValid()) return writer_->addStream(imageEntries(w, h, "/DeviceRGB"), {}, "");
+    const RowReader rows(image);
+    std::string& row = rasterRow_;
     std::string entries = imageEntries(w, h, "/DeviceRGB");
-    if (transparent) {
-        const int maskNumber = writer_->addStream(imageEntries(w, h, "/DeviceGray"), mask, "");
+    if (rows.anyTransparent()) {
+        row.resize(static_cast<std::size_t>(w));
+        writer_->beginStream();
+        for (int y = 0; y < h; ++y) {
+            rows.alphaRow(y, row.data());
+            writer_->appendStream(row);
+        }
+        const int maskNumber = writer_->finishStream(imageEntries(w, h, "/DeviceGray"));
         entries += " /SMask " + std::to_string(maskNumber) + " 0 R";
     }
-    return writer_->addStream(entries, colour, "");
+    row.resize(static_cast<std::size_t>(w) * 3);
+    writer_->beginStream();
+    for (int y = 0; y < h; ++y) {
+        rows.colourRow(y, row.data());
+        writer_->appendStream(row);
+    }
+    return writer_->finishStream(entries);
 }
 
 } // namespace nolvar::render

@@ -1,27 +1,105 @@
 #include "render/PdfOperands.h"
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "core/Unicode.h"
 
 namespace nolvar::render {
 
-std::string pdfNumber(double value)
+namespace {
+
+// The page's own numbers (coordinates, widths, colour channels) are far below this; they are
+// rounded here exactly as printf rounds the double's exact binary value (ties to even), in
+// integers, which is many times faster than a general formatter.
+constexpr double kExactFastRange = 1e12;
+
+void appendSmallNumber(std::string& out, double value)
 {
-    if (!std::isfinite(value)) return "0";
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t mantissa = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int exponent = (biased == 0 ? 1 : biased) - 1075; // value = mantissa x 2^exponent
+    // q = value x 10^4 rounded to an integer, ties to even.
+    unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * 10000u;
+    std::uint64_t q = 0;
+    if (exponent >= 0) {
+        q = static_cast<std::uint64_t>(scaled << exponent);
+    } else if (-exponent < 120) {
+        const int shift = -exponent;
+        const unsigned __int128 whole = scaled >> shift;
+        const unsigned __int128 rest = scaled - (whole << shift);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+        q = static_cast<std::uint64_t>(whole);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    if (q == 0) {
+        out += '0';
+        return;
+    }
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    std::uint64_t decimals = q % 10000;
+    int places = 4;
+    while (places > 0 && decimals % 10 == 0 && decimals != 0) {
+        decimals /= 10;
+        --places;
+    }
+    if (decimals != 0) {
+        for (int i = 0; i < places; ++i, decimals /= 10) *--p = static_cast<char>('0' + decimals % 10);
+        *--p = '.';
+    }
+    std::uint64_t whole = q / 10000;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
+} // namespace
+
+void appendPdfNumber(std::string& out, double value)
+{
+    if (!std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    if (std::abs(value) < kExactFastRange) {
+        appendSmallNumber(out, value);
+        return;
+    }
     // DBL_MAX in fixed notation has 309 integer digits; with sign, point and four decimals the
     // text stays far below this buffer.
     char buffer[400];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-    if (ec != std::errc()) return "0";
+    if (ec != std::errc()) {
+        out += '0';
+        return;
+    }
     std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
     if (text.find('.') != std::string_view::npos) {
         while (!text.empty() && text.back() == '0') text.remove_suffix(1);
         if (!text.empty() && text.back() == '.') text.remove_suffix(1);
     }
-    if (text.empty() || text == "-0") return "0";
-    return std::string(text);
+    if (text.empty() || text == "-0") {
+        out += '0';
+        return;
+    }
+    out += text;
+}
+
+std::string pdfNumber(double value)
+{
+    std::string out;
+    appendPdfNumber(out, value);
+    return out;
 }
 
 std::string pdfTextString(std::string_view utf8)
@@ -38,43 +116,62 @@ std::string pdfTextString(std::string_view utf8)
     return out;
 }
 
+namespace {
+
+void appendPoint(std::string& out, float x, float y)
+{
+    appendPdfNumber(out, x);
+    out += ' ';
+    appendPdfNumber(out, y);
+}
+
+} // namespace
+
 std::string pdfPoint(float x, float y)
 {
-    std::string out = pdfNumber(x);
-    out += ' ';
-    out += pdfNumber(y);
+    std::string out;
+    appendPoint(out, x, y);
     return out;
 }
 
-std::string pdfPath(const juce::Path& path)
+void appendPdfPath(std::string& out, const juce::Path& path)
 {
-    std::string out;
     float curX = 0, curY = 0, startX = 0, startY = 0;
     const float k = 2.0f / 3.0f;
     juce::Path::Iterator it(path);
     while (it.next()) {
         switch (it.elementType) {
         case juce::Path::Iterator::startNewSubPath:
-            out += pdfPoint(it.x1, it.y1) + " m\n";
+            appendPoint(out, it.x1, it.y1);
+            out += " m\n";
             curX = startX = it.x1;
             curY = startY = it.y1;
             break;
         case juce::Path::Iterator::lineTo:
-            out += pdfPoint(it.x1, it.y1) + " l\n";
+            appendPoint(out, it.x1, it.y1);
+            out += " l\n";
             curX = it.x1;
             curY = it.y1;
             break;
         case juce::Path::Iterator::quadraticTo: {
             const float cx = it.x1, cy = it.y1, x = it.x2, y = it.y2;
-            out += pdfPoint(curX + (cx - curX) * k, curY + (cy - curY) * k) + ' ';
-            out += pdfPoint(x + (cx - x) * k, y + (cy - y) * k) + ' ';
-            out += pdfPoint(x, y) + " c\n";
+            appendPoint(out, curX + (cx - curX) * k, curY + (cy - curY) * k);
+            out += ' ';
+            appendPoint(out, x + (cx - x) * k, y + (cy - y) * k);
+            out += ' ';
+            appendPoint(out, x, y);
+            out += " c\n";
             curX = x;
             curY = y;
             break;
         }
         case juce::Path::Iterator::cubicTo:
-            out += pdfPoint(it.x1, it.y1) + ' ' + pdfPoint(it.x2, it.y2) + ' ' + pdfPoint(it.x3, it.y3) + " c\n";
+            appendPoint(out, it.x1, it.y1);
+            out += ' ';
+            appendPoint(out, it.x2, it.y2);
+            out += ' ';
+            appendPoint(out, it.x3, it.y3);
+            out += " c\n";
             curX = it.x3;
             curY = it.y3;
             break;
@@ -85,6 +182,12 @@ std::string pdfPath(const juce::Path& path)
             break;
         }
     }
+}
+
+std::string pdfPath(const juce::Path& path)
+{
+    std::string out;
+    appendPdfPath(out, path);
     return out;
 }
 

@@ -102,6 +102,10 @@ public:
     // Whether the image object of these media bytes is written already (an addImage with them
     // as the source's bytes came first): a later addImage needs no pixels.
     bool hasImageOf(const std::vector<std::uint8_t>* bytes) const;
+    // The XObject name of a picture made while painting that `key` describes fully (a blurred
+    // shadow): made with `make` and written the first time the key comes, named again after.
+    // Empty when the picture made is not valid.
+    std::string madeImage(const std::string& key, const std::function<juce::Image()>& make);
     // An 8-bit RGB image XObject of the pixels, with a greyscale soft mask (written first) when
     // any pixel is not opaque. Returns the image's object number.
     int addRasterImage(const juce::Image& image);
@@ -131,15 +135,14 @@ private:
     std::map<int, std::string> graphicsStates_; // thousandths -> name
     std::map<std::string, std::size_t> imageKeys_; // "%p" of the media bytes -> index in images_
     std::vector<NamedObject> images_;   // creation order, which is also Im number order
+    std::map<std::string, std::string> madeImages_; // key of a picture made while painting -> name
     std::vector<NamedObject> shadings_;
     int nextImageNumber_ = 1;
     int nextColourGlyphNumber_ = 1;
     std::vector<NamedObject> writtenFonts_;
     GlyphPainter glyphPainter_;
-    // Scratch rows of addRasterImage, kept between pictures: a large picture's buffers are
-    // hundreds of megabytes, and fresh ones cost a page fault every 4 KiB.
-    std::string rasterColour_;
-    std::string rasterMask_;
+    // The row addRasterImage converts into, kept between pictures.
+    std::string rasterRow_;
 };
 
 // The frame of a JPEG that may be embedded unchanged with DCTDecode.

@@ -35,18 +35,55 @@ int PdfWriter::addStream(const std::string& dictionary, std::string_view data, s
 void PdfWriter::setStream(int number, const std::string& dictionary, std::string_view data, std::string_view filter,
                           int level)
 {
-    std::string compressed;
-    std::string_view stored = data;
-    std::string filterEntry;
     if (!filter.empty()) {
-        filterEntry = " /Filter ";
-        filterEntry += filter;
+        frameStream(number, dictionary, data, std::string(" /Filter ") + std::string(filter));
     } else if (compress_ && data.size() > kCompressAbove) {
-        compressed = deflater_.compress(data, level);
-        stored = compressed;
-        filterEntry = " /Filter /FlateDecode";
+        const std::string compressed = deflater_.compress(data, level);
+        frameStream(number, dictionary, compressed, " /Filter /FlateDecode");
+    } else {
+        frameStream(number, dictionary, data, {});
     }
+}
 
+void PdfWriter::beginStream(int level)
+{
+    pieceData_.clear();
+    piecePacked_.clear();
+    pieceDeflating_ = false;
+    pieceLevel_ = level;
+}
+
+void PdfWriter::appendStream(std::string_view piece)
+{
+    if (pieceDeflating_) {
+        deflater_.feed(piece, piecePacked_);
+        return;
+    }
+    pieceData_ += piece;
+    if (compress_ && pieceData_.size() > kCompressAbove) {
+        deflater_.begin(pieceLevel_);
+        deflater_.feed(pieceData_, piecePacked_);
+        pieceData_.clear();
+        pieceDeflating_ = true;
+    }
+}
+
+int PdfWriter::finishStream(const std::string& dictionary)
+{
+    const int number = newObject();
+    if (pieceDeflating_) {
+        deflater_.finish(piecePacked_);
+        frameStream(number, dictionary, piecePacked_, " /Filter /FlateDecode");
+    } else {
+        frameStream(number, dictionary, pieceData_, {});
+    }
+    beginStream(pieceLevel_);
+    return number;
+}
+
+void PdfWriter::frameStream(int number, const std::string& dictionary, std::string_view stored,
+                            std::string_view filterEntry)
+{
     std::string body;
     body.reserve(stored.size() + dictionary.size() + filterEntry.size() + 48);
     body += "<< /Length ";
@@ -64,43 +101,51 @@ void PdfWriter::setStream(int number, const std::string& dictionary, std::string
 
 std::vector<std::uint8_t> PdfWriter::serialize(int rootNumber, int infoNumber) const
 {
-    std::string out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    // The file is written straight into its bytes, sized once: a file of large pictures is
+    // hundreds of megabytes, and a second copy or growth by doubling would cost as much again.
+    static constexpr std::string_view kHeader = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    std::size_t total = kHeader.size() + 512;
+    for (const std::string& body : objects_) total += body.size() + 48;
+    std::vector<std::uint8_t> out(kHeader.begin(), kHeader.end());
+    out.reserve(total);
+    const auto put = [&out](std::string_view text) { out.insert(out.end(), text.begin(), text.end()); };
+
     std::vector<std::size_t> offsets;
     offsets.reserve(objects_.size());
     for (std::size_t i = 0; i < objects_.size(); ++i) {
         offsets.push_back(out.size());
-        out += std::to_string(i + 1);
-        out += " 0 obj\n";
-        out += objects_[i].empty() ? std::string_view("null") : std::string_view(objects_[i]);
-        out += "\nendobj\n";
+        put(std::to_string(i + 1));
+        put(" 0 obj\n");
+        put(objects_[i].empty() ? std::string_view("null") : std::string_view(objects_[i]));
+        put("\nendobj\n");
     }
 
     const std::size_t xrefOffset = out.size();
     const std::string size = std::to_string(objects_.size() + 1);
-    out += "xref\n0 ";
-    out += size;
-    out += "\n0000000000 65535 f \n";
+    put("xref\n0 ");
+    put(size);
+    put("\n0000000000 65535 f \n");
     char entry[32];
     for (const std::size_t offset : offsets) {
         std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offset));
-        out += entry;
+        put(entry);
     }
 
-    const std::string id = pdfFileId(out);
-    out += "trailer\n<< /Size ";
-    out += size;
-    out += " /Root ";
-    out += std::to_string(rootNumber);
-    out += " 0 R /Info ";
-    out += std::to_string(infoNumber);
-    out += " 0 R /ID [<";
-    out += id;
-    out += "> <";
-    out += id;
-    out += ">] >>\nstartxref\n";
-    out += std::to_string(xrefOffset);
-    out += "\n%%EOF\n";
-    return {out.begin(), out.end()};
+    const std::string id = pdfFileId(std::string_view(reinterpret_cast<const char*>(out.data()), out.size()));
+    put("trailer\n<< /Size ");
+    put(size);
+    put(" /Root ");
+    put(std::to_string(rootNumber));
+    put(" 0 R /Info ");
+    put(std::to_string(infoNumber));
+    put(" 0 R /ID [<");
+    put(id);
+    put("> <");
+    put(id);
+    put(">] >>\nstartxref\n");
+    put(std::to_string(xrefOffset));
+    put("\n%%EOF\n");
+    return out;
 }
 
 std::string flateCompress(std::string_view data, int level)

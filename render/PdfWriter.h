@@ -40,6 +40,14 @@ public:
     void setStream(int number, const std::string& dictionary, std::string_view data, std::string_view filter,
                    int level = kDefaultLevel);
 
+    // A stream object whose data comes in pieces (a picture's rows) and is compressed as it
+    // comes, so the joined data is never held: beginStream, appendStream for every piece, then
+    // finishStream adds the object that addStream of the joined pieces (no filter) would add and
+    // returns its number. One such stream at a time; no other stream is set meanwhile.
+    void beginStream(int level = kDefaultLevel);
+    void appendStream(std::string_view piece);
+    int finishStream(const std::string& dictionary);
+
     std::vector<std::uint8_t> serialize(int rootNumber, int infoNumber) const;
 
     int objectCount() const { return static_cast<int>(objects_.size()); }
@@ -47,9 +55,18 @@ public:
     const std::string& body(int number) const { return objects_.at(static_cast<std::size_t>(number) - 1); }
 
 private:
+    void frameStream(int number, const std::string& dictionary, std::string_view stored, std::string_view filterEntry);
+
     bool compress_;
     std::vector<std::string> objects_; // object n at index n - 1; empty = reserved, written as null
     core::Deflater deflater_{core::Deflater::Format::Zlib}; // one stream for every stream object
+    // The stream being given in pieces: its data as given until it is long enough to compress
+    // (or all of it when the writer does not compress), then its compressed bytes. Both keep
+    // their memory between streams: a picture's compressed data can be tens of megabytes.
+    std::string pieceData_;
+    std::string piecePacked_;
+    bool pieceDeflating_ = false;
+    int pieceLevel_ = kDefaultLevel;
 };
 
 // zlib-format deflate of `data` at `level` (1 to 9), finished in one pass.

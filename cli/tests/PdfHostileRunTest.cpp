@@ -53,7 +53,7 @@ TEST(PdfHostileRun, NumbersPastTheCanvasLimitNeverReachTheFile) {
 
 
 // Sixteen 8000 x 8000 pictures, each drawn on a first page and again on a second: each is
-// decoded once and copied into its image object row by row.
+// decoded once, a scanline at a time, and compressed into its image object row by row.
 TEST(PdfHostileRun, SixteenLargePicturesStayWithinTheirBounds) {
     if (underSanitizer()) GTEST_SKIP() << "a gigabyte of pixels is a release-build bound";
     ScratchFolder folder;
@@ -75,12 +75,35 @@ TEST(PdfHostileRun, SixteenLargePicturesStayWithinTheirBounds) {
     const Measured run = runMeasured(folder.path(), {"convert", "pictures.nolvar", "pictures.pdf"}, 300);
     ASSERT_EQ(run.code, 0) << run.err;
     // Decoded again on the second page, or copied pixel by pixel, this took 137 s and more;
-    // decoded once and copied by rows it takes about 90 s (user and system), most of it
-    // inflating, deflating and first touches of fresh pages.
-    EXPECT_LE(run.seconds, 130.0);
+    // with whole buffers per picture (filtered scanlines, colour data, a fresh image each) about
+    // 90 s. Streamed by rows into pixel memory handed from picture to picture it takes about
+    // 20 s (user and system) and 210 MB.
+    EXPECT_LE(run.seconds, 60.0);
     EXPECT_LE(run.peakKiB, 2L * 1024 * 1024);
     const std::string images = commandOutput("pdfimages -list " + shellQuote(folder / "pictures.pdf") + " | tail -n +3 | awk '{print $11}' | sort -u | wc -l");
     EXPECT_EQ(images, "16\n"); // one image object per picture, drawn on both pages
+}
+
+// A thousand diagrams of a thousand items, a page each: every box has a blurred shadow, and
+// boxes of one size share one shadow picture in the whole file, so the PDF costs about what
+// the page image does per item. Each shadow its own picture, twenty such diagrams took 245 s.
+TEST(PdfHostileRun, ThousandDiagramsOfAThousandItemsStayWithinBounds) {
+    ScratchFolder folder;
+    std::string items;
+    for (int i = 0; i < 1000; ++i) items += std::string(i ? ", " : "") + R"({"text": "Elemento )" + std::to_string(i) + "\"}";
+    std::string body;
+    for (int d = 0; d < 1000; ++d)
+        body += std::string(d ? ", " : "") + R"({"t": "smartart", "id": "d)" + std::to_string(d) + R"(", "items": [)" + items + "]}";
+    writeFile(folder / "diagrams.json", R"({"version": 1, "body": [)" + body + "]}");
+    body = {};
+
+    const Measured run = runMeasured(folder.path(), {"convert", "diagrams.json", "diagrams.pdf"});
+    ASSERT_EQ(run.code, 0) << run.err;
+    expectWithinBounds(run);
+    EXPECT_EQ(commandOutput("pdfinfo " + shellQuote(folder / "diagrams.pdf") + " | grep '^Pages:' | tr -s ' '"), "Pages: 1000\n");
+    // One box size: one shadow picture with its soft mask.
+    const std::string images = commandOutput("pdfimages -list " + shellQuote(folder / "diagrams.pdf") + " | tail -n +3 | awk '{print $11}' | sort -u | wc -l");
+    EXPECT_EQ(images, "2\n");
 }
 
 } // namespace

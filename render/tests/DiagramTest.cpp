@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "render/PdfCanvas.h"
 #include "render/tests/RenderFixtures.h"
 #include "testing/HermeticFonts.h"
 
@@ -158,6 +159,46 @@ TEST_F(DiagramTest, ShadowsBlurWithinTheirBudgets)
     p.renderer.paintShadow(square, 1, 2, 2, juce::Colours::transparentBlack);
     p.renderer.paintShadow({}, 1, 2, 2, juce::Colours::red);
     EXPECT_TRUE(p.canvas.lines.empty());
+}
+
+// On a PDF page, boxes of one size share one shadow picture wherever they stand, and that
+// picture is the one the later box would have made itself; another size gets its own.
+TEST_F(DiagramTest, PdfShadowsOfEqualBoxesShareOnePicture)
+{
+    const auto paint = [](const std::vector<juce::Rectangle<float>>& boxes, render::PdfWriter& writer) {
+        render::PdfResources resources(&writer);
+        model::Document document;
+        const layout::Page page = a4Page();
+        render::PaintOptions options;
+        render::ImageResolver resolver;
+        fonts::JuceMeasurer measurer;
+        render::detail::PdfCanvas canvas(&resources, page.height, 3);
+        render::detail::PageRenderer renderer{canvas, document, page, options, measurer, resolver};
+        for (const juce::Rectangle<float>& box : boxes) {
+            juce::Path outline;
+            outline.addRoundedRectangle(box.getX(), box.getY(), box.getWidth(), box.getHeight(), 4, 4);
+            renderer.paintShadow(outline, 0, 1, 2, juce::Colour(0x2e000000u));
+        }
+        return canvas.content;
+    };
+    // Places whose sizes come out exact, so the boxes' shadow pictures have one pixel size.
+    const juce::Rectangle<float> here{100.25f, 120.5f, 180, 30}, there{411.75f, 803.125f, 180, 30};
+    render::PdfWriter shared(false);
+    const std::string content = paint({here, there, {100, 200, 60, 30}}, shared);
+    EXPECT_EQ(shared.objectCount(), 4) << content; // two pictures, each with its soft mask
+    const auto uses = [&content](const std::string& name) {
+        std::size_t n = 0;
+        for (std::size_t at = content.find(name); at != std::string::npos; at = content.find(name, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(uses("/Im1 Do"), 2u) << content;
+    EXPECT_EQ(uses("/Im2 Do"), 1u) << content;
+
+    render::PdfWriter alone(false);
+    paint({there}, alone);
+    ASSERT_EQ(alone.objectCount(), 2);
+    EXPECT_TRUE(alone.body(1) == shared.body(1)); // the soft mask: the blurred box's alpha
+    EXPECT_TRUE(alone.body(2) == shared.body(2));
 }
 
 TEST(GaussianBlur, KernelAndMask)

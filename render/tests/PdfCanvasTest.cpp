@@ -51,6 +51,41 @@ TEST(PdfCanvas, OpeningMatrixFlipsThePage)
     EXPECT_EQ(PdfCanvas(&resources, 1056, 3).pixelScale(), 3.0f);
 }
 
+// A picture made while painting is made and written once per key for the whole export; pages
+// that draw it again name the same object, and nothing is made where nothing would show.
+TEST(PdfCanvas, MadePicturesAreWrittenOncePerKey)
+{
+    PdfWriter writer(false);
+    PdfResources resources(&writer);
+    int made = 0;
+    const auto make = [&made] {
+        ++made;
+        juce::Image image(juce::Image::ARGB, 2, 2, true);
+        image.setPixelAt(0, 0, juce::Colour(0x80000000));
+        return image;
+    };
+    PdfCanvas first(&resources, 1056, 3);
+    first.drawMadeImage("a", make, {10, 20, 30, 40});
+    first.drawMadeImage("a", make, {50, 60, 30, 40});
+    first.drawMadeImage("b", make, {10, 20, 30, 40});
+    PdfCanvas second(&resources, 1056, 3);
+    second.drawMadeImage("a", make, {1, 2, 3, 4});
+    second.beginLayer(0);
+    second.drawMadeImage("c", make, {1, 2, 3, 4}); // invisible
+    second.endLayer();
+    second.drawMadeImage("d", make, {1, 2, 0, 4}); // empty
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(first.content, std::string(kStart) + "q\n30 0 0 -40 10 60 cm /Im1 Do\nQ\n"
+                                                   "q\n30 0 0 -40 50 100 cm /Im1 Do\nQ\n"
+                                                   "q\n30 0 0 -40 10 60 cm /Im2 Do\nQ\n");
+    EXPECT_EQ(second.content, std::string(kStart) + "q\n3 0 0 -4 1 6 cm /Im1 Do\nQ\n");
+    EXPECT_EQ(writer.objectCount(), 4); // each picture with its soft mask
+    // A picture without a key is still a new object every time.
+    const juce::Image plain = make();
+    EXPECT_EQ(resources.addImage(plain, nullptr), "Im3");
+    EXPECT_EQ(resources.addImage(plain, nullptr), "Im4");
+}
+
 TEST(PdfCanvas, Operations)
 {
     const std::vector<Case> cases = {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <iomanip>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "render/PdfOperands.h"
 
@@ -21,6 +26,45 @@ TEST(PdfOperands, NumberText)
         {-0.00005001, "-0.0001"}, {1e-300, "0"},
     };
     for (const auto& c : cases) EXPECT_EQ(pdfNumber(c.value), c.expected) << c.value;
+}
+
+// Against printf itself (the rounding the numbers promise), over what pages are made of:
+// coordinates and widths with float noise, exact halves of the fifth decimal (ties go to
+// even), colour channels, tiny and negative values, and both sides of every power of ten.
+TEST(PdfOperands, NumbersRoundAsPrintfDoes)
+{
+    const auto printfNumber = [](double value) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.4f", value);
+        std::string out = text;
+        if (out.find('.') != std::string::npos) {
+            while (out.back() == '0') out.pop_back();
+            if (out.back() == '.') out.pop_back();
+        }
+        return out == "-0" ? std::string("0") : out;
+    };
+    std::vector<double> values;
+    std::uint64_t seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 6364136223846793005ULL + 1442695040888963407ULL) >> 11; };
+    for (int i = 0; i < 200000; ++i) {
+        const double unit = static_cast<double>(next()) / 9007199254740992.0; // [0, 1)
+        values.push_back((unit - 0.5) * 4000.0);
+        values.push_back(static_cast<double>(static_cast<float>(unit * 1123.0)));
+        values.push_back(static_cast<double>(next() % 2000000) / 32.0 / 10000.0 - 30.0); // halves of the last place
+        values.push_back(static_cast<float>(static_cast<int>(next() % 256)) / 255.0f);
+        values.push_back((unit - 0.5) * 1e-3);
+    }
+    for (double p = 1e-6; p < 1e13; p *= 10)
+        for (const double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), p * 0.99995, p * 1.00005})
+            values.insert(values.end(), {v, -v});
+    for (const double v : {0.00005, 0.00015, 1.03125, 2.50005, 999999999999.99994, 1e12 - 0.00005, 4503599627370496.5})
+        values.insert(values.end(), {v, -v});
+    int wrong = 0;
+    for (const double v : values) {
+        if (pdfNumber(v) != printfNumber(v) && ++wrong <= 10)
+            ADD_FAILURE() << std::setprecision(17) << v << ": " << pdfNumber(v) << " against " << printfNumber(v);
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 // Document values such as letter spacing reach the writer unchecked: the largest doubles come

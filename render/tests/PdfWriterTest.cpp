@@ -84,6 +84,36 @@ TEST(PdfWriter, EveryStreamIsCompressedAsIfAlone)
     }
 }
 
+// A stream given in pieces (a picture's rows) is the object the joined data would make, on
+// both sides of the 32-byte threshold, compressed or not, and streams given one after another
+// or between ordinary ones do not leak into each other.
+TEST(PdfWriter, StreamGivenInPiecesIsTheJoinedStream)
+{
+    std::string noise(200000, '\0');
+    std::uint32_t seed = 7;
+    for (char& c : noise) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    const std::string inputs[] = {"", "abcde", std::string(32, 'a'), std::string(33, 'a'), noise,
+                                  std::string(100000, 'x') + noise.substr(0, 5000)};
+    for (const bool compress : {true, false}) {
+        PdfWriter pieces(compress), whole(compress);
+        for (const std::string& data : inputs) {
+            for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{24000}}) {
+                SCOPED_TRACE(testing::Message() << "compress " << compress << " size " << data.size() << " piece " << piece);
+                if (piece == 1 && data.size() > 1000) continue;
+                whole.addStream("/Type /XObject", "plain stream between", "");
+                pieces.addStream("/Type /XObject", "plain stream between", "");
+                const int expected = whole.addStream("/Width 3", data, "");
+                pieces.beginStream();
+                for (std::size_t at = 0; at < data.size(); at += piece)
+                    pieces.appendStream(std::string_view(data).substr(at, piece));
+                const int number = pieces.finishStream("/Width 3");
+                ASSERT_EQ(number, expected);
+                EXPECT_TRUE(pieces.body(number) == whole.body(expected));
+            }
+        }
+    }
+}
+
 // The cross-reference table and the trailer, read back from the bytes as a viewer does.
 TEST(PdfWriter, SerialisesTableThatPointsAtItsObjects)
 {
