@@ -1,6 +1,7 @@
 #include "spell/SpellLetters.h"
 
 #include <algorithm>
+#include <array>
 
 namespace nolvar::spell {
 
@@ -32,6 +33,16 @@ bool spellIsUpper(std::uint32_t cp) noexcept { return inRanges(upperRanges(), cp
 bool spellIsLower(std::uint32_t cp) noexcept { return inRanges(lowerRanges(), cp); }
 
 std::uint32_t spellToLower(std::uint32_t cp) noexcept {
+    // Building the lexicon lower-cases every generated form: Latin letters are looked up
+    // directly, from the same pairs.
+    static const auto kLatin = [] {
+        std::array<std::uint32_t, 0x250> table{};
+        for (std::uint32_t c = 0; c < table.size(); ++c) table[c] = c;
+        for (const CasePair& p : lowerPairs())
+            if (p.from < table.size()) table[p.from] = p.to;
+        return table;
+    }();
+    if (cp < kLatin.size()) return kLatin[cp];
     const auto pairs = lowerPairs();
     auto it = std::lower_bound(pairs.begin(), pairs.end(), cp,
                                [](const CasePair& p, std::uint32_t c) { return p.from < c; });

@@ -2,6 +2,8 @@
 // and accent stripping built on them.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "spell/SpellLetters.h"
 
 using namespace nolvar::spell;
@@ -82,6 +84,18 @@ TEST(SpellLetters, Classes)
     EXPECT_EQ(spellToLower(0x1E921), 0x1E943u);
     EXPECT_EQ(spellToLower(0x130), 0x130u);
     EXPECT_EQ(spellToLower(U'ß'), U'ß');
+}
+
+// Common letters are mapped from a table of their own: every code point still maps as its pair
+// says, on both sides of where that table ends.
+TEST(SpellLetters, ToLowerFollowsThePairsEverywhere)
+{
+    std::map<std::uint32_t, std::uint32_t> pairs;
+    for (const CasePair& p : lowerPairs()) pairs[p.from] = p.to;
+    for (std::uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        const auto it = pairs.find(cp);
+        ASSERT_EQ(spellToLower(cp), it == pairs.end() ? cp : it->second) << std::hex << cp;
+    }
 }
 
 TEST(SpellLetters, NormalizeWord)
