@@ -24,19 +24,42 @@ void appendCodePoint(std::u16string& out, std::uint32_t cp) {
     }
 }
 
-bool isCased(std::uint32_t cp) { return spellIsUpper(cp) || spellIsLower(cp); }
+// The tokenizer asks for the class of every code point of a document: Latin ones are looked up
+// directly, from the same ranges.
+constexpr std::uint32_t kLatinEnd = 0x250;
+enum LatinClass : std::uint8_t { kLetter = 1, kUpper = 2, kLower = 4 };
+
+const std::array<std::uint8_t, kLatinEnd>& latinClasses() {
+    static const auto table = [] {
+        std::array<std::uint8_t, kLatinEnd> t{};
+        for (std::uint32_t c = 0; c < kLatinEnd; ++c)
+            t[c] = static_cast<std::uint8_t>((inRanges(letterRanges(), c) ? kLetter : 0) |
+                                             (inRanges(upperRanges(), c) ? kUpper : 0) |
+                                             (inRanges(lowerRanges(), c) ? kLower : 0));
+        return t;
+    }();
+    return table;
+}
+
+bool inClass(std::uint32_t cp, LatinClass latin, std::span<const CodePointRange> ranges) {
+    return cp < kLatinEnd ? (latinClasses()[cp] & latin) != 0 : inRanges(ranges, cp);
+}
 
 } // namespace
 
-bool spellIsLetter(std::uint32_t cp) noexcept { return inRanges(letterRanges(), cp); }
-bool spellIsUpper(std::uint32_t cp) noexcept { return inRanges(upperRanges(), cp); }
-bool spellIsLower(std::uint32_t cp) noexcept { return inRanges(lowerRanges(), cp); }
+bool spellIsLetter(std::uint32_t cp) noexcept { return inClass(cp, kLetter, letterRanges()); }
+bool spellIsUpper(std::uint32_t cp) noexcept { return inClass(cp, kUpper, upperRanges()); }
+bool spellIsLower(std::uint32_t cp) noexcept { return inClass(cp, kLower, lowerRanges()); }
+
+namespace {
+bool isCased(std::uint32_t cp) { return spellIsUpper(cp) || spellIsLower(cp); }
+} // namespace
 
 std::uint32_t spellToLower(std::uint32_t cp) noexcept {
     // Building the lexicon lower-cases every generated form: Latin letters are looked up
     // directly, from the same pairs.
     static const auto kLatin = [] {
-        std::array<std::uint32_t, 0x250> table{};
+        std::array<std::uint32_t, kLatinEnd> table{};
         for (std::uint32_t c = 0; c < table.size(); ++c) table[c] = c;
         for (const CasePair& p : lowerPairs())
             if (p.from < table.size()) table[p.from] = p.to;

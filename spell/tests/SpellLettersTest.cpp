@@ -2,7 +2,9 @@
 // and accent stripping built on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 #include "spell/SpellLetters.h"
 
@@ -95,6 +97,24 @@ TEST(SpellLetters, ToLowerFollowsThePairsEverywhere)
     for (std::uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
         const auto it = pairs.find(cp);
         ASSERT_EQ(spellToLower(cp), it == pairs.end() ? cp : it->second) << std::hex << cp;
+    }
+}
+
+TEST(SpellLetters, ClassesFollowTheRangesEverywhere)
+{
+    auto inRanges = [](std::span<const CodePointRange> ranges, std::uint32_t cp) {
+        return std::any_of(ranges.begin(), ranges.end(), [&](const CodePointRange& r) { return cp >= r.first && cp <= r.last; });
+    };
+    // Every code point where a class changes, and its neighbours.
+    std::vector<std::uint32_t> points = {0, 0x24F, 0x250, 0x10FFFF};
+    for (auto ranges : {letterRanges(), upperRanges(), lowerRanges()})
+        for (const CodePointRange& r : ranges)
+            for (std::uint32_t cp : {r.first - 1, r.first, r.last, r.last + 1}) points.push_back(cp);
+    for (std::uint32_t cp = 0; cp < 0x300; ++cp) points.push_back(cp);
+    for (std::uint32_t cp : points) {
+        ASSERT_EQ(spellIsLetter(cp), inRanges(letterRanges(), cp)) << std::hex << cp;
+        ASSERT_EQ(spellIsUpper(cp), inRanges(upperRanges(), cp)) << std::hex << cp;
+        ASSERT_EQ(spellIsLower(cp), inRanges(lowerRanges(), cp)) << std::hex << cp;
     }
 }
 
