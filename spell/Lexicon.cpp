@@ -172,13 +172,18 @@ struct Lexicon::Impl {
     }
 };
 
+// A shared lexicon lives until the process ends, which gives its memory back at once: freeing
+// its hundred thousand strings one by one at exit cost a short check a twentieth of its time.
+// The plain pointers keep it reachable for leak checkers.
 std::shared_ptr<const Lexicon> Lexicon::shared(int variant) {
     if (variant == 1) {
-        static const std::shared_ptr<const Lexicon> second = std::make_shared<const Lexicon>(1);
-        return second;
+        static const Lexicon* const second = new Lexicon(1);
+        static const std::shared_ptr<const Lexicon> held(second, [](const Lexicon*) {});
+        return held;
     }
-    static const std::shared_ptr<const Lexicon> first = std::make_shared<const Lexicon>(0);
-    return first;
+    static const Lexicon* const first = new Lexicon(0);
+    static const std::shared_ptr<const Lexicon> held(first, [](const Lexicon*) {});
+    return held;
 }
 
 Lexicon::Lexicon(int variant) : impl_(std::make_unique<Impl>()) {

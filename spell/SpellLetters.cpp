@@ -55,17 +55,25 @@ namespace {
 bool isCased(std::uint32_t cp) { return spellIsUpper(cp) || spellIsLower(cp); }
 } // namespace
 
-std::uint32_t spellToLower(std::uint32_t cp) noexcept {
-    // Building the lexicon lower-cases every generated form: Latin letters are looked up
-    // directly, from the same pairs.
-    static const auto kLatin = [] {
-        std::array<std::uint32_t, kLatinEnd> table{};
-        for (std::uint32_t c = 0; c < table.size(); ++c) table[c] = c;
+namespace {
+
+// Building the lexicon lower-cases every generated form, and the check every word of a
+// document: Latin letters are mapped directly, from the same pairs.
+const std::array<char16_t, kLatinEnd>& latinLower() {
+    static const auto table = [] {
+        std::array<char16_t, kLatinEnd> t{};
+        for (std::uint32_t c = 0; c < kLatinEnd; ++c) t[c] = static_cast<char16_t>(c);
         for (const CasePair& p : lowerPairs())
-            if (p.from < table.size()) table[p.from] = p.to;
-        return table;
+            if (p.from < kLatinEnd) t[p.from] = static_cast<char16_t>(p.to);
+        return t;
     }();
-    if (cp < kLatin.size()) return kLatin[cp];
+    return table;
+}
+
+} // namespace
+
+std::uint32_t spellToLower(std::uint32_t cp) noexcept {
+    if (cp < kLatinEnd) return latinLower()[cp];
     const auto pairs = lowerPairs();
     auto it = std::lower_bound(pairs.begin(), pairs.end(), cp,
                                [](const CasePair& p, std::uint32_t c) { return p.from < c; });
@@ -73,11 +81,17 @@ std::uint32_t spellToLower(std::uint32_t cp) noexcept {
 }
 
 std::u16string normalizeWord(std::u16string_view word) {
-    std::u16string out;
-    out.reserve(word.size());
-    std::uint32_t previous = 0;
-    bool hasPrevious = false;
-    for (std::size_t i = 0; i < word.size();) {
+    // Units below kLatinEnd are whole code points and map to one unit each, except U+0130.
+    const auto& latin = latinLower();
+    std::u16string out(word.size(), u'\0');
+    std::size_t i = 0;
+    for (; i < word.size() && word[i] < kLatinEnd && word[i] != 0x0130; ++i) out[i] = latin[word[i]];
+    if (i == word.size()) return out;
+    out.resize(i);
+
+    std::uint32_t previous = i > 0 ? word[i - 1] : 0;
+    bool hasPrevious = i > 0;
+    while (i < word.size()) {
         std::size_t count = 1;
         const std::uint32_t cp = core::codePointAt(word, i, &count);
         if (cp == 0x0130) {

@@ -135,6 +135,11 @@ TEST(SpellLetters, NormalizeWord)
         {std::u16string(u"\xDC00"), std::u16string(u"\xDC00")},
         {u"\U0001E900x", u"\U0001E922x"}, // above the BMP: a surrogate pair in and out
         {u"", u""},
+        {u"ÀÉÑÜȀ", u"àéñüȁ"},
+        {u"AΣ", u"aς"},                   // a Latin capital before it: the word is cased
+        {u"1Σ", u"1σ"},
+        {u"Aİb", u"ai\u0307b"},          // U+0130 after letters mapped directly
+        {u"ñandúΩ", u"ñandúω"},
     };
     for (const Case& c : cases) EXPECT_EQ(normalizeWord(c.in), c.out);
 }
