@@ -49,63 +49,83 @@ public:
     // probeHash of the first `units` units.
     std::uint64_t prefixHash(std::size_t units) const noexcept { return prefix_[units]; }
 
-    // Calls visit(edit, hash, live) for each distinct edit in order until it returns false, and
-    // returns false when it did. Every edit at position `deadFrom` or later keeps the word's
-    // first `deadFrom` units, which the caller knows to start no word: those are handed over
-    // with live false and no hash (hash 0), so that the caller can still count them.
+    // Calls visit(edit, hash) for each distinct edit in order until it returns false, and
+    // returns false when it did.
     template <typename Visit>
-    bool walk(Visit&& visit, std::size_t deadFrom = kMaxUnits + 1) const {
+    bool walk(Visit&& visit) const {
+        return walk(visit, n_ + 1, [](std::size_t) { return true; });
+    }
+
+    // The same for the edits at positions before `deadFrom`; the edits at `deadFrom` and after
+    // all keep the word's first `deadFrom` units, which the caller knows to start no word, so
+    // they are only counted: skipRest(their number) is called once, and its result returned.
+    template <typename Visit, typename SkipRest>
+    bool walk(Visit&& visit, std::size_t deadFrom, SkipRest&& skipRest) const {
         const std::size_t n = n_;
         const char16_t* e = units_;
         bool itselfGiven = false;
-        for (std::size_t i = 0; i <= n; ++i) {
-            const bool live = i < deadFrom;
+        std::size_t i = 0;
+        for (; i <= n && i < deadFrom; ++i) {
             const auto at = static_cast<std::uint8_t>(i);
             auto itself = [&] {
                 if (itselfGiven) return true;
                 itselfGiven = true;
-                return visit(Edit{EditKind::Itself, at, 0}, live ? prefix_[n] : 0, live);
+                return visit(Edit{EditKind::Itself, at, 0}, prefix_[n]);
             };
-            // The hash of a letter put at position i is base + letter · step.
-            std::uint64_t substitutionBase = 0, substitutionStep = 0, insertionBase = 0, insertionStep = 0;
-            if (live) {
-                insertionBase = prefix_[i] * probePower(n - i + 1) + suffix_[i];
-                insertionStep = probePower(n - i);
-                if (i < n) {
-                    substitutionBase = prefix_[i] * probePower(n - i) + suffix_[i + 1];
-                    substitutionStep = probePower(n - i - 1);
-                }
-            }
-            if (i < n && !(i > 0 && e[i] == e[i - 1])) {
-                const std::uint64_t h = live ? prefix_[i] * probePower(n - 1 - i) + suffix_[i + 1] : 0;
-                if (!visit(Edit{EditKind::Deletion, at, 0}, h, live)) return false;
-            }
+            if (i < n && !(i > 0 && e[i] == e[i - 1]) &&
+                !visit(Edit{EditKind::Deletion, at, 0}, prefix_[i] * probePower(n - 1 - i) + suffix_[i + 1]))
+                return false;
             if (i + 1 < n) {
                 if (e[i] == e[i + 1]) {
                     if (!itself()) return false;
-                } else {
-                    const std::uint64_t h = live ? prefix_[i] * probePower(n - i) + e[i + 1] * probePower(n - i - 1) +
-                                                       e[i] * probePower(n - i - 2) + suffix_[i + 2]
-                                                 : 0;
-                    if (!visit(Edit{EditKind::Transposition, at, 0}, h, live)) return false;
+                } else if (!visit(Edit{EditKind::Transposition, at, 0},
+                                  prefix_[i] * probePower(n - i) + e[i + 1] * probePower(n - i - 1) +
+                                      e[i] * probePower(n - i - 2) + suffix_[i + 2])) {
+                    return false;
                 }
             }
+            // The hash of a letter put at position i is base + letter · step.
+            const std::uint64_t insertionBase = prefix_[i] * probePower(n - i + 1) + suffix_[i];
+            const std::uint64_t insertionStep = probePower(n - i);
+            const std::uint64_t substitutionBase = i < n ? prefix_[i] * probePower(n - i) + suffix_[i + 1] : 0;
+            const std::uint64_t substitutionStep = i < n ? probePower(n - i - 1) : 0;
             for (char16_t letter : kAlphabet) {
                 if (i < n) {
                     if (letter == e[i]) {
                         if (!itself()) return false;
                     } else if (!visit(Edit{EditKind::Substitution, at, letter},
-                                      live ? substitutionBase + letter * substitutionStep : 0, live)) {
+                                      substitutionBase + letter * substitutionStep)) {
                         return false;
                     }
                 }
                 if (i > 0 && e[i - 1] == letter) continue;
-                if (!visit(Edit{EditKind::Insertion, at, letter}, live ? insertionBase + letter * insertionStep : 0,
-                           live))
-                    return false;
+                if (!visit(Edit{EditKind::Insertion, at, letter}, insertionBase + letter * insertionStep)) return false;
             }
         }
-        return true;
+        if (i > n) return true;
+        // What the loop above would have handed over from position i on.
+        std::size_t rest = 0;
+        auto itself = [&] {
+            rest += !itselfGiven;
+            itselfGiven = true;
+        };
+        for (; i <= n; ++i) {
+            rest += i < n && !(i > 0 && e[i] == e[i - 1]);
+            if (i + 1 < n) {
+                if (e[i] == e[i + 1]) itself();
+                else ++rest;
+            }
+            if (i < n) {
+                if (inAlphabet(e[i])) {
+                    rest += kAlphabet.size() - 1;
+                    itself();
+                } else {
+                    rest += kAlphabet.size();
+                }
+            }
+            rest += kAlphabet.size() - (i > 0 && inAlphabet(e[i - 1]));
+        }
+        return skipRest(rest);
     }
 
     // The text of `edit`, written into `out`, which has room for size() + 1 units.
@@ -134,6 +154,8 @@ public:
     }
 
 private:
+    static bool inAlphabet(char16_t c) noexcept { return kAlphabet.find(c) != std::u16string_view::npos; }
+
     char16_t units_[kMaxUnits];
     std::size_t n_;
     std::uint64_t prefix_[kMaxUnits + 1]; // probeHash of the first i units

@@ -43,13 +43,13 @@ std::u16string replaceBefore(View w, char16_t from, char16_t to, View next) {
 
 // Tier 3: add(e2) for each e2 of each e one edit from the word, in the order of editsOf, that
 // may be a word, until kTwoEditProbes of them are spent. Each spends a probe whether or not it
-// is looked up; an edit of e at a position past a prefix of e that starts no word keeps that
-// prefix, and is spent without a look.
+// is looked up; the edits of e past a prefix of e that starts no word keep that prefix, and are
+// spent without a look.
 template <typename Add>
 void addTwoEditCandidates(const Lexicon& lexicon, const EditWalk& word, Add&& add) {
     int budget = kTwoEditProbes;
     char16_t eText[kMaxTwoEditUnits + 1], e2Text[kMaxTwoEditUnits + 2];
-    word.walk([&](const Edit& first, std::uint64_t, bool) {
+    word.walk([&](const Edit& first, std::uint64_t) {
         const EditWalk e(word.text(first, eText));
         std::size_t deadFrom = e.size() + 1;
         for (std::size_t units = 1; units <= e.size(); ++units)
@@ -58,13 +58,17 @@ void addTwoEditCandidates(const Lexicon& lexicon, const EditWalk& word, Add&& ad
                 break;
             }
         return e.walk(
-            [&](const Edit& second, std::uint64_t hash, bool live) {
+            [&](const Edit& second, std::uint64_t hash) {
                 if (budget-- <= 0) return false;
                 // e itself is one edit from the word: tier 2 has given it its lower tier.
-                if (live && second.kind != EditKind::Itself && lexicon.mayContain(hash)) add(e.text(second, e2Text));
+                if (second.kind != EditKind::Itself && lexicon.mayContain(hash)) add(e.text(second, e2Text));
                 return true;
             },
-            deadFrom);
+            deadFrom,
+            [&](std::size_t skipped) {
+                budget -= static_cast<int>(std::min<std::size_t>(skipped, kTwoEditProbes));
+                return budget > 0;
+            });
     });
 }
 
@@ -186,7 +190,7 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
         const EditWalk word(w);
         char16_t text[kMaxEditUnits + 1];
         // w itself is never a candidate.
-        word.walk([&](const Edit& edit, std::uint64_t hash, bool) {
+        word.walk([&](const Edit& edit, std::uint64_t hash) {
             if (edit.kind != EditKind::Itself && lexicon_->mayContain(hash)) addCandidate(word.text(edit, text), 2);
             return true;
         });

@@ -24,20 +24,17 @@ namespace {
 struct Walked {
     std::u16string text;
     std::uint64_t hash;
-    bool live;
     std::size_t at;
 };
 
-std::vector<Walked> walkAll(std::u16string_view word, std::size_t deadFrom = EditWalk::kMaxUnits + 1) {
+std::vector<Walked> walkAll(std::u16string_view word) {
     const EditWalk walk(word);
     std::vector<Walked> out;
     char16_t buffer[EditWalk::kMaxUnits + 1];
-    walk.walk(
-        [&](const Edit& edit, std::uint64_t hash, bool live) {
-            out.push_back({std::u16string(walk.text(edit, buffer)), hash, live, edit.at});
-            return true;
-        },
-        deadFrom);
+    walk.walk([&](const Edit& edit, std::uint64_t hash) {
+        out.push_back({std::u16string(walk.text(edit, buffer)), hash, edit.at});
+        return true;
+    });
     return out;
 }
 
@@ -58,31 +55,45 @@ TEST(EditWalk, GivesTheEditsInOrderWithTheirHashes)
         for (std::size_t i = 0; i < walked.size(); ++i) {
             ASSERT_EQ(walked[i].text, expected[i]) << utf8(word) << " edit " << i;
             EXPECT_EQ(walked[i].hash, probeHash(expected[i])) << utf8(word) << " edit " << i;
-            EXPECT_TRUE(walked[i].live);
         }
     }
 }
 
-TEST(EditWalk, EditsPastADeadPrefixAreCountedWithoutAHash)
+TEST(EditWalk, EditsPastADeadPrefixAreCountedNotVisited)
 {
-    const std::u16string word = u"trabajo";
-    const auto all = walkAll(word);
-    for (std::size_t deadFrom : {std::size_t(0), std::size_t(1), std::size_t(3), word.size(), word.size() + 1}) {
-        const auto walked = walkAll(word, deadFrom);
-        ASSERT_EQ(walked.size(), all.size()) << deadFrom;
-        for (std::size_t i = 0; i < walked.size(); ++i) {
-            EXPECT_EQ(walked[i].text, all[i].text);
-            EXPECT_EQ(walked[i].live, walked[i].at < deadFrom) << deadFrom << " edit " << i;
-            EXPECT_EQ(walked[i].hash, walked[i].live ? all[i].hash : 0u) << deadFrom << " edit " << i;
-            // Each edit at or past the position keeps the first deadFrom units.
-            if (!walked[i].live) {
-                EXPECT_EQ(walked[i].text.substr(0, deadFrom), word.substr(0, deadFrom));
-            }
+    for (std::u16string_view word : {u"trabajo", u"llluvia", u"aabbaa", u"ççaso", u"", u"a", u"xx", u"mañaña"}) {
+        const auto all = walkAll(word);
+        for (std::size_t deadFrom = 0; deadFrom <= word.size() + 1; ++deadFrom) {
+            const EditWalk walk(word);
+            std::size_t visited = 0, skipped = 0, skipCalls = 0;
+            const bool finished = walk.walk(
+                [&](const Edit& edit, std::uint64_t hash) {
+                    EXPECT_LT(edit.at, deadFrom);
+                    EXPECT_EQ(hash, all[visited].hash);
+                    ++visited;
+                    return true;
+                },
+                deadFrom,
+                [&](std::size_t count) {
+                    skipped = count;
+                    ++skipCalls;
+                    return false;
+                });
+            // The visited edits are the full walk's up to the dead position; the rest are counted.
+            std::size_t before = 0;
+            while (before < all.size() && all[before].at < deadFrom) ++before;
+            EXPECT_EQ(visited, before) << utf8(word) << " dead from " << deadFrom;
+            EXPECT_EQ(skipped, all.size() - before) << utf8(word) << " dead from " << deadFrom;
+            EXPECT_EQ(skipCalls, deadFrom <= word.size() ? 1u : 0u);
+            EXPECT_EQ(finished, deadFrom > word.size());
+            // Each counted edit keeps the first deadFrom units.
+            for (std::size_t i = before; i < all.size(); ++i)
+                EXPECT_EQ(all[i].text.substr(0, deadFrom), word.substr(0, deadFrom)) << utf8(all[i].text);
         }
     }
     // A walk stops when told to.
     std::size_t seen = 0;
-    EXPECT_FALSE(EditWalk(word).walk([&](const Edit&, std::uint64_t, bool) { return ++seen < 5; }));
+    EXPECT_FALSE(EditWalk(u"trabajo").walk([&](const Edit&, std::uint64_t) { return ++seen < 5; }));
     EXPECT_EQ(seen, 5u);
 }
 
