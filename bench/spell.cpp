@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +39,8 @@ namespace {
 
 struct Timed {
     double ms = 0;
+    double cpuMs = 0; // the child's user and system time: on a loaded machine, wall time says
+                      // as much about the other processes
     std::string out;
     bool ok = false;
 };
@@ -61,9 +64,12 @@ Timed run(const std::vector<std::string>& argv, const std::string& input = "/dev
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     Timed t;
     t.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    auto millis = [](const timeval& v) { return static_cast<double>(v.tv_sec) * 1e3 + static_cast<double>(v.tv_usec) / 1e3; };
+    t.cpuMs = millis(usage.ru_utime) + millis(usage.ru_stime);
     t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     t.out = test::readFile(outFile);
     return t;
@@ -208,7 +214,7 @@ int main(int argc, char** argv) {
     test::writeFile(plantedFile, plantedText);
 
     const std::string cli = test::cliPath();
-    std::vector<double> tool, peer;
+    std::vector<double> tool, peer, toolCpu, peerCpu;
     std::size_t toolCount = 0, peerCount = 0;
     for (int r = 0; r < rounds; ++r) {
         const Timed a = run({cli, "spell", big, "--json"});
@@ -219,6 +225,8 @@ int main(int argc, char** argv) {
         }
         tool.push_back(a.ms);
         peer.push_back(b.ms);
+        toolCpu.push_back(a.cpuMs);
+        peerCpu.push_back(b.cpuMs);
         toolCount = countOf(a.out, "\"block\":");
         peerCount = lineCount(b.out);
     }
@@ -241,10 +249,11 @@ int main(int argc, char** argv) {
     std::printf("load average %.2f %.2f %.2f; median of %d rounds\n", load[0], load[1], load[2], rounds);
     std::printf("input: %d lines, %d words, %.1f MB, %zu planted misspellings\n\n", kLines, kLines * kWordsPerLine,
                 static_cast<double>(text.size()) / 1e6, planted.size());
-    std::printf("%-36s %10s %14s\n", "", "ms", "misspellings");
-    std::printf("%-36s %10.1f %14zu\n", "nolvar-cli spell big.txt --json", median(tool), toolCount);
-    std::printf("%-36s %10.1f %14zu\n", "hunspell -d es_ES -l big.txt", median(peer), peerCount);
-    std::printf("speed-up: %.1fx (target: at least 10x)\n\n", median(peer) / median(tool));
+    std::printf("%-36s %10s %10s %14s\n", "", "ms", "CPU ms", "misspellings");
+    std::printf("%-36s %10.1f %10.1f %14zu\n", "nolvar-cli spell big.txt --json", median(tool), median(toolCpu), toolCount);
+    std::printf("%-36s %10.1f %10.1f %14zu\n", "hunspell -d es_ES -l big.txt", median(peer), median(peerCpu), peerCount);
+    std::printf("speed-up: %.1fx wall, %.1fx CPU (target: at least 10x)\n\n", median(peer) / median(tool),
+                median(peerCpu) / median(toolCpu));
     const double n = static_cast<double>(planted.size());
     std::printf("suggestions (6 per word) on the %zu planted words:\n", planted.size());
     std::printf("%-36s %10.0f words/s\n", "SpellChecker::suggest", n / (median(ours) / 1e3));

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "spell/Inflection.h"
+#include "spell/ProbeFilter.h"
 #include "spell/SpellLetters.h"
 #include "spell/WordTables.h"
 
@@ -50,26 +51,24 @@ struct Lexicon::Impl {
     U16Map<std::vector<std::u16string>> byAccentlessKey;
     U16Map<int> frequencyRank;
     U16Set accentlessVerbForms;
-    // A Bloom filter of every word, two bits of one 64-bit block per word, so that most
-    // misses are answered by one read from a table small enough to stay in cache.
-    std::vector<std::uint64_t> filter;
-    unsigned filterShift = 64;
+    // Quick filters in front of the word set for callers that probe many strings: one of every
+    // word, and one of every word's prefixes.
+    ProbeFilter wordFilter;
+    ProbeFilter prefixFilter;
 
-    std::size_t filterBlock(std::uint64_t hash) const noexcept {
-        return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> filterShift);
-    }
-    static std::uint64_t filterBits(std::uint64_t hash) noexcept {
-        return (1ull << (hash & 63)) | (1ull << ((hash >> 6) & 63));
-    }
-
-    void buildFilter() {
-        unsigned bits = 10; // 2^bits blocks of 64 bits, about 16 bits a word
-        while ((std::size_t(1) << bits) * 4 < words.size()) ++bits;
-        filterShift = 64 - bits;
-        filter.assign(std::size_t(1) << bits, 0);
+    void buildFilters() {
+        std::size_t prefixes = 0;
+        for (const auto& w : words) prefixes += w.size();
+        wordFilter.reset(words.size(), 16);
+        // Most prefixes are shared by many words: the sum of lengths sizes the filter generously.
+        prefixFilter.reset(prefixes, 4);
         for (const auto& w : words) {
-            const std::uint64_t hash = probeHash(w);
-            filter[filterBlock(hash)] |= filterBits(hash);
+            std::uint64_t h = 0;
+            for (char16_t c : w) {
+                h = h * kProbeBase + c;
+                prefixFilter.add(h);
+            }
+            wordFilter.add(h);
         }
     }
 
@@ -169,17 +168,22 @@ struct Lexicon::Impl {
 
         int rank = 0;
         for (auto w : t.frequentWords) frequencyRank.emplace(std::u16string(w), rank++);
-        buildFilter();
+        buildFilters();
     }
 };
 
+// A shared lexicon lives until the process ends, which gives its memory back at once: freeing
+// its hundred thousand strings one by one at exit cost a short check a twentieth of its time.
+// The plain pointers keep it reachable for leak checkers.
 std::shared_ptr<const Lexicon> Lexicon::shared(int variant) {
     if (variant == 1) {
-        static const std::shared_ptr<const Lexicon> second = std::make_shared<const Lexicon>(1);
-        return second;
+        static const Lexicon* const second = new Lexicon(1);
+        static const std::shared_ptr<const Lexicon> held(second, [](const Lexicon*) {});
+        return held;
     }
-    static const std::shared_ptr<const Lexicon> first = std::make_shared<const Lexicon>(0);
-    return first;
+    static const Lexicon* const first = new Lexicon(0);
+    static const std::shared_ptr<const Lexicon> held(first, [](const Lexicon*) {});
+    return held;
 }
 
 Lexicon::Lexicon(int variant) : impl_(std::make_unique<Impl>()) {
@@ -191,9 +195,10 @@ Lexicon::~Lexicon() = default;
 
 bool Lexicon::contains(std::u16string_view word) const { return impl_->words.contains(word); }
 
-bool Lexicon::mayContain(std::uint64_t hash) const noexcept {
-    const std::uint64_t bits = Impl::filterBits(hash);
-    return (impl_->filter[impl_->filterBlock(hash)] & bits) == bits;
+bool Lexicon::mayContain(std::uint64_t hash) const noexcept { return impl_->wordFilter.mayHold(hash); }
+
+bool Lexicon::mayStartWord(std::uint64_t hash) const noexcept {
+    return hash == 0 || impl_->prefixFilter.mayHold(hash);
 }
 
 bool Lexicon::containsAccentless(std::u16string_view key) const {

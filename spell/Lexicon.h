@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "spell/ProbeHash.h"
+
 namespace nolvar::spell {
 
 struct U16Hash {
@@ -28,13 +30,6 @@ struct U16Hash {
 using U16Set = std::unordered_set<std::u16string, U16Hash, std::equal_to<>>;
 template <typename T>
 using U16Map = std::unordered_map<std::u16string, T, U16Hash, std::equal_to<>>;
-
-// A quick hash of a short word (FNV-1a over its units), the one Lexicon::mayContain takes.
-inline std::uint64_t probeHash(std::u16string_view word) noexcept {
-    std::uint64_t h = 0xcbf29ce484222325ull ^ word.size();
-    for (char16_t c : word) h = (h ^ c) * 0x100000001b3ull;
-    return h ^ (h >> 31);
-}
 
 class Lexicon {
 public:
@@ -51,6 +46,9 @@ public:
     // False only when `word` is certainly not a word; `hash` is probeHash of it. A cheap
     // filter in front of contains() for callers that probe many strings (suggestions).
     bool mayContain(std::uint64_t hash) const noexcept;
+    // False only when no word starts with the string whose probeHash is `hash` (a word starts
+    // with itself); the empty string starts every word.
+    bool mayStartWord(std::uint64_t hash) const noexcept;
     // Rule set 0: an accentless verb form that can carry enclitics; rule set 1: a word, or the
     // accentless spelling of one.
     bool containsAccentless(std::u16string_view key) const;

@@ -1,6 +1,7 @@
 #include "spell/SpellLetters.h"
 
 #include <algorithm>
+#include <array>
 
 namespace nolvar::spell {
 
@@ -23,15 +24,56 @@ void appendCodePoint(std::u16string& out, std::uint32_t cp) {
     }
 }
 
-bool isCased(std::uint32_t cp) { return spellIsUpper(cp) || spellIsLower(cp); }
+// The tokenizer asks for the class of every code point of a document: Latin ones are looked up
+// directly, from the same ranges.
+constexpr std::uint32_t kLatinEnd = 0x250;
+enum LatinClass : std::uint8_t { kLetter = 1, kUpper = 2, kLower = 4 };
+
+const std::array<std::uint8_t, kLatinEnd>& latinClasses() {
+    static const auto table = [] {
+        std::array<std::uint8_t, kLatinEnd> t{};
+        for (std::uint32_t c = 0; c < kLatinEnd; ++c)
+            t[c] = static_cast<std::uint8_t>((inRanges(letterRanges(), c) ? kLetter : 0) |
+                                             (inRanges(upperRanges(), c) ? kUpper : 0) |
+                                             (inRanges(lowerRanges(), c) ? kLower : 0));
+        return t;
+    }();
+    return table;
+}
+
+bool inClass(std::uint32_t cp, LatinClass latin, std::span<const CodePointRange> ranges) {
+    return cp < kLatinEnd ? (latinClasses()[cp] & latin) != 0 : inRanges(ranges, cp);
+}
 
 } // namespace
 
-bool spellIsLetter(std::uint32_t cp) noexcept { return inRanges(letterRanges(), cp); }
-bool spellIsUpper(std::uint32_t cp) noexcept { return inRanges(upperRanges(), cp); }
-bool spellIsLower(std::uint32_t cp) noexcept { return inRanges(lowerRanges(), cp); }
+bool spellIsLetter(std::uint32_t cp) noexcept { return inClass(cp, kLetter, letterRanges()); }
+bool spellIsUpper(std::uint32_t cp) noexcept { return inClass(cp, kUpper, upperRanges()); }
+bool spellIsLower(std::uint32_t cp) noexcept { return inClass(cp, kLower, lowerRanges()); }
+
+namespace {
+bool isCased(std::uint32_t cp) { return spellIsUpper(cp) || spellIsLower(cp); }
+} // namespace
+
+namespace {
+
+// Building the lexicon lower-cases every generated form, and the check every word of a
+// document: Latin letters are mapped directly, from the same pairs.
+const std::array<char16_t, kLatinEnd>& latinLower() {
+    static const auto table = [] {
+        std::array<char16_t, kLatinEnd> t{};
+        for (std::uint32_t c = 0; c < kLatinEnd; ++c) t[c] = static_cast<char16_t>(c);
+        for (const CasePair& p : lowerPairs())
+            if (p.from < kLatinEnd) t[p.from] = static_cast<char16_t>(p.to);
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
 
 std::uint32_t spellToLower(std::uint32_t cp) noexcept {
+    if (cp < kLatinEnd) return latinLower()[cp];
     const auto pairs = lowerPairs();
     auto it = std::lower_bound(pairs.begin(), pairs.end(), cp,
                                [](const CasePair& p, std::uint32_t c) { return p.from < c; });
@@ -39,11 +81,17 @@ std::uint32_t spellToLower(std::uint32_t cp) noexcept {
 }
 
 std::u16string normalizeWord(std::u16string_view word) {
-    std::u16string out;
-    out.reserve(word.size());
-    std::uint32_t previous = 0;
-    bool hasPrevious = false;
-    for (std::size_t i = 0; i < word.size();) {
+    // Units below kLatinEnd are whole code points and map to one unit each, except U+0130.
+    const auto& latin = latinLower();
+    std::u16string out(word.size(), u'\0');
+    std::size_t i = 0;
+    for (; i < word.size() && word[i] < kLatinEnd && word[i] != 0x0130; ++i) out[i] = latin[word[i]];
+    if (i == word.size()) return out;
+    out.resize(i);
+
+    std::uint32_t previous = i > 0 ? word[i - 1] : 0;
+    bool hasPrevious = i > 0;
+    while (i < word.size()) {
         std::size_t count = 1;
         const std::uint32_t cp = core::codePointAt(word, i, &count);
         if (cp == 0x0130) {

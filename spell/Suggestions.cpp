@@ -1,8 +1,8 @@
 #include "spell/Suggestions.h"
 
 #include <algorithm>
-#include <cstring>
 
+#include "spell/EditWalk.h"
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
 
@@ -12,12 +12,12 @@ namespace {
 
 using View = std::u16string_view;
 
-constexpr View kAlphabet = u"abcdefghijklmnñopqrstuvwxyzáéíóúü";
+constexpr View kAlphabet = EditWalk::kAlphabet;
 constexpr std::size_t kMaxTwoEditUnits = 9;
 constexpr int kTwoEditProbes = 20000;
-// Tier 2 builds about 68 strings of n units for an n-unit word; no Spanish word comes near
-// this length, and a pasted run of letters must not cost gigabytes.
-constexpr std::size_t kMaxEditUnits = 40;
+// Tier 2 walks about 68 strings for an n-unit word; no Spanish word comes near this length,
+// and a pasted run of letters must not cost its square.
+constexpr std::size_t kMaxEditUnits = EditWalk::kMaxUnits;
 
 std::u16string replaceEvery(View w, View from, View to) {
     std::u16string out;
@@ -41,74 +41,36 @@ std::u16string replaceBefore(View w, char16_t from, char16_t to, View next) {
     return out;
 }
 
-// The distinct strings one edit from a word of at most kMaxTwoEditUnits + 1 units, in the
-// order of editsOf, handed to a visitor with their hash, without a string, a vector or a set
-// per candidate: tier 3 walks up to 20,000 of them for each unknown word. A candidate repeats
-// an earlier one exactly when it deletes or inserts next to an equal unit (deleting the second
-// "l" of "ll" gives what deleting the first gave; inserting "l" after an "l" what inserting it
-// before gave), or when it is the word itself again (a unit swapped with an equal neighbour
-// or replaced by itself); no other two edits of a word give the same string.
-class EditWalker {
-public:
-    // Calls visit(candidate, probeHash of it) for each distinct edit of `e` until it returns
-    // false; returns false when it did.
-    template <typename Visit>
-    bool walk(View e, Visit&& visit) {
-        const std::size_t n = e.size();
-        if (n + 1 > kMaxUnits) return true;
-        char16_t buf[kMaxUnits];
-        bool itselfGiven = false;
-        auto emit = [&](std::size_t size) {
-            const View s(buf, size);
-            return visit(s, probeHash(s));
-        };
-        auto itself = [&] {
-            if (itselfGiven) return true;
-            itselfGiven = true;
-            std::memcpy(buf, e.data(), n * sizeof(char16_t));
-            return emit(n);
-        };
-        auto copy = [&](std::size_t to, std::size_t from, std::size_t count) {
-            if (count) std::memcpy(buf + to, e.data() + from, count * sizeof(char16_t));
-        };
-        for (std::size_t i = 0; i <= n; ++i) {
-            if (i < n && !(i > 0 && e[i] == e[i - 1])) {
-                copy(0, 0, i);
-                copy(i, i + 1, n - i - 1);
-                if (!emit(n - 1)) return false;
+// Tier 3: add(e2) for each e2 of each e one edit from the word, in the order of editsOf, that
+// may be a word, until kTwoEditProbes of them are spent. Each spends a probe whether or not it
+// is looked up; the edits of e past a prefix of e that starts no word keep that prefix, and are
+// spent without a look.
+template <typename Add>
+void addTwoEditCandidates(const Lexicon& lexicon, const EditWalk& word, Add&& add) {
+    int budget = kTwoEditProbes;
+    char16_t eText[kMaxTwoEditUnits + 1], e2Text[kMaxTwoEditUnits + 2];
+    word.walk([&](const Edit& first, std::uint64_t) {
+        const EditWalk e(word.text(first, eText));
+        std::size_t deadFrom = e.size() + 1;
+        for (std::size_t units = 1; units <= e.size(); ++units)
+            if (!lexicon.mayStartWord(e.prefixHash(units))) {
+                deadFrom = units;
+                break;
             }
-            if (i + 1 < n) {
-                if (e[i] == e[i + 1]) {
-                    if (!itself()) return false;
-                } else {
-                    copy(0, 0, n);
-                    std::swap(buf[i], buf[i + 1]);
-                    if (!emit(n)) return false;
-                }
-            }
-            for (char16_t letter : kAlphabet) {
-                if (i < n) {
-                    if (letter == e[i]) {
-                        if (!itself()) return false;
-                    } else {
-                        copy(0, 0, n);
-                        buf[i] = letter;
-                        if (!emit(n)) return false;
-                    }
-                }
-                if (i > 0 && e[i - 1] == letter) continue;
-                copy(0, 0, i);
-                buf[i] = letter;
-                copy(i + 1, i, n - i);
-                if (!emit(n + 1)) return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    static constexpr std::size_t kMaxUnits = kMaxTwoEditUnits + 2;
-};
+        return e.walk(
+            [&](const Edit& second, std::uint64_t hash) {
+                if (budget-- <= 0) return false;
+                // e itself is one edit from the word: tier 2 has given it its lower tier.
+                if (second.kind != EditKind::Itself && lexicon.mayContain(hash)) add(e.text(second, e2Text));
+                return true;
+            },
+            deadFrom,
+            [&](std::size_t skipped) {
+                budget -= static_cast<int>(std::min<std::size_t>(skipped, kTwoEditProbes));
+                return budget > 0;
+            });
+    });
+}
 
 } // namespace
 
@@ -225,21 +187,15 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
         addAccentTwins(s, 1);
     }
     if (w.size() <= kMaxEditUnits) {
-        const std::vector<std::u16string> edits = editsOf(w);
-        for (const auto& e : edits)
-            if (lexicon_->mayContain(probeHash(e))) addCandidate(e, 2);
-        if (candidates.size() < max && w.size() <= kMaxTwoEditUnits && !edits.empty()) {
-            int budget = kTwoEditProbes;
-            EditWalker walker;
-            for (const auto& e : edits) {
-                walker.walk(e, [&](View e2, std::uint64_t hash) {
-                    if (budget-- <= 0) return false;
-                    if (lexicon_->mayContain(hash)) addCandidate(e2, 3);
-                    return true;
-                });
-                if (budget <= 0) break;
-            }
-        }
+        const EditWalk word(w);
+        char16_t text[kMaxEditUnits + 1];
+        // w itself is never a candidate.
+        word.walk([&](const Edit& edit, std::uint64_t hash) {
+            if (edit.kind != EditKind::Itself && lexicon_->mayContain(hash)) addCandidate(word.text(edit, text), 2);
+            return true;
+        });
+        if (candidates.size() < max && w.size() <= kMaxTwoEditUnits)
+            addTwoEditCandidates(*lexicon_, word, [&](View e2) { addCandidate(e2, 3); });
     }
 
     std::vector<SpellCandidate> sorted;

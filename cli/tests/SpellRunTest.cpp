@@ -1,8 +1,11 @@
-// spell end to end: the report in both forms, the locale note, the limit of 2000 issues, and a
-// pasted run of letters that must not explode the suggestions.
+// spell end to end: the report in both forms, the locale note, the limit of 2000 issues, a
+// pasted run of letters that must not explode the suggestions, and the cost of suggestions for
+// a report full of unknown words.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "core/Unicode.h"
+#include "spell/SpellCheck.h"
+#include "spell/WordTables.h"
+#include "testing/ChildProcess.h"
+#include "testing/MeasuredRun.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
@@ -137,6 +145,51 @@ TEST(SpellRun, LongTokenStaysSmallAndFast)
 
     const RunResult r = runCli({"spell", dir.file("long.txt")});
     EXPECT_EQ(r.out, "b1:3-100003  " + token + "  -> (no suggestions)\n1 misspelled word\n");
+}
+
+// The worst report the command writes: 2000 issues (its limit), each a distinct unknown word of
+// nine letters, the longest that gets the two-edit search, so every one spends its whole
+// budget of probes. Half are random letters, half listed words with two letters replaced,
+// whose neighbourhoods are full of word prefixes. It used to take about 9 s of CPU.
+TEST(SpellRun, SuggestionsFor2000UnknownWordsTakeLessThanASecond)
+{
+    const nolvar::spell::SpellChecker checker(0);
+    const std::u16string_view alphabet = u"abcdefghijklmnñopqrstuvwxyzáéíóúü";
+    std::vector<std::u16string> nineLetters;
+    for (auto table : {nolvar::spell::wordTables().nouns, nolvar::spell::wordTables().adjectives})
+        for (std::u16string_view w : table)
+            if (w.size() == 9 && w.find_first_not_of(alphabet) == std::u16string_view::npos) nineLetters.emplace_back(w);
+    ASSERT_GT(nineLetters.size(), 100u);
+
+    std::mt19937 random(47);
+    auto letter = [&](std::size_t among) { return alphabet[random() % among]; };
+    std::set<std::u16string> words;
+    std::string text;
+    while (words.size() < 2000) {
+        std::u16string w;
+        if (words.size() % 2) {
+            for (int i = 0; i < 9; ++i) w += letter(26);
+        } else {
+            w = nineLetters[random() % nineLetters.size()];
+            w[random() % 9] = letter(alphabet.size());
+            w[random() % 9] = letter(alphabet.size());
+        }
+        if (!checker.checkWord(w, nullptr) || !words.insert(w).second) continue;
+        text += nolvar::core::utf16ToUtf8(w) + "\n";
+    }
+    ScratchFolder dir;
+    writeFile(dir.file("unknown.txt"), text);
+
+    const Measured m = runMeasured(dir.path(), {"spell", dir.file("unknown.txt")});
+    ASSERT_EQ(m.code, 0) << m.err;
+    EXPECT_TRUE(m.out.ends_with("\n2000 misspelled words\n"));
+    std::size_t suggested = 0;
+    for (std::size_t at = 0; (at = m.out.find("  -> ", at)) != std::string::npos; at += 5)
+        suggested += m.out.compare(at + 5, 16, "(no suggestions)") != 0;
+    // Words two letters from a listed one: the search finds something for a good share of them
+    // (about 300), random letters for next to none.
+    EXPECT_GT(suggested, 200u);
+    EXPECT_LE(m.seconds, 1.0 * boundTimeScale());
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // and accent stripping built on them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include "spell/SpellLetters.h"
 
 using namespace nolvar::spell;
@@ -84,6 +88,36 @@ TEST(SpellLetters, Classes)
     EXPECT_EQ(spellToLower(U'ß'), U'ß');
 }
 
+// Common letters are mapped from a table of their own: every code point still maps as its pair
+// says, on both sides of where that table ends.
+TEST(SpellLetters, ToLowerFollowsThePairsEverywhere)
+{
+    std::map<std::uint32_t, std::uint32_t> pairs;
+    for (const CasePair& p : lowerPairs()) pairs[p.from] = p.to;
+    for (std::uint32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        const auto it = pairs.find(cp);
+        ASSERT_EQ(spellToLower(cp), it == pairs.end() ? cp : it->second) << std::hex << cp;
+    }
+}
+
+TEST(SpellLetters, ClassesFollowTheRangesEverywhere)
+{
+    auto inRanges = [](std::span<const CodePointRange> ranges, std::uint32_t cp) {
+        return std::any_of(ranges.begin(), ranges.end(), [&](const CodePointRange& r) { return cp >= r.first && cp <= r.last; });
+    };
+    // Every code point where a class changes, and its neighbours.
+    std::vector<std::uint32_t> points = {0, 0x24F, 0x250, 0x10FFFF};
+    for (auto ranges : {letterRanges(), upperRanges(), lowerRanges()})
+        for (const CodePointRange& r : ranges)
+            for (std::uint32_t cp : {r.first - 1, r.first, r.last, r.last + 1}) points.push_back(cp);
+    for (std::uint32_t cp = 0; cp < 0x300; ++cp) points.push_back(cp);
+    for (std::uint32_t cp : points) {
+        ASSERT_EQ(spellIsLetter(cp), inRanges(letterRanges(), cp)) << std::hex << cp;
+        ASSERT_EQ(spellIsUpper(cp), inRanges(upperRanges(), cp)) << std::hex << cp;
+        ASSERT_EQ(spellIsLower(cp), inRanges(lowerRanges(), cp)) << std::hex << cp;
+    }
+}
+
 TEST(SpellLetters, NormalizeWord)
 {
     struct Case {
@@ -101,6 +135,11 @@ TEST(SpellLetters, NormalizeWord)
         {std::u16string(u"\xDC00"), std::u16string(u"\xDC00")},
         {u"\U0001E900x", u"\U0001E922x"}, // above the BMP: a surrogate pair in and out
         {u"", u""},
+        {u"ÀÉÑÜȀ", u"àéñüȁ"},
+        {u"AΣ", u"aς"},                   // a Latin capital before it: the word is cased
+        {u"1Σ", u"1σ"},
+        {u"Aİb", u"ai\u0307b"},          // U+0130 after letters mapped directly
+        {u"ñandúΩ", u"ñandúω"},
     };
     for (const Case& c : cases) EXPECT_EQ(normalizeWord(c.in), c.out);
 }

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 #include "core/Unicode.h"
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
 #include "spell/Suggestions.h"
+#include "spell/WordTables.h"
 
 #include "SpellTestSupport.h"
 
@@ -161,4 +163,25 @@ TEST(Suggestions, SameAsThePlainRanking)
     for (std::u16string_view word : {u"caza", u"llluvia", u"aabbaa", u"ççaso", u"prrograma", u"zzkrtuvwx",
                                      u"telefono", u"qe", u"informasion", u"a", u"aaaaaaaaa", u"mañaña"})
         EXPECT_EQ(checker().suggest(word, 6), plainSuggest(*lexicon, word, 6)) << utf8(word);
+
+    // Unknown words near listed ones (one or two letters replaced, one put in, a letter pair
+    // swapped) and random strings, drawn with a fixed seed: the search skips what cannot
+    // start a word, and must skip nothing that could.
+    std::mt19937 random(20261213);
+    const auto nouns = wordTables().nouns;
+    const std::u16string_view alphabet = u"abcdefghijklmnñopqrstuvwxyzáéíóúü";
+    auto letter = [&] { return alphabet[random() % alphabet.size()]; };
+    for (int i = 0; i < 48; ++i) {
+        std::u16string w(nouns[random() % nouns.size()]);
+        switch (i % 4) {
+        case 0: w[random() % w.size()] = letter(); break;
+        case 1: w[random() % w.size()] = letter(); w[random() % w.size()] = letter(); break;
+        case 2: w.insert(w.begin() + static_cast<std::ptrdiff_t>(random() % (w.size() + 1)), letter()); break;
+        default:
+            w.clear();
+            for (std::size_t k = 4 + random() % 6; k > 0; --k) w += letter();
+        }
+        for (std::size_t max : {std::size_t(1), std::size_t(6)})
+            EXPECT_EQ(checker().suggest(w, max), plainSuggest(*lexicon, w, max)) << utf8(w) << " max " << max;
+    }
 }
