@@ -45,6 +45,7 @@ void ParagraphLayouter::collectItems()
 {
     const auto& runs = block->runs;
     runFormats.reserve(runs.size());
+    runTexts.resize(runs.size());
     for (const auto& run : runs) runFormats.push_back(resolver->charFormat(*block, &run));
 
     // Counted first, so the items take their memory once.
@@ -63,7 +64,7 @@ void ParagraphLayouter::collectItems()
         const model::Inline& run = runs[r];
         InlineItem item;
         item.run = static_cast<int>(r);
-        item.format = &runFormats[r];
+        item.format = &runFormats[r].get();
         item.start = pos;
         item.end = pos + 1;
         switch (run.kind) {

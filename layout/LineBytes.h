@@ -13,7 +13,8 @@
 
 namespace nolvar::layout {
 
-// The line record, its fragments and their texts, with the allocator's overhead.
+// The line record and its fragments with the allocator's overhead; the texts and formats the
+// fragments share are charged once per run by the paragraph's layout.
 std::uint64_t lineBytes(const LayoutLine& line);
 
 // Charges a line about to be kept; throws core::WorkBudgetExceeded past the budget.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Unicode.h"
+#include "core/WorkBudget.h"
 #include "layout/EquationLayout.h"
 #include "layout/Hyphenation.h"
 
@@ -93,17 +94,28 @@ void ParagraphLayouter::addFragment(LineFragment fragment)
     fragments.push_back(std::move(fragment));
 }
 
-LineFragment ParagraphLayouter::makeTextFragment(const InlineItem& item, int start, int end, std::u16string text,
-                                                 double fragmentWidth) const
+const std::shared_ptr<const std::u16string>& ParagraphLayouter::runText(int run)
+{
+    auto& text = runTexts[static_cast<std::size_t>(run)];
+    if (!text) {
+        const std::u16string& source = block->runs[static_cast<std::size_t>(run)].text;
+        core::chargeWork(2 * source.size() + 64);
+        text = std::make_shared<const std::u16string>(source);
+    }
+    return text;
+}
+
+LineFragment ParagraphLayouter::makeTextFragment(const InlineItem& item, int start, int end, std::size_t offset,
+                                                 std::size_t length, double fragmentWidth)
 {
     LineFragment f;
     f.kind = FragmentKind::Text;
     f.run = item.run;
     f.start = start;
     f.end = end;
-    f.text = std::move(text);
+    f.text = SharedText(runText(item.run), offset, length);
     f.width = fragmentWidth;
-    f.format = *item.format;
+    f.format = runFormats[static_cast<std::size_t>(item.run)];
     return f;
 }
 
@@ -125,12 +137,12 @@ void ParagraphLayouter::addItem(const InlineItem& item)
         f.start = item.start;
         f.end = item.end;
         f.width = w;
-        f.format = *item.format;
+        f.format = runFormats[static_cast<std::size_t>(item.run)];
         addFragment(std::move(f));
         return;
     }
     case ItemKind::Break:
-        lastFormat = *item.format;
+        lastFormat = runFormats[static_cast<std::size_t>(item.run)];
         lastRun = item.run;
         finishLine(item.end, false);
         if (item.breakType == BreakType::Page) pendingPageBreak = true;
@@ -145,7 +157,7 @@ void ParagraphLayouter::addItem(const InlineItem& item)
         if (item.isSpace) {
             const std::u16string_view text = itemText(item);
             const double w = measurer->textWidth(text, *item.format);
-            addFragment(makeTextFragment(item, item.start, item.end, std::u16string(text), w));
+            addFragment(makeTextFragment(item, item.start, item.end, static_cast<std::size_t>(item.offset), text.size(), w));
         } else {
             addText(item);
         }
@@ -167,10 +179,10 @@ void ParagraphLayouter::addText(const InlineItem& item)
         const double hyphen = measurer->textWidth(u"-", format);
         consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer);
         if (consumed > 0) {
-            std::u16string prefix(text.substr(0, consumed));
-            const double prefixWidth = measurer->textWidth(prefix, format);
-            addFragment(makeTextFragment(item, position, position + consumed, std::move(prefix), prefixWidth));
-            hyphenFormat = format;
+            const double prefixWidth = measurer->textWidth(text.substr(0, consumed), format);
+            addFragment(makeTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
+                                         static_cast<std::size_t>(consumed), prefixWidth));
+            hyphenFormat = runFormats[static_cast<std::size_t>(item.run)];
             hyphenWidth = hyphen;
             finishLine(position + consumed, false);
             position += consumed;
@@ -188,7 +200,8 @@ void ParagraphLayouter::addText(const InlineItem& item)
             return;
         }
     }
-    addFragment(makeTextFragment(item, position, item.end, std::u16string(text.substr(consumed)), w));
+    addFragment(makeTextFragment(item, position, item.end, static_cast<std::size_t>(item.offset + consumed),
+                                 text.size() - static_cast<std::size_t>(consumed), w));
 }
 
 // Places a word longer than a line piece by piece, each piece the longest prefix that fits
@@ -235,10 +248,10 @@ void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_v
             }
             units = bounds.end(1);
         }
-        std::u16string piece(rest.substr(0, units));
-        const double pieceWidth = measurer->textWidth(piece, format);
+        const double pieceWidth = measurer->textWidth(rest.substr(0, units), format);
         const int count = static_cast<int>(units);
-        addFragment(makeTextFragment(item, position, position + count, std::move(piece), pieceWidth));
+        addFragment(makeTextFragment(item, position, position + count, static_cast<std::size_t>(item.offset + consumed),
+                                     units, pieceWidth));
         position += count;
         consumed += count;
         if (consumed < length) finishLine(position, false);
@@ -252,8 +265,8 @@ void ParagraphLayouter::addInlineObject(const InlineItem& item)
     f.run = item.run;
     f.start = item.start;
     f.end = item.end;
-    if (item.kind != ItemKind::Image) f.text = run.text;
-    f.format = *item.format;
+    if (item.kind != ItemKind::Image) f.text = SharedText(runText(item.run), 0, run.text.size());
+    f.format = runFormats[static_cast<std::size_t>(item.run)];
     const InlineObject* image = item.kind == ItemKind::Image ? &objects[static_cast<std::size_t>(item.object)] : nullptr;
     switch (item.kind) {
     case ItemKind::Image:

@@ -398,7 +398,7 @@ TEST(ParagraphLayout, FitEdgeAndCutting)
     Fixture empty({});
     empty.resolver.charFormats["p"] = pt(18);
     const auto lines = empty.layout(100).lines;
-    EXPECT_EQ(lines[0].fragments[0].format.size, 18);
+    EXPECT_EQ(lines[0].fragments[0].format->size, 18);
     EXPECT_DOUBLE_EQ(lines[0].height, 24);
 }
 
