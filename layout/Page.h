@@ -26,6 +26,7 @@
 #include "layout/SectionGeometry.h"
 #include "layout/SharedFormat.h"
 #include "layout/SharedText.h"
+#include "model/BoxedOptional.h"
 #include "model/Props.h"
 
 namespace nolvar::layout {
@@ -113,9 +114,10 @@ struct LayoutLine {
     bool startsPage = false;
     bool startsColumn = false;
     int column = 0;
-    std::optional<LineDecoration> decoration;
+    // Few lines carry a decoration or a label: boxed, an absent one costs a pointer.
+    model::BoxedOptional<LineDecoration> decoration;
     std::optional<LineHyphen> hyphen;
-    std::optional<LineLabel> label;
+    model::BoxedOptional<LineLabel> label;
     std::vector<AnchoredObject> objects;
     std::optional<LineDropCap> dropCap;
 
