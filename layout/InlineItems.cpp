@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/LineBytes.h"
 #include "layout/SectionGeometry.h"
 
 namespace nolvar::layout {
@@ -46,7 +47,10 @@ void ParagraphLayouter::collectItems()
     const auto& runs = block->runs;
     runFormats.reserve(runs.size());
     runTexts.resize(runs.size());
-    for (const auto& run : runs) runFormats.push_back(resolver->charFormat(*block, &run));
+    for (const auto& run : runs) {
+        runFormats.push_back(resolver->charFormat(*block, &run));
+        chargeSharedFormat(runFormats.back());
+    }
 
     // Counted first, so the items take their memory once.
     std::size_t count = 0;

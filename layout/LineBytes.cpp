@@ -41,6 +41,11 @@ std::uint64_t lineBytes(const LayoutLine& line)
     return bytes;
 }
 
+std::uint64_t sharedFormatBytes(const model::CharFormat& format)
+{
+    return sizeof(model::CharFormat) + 2 * kOverhead + formatBytes(format);
+}
+
 std::uint64_t paragraphWorkBytes(const model::Block& block)
 {
     // A resolved format per run; an item per run and per word or space chunk of its text, in a
