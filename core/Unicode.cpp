@@ -244,7 +244,18 @@ std::size_t utf16Length(std::u32string_view text) {
     return units;
 }
 
-std::size_t utf16LengthOfUtf8(std::string_view text) { return utf16Length(utf8ToUtf32(text)); }
+std::size_t utf16LengthOfUtf8(std::string_view text) {
+    // Valid text, nearly always, is counted in place: one unit per lead byte and a second for a
+    // four-byte sequence, without decoding a copy of it (a run may hold hundreds of megabytes).
+    if (!isValidUtf8(text)) return utf16Length(utf8ToUtf32(text));
+    std::size_t units = 0;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
+}
 
 std::string repairUtf8(std::string_view text) {
     if (isValidUtf8(text)) return std::string(text);

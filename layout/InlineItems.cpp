@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/LineBytes.h"
 #include "layout/SectionGeometry.h"
 
 namespace nolvar::layout {
@@ -45,7 +46,11 @@ void ParagraphLayouter::collectItems()
 {
     const auto& runs = block->runs;
     runFormats.reserve(runs.size());
-    for (const auto& run : runs) runFormats.push_back(resolver->charFormat(*block, &run));
+    runTexts.resize(runs.size());
+    for (const auto& run : runs) {
+        runFormats.push_back(resolver->charFormat(*block, &run));
+        chargeSharedFormat(runFormats.back());
+    }
 
     // Counted first, so the items take their memory once.
     std::size_t count = 0;
@@ -63,7 +68,7 @@ void ParagraphLayouter::collectItems()
         const model::Inline& run = runs[r];
         InlineItem item;
         item.run = static_cast<int>(r);
-        item.format = &runFormats[r];
+        item.format = &runFormats[r].get();
         item.start = pos;
         item.end = pos + 1;
         switch (run.kind) {

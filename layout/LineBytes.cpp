@@ -32,12 +32,18 @@ std::uint64_t lineBytes(const LayoutLine& line)
     // The line itself lives in a vector grown by doubling: half as much again on average.
     std::uint64_t bytes = sizeof(LayoutLine) * 3 / 2 + textBytes(line.blockId) + kOverhead;
     bytes += line.fragments.capacity() * sizeof(LineFragment) + kOverhead;
+    // Texts and formats are shared with the paragraph's runs, which the layout charged once;
+    // only pictures' names are the fragment's own.
     for (const LineFragment& fragment : line.fragments)
-        bytes += textBytes(fragment.text) + textBytes(fragment.mediaId) + textBytes(fragment.alt) +
-                 formatBytes(fragment.format);
+        bytes += textBytes(fragment.mediaId) + textBytes(fragment.alt) + textBytes(fragment.wrap);
     bytes += line.objects.capacity() * sizeof(AnchoredObject);
-    if (line.label) bytes += textBytes(line.label->text);
+    if (line.label) bytes += textBytes(line.label->text) + formatBytes(line.label->format);
     return bytes;
+}
+
+std::uint64_t sharedFormatBytes(const model::CharFormat& format)
+{
+    return sizeof(model::CharFormat) + 2 * kOverhead + formatBytes(format);
 }
 
 std::uint64_t paragraphWorkBytes(const model::Block& block)

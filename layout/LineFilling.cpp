@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "core/Unicode.h"
+#include "core/WorkBudget.h"
 #include "layout/EquationLayout.h"
 #include "layout/Hyphenation.h"
+#include "layout/LineBytes.h"
 
 namespace nolvar::layout {
 
@@ -93,17 +95,28 @@ void ParagraphLayouter::addFragment(LineFragment fragment)
     fragments.push_back(std::move(fragment));
 }
 
-LineFragment ParagraphLayouter::makeTextFragment(const InlineItem& item, int start, int end, std::u16string text,
-                                                 double fragmentWidth) const
+const std::shared_ptr<const std::u16string>& ParagraphLayouter::runText(int run)
+{
+    auto& text = runTexts[static_cast<std::size_t>(run)];
+    if (!text) {
+        const std::u16string& source = block->runs[static_cast<std::size_t>(run)].text;
+        core::chargeWork(2 * source.size() + 64);
+        text = std::make_shared<const std::u16string>(source);
+    }
+    return text;
+}
+
+LineFragment ParagraphLayouter::makeTextFragment(const InlineItem& item, int start, int end, std::size_t offset,
+                                                 std::size_t length, double fragmentWidth)
 {
     LineFragment f;
     f.kind = FragmentKind::Text;
     f.run = item.run;
     f.start = start;
     f.end = end;
-    f.text = std::move(text);
+    f.text = SharedText(runText(item.run), offset, length);
     f.width = fragmentWidth;
-    f.format = *item.format;
+    f.format = runFormats[static_cast<std::size_t>(item.run)];
     return f;
 }
 
@@ -125,12 +138,12 @@ void ParagraphLayouter::addItem(const InlineItem& item)
         f.start = item.start;
         f.end = item.end;
         f.width = w;
-        f.format = *item.format;
+        f.format = runFormats[static_cast<std::size_t>(item.run)];
         addFragment(std::move(f));
         return;
     }
     case ItemKind::Break:
-        lastFormat = *item.format;
+        lastFormat = runFormats[static_cast<std::size_t>(item.run)];
         lastRun = item.run;
         finishLine(item.end, false);
         if (item.breakType == BreakType::Page) pendingPageBreak = true;
@@ -145,7 +158,7 @@ void ParagraphLayouter::addItem(const InlineItem& item)
         if (item.isSpace) {
             const std::u16string_view text = itemText(item);
             const double w = measurer->textWidth(text, *item.format);
-            addFragment(makeTextFragment(item, item.start, item.end, std::u16string(text), w));
+            addFragment(makeTextFragment(item, item.start, item.end, static_cast<std::size_t>(item.offset), text.size(), w));
         } else {
             addText(item);
         }
@@ -167,10 +180,10 @@ void ParagraphLayouter::addText(const InlineItem& item)
         const double hyphen = measurer->textWidth(u"-", format);
         consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer);
         if (consumed > 0) {
-            std::u16string prefix(text.substr(0, consumed));
-            const double prefixWidth = measurer->textWidth(prefix, format);
-            addFragment(makeTextFragment(item, position, position + consumed, std::move(prefix), prefixWidth));
-            hyphenFormat = format;
+            const double prefixWidth = measurer->textWidth(text.substr(0, consumed), format);
+            addFragment(makeTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
+                                         static_cast<std::size_t>(consumed), prefixWidth));
+            hyphenFormat = runFormats[static_cast<std::size_t>(item.run)];
             hyphenWidth = hyphen;
             finishLine(position + consumed, false);
             position += consumed;
@@ -188,39 +201,67 @@ void ParagraphLayouter::addText(const InlineItem& item)
             return;
         }
     }
-    addFragment(makeTextFragment(item, position, item.end, std::u16string(text.substr(consumed)), w));
+    addFragment(makeTextFragment(item, position, item.end, static_cast<std::size_t>(item.offset + consumed),
+                                 text.size() - static_cast<std::size_t>(consumed), w));
 }
 
-// Places a word longer than a line piece by piece, each piece the longest prefix that fits
-// (found by doubling, then bisection: with widths that never shrink as a prefix grows this is
-// the prefix a character-by-character walk would find, in a few measurements a line).
+// Places a word longer than a line piece by piece, each piece the longest prefix that fits.
+// The search starts from the previous piece's length, since a long word's lines hold about as
+// many characters each, and gallops outwards from it before bisecting: with widths that never
+// shrink as a prefix grows this is the prefix a character-by-character walk would find, in two
+// or three measurements a line for most words.
 void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position)
 {
     const model::CharFormat& format = *item.format;
     const int length = static_cast<int>(text.size());
+    std::size_t hint = 1;
+    bool probed = false;
     while (consumed < length) {
         const double available = lineBox(finishedLines()).available;
         const std::u16string_view rest = text.substr(consumed);
         const double limit = available - penX + kFitTolerance;
         CharacterBoundaries bounds(rest);
-        auto fits = [&](std::size_t characters) { return measurer->textWidth(rest.substr(0, bounds.end(characters)), format) <= limit; };
+        std::size_t measured = SIZE_MAX; // the characters `measuredWidth` is the width of
+        double measuredWidth = 0.0;
+        auto fits = [&](std::size_t characters) {
+            const double w = measurer->textWidth(rest.substr(0, bounds.end(characters)), format);
+            if (w <= limit) {
+                measured = characters;
+                measuredWidth = w;
+                return true;
+            }
+            return false;
+        };
 
         std::size_t good = 0; // characters known to fit
-        std::size_t bad = 0;  // characters known not to fit; 0 while unknown
-        for (std::size_t probe = 1;; probe *= 2) {
-            const std::size_t end = bounds.end(probe);
-            const std::size_t have = bounds.known();
-            if (probe > have) { // the whole rest is shorter than the probe
-                if (fits(have)) good = have;
-                else bad = have;
-                break;
+        std::size_t bad = 0;  // characters known not to fit; 0 while unknown (or all fit)
+        bounds.end(hint);
+        const std::size_t start = std::min(hint, bounds.known());
+        if (fits(start)) {
+            good = start;
+            for (std::size_t step = 1;; step *= 2) {
+                std::size_t probe = good + step;
+                bounds.end(probe);
+                const bool pastEnd = probe > bounds.known();
+                if (pastEnd) probe = bounds.known();
+                if (probe == good) break; // the whole rest fits
+                if (!fits(probe)) {
+                    bad = probe;
+                    break;
+                }
+                good = probe;
+                if (pastEnd) break;
             }
-            if (!fits(probe)) {
+        } else {
+            bad = start;
+            for (std::size_t step = 1; bad > step; step *= 2) {
+                const std::size_t probe = bad - step;
+                if (fits(probe)) {
+                    good = probe;
+                    break;
+                }
                 bad = probe;
-                break;
             }
-            good = probe;
-            if (end >= rest.size()) break;
         }
         while (bad != 0 && bad - good > 1) {
             const std::size_t middle = good + (bad - good) / 2;
@@ -234,14 +275,28 @@ void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_v
                 continue;
             }
             units = bounds.end(1);
+        } else {
+            hint = good;
         }
-        std::u16string piece(rest.substr(0, units));
-        const double pieceWidth = measurer->textWidth(piece, format);
+        const double pieceWidth =
+            good != 0 && measured == good ? measuredWidth : measurer->textWidth(rest.substr(0, units), format);
         const int count = static_cast<int>(units);
-        addFragment(makeTextFragment(item, position, position + count, std::move(piece), pieceWidth));
+        addFragment(makeTextFragment(item, position, position + count, static_cast<std::size_t>(item.offset + consumed),
+                                     units, pieceWidth));
         position += count;
         consumed += count;
-        if (consumed < length) finishLine(position, false);
+        if (consumed >= length) break;
+        finishLine(position, false);
+        if (!probed) {
+            // Once the first line shows how much a line takes, what the whole word will need
+            // (its lines in the measure cache and their copies on pages) must fit the budget
+            // before it is built, so a word too long to lay out is refused at once.
+            probed = true;
+            const std::uint64_t perLine = 2 * lineBytes(lines.back());
+            const std::uint64_t need = perLine * static_cast<std::uint64_t>(length - consumed) / static_cast<std::uint64_t>(count);
+            core::chargeWork(need);
+            core::releaseWork(need);
+        }
     }
 }
 
@@ -252,8 +307,8 @@ void ParagraphLayouter::addInlineObject(const InlineItem& item)
     f.run = item.run;
     f.start = item.start;
     f.end = item.end;
-    if (item.kind != ItemKind::Image) f.text = run.text;
-    f.format = *item.format;
+    if (item.kind != ItemKind::Image) f.text = SharedText(runText(item.run), 0, run.text.size());
+    f.format = runFormats[static_cast<std::size_t>(item.run)];
     const InlineObject* image = item.kind == ItemKind::Image ? &objects[static_cast<std::size_t>(item.object)] : nullptr;
     switch (item.kind) {
     case ItemKind::Image:

@@ -41,7 +41,7 @@ std::vector<LineFragment> mergeTextFragments(std::vector<LineFragment> fragments
             LineFragment& last = out.back();
             if (last.kind == FragmentKind::Text && f.kind == FragmentKind::Text && last.run == f.run &&
                 last.end == f.start && last.spaceExtra == 0 && f.spaceExtra == 0) {
-                last.text += f.text;
+                last.text.append(f.text);
                 last.end = f.end;
                 last.width += f.width;
                 continue;
@@ -187,7 +187,6 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
         out.hyphen = LineHyphen{line.back().x + line.back().width, hyphenW, *hyphenFormat};
         hyphenFormat.reset();
     }
-    for (auto& f : line) f.text.shrink_to_fit();
     line.shrink_to_fit();
     out.fragments = std::move(line);
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/WorkBudget.h"
 #include "layout/EngineImpl.h"
 #include "layout/ParagraphLayout.h"
 
@@ -48,6 +49,7 @@ void LayoutEngine::Impl::measureBlocks(const std::vector<const model::Block*>& f
             cached->kind == kind && cached->hyphenate == h && cached->signature == signature)
             continue;
 
+        if (!cached) core::chargeWork(kCachedBlockBytes + block->id.size());
         CachedBlockLayout entry;
         entry.kind = kind;
         entry.width = w;

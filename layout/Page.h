@@ -2,6 +2,10 @@
 // the pages report read. Every record is a plain value; equation boxes and diagram shapes are
 // shared and immutable.
 //
+// Lines are copied from the measure cache onto pages, so a fragment stays small: its text is a
+// stretch of its run's text shared with the paragraph's other fragments (`SharedText`), and its
+// format is shared by every fragment of its run (`SharedFormat`).
+//
 // Lengths are px (96 per inch). Vertical positions are from the page's top edge, growing
 // downwards; horizontal positions of lines, fragments, labels, decorations, hyphens, cells and
 // diagrams are from the page's left margin, column offsets included. Until a line is placed
@@ -20,6 +24,9 @@
 #include "layout/Diagram.h"
 #include "layout/EquationLayout.h"
 #include "layout/SectionGeometry.h"
+#include "layout/SharedFormat.h"
+#include "layout/SharedText.h"
+#include "model/BoxedOptional.h"
 #include "model/Props.h"
 
 namespace nolvar::layout {
@@ -31,10 +38,10 @@ struct LineFragment {
     int run = 0;   // index in Block::runs (0 for a drop cap)
     int start = 0; // paragraph positions, end exclusive
     int end = 0;
-    std::u16string text;
+    SharedText text; // the units [start, end) as the run holds them; a field's whole text
     double x = 0.0;
     double width = 0.0; // a tab's is the gap to its stop; justified text includes its spacing
-    model::CharFormat format;
+    SharedFormat format;
     double spaceExtra = 0.0; // added after every U+0020 and U+00A0 when drawn
     double height = 0.0;     // Image: stands on the baseline
     std::string mediaId;
@@ -60,7 +67,7 @@ struct LineDecoration {
 struct LineHyphen {
     double hyphenX = 0.0; // right edge of the line's last fragment
     double hyphenWidth = 0.0;
-    model::CharFormat hyphenFormat;
+    SharedFormat hyphenFormat;
 };
 
 struct LineLabel {
@@ -107,9 +114,10 @@ struct LayoutLine {
     bool startsPage = false;
     bool startsColumn = false;
     int column = 0;
-    std::optional<LineDecoration> decoration;
+    // Few lines carry a decoration or a label: boxed, an absent one costs a pointer.
+    model::BoxedOptional<LineDecoration> decoration;
     std::optional<LineHyphen> hyphen;
-    std::optional<LineLabel> label;
+    model::BoxedOptional<LineLabel> label;
     std::vector<AnchoredObject> objects;
     std::optional<LineDropCap> dropCap;
 

@@ -310,6 +310,7 @@ private:
                 }
             }
             if (!blockOpen) {
+                core::chargeWork(kPageBlockBytes + block.id.size());
                 page().body.push_back({block.id, {}, false});
                 blockOpen = true;
             }
@@ -520,6 +521,7 @@ private:
         Page& p = page();
         for (const CellLayout& cell : row.cells) {
             for (const PageBlock& cellBlock : cell.blocks) {
+                core::chargeWork(kPageBlockBytes + cellBlock.blockId.size());
                 PageBlock copy{cellBlock.blockId, {}, repeated};
                 copy.lines.reserve(cellBlock.lines.size());
                 for (const LayoutLine& cellLine : cellBlock.lines) {

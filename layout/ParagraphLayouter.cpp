@@ -70,6 +70,7 @@ ParagraphLayouter::ParagraphLayouter(const model::Block& b, double givenWidth, M
     }
     std::sort(tabStops.begin(), tabStops.end());
     paragraphFormat = resolver->charFormat(b, nullptr);
+    chargeSharedFormat(paragraphFormat);
 }
 
 LineBox ParagraphLayouter::lineBox(int index) const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,7 +91,11 @@ private:
     void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
     void addInlineObject(const InlineItem& item);
     void addFragment(LineFragment fragment);
-    LineFragment makeTextFragment(const InlineItem& item, int start, int end, std::u16string text, double width) const;
+    // `length` units of the item's run from `offset` in its text.
+    LineFragment makeTextFragment(const InlineItem& item, int start, int end, std::size_t offset, std::size_t length,
+                                  double width);
+    // The run's text, shared by the fragments cut from it (copied and charged once per run).
+    const std::shared_ptr<const std::u16string>& runText(int run);
     void finishLine(int end, bool paragraphEnd);
     void justify(std::vector<LineFragment>& line, double available, double used) const;
     double trailingSpaceWidth(const std::vector<LineFragment>& line);
@@ -114,8 +119,9 @@ private:
     std::optional<ParagraphDecoration> decoration;
     std::vector<double> tabStops;
     double defaultTab = 48.0;
-    model::CharFormat paragraphFormat;
-    std::vector<model::CharFormat> runFormats;
+    SharedFormat paragraphFormat;
+    std::vector<SharedFormat> runFormats;
+    std::vector<std::shared_ptr<const std::u16string>> runTexts; // filled as fragments need them
     std::vector<InlineItem> items;
     std::vector<InlineObject> objects;
     bool hasFloating = false; // a picture that is neither inline nor top-and-bottom
@@ -134,11 +140,11 @@ private:
     double penX = 0.0;
     int lineStart = 0;
     double y = 0.0;
-    std::optional<model::CharFormat> lastFormat;
+    std::optional<SharedFormat> lastFormat;
     int lastRun = 0;
     bool pendingPageBreak = false;
     bool pendingColumnBreak = false;
-    std::optional<model::CharFormat> hyphenFormat;
+    std::optional<SharedFormat> hyphenFormat;
     double hyphenWidth = 0.0;
     LineOrder lineOrder;
 };

@@ -59,7 +59,7 @@ std::string dumpLine(const layout::LayoutLine& line)
     for (const auto& f : line.fragments) {
         out += std::string("  ") + kindName(f.kind) + " run=" + std::to_string(f.run) + " " + std::to_string(f.start) +
                "-" + std::to_string(f.end) + " x=" + n(f.x) + " w=" + n(f.width);
-        if (!f.text.empty()) out += " " + quoted(f.text);
+        if (!f.text.empty()) out += " " + quoted(f.text.str());
         if (f.spaceExtra != 0) out += " extra=" + n(f.spaceExtra);
         if (f.kind == layout::FragmentKind::Image) out += " h=" + n(f.height) + " media=" + f.mediaId + " wrap=" + f.wrap;
         if (f.kind == layout::FragmentKind::Equation) out += " asc=" + n(f.ascent) + " desc=" + n(f.descent);

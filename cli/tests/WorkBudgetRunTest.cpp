@@ -91,6 +91,14 @@ TEST(WorkBudgetRun, LaidOutPaintedAndWrittenWorkStaysWithinItsBound) {
         {"pages.docx", wordDocument(repeated(R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)", 99000)),
          {"out.pdf"}, "out.pdf"},
         {"text.txt", ordinaryText(20000), {"out.png"}, "out.png"},
+        // One word of 10 MiB is laid out over thousands of pages; one of 100 MiB in a small
+        // Word file is more than a command may hold, and is refused before its lines are made.
+        {"word.txt", std::string(10 * 1024 * 1024, 'a') + "\n", {"out.pdf"}, "out.pdf"},
+        {"word.txt", std::string(10 * 1024 * 1024, 'a') + "\n", {}, nullptr},
+        {"word.docx", wordDocument("<w:p><w:r><w:t>" + std::string(100 * 1024 * 1024, 'a') + "</w:t></w:r></w:p>"),
+         {}, nullptr},
+        {"word.docx", wordDocument("<w:p><w:r><w:t>" + std::string(100 * 1024 * 1024, 'a') + "</w:t></w:r></w:p>"),
+         {"out.pdf"}, "out.pdf"},
     };
     ScratchFolder folder;
     for (const HeavyCase& heavy : cases) {

@@ -180,7 +180,7 @@ TEST_F(SystemFonts, LaidOutLinesStandInVisualOrder)
         const auto layout = nolvar::layout::layoutParagraph(block, 1000, measurer, resolver, false);
         ASSERT_EQ(layout.lines.size(), 1u) << c.name;
         std::vector<std::u16string> visual;
-        for (const auto& f : layout.lines[0].fragments) visual.push_back(f.text);
+        for (const auto& f : layout.lines[0].fragments) visual.push_back(f.text.str());
         EXPECT_EQ(visual, c.visual) << c.name;
     }
 }

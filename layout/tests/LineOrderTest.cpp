@@ -43,7 +43,7 @@ std::vector<LineFragment> makeLine(const std::u16string& text, const std::vector
         f.text = text.substr(static_cast<std::size_t>(f.start), static_cast<std::size_t>(f.end - f.start));
         if (f.text == u"\t") {
             f.kind = FragmentKind::Tab;
-            f.text.clear();
+            f.text = SharedText();
             f.width = 20;
         } else {
             f.width = measurer.textWidth(f.text, f.format);
@@ -63,7 +63,7 @@ TextLevels levelsOf(const std::string& digits, std::uint8_t paragraph)
     return levels;
 }
 
-std::u16string pieceText(const LineFragment& f) { return f.kind == FragmentKind::Tab ? u"\t" : f.text; }
+std::u16string pieceText(const LineFragment& f) { return f.kind == FragmentKind::Tab ? u"\t" : f.text.str(); }
 
 } // namespace
 
@@ -219,12 +219,12 @@ TEST(LineOrder, JustifiedLinesAreFlushAtBothEdgesInEitherDirection)
         ASSERT_GE(layout.lines.size(), 3u) << c.name;
         std::vector<std::u16string> words;
         for (const auto& f : layout.lines[0].fragments)
-            if (f.text.find_first_not_of(u' ') != std::u16string::npos) words.push_back(f.text);
+            if (f.text.view().find_first_not_of(u' ') != std::u16string::npos) words.push_back(f.text.str());
         EXPECT_EQ(words, c.firstLine) << c.name;
         for (std::size_t i = 0; i + 1 < layout.lines.size(); ++i) {
             double left = 1e9, right = -1e9;
             for (const auto& f : layout.lines[i].fragments) {
-                if (f.text.find_first_not_of(u' ') == std::u16string::npos) continue; // hanging spaces
+                if (f.text.view().find_first_not_of(u' ') == std::u16string::npos) continue; // hanging spaces
                 left = std::min(left, f.x);
                 right = std::max(right, f.x + f.width);
             }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Unicode.h"
 #include "layout/MathRun.h"
 #include "model/Build.h"
 #include "testing/FakeMeasurer.h"
@@ -398,7 +399,7 @@ TEST(ParagraphLayout, FitEdgeAndCutting)
     Fixture empty({});
     empty.resolver.charFormats["p"] = pt(18);
     const auto lines = empty.layout(100).lines;
-    EXPECT_EQ(lines[0].fragments[0].format.size, 18);
+    EXPECT_EQ(lines[0].fragments[0].format->size, 18);
     EXPECT_DOUBLE_EQ(lines[0].height, 24);
 }
 
@@ -422,8 +423,56 @@ TEST(ParagraphLayout, LongWord)
         }
         EXPECT_EQ(expected, 200000);
         EXPECT_EQ(lines.front().hyphen.has_value(), hyphenate);
-        // A few measurements a line, not one per character.
-        EXPECT_LT(f.measurer.widthCalls, static_cast<int>(lines.size()) * 12);
+        // A few measurements a line, not one per character: the lines of one word hold about as
+        // many characters each, so the search starts from the last one's.
+        EXPECT_LT(f.measurer.widthCalls, static_cast<int>(lines.size()) * 4);
+    }
+}
+
+TEST(ParagraphLayout, LongWordOfUnevenCharacters)
+{
+    // Letters are 8 px and a surrogate pair 16 px, so the pieces of one word hold different
+    // numbers of characters: each line must still take the longest prefix that fits, never
+    // split a pair, and cover the word exactly.
+    struct Case {
+        const char* name;
+        std::u16string unit; // repeated to make the word
+        int repeats;
+        double width;
+    };
+    const Case cases[] = {
+        {"pairs among letters", u"ab\U0001F600c", 4000, 100},
+        {"runs of pairs", u"\U0001F600\U0001F600\U0001F600abcdefghij", 2000, 61},
+        {"narrower than a pair", u"a\U0001F600", 500, 12},
+        {"wide lines", u"abc\U0001F600de", 3000, 1000},
+    };
+    for (const Case& c : cases) {
+        std::u16string word;
+        for (int i = 0; i < c.repeats; ++i) word += c.unit;
+        Fixture f({text(word)});
+        const auto lines = f.layout(c.width).lines;
+        const double available = std::max(c.width, 1.0);
+        int expected = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(lines[i].start, expected) << c.name << ", line " << i;
+            const auto& piece = lines[i].fragments.at(0);
+            const std::u16string_view units = piece.text;
+            ASSERT_FALSE(units.empty()) << c.name;
+            EXPECT_FALSE(nolvar::core::isHighSurrogate(units.back())) << c.name << ", line " << i;
+            const double w = f.measurer.textWidth(units, pt(12));
+            EXPECT_DOUBLE_EQ(piece.width, w) << c.name << ", line " << i;
+            if (i + 1 < lines.size()) {
+                // One character more would not fit (a lone character too wide goes anyway).
+                const std::size_t next = nolvar::core::isHighSurrogate(word[static_cast<std::size_t>(lines[i].end)]) ? 2 : 1;
+                const std::u16string longer = std::u16string(units) + word.substr(static_cast<std::size_t>(lines[i].end), next);
+                EXPECT_GT(f.measurer.textWidth(longer, pt(12)), available + 0.001) << c.name << ", line " << i;
+                if (units.size() > 2) {
+                    EXPECT_LE(w, available + 0.001) << c.name << ", line " << i;
+                }
+            }
+            expected = lines[i].end;
+        }
+        EXPECT_EQ(expected, static_cast<int>(word.size())) << c.name;
     }
 }
 

@@ -36,8 +36,10 @@ layout::LineFragment equation(std::string color, std::string highlight)
     fragment.ascent = 10.2;
     fragment.descent = 4.1;
     fragment.box = box;
-    fragment.format.color = std::move(color);
-    fragment.format.highlight = std::move(highlight);
+    model::CharFormat format;
+    format.color = std::move(color);
+    format.highlight = std::move(highlight);
+    fragment.format = std::move(format);
     return fragment;
 }
 

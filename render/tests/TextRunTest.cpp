@@ -200,7 +200,9 @@ TEST_F(TextRunTest, DropCapHangsFromTheLineTop)
     layout::Page page = a4Page();
     layout::LineFragment cap = textFragment(u"D");
     cap.kind = layout::FragmentKind::DropCap;
-    cap.format.size = 40;
+    model::CharFormat capFormat = cap.format;
+    capFormat.size = 40;
+    cap.format = std::move(capFormat);
     cap.dropCapAscent = 48;
     page.body = {blockOf({lineAt(100, {cap, textFragment(u"e", 40)})})};
     const auto glyphs = record(document, page).calls("glyphs");
