@@ -70,11 +70,7 @@ void countRunText(std::string_view text, TextCounts& counts) {
     counts.characters += run.characters;
 }
 
-bool countsAsParagraph(const core::Json& block) {
-    if (!block.isObject()) return false;
-    const core::Json& t = block["t"];
-    return !t.isString() || t.stringRef() == "p";
-}
+bool countsAsParagraph(const model::Block& block) { return block.t.empty() || block.t == "p"; }
 
 } // namespace
 
@@ -101,17 +97,14 @@ std::string DocxWriter::writeCoreProperties() const {
 std::string DocxWriter::writeAppProperties() const {
     std::int64_t paragraphs = 0;
     TextCounts counts;
-    for (const auto& block : json["body"].arrayRef()) {
+    std::string text; // one buffer for every run's text
+    for (const auto& block : blocks) {
         if (!countsAsParagraph(block)) continue;
         ++paragraphs;
-        for (const auto& run : block["runs"].arrayRef()) {
-            const core::Json& t = run["t"];
-            if (!run.isObject() || !t.isString() || t.stringRef() != "text") continue;
-            const core::Json& text = run["text"];
-            if (text.isString())
-                countRunText(text.stringRef(), counts);
-            else
-                countRunText(io::jsonToText(text), counts);
+        for (const auto& run : block.runs) {
+            if (run.kind != model::InlineKind::Text) continue;
+            text = core::utf16ToUtf8(run.text);
+            countRunText(text, counts);
         }
     }
     const std::int64_t words = counts.words, characters = counts.characters;

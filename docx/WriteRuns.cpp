@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Unicode.h"
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
 #include "docx/OmmlWriter.h"
@@ -92,43 +93,53 @@ std::string DocxWriter::writeRunProperties(const core::Json& c) {
     return out.empty() ? out : "<w:rPr>" + out + "</w:rPr>";
 }
 
-std::string DocxWriter::writeRun(const core::Json& run, std::optional<std::string_view> slice) {
-    const core::Json& c = run["char"];
+const core::Json& runCharProps(const model::Inline& run) {
+    return run.kind == model::InlineKind::Unknown ? run.extras["char"] : run.charProps.get();
+}
+
+bool writesAsText(const model::Inline& run) {
+    return run.kind == model::InlineKind::Text || (run.kind == model::InlineKind::Unknown && run.t.empty());
+}
+
+std::string DocxWriter::writeRun(const model::Inline& run, std::optional<std::u16string_view> slice) {
+    const core::Json& c = runCharProps(run);
     const std::string runProperties = c.isObject() ? writeRunProperties(c) : std::string();
     const bool inDeletion = c.isObject() && io::jsonToBool(c["del"]);
-    const core::Json& t = run["t"];
-    const std::string_view kind = t.isString() ? std::string_view(t.stringRef()) : std::string_view("text");
 
-    if (kind == "text") {
-        const std::string text = slice ? cleanXmlText(*slice) : cleanXmlText(io::jsonToText(run["text"]));
+    if (writesAsText(run)) {
+        // A run without a tag keeps its members as they came, its text among them.
+        const std::string text = run.kind == model::InlineKind::Text
+                                     ? cleanXmlText(core::utf16ToUtf8(slice ? *slice : std::u16string_view(run.text)))
+                                     : cleanXmlText(io::jsonToText(run.extras["text"]));
         const bool preserve = text.empty() || io::trimAscii(std::string_view(text)).size() != text.size();
         return textRun(runProperties, inDeletion, text, preserve);
     }
-    if (kind == "tab") return "<w:r>" + runProperties + "<w:tab/></w:r>";
-    if (kind == "break") {
-        const std::string type = io::jsonToText(run["type"]);
+    switch (run.kind) {
+    case model::InlineKind::Tab: return "<w:r>" + runProperties + "<w:tab/></w:r>";
+    case model::InlineKind::Break: {
+        const std::string& type = run.breakType;
         const char* attribute = type == "page" ? " w:type=\"page\"" : type == "column" ? " w:type=\"column\"" : "";
         return "<w:r>" + runProperties + "<w:br" + attribute + "/></w:r>";
     }
-    if (kind == "field") return writeField(run, runProperties, inDeletion);
-    if (kind == "image") return writeDrawing(run, runProperties);
-    if (kind == "math") {
-        const core::Json& ast = run["ast"];
+    case model::InlineKind::Field: return writeField(run, runProperties, inDeletion);
+    case model::InlineKind::Image: return writeDrawing(run, runProperties);
+    case model::InlineKind::Math: {
+        const core::Json& ast = run.ast;
         if (!inDeletion && ast.isObject() && ast.size() > 0) {
             std::string equation = writeOmml(ast);
             if (!equation.empty()) return equation;
         }
-        const core::Json& alt = run["alt"];
-        const std::string fallback = cleanXmlText(io::jsonToText(alt.isNull() ? run["src"] : alt));
+        const std::string fallback = cleanXmlText(core::utf16ToUtf8(run.text));
         if (fallback.empty()) return {};
         return textRun(runProperties, inDeletion, fallback, true);
     }
-    return {};
+    default: return {};
+    }
 }
 
-std::string DocxWriter::writeTrackedChange(const core::Json& run, std::string xml) {
+std::string DocxWriter::writeTrackedChange(const model::Inline& run, std::string xml) {
     if (xml.empty()) return xml;
-    const core::Json& c = run["char"];
+    const core::Json& c = runCharProps(run);
     const bool deletion = io::jsonToBool(c["del"]);
     if (!deletion && !io::jsonToBool(c["ins"])) return xml;
     const core::Json& mark = c[deletion ? "del" : "ins"];
