@@ -70,6 +70,38 @@ void countRunText(std::string_view text, TextCounts& counts) {
     counts.characters += run.characters;
 }
 
+// countRunText straight from a record's text when cleaning could not change it (no control
+// character but tab, line feed and carriage return, no DEL, U+FFFE, U+FFFF or lone
+// surrogate); false, having counted nothing, otherwise.
+bool countPlainRunText(std::u16string_view text, TextCounts& counts) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0x7F || c == 0xFFFE || c == 0xFFFF) return false;
+        if (core::isLowSurrogate(c)) return false;
+        if (core::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !core::isLowSurrogate(text[i + 1])) return false;
+            ++i;
+        }
+    }
+    TextCounts run;
+    bool inWord = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c == 0x09 || c == 0x0A || c == 0x0D) c = U' ';
+        if (core::isHighSurrogate(c)) c = core::joinSurrogates(c, text[++i]);
+        if (isWordSpace(c)) {
+            inWord = false;
+            continue;
+        }
+        ++run.characters;
+        if (!inWord) ++run.words;
+        inWord = true;
+    }
+    counts.words += run.words;
+    counts.characters += run.characters;
+    return true;
+}
+
 bool countsAsParagraph(const model::Block& block) { return block.t.empty() || block.t == "p"; }
 
 } // namespace
@@ -102,7 +134,7 @@ std::string DocxWriter::writeAppProperties() const {
         if (!countsAsParagraph(block)) continue;
         ++paragraphs;
         for (const auto& run : block.runs) {
-            if (run.kind != model::InlineKind::Text) continue;
+            if (run.kind != model::InlineKind::Text || countPlainRunText(run.text, counts)) continue;
             text = core::utf16ToUtf8(run.text);
             countRunText(text, counts);
         }

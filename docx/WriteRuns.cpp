@@ -106,6 +106,20 @@ std::string DocxWriter::writeRun(const model::Inline& run, std::optional<std::u1
     const std::string runProperties = c.isObject() ? writeRunProperties(c) : std::string();
     const bool inDeletion = c.isObject() && io::jsonToBool(c["del"]);
 
+    if (run.kind == model::InlineKind::Text) {
+        const std::u16string_view text = slice ? *slice : std::u16string_view(run.text);
+        std::string out = "<w:r>";
+        out += runProperties;
+        out += inDeletion ? "<w:delText" : "<w:t";
+        // Plain text is escaped straight from the record; any other takes the cleaning below.
+        const std::size_t head = out.size();
+        out += text.empty() || text.front() == u' ' || text.back() == u' ' ? " xml:space=\"preserve\">" : ">";
+        if (appendPlainXmlText(text, out)) {
+            out += inDeletion ? "</w:delText></w:r>" : "</w:t></w:r>";
+            return out;
+        }
+        out.resize(head);
+    }
     if (writesAsText(run)) {
         // A run without a tag keeps its members as they came, its text among them.
         const std::string text = run.kind == model::InlineKind::Text
