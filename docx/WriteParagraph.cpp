@@ -71,7 +71,9 @@ std::string indentation(const core::Json& para) {
 }
 
 std::string trimmedLink(const model::Inline& run) {
-    return std::string(io::trimAscii(io::jsonToText(runCharProps(run)["link"])));
+    const core::Json* link = runCharProps(run).find("link");
+    if (!link) return {};
+    return std::string(io::trimAscii(io::jsonToText(*link)));
 }
 
 } // namespace

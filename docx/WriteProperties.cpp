@@ -74,22 +74,23 @@ void countRunText(std::string_view text, TextCounts& counts) {
 // character but tab, line feed and carriage return, no DEL, U+FFFE, U+FFFF or lone
 // surrogate); false, having counted nothing, otherwise.
 bool countPlainRunText(std::u16string_view text, TextCounts& counts) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0x7F || c == 0xFFFE || c == 0xFFFF) return false;
-        if (core::isLowSurrogate(c)) return false;
-        if (core::isHighSurrogate(c)) {
-            if (i + 1 >= text.size() || !core::isLowSurrogate(text[i + 1])) return false;
-            ++i;
-        }
-    }
     TextCounts run;
     bool inWord = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c == 0x09 || c == 0x0A || c == 0x0D) c = U' ';
-        if (core::isHighSurrogate(c)) c = core::joinSurrogates(c, text[++i]);
-        if (isWordSpace(c)) {
+        bool space = false;
+        if (c < 0x80) {
+            if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0x7F) return false;
+            space = c <= 0x20;
+        } else {
+            if (c == 0xFFFE || c == 0xFFFF || core::isLowSurrogate(c)) return false;
+            if (core::isHighSurrogate(c)) {
+                if (i + 1 >= text.size() || !core::isLowSurrogate(text[i + 1])) return false;
+                c = core::joinSurrogates(c, text[++i]);
+            }
+            space = isWordSpace(c);
+        }
+        if (space) {
             inWord = false;
             continue;
         }
