@@ -7,6 +7,7 @@
 #include "io/TextHelpers.h"
 #include "io/ZipWriter.h"
 #include "model/DocumentJson.h"
+#include "model/Styles.h"
 
 #include <new>
 #include <stdexcept>
@@ -57,10 +58,60 @@ std::string Relationships::writeXml() const {
     return out;
 }
 
-DocxWriter::DocxWriter(const model::Document& doc) : DocxWriter(doc, model::documentToJson(doc)) {}
+namespace {
+
+// The members of "document.json" that the generators read, other than the body, as the
+// document's records give them.
+core::Json documentLevelJson(const model::Document& doc) {
+    core::Json out = core::Json::emptyObject();
+    auto array = [](const auto& records, auto toJson) {
+        core::Json list = core::Json::array();
+        list.elements.reserve(records.size());
+        for (const auto& record : records) list.elements.push_back(toJson(record));
+        return list;
+    };
+    out.set("version", doc.version);
+    out.set("app", doc.app);
+    out.set("locale", doc.locale);
+    out.set("name", doc.name);
+    out.set("createdAt", doc.createdAt);
+    out.set("modifiedAt", doc.modifiedAt);
+    out.set("theme", doc.theme.isObject() ? doc.theme : model::makeDefaultTheme());
+    out.set("styles", array(doc.styles, model::styleToJson));
+    out.set("numbering", array(doc.numbering, model::listToJson));
+    out.set("sections", array(doc.sections, model::sectionToJson));
+    out.set("comments", array(doc.comments, model::commentToJson));
+    out.set("bookmarks", array(doc.bookmarks, model::bookmarkToJson));
+    out.set("pageColor", doc.pageColor);
+    out.set("pageBorder", doc.pageBorder);
+    return out;
+}
+
+} // namespace
+
+DocxWriter::DocxWriter(const model::Document& doc) : document(&doc), json(normalizeDocumentJson(documentLevelJson(doc))) {
+    // Without blocks the normalised value holds the one empty paragraph a body needs.
+    if (!doc.blocks.empty()) blocks = doc.blocks;
+    indexDocumentLevel();
+}
 
 DocxWriter::DocxWriter(const model::Document& doc, core::Json documentJson)
     : document(&doc), json(normalizeDocumentJson(std::move(documentJson))) {
+    indexDocumentLevel();
+}
+
+void DocxWriter::indexDocumentLevel() {
+    // The body of the value is read into records, which every generator walks; what is not
+    // an object is no block.
+    if (core::Json* body = json.find("body")) {
+        if (blocks.empty()) {
+            ownBlocks.reserve(body->size());
+            for (core::Json& block : body->arrayMut())
+                if (block.isObject()) ownBlocks.push_back(model::takeBlockFromJson(std::move(block)));
+            blocks = ownBlocks;
+        }
+        json.erase("body");
+    }
     for (const auto& style : json["styles"].arrayRef()) {
         const core::Json& id = style["id"];
         if (style.isObject() && id.isString()) stylesById[id.stringRef()] = &style;

@@ -1,5 +1,7 @@
-// DocxWriter: the context of one Word export. It holds the normalised "document.json" value
-// that every part generator reads and the maps that earlier generators fill for later ones
+// DocxWriter: the context of one Word export. The generators read the blocks and runs from the
+// document's records; the document-level members (styles, lists, sections, comments, bookmarks,
+// theme, dates) come from a small normalised "document.json" value without the body. It also
+// holds the maps that earlier generators fill for later ones
 // (list instances, note numbers, header and footer references, anchors, placed comments, the
 // hyperlink style flag). The generators run once each, in the fixed order of writePackage,
 // and build every part as text; there is no XML writer.
@@ -10,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -73,28 +76,31 @@ struct Anchor {
     std::int32_t commentId = -1;
 };
 
-// One item of a paragraph after splitting at its anchors: a run, or anchor markup. A run
-// that is not cut is referred to in place; a slice of a run is owned.
+// One item of a paragraph after splitting at its anchors: a run, or anchor markup.
 struct RunItem {
-    const core::Json* run = nullptr;
-    core::Json ownRun;
+    const model::Inline* run = nullptr;
     std::string markup;
     bool isMarkup = false;
     // A slice of a text run: a view into that run's own text, which it writes in place of the
     // whole (slices share the text; none copies it).
-    std::optional<std::string_view> text;
-
-    const core::Json& runValue() const { return run ? *run : ownRun; }
+    std::optional<std::u16string_view> text;
 };
+
+// The character props a run is written with. A run of a kind we do not model keeps its
+// "char" among its other members.
+const core::Json& runCharProps(const model::Inline& run);
+// Whether the run is written as text: a text run, or a run without a tag (read as text).
+bool writesAsText(const model::Inline& run);
 
 class DocxWriter {
 public:
     // How the finished archive is produced; tests replace it to inject failures.
     using ArchiveFinish = std::function<std::optional<Bytes>(io::ZipWriter&)>;
 
+    // The context for the document's own records; nothing of the body is copied.
     explicit DocxWriter(const model::Document& document);
-    // The context for a "document.json" value already in hand (it is normalised here); media
-    // items are still looked up in `document`.
+    // The context for a "document.json" value already in hand (it is normalised here and its
+    // body read into records); media items are still looked up in `document`.
     DocxWriter(const model::Document& document, core::Json documentJson);
     ~DocxWriter();
     DocxWriter(const DocxWriter&) = delete;
@@ -105,6 +111,10 @@ public:
 
     std::string writeContentTypes() const;
     std::string writePackageRels() const;
+
+    // Reads the body of `json` into records unless the document's own are in use, and indexes
+    // the styles and sections.
+    void indexDocumentLevel();
 
     // --- Generators, in calling order ------------------------------------------------------
     void writeNumbering();                   // WriteNumbering.cpp
@@ -124,34 +134,40 @@ public:
     std::string writeNumberingLevel(int ilvl, const core::Json& level, std::string_view type) const;
     std::string writeStyle(const core::Json& style);
     std::string writeTheme() const;
-    std::string writeParagraph(const core::Json& block, std::string_view leadingMarkup);
+    // Runs before `firstRun` are left out (a note's typed number gives way to its mark).
+    std::string writeParagraph(const model::Block& block, std::string_view leadingMarkup, std::size_t firstRun = 0);
     std::string writeParagraphProperties(std::string_view styleId, const core::Json& para) const;
     std::string emptyParagraphAfterTable(std::size_t index) const;
     // `text`, when given, is written in place of a text run's own text.
-    std::string writeRun(const core::Json& run, std::optional<std::string_view> text = std::nullopt);
+    std::string writeRun(const model::Inline& run, std::optional<std::u16string_view> text = std::nullopt);
     std::string writeRunProperties(const core::Json& charProps);
-    std::string writeTrackedChange(const core::Json& run, std::string xml);
-    std::string writeField(const core::Json& run, std::string_view runProperties, bool inDeletion);
+    std::string writeTrackedChange(const model::Inline& run, std::string xml);
+    std::string writeField(const model::Inline& run, std::string_view runProperties, bool inDeletion);
     std::string writeHyperlink(std::string_view link, std::string content);
     // Whether an internal target names a block of a header, a footer or a note and no bookmark:
     // nothing there can carry a bookmark, so links and page references to it are dropped.
     bool isUnanchorableTarget(std::string_view target);
     // Takes the block's anchors out of anchorsByBlock as it writes them.
-    std::vector<RunItem> splitRunsAtAnchors(const core::Json& block);
+    std::vector<RunItem> splitRunsAtAnchors(const model::Block& block, std::size_t firstRun = 0);
     std::string writeSectionProperties(const core::Json& section) const;
-    std::string writeTable(const core::Json& table);
+    std::string writeTable(const model::Block& table);
     std::string writeSmartArt(const core::Json& items, int depth);
-    std::string writeDrawing(const core::Json& run, std::string_view runProperties);
+    std::string writeDrawing(const model::Inline& run, std::string_view runProperties);
     // The image relationship of a media key in currentRels; empty when the key names no
     // usable image.
     std::string registerMedia(const std::string& key);
     std::string writeSvgBlip(const std::string& key);
-    void writeNotesPart(const std::vector<std::vector<const core::Json*>>& notes, bool endnote);
+    void writeNotesPart(const std::vector<std::vector<const model::Block*>>& notes, bool endnote);
     std::string writeComment(bool extended, std::int32_t id, const core::Json& comment) const;
 
     // --- The context ---------------------------------------------------------------------
     const model::Document* document;
+    // The document-level members; "body" is not among them.
     core::Json json;
+    // Every block in document order: the document's own, or those read from a given value
+    // (kept in ownBlocks). Never empty: a body without blocks reads as one empty paragraph.
+    std::span<const model::Block> blocks;
+    std::vector<model::Block> ownBlocks;
     std::map<std::string, const core::Json*, std::less<>> stylesById;
     Relationships documentRels;
     Relationships* currentRels = nullptr;
@@ -182,7 +198,7 @@ public:
     std::vector<std::size_t> headerFooterRefsForEverySection;
     // Table id, a 0x1F separator, then "row|column" -> the cell's paragraphs in body order;
     // gathered in one pass on the first table.
-    std::unordered_map<std::string, std::vector<const core::Json*>> cellBlocks;
+    std::unordered_map<std::string, std::vector<const model::Block*>> cellBlocks;
     bool cellBlocksGathered = false;
     // Ids of header, footer and note blocks that no bookmark is named after; built on first use.
     std::unordered_set<std::string> unanchorableTargets;

@@ -96,6 +96,67 @@ std::string xmlText(std::string_view text) {
     return io::xmlEscapeApos(dropNonCharacters(std::move(cleaned)));
 }
 
+bool appendPlainXmlText(std::u16string_view text, std::string& out) {
+    // One pass to check and size, one to write: a run's text is most of its part.
+    const std::size_t n = text.size();
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t unit = text[i];
+        if (unit < 0x80) {
+            if (unit < 0x20 || unit == 0x7F) return false;
+            switch (unit) {
+            case u'&': length += 5; break;
+            case u'<': case u'>': length += 4; break;
+            case u'"': case u'\'': length += 6; break;
+            default: length += 1; break;
+            }
+        } else if (unit < 0x800) {
+            length += 2;
+        } else if (core::isHighSurrogate(unit)) {
+            if (i + 1 >= n || !core::isLowSurrogate(text[i + 1])) return false;
+            length += 4;
+            ++i;
+        } else if (core::isLowSurrogate(unit) || unit == 0xFFFE || unit == 0xFFFF) {
+            return false;
+        } else {
+            length += 3;
+        }
+    }
+    const std::size_t start = out.size();
+    out.resize(start + length);
+    char* write = out.data() + start;
+    const auto put = [&](std::string_view entity) {
+        for (char c : entity) *write++ = c;
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t c = text[i];
+        if (c < 0x80) {
+            switch (c) {
+            case u'&': put("&amp;"); break;
+            case u'<': put("&lt;"); break;
+            case u'>': put("&gt;"); break;
+            case u'"': put("&quot;"); break;
+            case u'\'': put("&apos;"); break;
+            default: *write++ = static_cast<char>(c); break;
+            }
+            continue;
+        }
+        if (core::isHighSurrogate(c)) c = core::joinSurrogates(c, text[++i]);
+        if (c < 0x800) {
+            *write++ = static_cast<char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *write++ = static_cast<char>(0xE0 | (c >> 12));
+            *write++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *write++ = static_cast<char>(0xF0 | (c >> 18));
+            *write++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *write++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *write++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return true;
+}
+
 std::string formatIsoDateTime(std::int64_t seconds) {
     const std::int64_t days = floorDiv(seconds, 86400);
     std::int64_t secondOfDay = seconds % 86400; // days * 86400 can overflow at the low end

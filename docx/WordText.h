@@ -21,6 +21,11 @@ std::string cleanXmlText(std::string_view text);
 // holds a character that XML 1.0 forbids.
 std::string xmlText(std::string_view text);
 
+// Appends xmlText of the UTF-8 form of `text` to `out` in one pass and returns true, when the
+// text holds nothing that cleaning would change (no character below U+0020, no DEL, U+FFFE,
+// U+FFFF or lone surrogate); otherwise appends nothing and returns false.
+bool appendPlainXmlText(std::u16string_view text, std::string& out);
+
 // The canonical text of a moment; moments before 1970 count backwards.
 std::string formatIsoDateTime(std::int64_t seconds);
 

@@ -10,19 +10,17 @@ namespace nolvar::docx {
 namespace {
 
 // Header, footer, cell and note blocks are written by their own parts, not by the body walk.
-bool isBodyBlock(const core::Json& block) {
-    return block.isObject() && !block.find("hf") && !block.find("cell") && !block.find("fn");
-}
+bool isBodyBlock(const model::Block& block) { return !block.hf && !block.cell && !block.fn; }
 
-std::string_view blockKind(const core::Json& block) {
-    const core::Json& t = block["t"];
-    return t.isString() ? std::string_view(t.stringRef()) : std::string_view("p");
+// The block's tag; a block without one is a paragraph.
+std::string_view blockKind(const model::Block& block) {
+    return block.t.empty() ? std::string_view("p") : std::string_view(block.t);
 }
 
 } // namespace
 
 std::string DocxWriter::emptyParagraphAfterTable(std::size_t index) const {
-    const auto& body = json["body"].arrayRef();
+    const auto& body = blocks;
     for (std::size_t i = index + 1; i < body.size(); ++i) {
         if (!isBodyBlock(body[i])) continue;
         return blockKind(body[i]) == "p" ? std::string() : std::string("<w:p/>");
@@ -36,17 +34,16 @@ std::string DocxWriter::writeDocumentXml() {
     std::string body;
     std::string currentSection;
     bool haveSection = false;
-    const auto& blocks = json["body"].arrayRef();
     core::WorkCharge bodyText; // the room of `body` as it grows
     for (std::size_t index = 0; index < blocks.size(); ++index) {
         if (body.capacity() > bodyText.bytes()) bodyText.add(body.capacity() - bodyText.bytes());
-        const core::Json& block = blocks[index];
+        const model::Block& block = blocks[index];
         if (!isBodyBlock(block)) continue;
-        std::string sec = io::jsonToText(block["sec"]);
+        const std::string& sec = block.sec;
         if (haveSection && !sec.empty() && sec != currentSection)
             body += "<w:p><w:pPr>" + writeSectionProperties(findSection(*this, currentSection)) + "</w:pPr></w:p>";
         if (!sec.empty()) {
-            currentSection = std::move(sec);
+            currentSection = sec;
             haveSection = true;
         }
         const std::string_view kind = blockKind(block);
@@ -54,7 +51,7 @@ std::string DocxWriter::writeDocumentXml() {
             body += writeTable(block);
             body += emptyParagraphAfterTable(index);
         } else if (kind == "smartart") {
-            body += writeSmartArt(block["items"], 0);
+            body += writeSmartArt(block.extras["items"], 0);
         } else if (kind == "p") {
             body += writeParagraph(block, "");
         }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/Unicode.h"
 #include "docx/DocxWriter.h"
 #include "docx/WordText.h"
 #include "io/MediaSniff.h"
@@ -28,16 +29,6 @@ std::int64_t saturatedEmu(std::int64_t twips) {
     if (twips > most / emuPerTwip) return most;
     if (twips < least / emuPerTwip) return least;
     return twips * emuPerTwip;
-}
-
-// A finite number rounded to the nearest integer, ties to even, saturated to 64 bits; 0 for
-// anything else.
-std::int64_t roundedTwips(const core::Json& value) {
-    if (!value.isNumber() || !std::isfinite(value.number)) return 0;
-    const double rounded = std::nearbyint(value.number);
-    if (rounded >= 9223372036854775807.0) return std::numeric_limits<std::int64_t>::max();
-    if (rounded <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(rounded);
 }
 
 std::string_view lastPathElement(std::string_view key) {
@@ -133,21 +124,19 @@ std::string DocxWriter::writeSvgBlip(const std::string& key) {
            std::string(nsSvgDrawing) + "\" r:embed=\"" + id + "\"/></a:ext></a:extLst>";
 }
 
-std::string DocxWriter::writeDrawing(const core::Json& run, std::string_view runProperties) {
-    const std::string key = text(run["rid"]);
+std::string DocxWriter::writeDrawing(const model::Inline& run, std::string_view runProperties) {
+    const std::string& key = run.rid;
     const std::string relId = registerMedia(key);
     if (relId.empty()) return {};
     const std::string ext = writeSvgBlip(key);
     const std::string blip =
         ext.empty() ? "<a:blip r:embed=\"" + relId + "\"/>" : "<a:blip r:embed=\"" + relId + "\">" + ext + "</a:blip>";
-    const auto side = [&](std::string_view name) {
-        const std::int64_t twips = io::jsonHasValue(run, name) ? io::jsonToInt(run[name]) : 1440;
-        return io::formatInt(saturatedEmu(std::max<std::int64_t>(1, twips)));
-    };
-    const std::string cx = side("w");
-    const std::string cy = side("h");
+    const auto side = [](std::int64_t twips) { return io::formatInt(saturatedEmu(std::max<std::int64_t>(1, twips))); };
+    const std::string cx = side(run.w);
+    const std::string cy = side(run.h);
     const std::string n = io::formatInt(++drawingCount);
-    const std::string name = xmlText(io::jsonHasValue(run, "alt") ? text(run["alt"]) : std::string("Imagen"));
+    const std::string name = xmlText(run.alt ? core::utf16ToUtf8(*run.alt) : std::string("Imagen"));
+    const auto textOf = [](const model::BoxedOptional<std::string>& value) { return value ? *value : std::string(); };
 
     const std::string graphic =
         "<a:graphic xmlns:a=\"" + std::string(nsDrawingMain) + "\"><a:graphicData uri=\"" + std::string(nsPicture) +
@@ -162,23 +151,23 @@ std::string DocxWriter::writeDrawing(const core::Json& run, std::string_view run
     const std::string extent = "<wp:extent cx=\"" + cx + "\" cy=\"" + cy +
                                "\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>";
 
-    const std::string wrap = text(run["wrap"]);
+    const std::string wrap = textOf(run.wrap);
     std::string drawing;
     if (wrap.empty() || wrap == "inline") {
         drawing = "<wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">" + extent + frame + graphic + "</wp:inline>";
     } else {
         const bool floating = wrap == "behind" || wrap == "front";
-        const std::string alignText = text(run["align"]);
+        const std::string alignText = textOf(run.align);
         const std::string_view align = alignText == "right" ? "right" : alignText == "center" ? "center" : "left";
-        const std::int64_t dx = floating ? roundedTwips(run["dx"]) : 0;
-        const std::int64_t dy = floating ? roundedTwips(run["dy"]) : 0;
-        const auto relative = [&](std::string_view key, std::string_view fallback) -> std::string {
-            const std::string value = floating ? text(run[key]) : std::string();
+        const std::int64_t dx = floating ? run.dx : 0;
+        const std::int64_t dy = floating ? run.dy : 0;
+        const auto relative = [&](const model::BoxedOptional<std::string>& given, std::string_view fallback) -> std::string {
+            const std::string value = floating ? textOf(given) : std::string();
             return value == "page" || value == "margin" ? value : std::string(fallback);
         };
-        const std::string relH = relative("relH", "column");
-        const std::string relV = relative("relV", "paragraph");
-        const std::string alignVText = floating ? text(run["alignV"]) : std::string();
+        const std::string relH = relative(run.relH, "column");
+        const std::string relV = relative(run.relV, "paragraph");
+        const std::string alignVText = floating ? textOf(run.alignV) : std::string();
         const std::string_view alignV = alignVText == "bottom" ? "bottom" : alignVText == "center" ? "center" : "top";
 
         std::string position = "<wp:positionH relativeFrom=\"" + relH + "\">";

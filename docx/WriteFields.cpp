@@ -3,6 +3,7 @@
 // long code.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -43,20 +44,8 @@ bool isSimpleFieldCode(std::string_view code) {
     return false;
 }
 
-// UTF-16 units of UTF-8 text, counted from the lead bytes (four-byte characters take two).
-std::int64_t utf16Length(std::string_view text) {
-    std::int64_t units = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t width = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        i += width;
-        units += width == 4 ? 2 : 1;
-    }
-    return units;
-}
-
-std::string trimmedLinkOf(const core::Json& run) {
-    return std::string(io::trimAscii(io::jsonToText(run["char"]["link"])));
+std::string trimmedLinkOf(const model::Inline& run) {
+    return std::string(io::trimAscii(io::jsonToText(runCharProps(run)["link"])));
 }
 
 std::int32_t clampedOffset(const core::Json& value) {
@@ -75,11 +64,11 @@ std::string bookmarkMarkup(std::int32_t id, std::string_view name) {
 // reduce to one base costs one step each instead of a walk over every earlier suffix.
 class RefBookmarkNamer {
 public:
-    RefBookmarkNamer(const core::Json& json, std::map<std::string, std::string, std::less<>>& names) : names_(names) {
-        for (const auto& block : json["body"].arrayRef()) {
-            const core::Json& id = block["id"];
-            if (block.isObject() && id.isString() && !block.find("hf") && !block.find("fn")) targets_.insert(id.stringRef());
-        }
+    RefBookmarkNamer(std::span<const model::Block> blocks, const core::Json& json,
+                     std::map<std::string, std::string, std::less<>>& names)
+        : names_(names) {
+        for (const auto& block : blocks)
+            if (!block.id.empty() && !block.hf && !block.fn) targets_.insert(block.id);
         for (const auto& bookmark : json["bookmarks"].arrayRef()) existing_.insert(io::jsonToText(bookmark["name"]));
         used_ = existing_;
     }
@@ -121,15 +110,13 @@ std::optional<std::pair<std::size_t, std::size_t>> pageRefTarget(std::string_vie
 }
 
 void DocxWriter::collectCrossRefBookmarks() {
-    RefBookmarkNamer namer(json, crossRefBookmarks);
-    for (const auto& block : json["body"].arrayRef()) {
-        for (const auto& run : block["runs"].arrayRef()) {
+    RefBookmarkNamer namer(blocks, json, crossRefBookmarks);
+    for (const auto& block : blocks) {
+        for (const auto& run : block.runs) {
             const std::string link = trimmedLinkOf(run);
             if (!link.empty() && link.front() == '#') namer.name(std::string_view(link).substr(1));
-            const core::Json& kind = run["t"];
-            if (!kind.isString() || kind.stringRef() != "field") continue;
-            const std::string codeText = io::jsonToText(run["code"]);
-            const std::string_view code = io::trimAscii(std::string_view(codeText));
+            if (run.kind != model::InlineKind::Field) continue;
+            const std::string_view code = io::trimAscii(std::string_view(run.fieldCode));
             if (auto target = pageRefTarget(code)) namer.name(code.substr(target->first, target->second));
         }
     }
@@ -188,14 +175,14 @@ void DocxWriter::collectAnchors() {
         });
 }
 
-std::vector<RunItem> DocxWriter::splitRunsAtAnchors(const core::Json& block) {
+std::vector<RunItem> DocxWriter::splitRunsAtAnchors(const model::Block& block, std::size_t firstRun) {
     std::vector<RunItem> items;
-    const auto& runs = block["runs"].arrayRef();
+    const std::span<const model::Inline> runs =
+        std::span<const model::Inline>(block.runs).subspan(std::min(firstRun, block.runs.size()));
     items.reserve(runs.size());
-    const auto found = inMainDocument ? anchorsByBlock.find(io::jsonToText(block["id"])) : anchorsByBlock.end();
+    const auto found = inMainDocument ? anchorsByBlock.find(block.id) : anchorsByBlock.end();
     if (found == anchorsByBlock.end()) {
-        for (const auto& run : runs)
-            if (run.isObject()) items.push_back(RunItem{&run, {}, {}, false, {}});
+        for (const auto& run : runs) items.push_back(RunItem{&run, {}, false, {}});
         return items;
     }
     // The anchors are taken out as they are written: a second block with the same id finds
@@ -209,76 +196,60 @@ std::vector<RunItem> DocxWriter::splitRunsAtAnchors(const core::Json& block) {
         while (pending < anchors.size() && anchors[pending].offset <= offset) {
             const Anchor& anchor = anchors[pending++];
             if (anchor.commentId >= 0) placedComments.insert(anchor.commentId);
-            items.push_back(RunItem{nullptr, {}, anchor.markup, true, {}});
+            items.push_back(RunItem{nullptr, anchor.markup, true, {}});
         }
     };
 
     std::int64_t d = 0;
     for (const auto& run : runs) {
-        if (!run.isObject()) continue;
         emitAnchorsUpTo(d);
-        const core::Json& kind = run["t"];
-        if (!kind.isString() || kind.stringRef() != "text") {
-            items.push_back(RunItem{&run, {}, {}, false, {}});
+        if (run.kind != model::InlineKind::Text) {
+            items.push_back(RunItem{&run, {}, false, {}});
             ++d;
             continue;
         }
-        // Offsets count UTF-16 units; the text is walked once in UTF-8, a cursor moving forward
-        // from anchor to anchor, and each slice is a view of it.
-        const core::Json& textValue = run["text"];
-        core::Json converted;
-        const RunItem whole{&run, {}, {}, false, {}};
-        if (!textValue.isString()) converted = core::Json(io::jsonToText(textValue));
-        const std::string& text = textValue.isString() ? textValue.stringRef() : converted.stringRef();
-        std::size_t byte = 0;        // the cursor, on a character boundary
-        std::int64_t unit = 0;       // UTF-16 units before the cursor
-        std::size_t cutByte = 0;     // the end of what is already out
+        // Offsets count UTF-16 units; a cursor moves forward from anchor to anchor, and each
+        // slice is a view of the run's text.
+        const std::u16string_view text = run.text;
+        std::size_t unit = 0;    // the cursor, never between the halves of a surrogate pair
+        std::size_t cutUnit = 0; // the end of what is already out
         const auto advanceTo = [&](std::int64_t target) {
             // A mark between the halves of a surrogate pair goes after the pair, so both
             // slices stay valid text.
-            while (byte < text.size() && unit < target) {
-                const auto lead = static_cast<unsigned char>(text[byte]);
-                const std::size_t width = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-                byte = std::min(text.size(), byte + width);
-                unit += width == 4 ? 2 : 1;
+            while (unit < text.size() && static_cast<std::int64_t>(unit) < target) {
+                const bool pair = core::isHighSurrogate(text[unit]) && unit + 1 < text.size() &&
+                                  core::isLowSurrogate(text[unit + 1]);
+                unit += pair ? 2 : 1;
             }
         };
         const auto sliceTo = [&](std::size_t to) {
-            const std::string_view piece = std::string_view(text).substr(cutByte, to - cutByte);
-            if (textValue.isString()) {
-                items.push_back(RunItem{&run, {}, {}, false, piece});
-            } else {
-                core::Json copy = run;
-                copy.set("text", std::string(piece));
-                items.push_back(RunItem{nullptr, std::move(copy), {}, false, {}});
-            }
-            cutByte = to;
+            items.push_back(RunItem{&run, {}, false, text.substr(cutUnit, to - cutUnit)});
+            cutUnit = to;
         };
-        const std::int64_t len = textValue.isString() ? utf16Length(text) : utf16Length(converted.stringRef());
+        const auto len = static_cast<std::int64_t>(text.size());
         while (pending < anchors.size() && anchors[pending].offset < d + len) {
             const std::int64_t offset = anchors[pending].offset;
             advanceTo(offset - d); // at least 1: everything up to d is already out
-            if (cutByte < byte) sliceTo(byte);
+            if (cutUnit < unit) sliceTo(unit);
             emitAnchorsUpTo(offset);
         }
-        if (cutByte == 0) items.push_back(whole);
-        else if (cutByte < text.size()) sliceTo(text.size());
+        if (cutUnit == 0) items.push_back(RunItem{&run, {}, false, {}});
+        else if (cutUnit < text.size()) sliceTo(text.size());
         d += len;
     }
     emitAnchorsUpTo(std::numeric_limits<std::int64_t>::max());
     return items;
 }
 
-std::string DocxWriter::writeField(const core::Json& run, std::string_view runProperties, bool inDeletion) {
-    const std::string codeText = io::jsonToText(run["code"]);
-    const std::string_view code = io::trimAscii(std::string_view(codeText));
+std::string DocxWriter::writeField(const model::Inline& run, std::string_view runProperties, bool inDeletion) {
+    const std::string_view code = io::trimAscii(std::string_view(run.fieldCode));
     const std::string_view element = inDeletion ? "w:delText" : "w:t";
     std::string result = "<w:r>";
     result += runProperties;
     result += "<";
     result += element;
     result += " xml:space=\"preserve\">";
-    result += xmlText(cleanXmlText(io::jsonToText(run["result"])));
+    result += xmlText(cleanXmlText(core::utf16ToUtf8(run.text)));
     result += "</";
     result += element;
     result += "></w:r>";
@@ -313,11 +284,8 @@ std::string DocxWriter::writeField(const core::Json& run, std::string_view runPr
 bool DocxWriter::isUnanchorableTarget(std::string_view target) {
     if (!unanchorableTargetsGathered) {
         unanchorableTargetsGathered = true;
-        for (const auto& block : json["body"].arrayRef()) {
-            const core::Json& id = block["id"];
-            if (block.isObject() && id.isString() && (block.find("hf") || block.find("fn")))
-                unanchorableTargets.insert(id.stringRef());
-        }
+        for (const auto& block : blocks)
+            if (!block.id.empty() && (block.hf || block.fn)) unanchorableTargets.insert(block.id);
         for (const auto& bookmark : json["bookmarks"].arrayRef()) unanchorableTargets.erase(io::jsonToText(bookmark["name"]));
     }
     return unanchorableTargets.contains(std::string(target));

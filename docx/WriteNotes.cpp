@@ -20,11 +20,11 @@ constexpr std::string_view commentsExtendedType = "http://schemas.microsoft.com/
 // The note blocks of one kind, grouped by note id in order of first appearance: several
 // blocks with one id are the paragraphs of one note.
 struct NoteGroups {
-    std::vector<std::vector<const core::Json*>> notes;
+    std::vector<std::vector<const model::Block*>> notes;
     std::unordered_map<std::string, std::size_t> byId;
 
-    void add(const core::Json& block) {
-        auto [it, added] = byId.try_emplace(io::jsonToText(block["fn"]["id"]), notes.size());
+    void add(const model::Block& block) {
+        auto [it, added] = byId.try_emplace(block.fn->id, notes.size());
         if (added) notes.emplace_back();
         notes[it->second].push_back(&block);
     }
@@ -43,21 +43,20 @@ std::string hex8(std::uint32_t id) {
 void DocxWriter::writeNotes() {
     NoteGroups footnotes;
     NoteGroups endnotes;
-    for (const auto& block : json["body"].arrayRef()) {
-        if (!block.isObject() || !block["fn"].isObject()) continue;
-        const core::Json& kind = block["fn"]["kind"];
-        (kind.isString() && kind.stringRef() == "endnote" ? endnotes : footnotes).add(block);
+    for (const auto& block : blocks) {
+        if (!block.fn) continue;
+        (block.fn->kind == "endnote" ? endnotes : footnotes).add(block);
     }
     writeNotesPart(footnotes.notes, false);
     writeNotesPart(endnotes.notes, true);
 }
 
-void DocxWriter::writeNotesPart(const std::vector<std::vector<const core::Json*>>& notes, bool endnote) {
+void DocxWriter::writeNotesPart(const std::vector<std::vector<const model::Block*>>& notes, bool endnote) {
     if (notes.empty()) return;
     const std::string kind = endnote ? "endnote" : "footnote";
     auto& numbers = endnote ? endnoteIds : footnoteIds;
     std::int32_t number = 1;
-    for (const auto& blocks : notes) numbers.insert_or_assign(io::jsonToText((*blocks.front())["fn"]["id"]), ++number);
+    for (const auto& note : notes) numbers.insert_or_assign(note.front()->fn->id, ++number);
 
     PackagePart part;
     part.name = "word/" + kind + "s.xml";
@@ -71,19 +70,15 @@ void DocxWriter::writeNotesPart(const std::vector<std::vector<const core::Json*>
     const std::string referenceMark =
         "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:" + kind + "Ref/></w:r>";
     number = 1;
-    for (const auto& blocks : notes) {
+    for (const auto& note : notes) {
         // The first paragraph carries the reference mark, which replaces a note number typed
         // as a leading superscript run.
-        core::Json first = *blocks.front();
-        if (core::Json* runs = first.find("runs"); runs && runs->isArray() && !runs->arrayRef().empty()) {
-            const core::Json& run = runs->arrayRef().front();
-            const core::Json& t = run["t"];
-            if (run.isObject() && t.isString() && t.stringRef() == "text" && io::jsonToBool(run["char"]["sup"]))
-                runs->arrayMut().erase(runs->arrayMut().begin());
-        }
+        const model::Block& first = *note.front();
+        const bool typedNumber = !first.runs.empty() && first.runs.front().kind == model::InlineKind::Text &&
+                                 io::jsonToBool(first.runs.front().charProps["sup"]);
         body += "<w:" + kind + " w:id=\"" + io::formatInt(++number) + "\">";
-        body += writeParagraph(first, referenceMark);
-        for (std::size_t i = 1; i < blocks.size(); ++i) body += writeParagraph(*blocks[i], "");
+        body += writeParagraph(first, referenceMark, typedNumber ? 1 : 0);
+        for (std::size_t i = 1; i < note.size(); ++i) body += writeParagraph(*note[i], "");
         body += "</w:" + kind + ">";
     }
     part.xml = std::string(xmlDeclaration) + "<w:" + kind + "s" + rootNamespaces() + ">" + body + "</w:" + kind + "s>";

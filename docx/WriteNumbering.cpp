@@ -1,5 +1,6 @@
 // Lists: one abstract definition and one instance per list that a paragraph or style uses.
 #include <set>
+#include <span>
 
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
@@ -11,13 +12,11 @@ namespace nolvar::docx {
 
 namespace {
 
-void collectUsedLists(const core::Json& blocks, std::set<std::string, std::less<>>& used) {
-    for (const auto& block : blocks.arrayRef()) {
-        const core::Json& numbering = block["para"]["numbering"];
-        if (!numbering.isObject()) continue;
-        std::string id = io::jsonToText(numbering["listId"]);
-        if (!id.empty()) used.insert(std::move(id));
-    }
+void collectUsedList(const core::Json& para, std::set<std::string, std::less<>>& used) {
+    const core::Json& numbering = para["numbering"];
+    if (!numbering.isObject()) return;
+    std::string id = io::jsonToText(numbering["listId"]);
+    if (!id.empty()) used.insert(std::move(id));
 }
 
 // A member read as text when it holds a value, else none.
@@ -57,8 +56,8 @@ void DocxWriter::writeNumbering() {
     const core::Json& numbering = json["numbering"];
     if (io::jsonIsEmpty(numbering)) return;
     std::set<std::string, std::less<>> used;
-    collectUsedLists(json["body"], used);
-    collectUsedLists(json["styles"], used);
+    for (const auto& block : blocks) collectUsedList(block.para, used);
+    for (const auto& style : json["styles"].arrayRef()) collectUsedList(style["para"], used);
     if (used.empty()) return;
 
     static const core::Json noLevel = core::Json::emptyObject();

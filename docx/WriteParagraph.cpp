@@ -70,8 +70,10 @@ std::string indentation(const core::Json& para) {
     return attributes.empty() ? attributes : "<w:ind" + attributes + "/>";
 }
 
-std::string trimmedLink(const core::Json& run) {
-    return std::string(io::trimAscii(io::jsonToText(run["char"]["link"])));
+std::string trimmedLink(const model::Inline& run) {
+    const core::Json* link = runCharProps(run).find("link");
+    if (!link) return {};
+    return std::string(io::trimAscii(io::jsonToText(*link)));
 }
 
 } // namespace
@@ -159,31 +161,30 @@ std::string DocxWriter::writeParagraphProperties(std::string_view styleId, const
     return out.empty() ? out : "<w:pPr>" + out + "</w:pPr>";
 }
 
-std::string DocxWriter::writeParagraph(const core::Json& block, std::string_view leadingMarkup) {
-    const core::Json& styleValue = block["style"];
-    const std::string styleId = styleValue.isString() ? styleValue.stringRef() : "Normal";
+std::string DocxWriter::writeParagraph(const model::Block& block, std::string_view leadingMarkup, std::size_t firstRun) {
+    const std::string_view styleId = block.style ? std::string_view(*block.style) : std::string_view("Normal");
     static const core::Json noProperties = core::Json::emptyObject();
-    const core::Json& para = block["para"].isObject() ? block["para"] : noProperties;
+    const core::Json& para = block.para.isObject() ? block.para.get() : noProperties;
 
     std::string out = "<w:p>";
     out += writeParagraphProperties(styleId, para);
     out += leadingMarkup;
-    const std::vector<RunItem> items = splitRunsAtAnchors(block);
+    const std::vector<RunItem> items = splitRunsAtAnchors(block, firstRun);
     for (std::size_t i = 0; i < items.size();) {
         if (items[i].isMarkup) {
             out += items[i++].markup;
             continue;
         }
-        const std::string link = trimmedLink(items[i].runValue());
+        const std::string link = trimmedLink(*items[i].run);
         if (link.empty()) {
             const RunItem& item = items[i++];
-            out += writeTrackedChange(item.runValue(), writeRun(item.runValue(), item.text));
+            out += writeTrackedChange(*item.run, writeRun(*item.run, item.text));
             continue;
         }
         std::string content;
-        while (i < items.size() && !items[i].isMarkup && trimmedLink(items[i].runValue()) == link) {
+        while (i < items.size() && !items[i].isMarkup && trimmedLink(*items[i].run) == link) {
             const RunItem& item = items[i++];
-            content += writeTrackedChange(item.runValue(), writeRun(item.runValue(), item.text));
+            content += writeTrackedChange(*item.run, writeRun(*item.run, item.text));
         }
         out += writeHyperlink(link, std::move(content));
     }

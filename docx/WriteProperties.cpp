@@ -70,11 +70,40 @@ void countRunText(std::string_view text, TextCounts& counts) {
     counts.characters += run.characters;
 }
 
-bool countsAsParagraph(const core::Json& block) {
-    if (!block.isObject()) return false;
-    const core::Json& t = block["t"];
-    return !t.isString() || t.stringRef() == "p";
+// countRunText straight from a record's text when cleaning could not change it (no control
+// character but tab, line feed and carriage return, no DEL, U+FFFE, U+FFFF or lone
+// surrogate); false, having counted nothing, otherwise.
+bool countPlainRunText(std::u16string_view text, TextCounts& counts) {
+    TextCounts run;
+    bool inWord = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        bool space = false;
+        if (c < 0x80) {
+            if ((c < 0x20 && c != 0x09 && c != 0x0A && c != 0x0D) || c == 0x7F) return false;
+            space = c <= 0x20;
+        } else {
+            if (c == 0xFFFE || c == 0xFFFF || core::isLowSurrogate(c)) return false;
+            if (core::isHighSurrogate(c)) {
+                if (i + 1 >= text.size() || !core::isLowSurrogate(text[i + 1])) return false;
+                c = core::joinSurrogates(c, text[++i]);
+            }
+            space = isWordSpace(c);
+        }
+        if (space) {
+            inWord = false;
+            continue;
+        }
+        ++run.characters;
+        if (!inWord) ++run.words;
+        inWord = true;
+    }
+    counts.words += run.words;
+    counts.characters += run.characters;
+    return true;
 }
+
+bool countsAsParagraph(const model::Block& block) { return block.t.empty() || block.t == "p"; }
 
 } // namespace
 
@@ -101,17 +130,14 @@ std::string DocxWriter::writeCoreProperties() const {
 std::string DocxWriter::writeAppProperties() const {
     std::int64_t paragraphs = 0;
     TextCounts counts;
-    for (const auto& block : json["body"].arrayRef()) {
+    std::string text; // one buffer for every run's text
+    for (const auto& block : blocks) {
         if (!countsAsParagraph(block)) continue;
         ++paragraphs;
-        for (const auto& run : block["runs"].arrayRef()) {
-            const core::Json& t = run["t"];
-            if (!run.isObject() || !t.isString() || t.stringRef() != "text") continue;
-            const core::Json& text = run["text"];
-            if (text.isString())
-                countRunText(text.stringRef(), counts);
-            else
-                countRunText(io::jsonToText(text), counts);
+        for (const auto& run : block.runs) {
+            if (run.kind != model::InlineKind::Text || countPlainRunText(run.text, counts)) continue;
+            text = core::utf16ToUtf8(run.text);
+            countRunText(text, counts);
         }
     }
     const std::int64_t words = counts.words, characters = counts.characters;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/Unicode.h"
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
 #include "docx/OmmlWriter.h"
@@ -50,85 +51,141 @@ std::string textRun(std::string_view runProperties, bool inDeletion, const std::
 } // namespace
 
 std::string DocxWriter::writeRunProperties(const core::Json& c) {
-    std::string out;
-    const std::string link = inStyles ? std::string() : std::string(io::trimAscii(io::jsonToText(c["link"])));
-    const bool colorAuto = io::jsonHasValue(c, "color") && io::jsonToText(c["color"]) == "auto";
-    if (!link.empty()) {
+    // Built by appending: a run's properties are written once per run of a large body.
+    std::string out = "<w:rPr>";
+    const std::size_t head = out.size();
+    const core::Json* linkValue = inStyles ? nullptr : c.find("link");
+    const bool linked = linkValue && !io::trimAscii(io::jsonToText(*linkValue)).empty();
+    const core::Json* color = c.find("color");
+    const bool hasColor = color && !color->isNull();
+    const bool colorAuto = hasColor && (color->isString() ? color->stringRef() == "auto" : io::jsonToText(*color) == "auto");
+    if (linked) {
         hyperlinkStyleUsed = true;
-        if (!io::jsonHasValue(c, "color") || colorAuto) out += "<w:rStyle w:val=\"Hyperlink\"/>";
+        if (!hasColor || colorAuto) out += "<w:rStyle w:val=\"Hyperlink\"/>";
     }
-    if (io::jsonHasValue(c, "font")) {
-        const std::string font = io::jsonToText(c["font"]);
+    if (const core::Json* fontValue = c.find("font"); fontValue && !fontValue->isNull()) {
+        const std::string font = io::jsonToText(*fontValue);
         if (!io::trimAscii(std::string_view(font)).empty()) {
             const std::string name = xmlText(font);
-            out += "<w:rFonts w:ascii=\"" + name + "\" w:hAnsi=\"" + name + "\"/>";
+            out += "<w:rFonts w:ascii=\"";
+            out += name;
+            out += "\" w:hAnsi=\"";
+            out += name;
+            out += "\"/>";
         }
     }
     static constexpr std::pair<std::string_view, std::string_view> toggles[] = {
         {"bold", "w:b"}, {"italic", "w:i"}, {"allCaps", "w:caps"}, {"smallCaps", "w:smallCaps"}, {"strike", "w:strike"},
     };
-    for (const auto& [key, element] : toggles)
-        if (const core::Json* value = c.find(key)) out += writeToggle(element, io::jsonToBool(*value));
-    if (io::jsonHasValue(c, "color") && !(!link.empty() && colorAuto))
-        out += "<w:color w:val=\"" + wordColor(io::jsonToText(c["color"])) + "\"/>";
-    if (io::jsonToBool(c["spacing"])) out += "<w:spacing w:val=\"" + io::formatInt(io::jsonToInt(c["spacing"])) + "\"/>";
+    for (const auto& [key, element] : toggles) {
+        const core::Json* value = c.find(key);
+        if (!value) continue;
+        out += '<';
+        out += element;
+        out += io::jsonToBool(*value) ? "/>" : " w:val=\"0\"/>";
+    }
+    if (hasColor && !(linked && colorAuto)) {
+        out += "<w:color w:val=\"";
+        out += wordColor(color->isString() ? std::string_view(color->stringRef()) : std::string_view(io::jsonToText(*color)));
+        out += "\"/>";
+    }
+    if (const core::Json& spacing = c["spacing"]; io::jsonToBool(spacing)) {
+        out += "<w:spacing w:val=\"";
+        out += io::formatInt(io::jsonToInt(spacing));
+        out += "\"/>";
+    }
     if (auto h = halfPointSize(c["size"])) {
         const std::string value = io::formatInt(*h);
-        out += "<w:sz w:val=\"" + value + "\"/><w:szCs w:val=\"" + value + "\"/>";
+        out += "<w:sz w:val=\"";
+        out += value;
+        out += "\"/><w:szCs w:val=\"";
+        out += value;
+        out += "\"/>";
     }
     if (const core::Json* highlight = c.find("highlight")) {
         const std::string text = io::jsonToText(*highlight);
-        out += "<w:highlight w:val=\"" +
-               highlightName(highlight->isNull() ? std::nullopt : std::optional<std::string_view>(text)) + "\"/>";
-    }
-    if (io::jsonHasValue(c, "underline"))
-        out += "<w:u w:val=\"" + normalizeUnderline(std::string_view(io::jsonToText(c["underline"]))) + "\"/>";
-    if (c.find("sup") || c.find("sub")) {
-        const char* v = io::jsonToBool(c["sup"]) ? "superscript" : io::jsonToBool(c["sub"]) ? "subscript" : "baseline";
-        out += "<w:vertAlign w:val=\"";
-        out += v;
+        out += "<w:highlight w:val=\"";
+        out += highlightName(highlight->isNull() ? std::nullopt : std::optional<std::string_view>(text));
         out += "\"/>";
     }
-    return out.empty() ? out : "<w:rPr>" + out + "</w:rPr>";
+    if (const core::Json* underline = c.find("underline"); underline && !underline->isNull()) {
+        out += "<w:u w:val=\"";
+        out += normalizeUnderline(std::string_view(io::jsonToText(*underline)));
+        out += "\"/>";
+    }
+    const core::Json* sup = c.find("sup");
+    const core::Json* sub = c.find("sub");
+    if (sup || sub) {
+        out += "<w:vertAlign w:val=\"";
+        out += sup && io::jsonToBool(*sup) ? "superscript" : sub && io::jsonToBool(*sub) ? "subscript" : "baseline";
+        out += "\"/>";
+    }
+    if (out.size() == head) return {};
+    out += "</w:rPr>";
+    return out;
 }
 
-std::string DocxWriter::writeRun(const core::Json& run, std::optional<std::string_view> slice) {
-    const core::Json& c = run["char"];
+const core::Json& runCharProps(const model::Inline& run) {
+    return run.kind == model::InlineKind::Unknown ? run.extras["char"] : run.charProps.get();
+}
+
+bool writesAsText(const model::Inline& run) {
+    return run.kind == model::InlineKind::Text || (run.kind == model::InlineKind::Unknown && run.t.empty());
+}
+
+std::string DocxWriter::writeRun(const model::Inline& run, std::optional<std::u16string_view> slice) {
+    const core::Json& c = runCharProps(run);
     const std::string runProperties = c.isObject() ? writeRunProperties(c) : std::string();
     const bool inDeletion = c.isObject() && io::jsonToBool(c["del"]);
-    const core::Json& t = run["t"];
-    const std::string_view kind = t.isString() ? std::string_view(t.stringRef()) : std::string_view("text");
 
-    if (kind == "text") {
-        const std::string text = slice ? cleanXmlText(*slice) : cleanXmlText(io::jsonToText(run["text"]));
+    if (run.kind == model::InlineKind::Text) {
+        const std::u16string_view text = slice ? *slice : std::u16string_view(run.text);
+        std::string out = "<w:r>";
+        out += runProperties;
+        out += inDeletion ? "<w:delText" : "<w:t";
+        // Plain text is escaped straight from the record; any other takes the cleaning below.
+        const std::size_t head = out.size();
+        out += text.empty() || text.front() == u' ' || text.back() == u' ' ? " xml:space=\"preserve\">" : ">";
+        if (appendPlainXmlText(text, out)) {
+            out += inDeletion ? "</w:delText></w:r>" : "</w:t></w:r>";
+            return out;
+        }
+        out.resize(head);
+    }
+    if (writesAsText(run)) {
+        // A run without a tag keeps its members as they came, its text among them.
+        const std::string text = run.kind == model::InlineKind::Text
+                                     ? cleanXmlText(core::utf16ToUtf8(slice ? *slice : std::u16string_view(run.text)))
+                                     : cleanXmlText(io::jsonToText(run.extras["text"]));
         const bool preserve = text.empty() || io::trimAscii(std::string_view(text)).size() != text.size();
         return textRun(runProperties, inDeletion, text, preserve);
     }
-    if (kind == "tab") return "<w:r>" + runProperties + "<w:tab/></w:r>";
-    if (kind == "break") {
-        const std::string type = io::jsonToText(run["type"]);
+    switch (run.kind) {
+    case model::InlineKind::Tab: return "<w:r>" + runProperties + "<w:tab/></w:r>";
+    case model::InlineKind::Break: {
+        const std::string& type = run.breakType;
         const char* attribute = type == "page" ? " w:type=\"page\"" : type == "column" ? " w:type=\"column\"" : "";
         return "<w:r>" + runProperties + "<w:br" + attribute + "/></w:r>";
     }
-    if (kind == "field") return writeField(run, runProperties, inDeletion);
-    if (kind == "image") return writeDrawing(run, runProperties);
-    if (kind == "math") {
-        const core::Json& ast = run["ast"];
+    case model::InlineKind::Field: return writeField(run, runProperties, inDeletion);
+    case model::InlineKind::Image: return writeDrawing(run, runProperties);
+    case model::InlineKind::Math: {
+        const core::Json& ast = run.ast;
         if (!inDeletion && ast.isObject() && ast.size() > 0) {
             std::string equation = writeOmml(ast);
             if (!equation.empty()) return equation;
         }
-        const core::Json& alt = run["alt"];
-        const std::string fallback = cleanXmlText(io::jsonToText(alt.isNull() ? run["src"] : alt));
+        const std::string fallback = cleanXmlText(core::utf16ToUtf8(run.text));
         if (fallback.empty()) return {};
         return textRun(runProperties, inDeletion, fallback, true);
     }
-    return {};
+    default: return {};
+    }
 }
 
-std::string DocxWriter::writeTrackedChange(const core::Json& run, std::string xml) {
+std::string DocxWriter::writeTrackedChange(const model::Inline& run, std::string xml) {
     if (xml.empty()) return xml;
-    const core::Json& c = run["char"];
+    const core::Json& c = runCharProps(run);
     const bool deletion = io::jsonToBool(c["del"]);
     if (!deletion && !io::jsonToBool(c["ins"])) return xml;
     const core::Json& mark = c[deletion ? "del" : "ins"];

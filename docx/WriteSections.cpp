@@ -105,26 +105,21 @@ std::string DocxWriter::writeSectionProperties(const core::Json& section) const 
 
 void DocxWriter::writeHeadersFooters() {
     // Groups by key, in the order of their first block.
-    std::vector<std::pair<std::string, std::vector<const core::Json*>>> groups;
+    std::vector<std::pair<std::string, std::vector<const model::Block*>>> groups;
     std::unordered_map<std::string, std::size_t> groupByKey;
-    for (const auto& block : json["body"].arrayRef()) {
-        const core::Json& hf = block["hf"];
-        if (!block.isObject() || !hf.isObject()) continue;
-        const core::Json& kindValue = hf["kind"];
-        const core::Json& variantValue = hf["variant"];
-        const std::string_view kind =
-            kindValue.isString() && kindValue.stringRef() == "footer" ? "footer" : "header";
+    for (const auto& block : blocks) {
+        if (!block.hf) continue;
+        const std::string_view kind = block.hf->kind == "footer" ? "footer" : "header";
         std::string_view variant = "default";
-        if (variantValue.isString() && (variantValue.stringRef() == "first" || variantValue.stringRef() == "even"))
-            variant = variantValue.stringRef();
-        std::string key = io::jsonToText(block["sec"]) + "|" + std::string(kind) + "|" + std::string(variant);
+        if (block.hf->variant == "first" || block.hf->variant == "even") variant = block.hf->variant;
+        std::string key = block.sec + "|" + std::string(kind) + "|" + std::string(variant);
         auto [it, added] = groupByKey.try_emplace(key, groups.size());
-        if (added) groups.emplace_back(std::move(key), std::vector<const core::Json*>{});
+        if (added) groups.emplace_back(std::move(key), std::vector<const model::Block*>{});
         groups[it->second].second.push_back(&block);
     }
 
     std::size_t number = 0;
-    for (const auto& [key, blocks] : groups) {
+    for (const auto& [key, groupBlocks] : groups) {
         const auto first = key.find('|');
         const std::string kind = key.substr(first + 1, key.find('|', first + 1) - first - 1);
         const std::string fileName = kind + io::formatInt(static_cast<std::int64_t>(++number)) + ".xml";
@@ -134,7 +129,7 @@ void DocxWriter::writeHeadersFooters() {
         currentRels = &part.rels;
         inMainDocument = false;
         std::string paragraphs;
-        for (const core::Json* block : blocks) paragraphs += writeParagraph(*block, "");
+        for (const model::Block* block : groupBlocks) paragraphs += writeParagraph(*block, "");
         const std::string root = kind == "footer" ? "w:ftr" : "w:hdr";
         part.xml = std::string(xmlDeclaration) + "<" + root + rootNamespaces() + ">" + paragraphs + "</" + root + ">";
         parts.push_back(std::move(part));

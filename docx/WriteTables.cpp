@@ -85,27 +85,25 @@ struct MergeTrack {
 
 } // namespace
 
-std::string DocxWriter::writeTable(const core::Json& table) {
+std::string DocxWriter::writeTable(const model::Block& block) {
     if (!cellBlocksGathered) {
         cellBlocksGathered = true;
-        for (const auto& block : json["body"].arrayRef()) {
-            const core::Json& cell = block["cell"];
-            if (!cell.isObject()) continue;
-            cellBlocks[cellKey(io::jsonToText(cell["tableId"]), io::jsonToInt(cell["row"]), io::jsonToInt(cell["col"]))]
-                .push_back(&block);
-        }
+        for (const auto& cellBlock : blocks)
+            if (cellBlock.cell)
+                cellBlocks[cellKey(cellBlock.cell->tableId, cellBlock.cell->row, cellBlock.cell->col)].push_back(&cellBlock);
     }
+    const model::Table& table = block.table;
     static const core::Json noProps = core::Json::emptyObject();
-    const core::Json& props = table["props"].isObject() ? table["props"] : noProps;
-    const std::string tableId = io::jsonToText(table["id"]);
+    const core::Json& props = table.props.isObject() ? table.props.get() : noProps;
+    const std::string& tableId = block.id;
     const bool autofit = layout::tableAutofitToContents(props);
 
     // Column widths as running sums, so a cell's width is one subtraction whatever its span.
-    const auto& cols = table["cols"].arrayRef();
+    const auto& cols = table.cols;
     std::vector<std::int64_t> columnEnds{0};
     std::string grid = "<w:tblGrid>";
-    for (const auto& col : cols) {
-        const std::int64_t width = std::max<std::int64_t>(1, io::jsonToInt(col));
+    for (const int col : cols) {
+        const std::int64_t width = std::max<std::int64_t>(1, col);
         const std::int64_t end = columnEnds.back();
         columnEnds.push_back(width > std::numeric_limits<std::int64_t>::max() - end ? std::numeric_limits<std::int64_t>::max()
                                                                                     : end + width);
@@ -125,29 +123,30 @@ std::string DocxWriter::writeTable(const core::Json& table) {
     out += "</w:tblPr>";
     out += grid;
 
-    const auto& rows = table["rows"].arrayRef();
+    const auto& rows = table.rows;
     if (rows.empty()) out += "<w:tr>" + std::string(emptyCell) + "</w:tr>";
     std::vector<MergeTrack> tracker;
     const bool repeatHeader = io::jsonToBool(props["repeatHeader"]);
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        const core::Json& row = rows[r];
+        const model::TableRow& row = rows[r];
         const auto rowIndex = static_cast<std::int64_t>(r);
         std::string rowProperties;
-        if ((repeatHeader && r == 0) || (row["header"].isBool() && row["header"].boolValue)) rowProperties += "<w:tblHeader/>";
-        const std::int64_t height = io::jsonToInt(row["height"]);
+        const core::Json& header = row.extras["header"];
+        if ((repeatHeader && r == 0) || (header.isBool() && header.boolValue)) rowProperties += "<w:tblHeader/>";
+        const std::int64_t height = row.height.value_or(0);
         if (height >= 1) rowProperties += "<w:trHeight w:val=\"" + io::formatInt(height) + "\"/>";
 
-        const auto& cells = row["cells"].arrayRef();
+        const auto& cells = row.cells;
         if (tracker.size() < cells.size()) tracker.resize(cells.size());
         const auto cellCount = static_cast<std::int64_t>(cells.size());
         std::int64_t covered = 0;
         std::string cellsXml;
         for (std::int64_t i = 0; i < cellCount; ++i) {
-            const core::Json& cell = cells[static_cast<std::size_t>(i)];
-            const std::string vMerge = io::jsonToText(cell["vMerge"]);
-            const bool merged = io::jsonToBool(cell["merged"]);
+            const model::TableCell& cell = cells[static_cast<std::size_t>(i)];
+            const std::string_view vMerge = cell.vMerge ? std::string_view(*cell.vMerge) : std::string_view();
+            const bool merged = cell.merged;
             if (merged && vMerge != "continue") continue;
-            std::int64_t span = io::jsonHasValue(cell, "gridSpan") ? std::max<std::int64_t>(1, io::jsonToInt(cell["gridSpan"])) : 1;
+            std::int64_t span = cell.gridSpan ? std::max<std::int64_t>(1, *cell.gridSpan) : 1;
             // A span never reaches past the grid (or, without a grid, past the row's cells),
             // counted from the columns the row's earlier cells already cover.
             const std::int64_t column = covered;
@@ -156,8 +155,8 @@ std::string DocxWriter::writeTable(const core::Json& table) {
             if (vMerge == "continue" && span == 1) {
                 std::int64_t count = 1;
                 while (i + count < cellCount) {
-                    const core::Json& next = cells[static_cast<std::size_t>(i + count)];
-                    if (!io::jsonToBool(next["merged"]) || io::jsonToText(next["vMerge"]) == "continue") break;
+                    const model::TableCell& next = cells[static_cast<std::size_t>(i + count)];
+                    if (!next.merged || (next.vMerge && *next.vMerge == "continue")) break;
                     ++count;
                 }
                 span = count;
@@ -175,21 +174,20 @@ std::string DocxWriter::writeTable(const core::Json& table) {
             if (span >= 2) cellProperties += "<w:gridSpan w:val=\"" + io::formatInt(span) + "\"/>";
             if (vMerge == "restart") cellProperties += "<w:vMerge w:val=\"restart\"/>";
             else if (vMerge == "continue") cellProperties += "<w:vMerge/>";
-            const core::Json& borders = cell["borders"];
+            const core::Json& borders = cell.extras["borders"];
             if (borders.isObject() && borders.size() > 0) {
                 const std::string sides = writeBorders(borders, true);
                 if (!sides.empty()) cellProperties += "<w:tcBorders>" + sides + "</w:tcBorders>";
             }
-            if (io::jsonToBool(cell["shading"]))
+            if (io::jsonToBool(cell.shading))
                 cellProperties += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"" +
-                                  wordColor(io::jsonToText(cell["shading"])) + "\"/>";
-            const std::string vAlignText = io::jsonToText(cell["vAlign"]);
-            const std::string_view valign = verticalAlignment(vAlignText);
+                                  wordColor(io::jsonToText(cell.shading)) + "\"/>";
+            const std::string_view valign = verticalAlignment(cell.vAlign);
             if (!valign.empty()) cellProperties += "<w:vAlign w:val=\"" + std::string(valign) + "\"/>";
 
             std::string content;
             if (auto found = cellBlocks.find(cellKey(tableId, rowIndex, i)); found != cellBlocks.end())
-                for (const core::Json* block : found->second) content += writeParagraph(*block, "");
+                for (const model::Block* cellBlock : found->second) content += writeParagraph(*cellBlock, "");
             if (content.empty()) content = "<w:p/>";
             cellsXml += "<w:tc><w:tcPr>" + cellProperties + "</w:tcPr>" + content + "</w:tc>";
         }

@@ -7,6 +7,7 @@
 
 #include "docx/tests/DocxTestSupport.h"
 #include "io/MediaSniff.h"
+#include "model/DocumentJson.h"
 #include "testing/ByteWriter.h"
 #include "testing/Scratch.h"
 
@@ -136,20 +137,24 @@ TEST(DocxDrawings, InlineAndAnchoredPictures) {
     auto writer = std::make_unique<DocxWriter>(document, ::nolvar::test::J("{}"));
     writer->documentRels.nextId = 3;
     writer->currentRels = &writer->documentRels;
+    // A picture run as its record reads it: the tag is the same for every case.
     auto draw = [&](const std::string& run) {
-        return writer->writeDrawing(::nolvar::test::J(run), "<w:rPr><w:b/></w:rPr>");
+        core::Json value = ::nolvar::test::J(run);
+        value.set("t", "image");
+        return writer->writeDrawing(model::inlineFromJson(value), "<w:rPr><w:b/></w:rPr>");
     };
     const std::string a = "http://schemas.openxmlformats.org/drawingml/2006/main";
     const std::string pic = "http://schemas.openxmlformats.org/drawingml/2006/picture";
+    // A record reads a missing size as 0 twips, which is raised to 1.
     EXPECT_EQ(draw(R"({"t":"image","rid":"k","w":0})"),
               "<w:r><w:rPr><w:b/></w:rPr><w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
-              "<wp:extent cx=\"635\" cy=\"914400\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+              "<wp:extent cx=\"635\" cy=\"635\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
               "<wp:docPr id=\"1\" name=\"Imagen\"/><wp:cNvGraphicFramePr><a:graphicFrameLocks xmlns:a=\"" + a +
                   "\" noChangeAspect=\"1\"/></wp:cNvGraphicFramePr><a:graphic xmlns:a=\"" + a +
                   "\"><a:graphicData uri=\"" + pic + "\"><pic:pic xmlns:pic=\"" + pic +
                   "\"><pic:nvPicPr><pic:cNvPr id=\"1\" name=\"Imagen\"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>"
                   "<a:blip r:embed=\"rId3\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm>"
-                  "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"635\" cy=\"914400\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
+                  "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"635\" cy=\"635\"/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/>"
                   "</a:prstGeom></pic:spPr></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>");
     struct Case {
         const char* run;
@@ -158,14 +163,16 @@ TEST(DocxDrawings, InlineAndAnchoredPictures) {
     const std::string anchorHead = "<wp:anchor distT=\"0\" distB=\"0\" distL=\"114300\" distR=\"114300\" simplePos=\"0\" "
                                    "relativeHeight=\"2\" behindDoc=\"";
     const Case cases[] = {
-        {R"({"rid":"k","alt":"","w":"2880","h":-5})", {"name=\"\"/>", "<wp:extent cx=\"1828800\" cy=\"635\"/>", "<wp:inline "}},
-        {R"({"rid":"k","alt":"a<b","wrap":"inline"})", {"<wp:docPr id=\"3\" name=\"a&lt;b\"/>", "<wp:inline "}},
+        // A size given as text is no number to a record.
+        {R"({"rid":"k","alt":"","w":"2880","h":-5})", {"name=\"\"/>", "<wp:extent cx=\"635\" cy=\"635\"/>", "<wp:inline "}},
+        {R"({"rid":"k","w":2880,"h":-5})", {"<wp:extent cx=\"1828800\" cy=\"635\"/>"}},
+        {R"({"rid":"k","alt":"a<b","wrap":"inline"})", {"<wp:docPr id=\"4\" name=\"a&lt;b\"/>", "<wp:inline "}},
         {R"({"rid":"k","wrap":"square","align":"center","dx":500,"relH":"page"})",
          {anchorHead + "0\" locked=\"0\" layoutInCell=\"1\" allowOverlap=\"1\"><wp:simplePos x=\"0\" y=\"0\"/>"
                        "<wp:positionH relativeFrom=\"column\"><wp:align>center</wp:align></wp:positionH>"
                        "<wp:positionV relativeFrom=\"paragraph\"><wp:posOffset>0</wp:posOffset></wp:positionV>"
-                       "<wp:extent cx=\"914400\" cy=\"914400\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
-                       "<wp:wrapSquare wrapText=\"bothSides\"/><wp:docPr id=\"4\""}},
+                       "<wp:extent cx=\"635\" cy=\"635\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+                       "<wp:wrapSquare wrapText=\"bothSides\"/><wp:docPr id=\"5\""}},
         {R"({"rid":"k","wrap":"topAndBottom","align":"right"})",
          {"<wp:align>right</wp:align>", "<wp:wrapTopAndBottom/>", "behindDoc=\"0\""}},
         {R"({"rid":"k","wrap":"front","relV":"page","alignV":"bottom"})",
@@ -175,12 +182,14 @@ TEST(DocxDrawings, InlineAndAnchoredPictures) {
         {R"({"rid":"k","wrap":"behind","dx":720.4,"dy":-0.5,"relV":"margin","alignV":"center"})",
          {"behindDoc=\"1\"", "<wp:positionH relativeFrom=\"column\"><wp:posOffset>457200</wp:posOffset></wp:positionH>",
           "<wp:positionV relativeFrom=\"margin\"><wp:align>center</wp:align></wp:positionV>", "<wp:wrapNone/>"}},
+        // A record rounds halves away from zero.
         {R"({"rid":"k","wrap":"behind","dx":2.5,"dy":1.5,"relH":"margin","relV":"margin"})",
-         {"<wp:positionH relativeFrom=\"margin\"><wp:posOffset>1270</wp:posOffset>",
+         {"<wp:positionH relativeFrom=\"margin\"><wp:posOffset>1905</wp:posOffset>",
           "<wp:positionV relativeFrom=\"margin\"><wp:posOffset>1270</wp:posOffset>"}},
+        // Offsets and sizes beyond a record's 32 bits are held at its ends.
         {R"({"rid":"k","wrap":"front","dx":1e300,"dy":-1e300,"w":9223372036854775807})",
-         {"<wp:posOffset>9223372036854775807</wp:posOffset>", "<wp:posOffset>-9223372036854775808</wp:posOffset>",
-          "cx=\"9223372036854775807\""}},
+         {"<wp:posOffset>1363652115845</wp:posOffset>", "<wp:posOffset>-1363652116480</wp:posOffset>",
+          "cx=\"1363652115845\""}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.run);

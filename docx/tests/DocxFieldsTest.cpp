@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "docx/tests/DocxTestSupport.h"
+#include "model/DocumentJson.h"
 
 namespace nolvar::docx {
 namespace {
@@ -37,10 +38,10 @@ TEST(DocxFields, Codes) {
     writer->endnoteIds["e1"] = 1;
     writer->crossRefBookmarks["target"] = "_Ref7";
     for (const Case& c : cases) {
-        core::Json run = core::Json::object({{"t", "field"}, {"code", c.code}, {"result", "7"}});
+        const model::Inline run = model::inlineFromJson(core::Json::object({{"t", "field"}, {"code", c.code}, {"result", "7"}}));
         EXPECT_EQ(writer->writeField(run, "<w:rPr><w:b/></w:rPr>", false), c.expected) << c.code;
     }
-    const core::Json deleted = core::Json::object({{"t", "field"}, {"code", "PAGE"}, {"result", "a\tb"}});
+    const model::Inline deleted = model::inlineFromJson(core::Json::object({{"t", "field"}, {"code", "PAGE"}, {"result", "a\tb"}}));
     EXPECT_EQ(writer->writeField(deleted, "", true), "<w:r><w:delText xml:space=\"preserve\">a b</w:delText></w:r>");
 }
 

@@ -57,6 +57,8 @@ TEST(DocxProperties, AppPropertiesCountWordsCharactersAndParagraphs) {
         // before counting, so the letters around them join into one word.
         {R"([{"t":"p","runs":[{"t":"text","text":"x\r\ny\nz a\u0001b\u007f c\uFFFEd\uFFFF"}]}])", "5", "7", "11", "1"},
         {R"([{"t":"p","runs":[{"t":"text","text":"\ud83d\ude00 \u00e9\u2028\u65e5"}]}])", "3", "3", "5", "1"},
+        // A lone surrogate is one replacement character inside its word.
+        {R"([{"t":"p","runs":[{"t":"text","text":"a\ud800b \udc00"}]}])", "2", "4", "5", "1"},
         // Cell, header and untyped blocks count as paragraphs; tables, diagrams and other runs do not.
         {R"([{"t":"table"},{"t":"p","cell":{},"runs":[{"text":"x"}]},{"hf":{},"runs":[{"t":"text","text":"ñú"}]},
             {"t":"smartart"},{"t":"p","runs":[{"t":"tab"},{"t":"field","result":"1"}]}])", "1", "2", "2", "3"},

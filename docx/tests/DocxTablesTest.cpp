@@ -12,7 +12,7 @@ using testing::writerFor;
 std::string tableOf(std::string_view table, std::string_view cellBlocks = "") {
     auto writer = writerFor(std::string(R"({"body":[)") + std::string(table) +
                             (cellBlocks.empty() ? "" : ",") + std::string(cellBlocks) + "]}");
-    return writer->writeTable(writer->json["body"].at(0));
+    return writer->writeTable(writer->blocks[0]);
 }
 
 std::string borders(const char* colour, const char* vertical = "single", const char* horizontal = "single") {
@@ -135,8 +135,8 @@ TEST(DocxTables, HugeSpansStayWithinTheGrid) {
         {R"({"cols":[100,200,300],"rows":[{"cells":[{},{},{},{"gridSpan":1000000000}]}]})", nullptr, "100"},
         {R"({"rows":[{"cells":[{"gridSpan":1000000000},{},{}]}]})", "3", "0"},
         {R"({"rows":[{"cells":[{"gridSpan":1000000000}]}]})", nullptr, "0"},
-        // Widths beyond 64 bits saturate instead of wrapping.
-        {R"({"cols":[9e18,9e18],"rows":[{"cells":[{"gridSpan":2}]}]})", "2", "9223372036854775807"},
+        // Widths beyond a record's 32 bits are held at its end, and their sum does not wrap.
+        {R"({"cols":[9e18,9e18],"rows":[{"cells":[{"gridSpan":2}]}]})", "2", "4294967294"},
     };
     for (const Case& c : cases) {
         const std::string xml = tableOf(std::string(R"({"t":"table",)") + (c.table + 1));

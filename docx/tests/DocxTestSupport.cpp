@@ -4,6 +4,7 @@
 
 #include "io/ZipReader.h"
 #include "model/Document.h"
+#include "model/DocumentJson.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
 
@@ -35,6 +36,10 @@ std::size_t countOf(const std::string& text, const std::string& needle) {
 std::unique_ptr<DocxWriter> writerFor(std::string_view jsonText) {
     return std::make_unique<DocxWriter>(blankDocument(), ::nolvar::test::J(jsonText));
 }
+
+model::Inline runOf(std::string_view jsonText) { return model::inlineFromJson(::nolvar::test::J(jsonText)); }
+
+model::Block blockOf(std::string_view jsonText) { return model::blockFromJson(::nolvar::test::J(jsonText)); }
 
 Bytes packageFor(std::string_view jsonText) {
     DocxWriter writer(blankDocument(), ::nolvar::test::J(jsonText));

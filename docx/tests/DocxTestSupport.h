@@ -22,6 +22,10 @@ std::size_t countOf(const std::string& text, const std::string& needle);
 // A writer over the normalised value of `jsonText` (which must parse).
 std::unique_ptr<DocxWriter> writerFor(std::string_view jsonText);
 
+// The record of a run or a block given as "document.json" text, read as a document's would be.
+model::Inline runOf(std::string_view jsonText);
+model::Block blockOf(std::string_view jsonText);
+
 // The whole package of `jsonText`, exported through the writer.
 Bytes packageFor(std::string_view jsonText);
 

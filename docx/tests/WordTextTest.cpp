@@ -18,6 +18,32 @@ namespace {
 
 using namespace std::string_literals;
 
+TEST(WordTextClean, PlainRecordTextIsEscapedInOnePassAsXmlTextWouldBe) {
+    struct Case {
+        std::u16string in;
+        bool plain;
+    };
+    for (const Case& c : std::vector<Case>{
+             {u"", true},
+             {u"a & b <c> \"d\" 'e'", true},
+             {u" caf\u00e9 \u65e5\u672c ", true},
+             {u"\U0001F600x\u2028\u00a0", true},
+             {u"\ufffd\ufffd", true},
+             {u"tab\there", false},
+             {u"line\nfeed", false},
+             {u"del\u007f", false},
+             {u"non\ufffe", false},
+             {u"non\uffff", false},
+             {std::u16string(u"lone") + char16_t(0xD800), false},
+             {char16_t(0xDC00) + std::u16string(u"low"), false},
+         }) {
+        SCOPED_TRACE(core::utf16ToUtf8(c.in));
+        std::string out = "<w:t>";
+        EXPECT_EQ(appendPlainXmlText(c.in, out), c.plain);
+        EXPECT_EQ(out, c.plain ? "<w:t>" + xmlText(cleanXmlText(core::utf16ToUtf8(c.in))) : "<w:t>");
+    }
+}
+
 TEST(WordTextClean, ControlsBecomeSpacesOrDisappear) {
     struct Case { std::string in; std::string out; };
     for (const Case& c : std::vector<Case>{
