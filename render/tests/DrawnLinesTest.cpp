@@ -47,7 +47,7 @@ struct ExpectedRun {
 
 // What drawing the run shaped whole puts on the canvas: the justification extra after each
 // space, the run at the fragment's x from the left margin.
-ExpectedRun wholeShaping(fonts::JuceMeasurer& measurer, const std::u16string& text, const model::CharFormat& format,
+ExpectedRun wholeShaping(fonts::JuceMeasurer& measurer, std::u16string_view text, const model::CharFormat& format,
                          double x, double justifyExtra, float marginLeft)
 {
     ExpectedRun run;
