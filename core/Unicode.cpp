@@ -244,7 +244,23 @@ std::size_t utf16Length(std::u32string_view text) {
     return units;
 }
 
-std::size_t utf16LengthOfUtf8(std::string_view text) { return utf16Length(utf8ToUtf32(text)); }
+// Counted as the code points are decoded: the import asks this of every run's text.
+std::size_t utf16LengthOfUtf8(std::string_view text) {
+    std::size_t units = 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++units;
+            ++i;
+            continue;
+        }
+        const Decoded d = decodeUtf8(p + i, n - i);
+        units += d.codePoint > 0xFFFF ? 2 : 1;
+        i += d.length;
+    }
+    return units;
+}
 
 std::string repairUtf8(std::string_view text) {
     if (isValidUtf8(text)) return std::string(text);
