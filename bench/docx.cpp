@@ -5,10 +5,11 @@
 //   nolvar-cli convert big.docx out.json    pandoc -f docx -t json big.docx -o p.json
 //   LibreOffice headless --convert-to html  (when installed)
 // For each: the median of the runs by wall time, its CPU time, its peak resident memory and
-// the ratio to the tool. A planted word is counted in every output: the counts must agree.
+// the ratios to the tool by wall and by CPU time (the target is by CPU time: the machine may be
+// loaded). A planted word is counted in every output: the counts must agree.
 // Then the phases of one import in this process (unzip, XML, the readers with the
 // normalisation, documentFromJson, the output).
-// Targets: the HTML line at least 20 times faster than pandoc, with less peak memory.
+// Targets: the HTML line at least 20 times faster than pandoc by CPU time, with less peak memory.
 // Run: bench_docx [runs] [folder]   (default 5 runs; big.docx is also copied into the folder, for
 // profiling the import by hand; 0 runs only makes it)
 #include <algorithm>
@@ -143,7 +144,7 @@ int main(int argc, char** argv) {
     std::printf("input: %.1f MB .docx from %.1f MB of Markdown (%s pages); median of %d runs, interleaved; "
                 "load average %.2f\n\n",
                 bytes.size() / 1e6, markdown.size() / 1e6, pageCount.c_str(), runs, nolvar::bench::loadAverage());
-    std::printf("%-22s %10s %10s %9s %9s %10s\n", "job", "wall ms", "cpu ms", "peak MB", "vs tool", "planted");
+    std::printf("%-22s %10s %10s %9s %9s %9s %10s\n", "job", "wall ms", "cpu ms", "peak MB", "vs tool", "cpu vs", "planted");
     const std::size_t planted = countOf(markdown.substr(0, markdown.find("[^n1]:")), kPlanted);
     bool agree = true;
     for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -158,11 +159,11 @@ int main(int argc, char** argv) {
         const Outcome tool = medianOf(jobs[i < 2 || i >= 4 ? 0 : 2].samples);
         const std::size_t counted = countOf(nolvar::test::readFile(dir / job.output), kPlanted);
         if (counted != planted) agree = false;
-        std::printf("%-22s %10.1f %10.1f %9.1f %8.1fx %10zu\n", job.label, s.ms, s.cpuMs, s.peakKiB / 1024.0,
-                    s.ms / tool.ms, counted);
+        std::printf("%-22s %10.1f %10.1f %9.1f %8.1fx %8.1fx %10zu\n", job.label, s.ms, s.cpuMs, s.peakKiB / 1024.0,
+                    s.ms / tool.ms, s.cpuMs / tool.cpuMs, counted);
     }
     std::printf("planted words: %zu in the source; the outputs %s\n", planted, agree ? "agree" : "DIFFER");
     printPhases(bytes);
-    std::printf("\ntargets: pandoc -t html / nolvar-cli -> html at least 20x, with less peak memory\n");
+    std::printf("\ntargets: pandoc -t html / nolvar-cli -> html at least 20x by CPU time, with less peak memory\n");
     return agree ? 0 : 1;
 }

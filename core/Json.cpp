@@ -39,6 +39,16 @@ Json Json::emptyObject() {
 
 Json Json::object(const std::vector<Member>& list) {
     Json value = emptyObject();
+    value.members.reserve(list.size());
+    for (const Member& m : list) value.set(m.key, m.value);
+    return value;
+}
+
+// Most objects are written as a braced list of members: read straight from it, without a
+// vector of copies in between.
+Json Json::object(std::initializer_list<Member> list) {
+    Json value = emptyObject();
+    value.members.reserve(list.size());
     for (const Member& m : list) value.set(m.key, m.value);
     return value;
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,7 @@ public:
     static Json emptyObject();
     // A key listed twice keeps the place of its first listing and the value of its last.
     static Json object(const std::vector<Member>& members);
+    static Json object(std::initializer_list<Member> members);
 
     Json(const Json&);
     Json(Json&&) noexcept;

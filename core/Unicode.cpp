@@ -244,15 +244,20 @@ std::size_t utf16Length(std::u32string_view text) {
     return units;
 }
 
+// Counted as the code points are decoded: the import asks this of every run's text.
 std::size_t utf16LengthOfUtf8(std::string_view text) {
-    // Valid text, nearly always, is counted in place: one unit per lead byte and a second for a
-    // four-byte sequence, without decoding a copy of it (a run may hold hundreds of megabytes).
-    if (!isValidUtf8(text)) return utf16Length(utf8ToUtf32(text));
     std::size_t units = 0;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        units += (byte & 0xC0) != 0x80;
-        units += byte >= 0xF0;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            ++units;
+            ++i;
+            continue;
+        }
+        const Decoded d = decodeUtf8(p + i, n - i);
+        units += d.codePoint > 0xFFFF ? 2 : 1;
+        i += d.length;
     }
     return units;
 }

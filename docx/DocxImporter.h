@@ -121,6 +121,7 @@ struct RunProps {
 class RunList {
 public:
     void push(core::Json run);
+    void reserve(std::size_t count) { runs_.reserve(count); }
     std::int32_t length() const;
     bool empty() const { return runs_.empty(); }
     std::vector<core::Json>& runs() { return runs_; }

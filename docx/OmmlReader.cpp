@@ -209,7 +209,24 @@ bool isBigOperator(const Json& text) {
     return s == "\u2211" || s == "\u220F" || s == "\u222B" || s == "\u22C2" || s == "\u22C3";
 }
 
+juce::String juceText(const std::string& text) {
+    return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
+}
+
 } // namespace
+
+std::unique_ptr<juce::XmlElement> juceElementOf(const io::XmlNode& node) {
+    auto element = std::make_unique<juce::XmlElement>(juceText(node.qualifiedName));
+    for (const io::XmlAttribute& a : node.attributes) {
+        const juce::Identifier name(juceText(a.qualifiedName));
+        if (!element->hasAttribute(name.toString())) element->setAttribute(name, juceText(a.value));
+    }
+    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
+        if (child->isText) element->prependChildElement(juce::XmlElement::createTextElement(juceText(child->content)));
+        else element->prependChildElement(juceElementOf(*child).release());
+    }
+    return element;
+}
 
 OmmlScope ommlStartScope() {
     return OmmlScope{{"m", std::string(kMathNamespace)}, {"w", std::string(io::kWordMainNamespace)}};
@@ -292,9 +309,9 @@ void simplifyMathAst(Json& ast) {
 }
 
 void DocxImporter::readMath(const io::XmlNode& node, RunList& runs) {
-    if (!node.source) return;
+    if (node.isText) return;
     std::string_view linear;
-    const std::string text = ommlToLinear(*node.source, ommlScopeAt(node));
+    const std::string text = ommlToLinear(*juceElementOf(node), ommlScopeAt(node));
     linear = io::trimAscii(std::string_view(text));
     if (linear.empty()) return;
     model::Inline run = layout::makeMathRun(linear);

@@ -12,6 +12,7 @@
 #include "core/Json.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,10 @@ OmmlScope extendOmmlScope(const juce::XmlElement& element, const OmmlScope& pare
 // The namespace and local name of a qualified name. An unprefixed attribute, and a prefix the
 // scope does not bind, have no namespace; an unprefixed element takes the default namespace.
 OmmlName resolveOmmlName(std::string_view qualified, const OmmlScope& scope, bool attribute);
+
+// The equation subtree as a JUCE element (what the readers below walk): attributes in document
+// order, a repeated name keeping its first value.
+std::unique_ptr<juce::XmlElement> juceElementOf(const io::XmlNode& node);
 
 // The linear text of the element, trimmed; the scope is that of the element's parent.
 std::string ommlToLinear(const juce::XmlElement& element, const OmmlScope& outer = ommlStartScope());

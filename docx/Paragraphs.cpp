@@ -116,6 +116,10 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     fieldState.reset();
     Json props = Json::emptyObject();
     RunList runs;
+    // Nearly every run element makes one run: the list is sized once instead of growing.
+    std::size_t runElements = 0;
+    for (const io::XmlNode* child : p.elements()) runElements += child->localName == "r" ? 1 : 0;
+    runs.reserve(runElements);
     // A note's paragraphs become one block: their bookmarks and comments anchor on it.
     const std::string anchorId = noteAnchor ? noteAnchor->blockId : id;
     const auto anchorOffset = [&](const RunList& list) {

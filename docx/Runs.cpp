@@ -39,7 +39,14 @@ bool isPassedOverRunContent(std::string_view local) {
                            "monthLong", "yearLong", "pgNum", "delText", "delInstrText"});
 }
 
-Json textRun(std::string text) { return Json::object({{"t", "text"}, {"text", std::move(text)}}); }
+// Built member by member: the text moves in instead of being copied through a member list.
+Json textRun(std::string text) {
+    Json run = Json::emptyObject();
+    run.objectMut().reserve(2);
+    run.set("t", "text");
+    run.set("text", Json(std::move(text)));
+    return run;
+}
 
 Json breakRun(const char* type) { return Json::object({{"t", "break"}, {"type", type}}); }
 

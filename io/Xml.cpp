@@ -1,15 +1,13 @@
 #include "io/Xml.h"
+#include "io/XmlTreeReader.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <utility>
 
-#include <juce_core/juce_core.h>
-
 #include "core/Ascii.h"
 #include "core/ByteOrder.h"
-#include "core/LargePages.h"
 #include "core/Unicode.h"
 
 namespace nolvar::io {
@@ -119,24 +117,6 @@ std::string_view asChars(std::span<const std::uint8_t> bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-std::string toUtf8(const juce::String& s) {
-    std::string out = s.toStdString();
-    // A character reference can name a surrogate or a value beyond Unicode, which the parser
-    // writes out as ill-formed bytes; the tree only ever holds UTF-8.
-    return core::repairUtf8(out);
-}
-
-void splitQualifiedName(std::string_view qualified, std::string_view& prefix, std::string_view& local) {
-    const std::size_t colon = qualified.find(':');
-    if (colon == std::string_view::npos) {
-        prefix = {};
-        local = qualified;
-    } else {
-        prefix = qualified.substr(0, colon);
-        local = qualified.substr(colon + 1);
-    }
-}
-
 void collectDescendants(const XmlNode& node, std::string_view ns, std::string_view local,
                         std::vector<const XmlNode*>& out) {
     for (const XmlNode& child : node.children) {
@@ -192,75 +172,16 @@ std::vector<const XmlNode*> XmlNode::descendants(std::string_view ns, std::strin
     return out;
 }
 
-std::vector<const XmlNode*> XmlNode::elements() const {
-    std::vector<const XmlNode*> out;
-    for (const XmlNode& c : children)
-        if (!c.isText) out.push_back(&c);
-    return out;
-}
-
 std::string XmlNode::text() const {
     std::string out;
     if (!isText) appendText(*this, out);
     return out;
 }
 
-void XmlNode::buildFrom(const juce::XmlElement& element, const XmlPrefixScope& parentScope, XmlScopes& scopes) {
-    source = &element;
-    qualifiedName = toUtf8(element.getTagName());
-
-    // Most elements declare nothing: they resolve against their parent's bindings, and only an
-    // element that declares a prefix gets a scope of its own.
-    const int attributeCount = element.getNumAttributes();
-    attributes.resize(static_cast<std::size_t>(attributeCount));
-    XmlPrefixScope* ownScope = nullptr;
-    for (int i = 0; i < attributeCount; ++i) {
-        XmlAttribute& a = attributes[static_cast<std::size_t>(i)];
-        a.qualifiedName = toUtf8(element.getAttributeName(i));
-        a.value = toUtf8(element.getAttributeValue(i));
-        const bool isDefault = a.qualifiedName == "xmlns";
-        if (!isDefault && !a.qualifiedName.starts_with("xmlns:")) continue;
-        if (!ownScope) ownScope = scopes.emplace_back(std::make_unique<XmlPrefixScope>(parentScope)).get();
-        (*ownScope)[isDefault ? std::string() : a.qualifiedName.substr(6)] = a.value;
-    }
-    const XmlPrefixScope& scope = ownScope ? *ownScope : parentScope;
-
-    std::string_view prefix, local;
-    splitQualifiedName(qualifiedName, prefix, local);
-    localName = std::string(local);
-    if (auto it = scope.find(prefix); it != scope.end()) namespaceUri = it->second;
-
-    for (XmlAttribute& a : attributes) {
-        splitQualifiedName(a.qualifiedName, prefix, local);
-        a.localName = std::string(local);
-        if (prefix == "xml") {
-            a.namespaceUri = kXmlNamespace;
-        } else if (!prefix.empty() && prefix != "xmlns") {
-            if (auto it = scope.find(prefix); it != scope.end()) a.namespaceUri = it->second;
-        }
-    }
-
-    children.reserve(static_cast<std::size_t>(element.getNumChildElements()));
-    core::adviseLargePages(children.data(), children.capacity() * sizeof(XmlNode));
-    for (const juce::XmlElement* c = element.getFirstChildElement(); c != nullptr; c = c->getNextElement()) {
-        XmlNode& node = children.emplace_back();
-        node.parent = this;
-        if (c->isTextElement()) {
-            node.isText = true;
-            node.content = toUtf8(c->getText());
-            node.source = c;
-        } else {
-            node.buildFrom(*c, scope, scopes);
-        }
-    }
-}
-
-ParsedXml::ParsedXml(std::unique_ptr<juce::XmlElement> e, std::unique_ptr<XmlNode> r, XmlScopes s)
-    : element(std::move(e)), root(std::move(r)), scopes(std::move(s)) {}
+ParsedXml::ParsedXml(std::unique_ptr<XmlNode> r, XmlScopes s) : scopes(std::move(s)), root(std::move(r)) {}
 ParsedXml::ParsedXml(ParsedXml&&) noexcept = default;
 ParsedXml& ParsedXml::operator=(ParsedXml&& other) noexcept {
-    root = std::move(other.root); // the old nodes go before the tree and bindings they borrow from
-    element = std::move(other.element);
+    root = std::move(other.root); // the old nodes go before the bindings they view
     scopes = std::move(other.scopes);
     return *this;
 }
@@ -495,17 +416,10 @@ std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth) {
         return std::nullopt;
     if (text.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
 
-    juce::XmlDocument document(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
-    document.setEmptyTextElementsIgnored(false);
-    std::unique_ptr<juce::XmlElement> element = document.getDocumentElement(false);
-    if (element == nullptr || document.getLastParseError().isNotEmpty()) return std::nullopt;
-
-    auto root = std::make_unique<XmlNode>();
     XmlScopes scopes;
-    XmlPrefixScope& scope = *scopes.emplace_back(std::make_unique<XmlPrefixScope>());
-    scope.emplace("xml", std::string(kXmlNamespace));
-    root->buildFrom(*element, scope, scopes);
-    return ParsedXml(std::move(element), std::move(root), std::move(scopes));
+    std::unique_ptr<XmlNode> root = readXmlTree(text, scopes);
+    if (!root) return std::nullopt;
+    return ParsedXml(std::move(root), std::move(scopes));
 }
 
 std::optional<ParsedXml> parseXml(std::span<const std::uint8_t> bytes, int maxDepth) {

@@ -1,7 +1,7 @@
-// The XML reader: bytes of one XML document into a namespace-aware tree of XmlNode, parsed by
-// JUCE's XmlDocument. Decoding, whitespace protection and limits on nesting and attributes
-// happen before the parser sees the text; the conversion then gives every element and
-// attribute its namespace URI, local name and qualified name.
+// The XML reader: bytes of one XML document into a namespace-aware tree of XmlNode, read the
+// way JUCE's XmlDocument reads them (io/XmlTreeReader.h). Decoding, whitespace protection and
+// limits on nesting and attributes happen before the reader sees the text; every element and
+// attribute gets its namespace URI, local name and qualified name.
 //
 // Callers refuse document type and entity declarations with containsDoctypeOrEntity before
 // calling parseXml.
@@ -16,10 +16,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace juce {
-class XmlElement;
-}
 
 namespace nolvar::io {
 
@@ -48,6 +44,49 @@ using XmlPrefixScope = std::map<std::string, std::string, std::less<>>;
 // (the others resolve against their parent's). They live as long as the nodes that view them.
 using XmlScopes = std::vector<std::unique_ptr<XmlPrefixScope>>;
 
+struct XmlNode;
+
+// The element children of a node in document order, read in place (text nodes stepped over):
+// the readers walk them for every element, so no list is made unless a caller asks for one.
+class XmlElements {
+public:
+    class iterator {
+    public:
+        using value_type = const XmlNode*;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        iterator(const XmlNode* at, const XmlNode* end);
+        const XmlNode* operator*() const { return at_; }
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return at_ == other.at_; }
+
+    private:
+        void skipText();
+        const XmlNode* at_ = nullptr;
+        const XmlNode* end_ = nullptr;
+    };
+
+    XmlElements(const XmlNode* first, const XmlNode* last) : first_(first), last_(last) {}
+    iterator begin() const;
+    iterator end() const;
+    bool empty() const;
+    std::size_t size() const;
+    // The n-th element child (counted from 0); null past the last.
+    const XmlNode* operator[](std::size_t n) const;
+    const XmlNode* at(std::size_t n) const { return (*this)[n]; }
+    const XmlNode* front() const { return (*this)[0]; }
+    operator std::vector<const XmlNode*>() const;
+
+private:
+    const XmlNode* first_;
+    const XmlNode* last_;
+};
+
 // One element or text node. Children are held by value in a list reserved at its final size
 // before it is filled, so `parent` and every pointer an accessor hands out stay valid for the
 // life of the ParsedXml. Nodes therefore move but never copy.
@@ -60,7 +99,6 @@ struct XmlNode {
     std::vector<XmlAttribute> attributes; // document order, namespace declarations included
     std::vector<XmlNode> children;
     XmlNode* parent = nullptr;
-    const juce::XmlElement* source = nullptr; // the parser's element (or text element)
 
     XmlNode() = default;
     XmlNode(XmlNode&&) noexcept = default;
@@ -83,22 +121,45 @@ struct XmlNode {
     std::vector<const XmlNode*> descendants(std::string_view namespaceUri,
                                             std::string_view localName) const;
     // The element children in document order.
-    std::vector<const XmlNode*> elements() const;
+    XmlElements elements() const { return {children.data(), children.data() + children.size()}; }
     // The texts of all text nodes below this node, concatenated.
     std::string text() const;
-
-    // Fills this node from a parser element, under the bindings of its parent; a declaring
-    // element adds its own bindings to `scopes`.
-    void buildFrom(const juce::XmlElement& element, const XmlPrefixScope& parentScope, XmlScopes& scopes);
 };
 
-// One parsed document. The root is destroyed before the parser's tree that its nodes borrow.
-struct ParsedXml {
-    std::unique_ptr<juce::XmlElement> element;
-    std::unique_ptr<XmlNode> root;
-    XmlScopes scopes;
+inline XmlElements::iterator& XmlElements::iterator::operator++() {
+    ++at_;
+    skipText();
+    return *this;
+}
 
-    ParsedXml(std::unique_ptr<juce::XmlElement> element, std::unique_ptr<XmlNode> root, XmlScopes scopes = {});
+inline void XmlElements::iterator::skipText() {
+    while (at_ != end_ && at_->isText) ++at_;
+}
+
+inline XmlElements::iterator::iterator(const XmlNode* at, const XmlNode* end) : at_(at), end_(end) { skipText(); }
+inline XmlElements::iterator XmlElements::begin() const { return {first_, last_}; }
+inline XmlElements::iterator XmlElements::end() const { return {last_, last_}; }
+inline bool XmlElements::empty() const { return begin() == end(); }
+inline XmlElements::operator std::vector<const XmlNode*>() const { return {begin(), end()}; }
+
+inline std::size_t XmlElements::size() const {
+    std::size_t n = 0;
+    for (auto it = begin(); it != end(); ++it) ++n;
+    return n;
+}
+
+inline const XmlNode* XmlElements::operator[](std::size_t n) const {
+    for (const XmlNode* node : *this)
+        if (n-- == 0) return node;
+    return nullptr;
+}
+
+// One parsed document. The root is destroyed before the bindings that its nodes view.
+struct ParsedXml {
+    XmlScopes scopes;
+    std::unique_ptr<XmlNode> root;
+
+    ParsedXml(std::unique_ptr<XmlNode> root, XmlScopes scopes = {});
     ParsedXml(ParsedXml&&) noexcept;
     ParsedXml& operator=(ParsedXml&&) noexcept;
     ParsedXml(const ParsedXml&) = delete;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
 #include <string>
 #include <vector>
 
@@ -36,7 +38,7 @@ std::string linear(const std::string& omml) {
     EXPECT_TRUE(parsedXml.has_value()) << omml;
     if (!parsedXml) return "<unparsed>";
     const io::XmlNode* first = parsedXml->root->elements().at(0);
-    return ommlToLinear(*first->source);
+    return ommlToLinear(*juceElementOf(*first));
 }
 
 TEST(OmmlReader, StructuresTable) {

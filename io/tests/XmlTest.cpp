@@ -253,7 +253,6 @@ TEST(XmlNamespaces, PrefixesDefaultsAndScopes) {
     const XmlNode& root = *xml->root;
     EXPECT_EQ(root.namespaceUri, "urn:default");
     EXPECT_EQ(root.parent, nullptr);
-    EXPECT_EQ(root.source, xml->element.get());
 
     struct AttrCase { const char* qualified; const char* ns; const char* local; };
     const std::vector<AttrCase> attrs = {
@@ -329,7 +328,8 @@ TEST(XmlAccessors, LookupsAndOrder) {
     EXPECT_EQ(r.child("urn:x", "t"), nullptr);
     EXPECT_EQ(r.text(), "unodostrescuatro");
     EXPECT_EQ(r.child(W, "t")->children[0].text(), ""); // text of a text node
-    EXPECT_TRUE(r.child(W, "t")->children[0].source->isTextElement());
+    EXPECT_TRUE(r.child(W, "t")->children[0].isText);
+    EXPECT_EQ(r.child(W, "t")->children[0].parent, r.child(W, "t"));
 }
 
 TEST(XmlAccessors, WordAttrPassOrder) {

@@ -1,0 +1,154 @@
+// The tree reader against JUCE's XmlDocument, element for element: the documents Word packages
+// hold were always read the way that parser reads them, and must keep reading the same. The
+// texts are what parseXml hands the reader: no processing instruction inside the root (the
+// parser would never step over one followed by text).
+#include "io/XmlTreeReader.h"
+
+#include "core/Unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace nolvar::io {
+namespace {
+
+// A tree written out with every name, value and text, so two trees compare as one string.
+void dumpNode(const XmlNode& node, std::string& out) {
+    if (node.isText) {
+        out += "T[" + node.content + "]";
+        return;
+    }
+    out += "E[" + node.qualifiedName;
+    for (const XmlAttribute& a : node.attributes) out += " " + a.qualifiedName + "=[" + a.value + "]";
+    out += "](";
+    for (const XmlNode& child : node.children) dumpNode(child, out);
+    out += ")";
+}
+
+std::string utf8(const juce::String& s) { return core::repairUtf8(s.toStdString()); }
+
+void dumpJuce(const juce::XmlElement& element, std::string& out) {
+    if (element.isTextElement()) {
+        out += "T[" + utf8(element.getText()) + "]";
+        return;
+    }
+    out += "E[" + utf8(element.getTagName());
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        out += " " + utf8(element.getAttributeName(i)) + "=[" + utf8(element.getAttributeValue(i)) + "]";
+    out += "](";
+    for (const juce::XmlElement* c = element.getFirstChildElement(); c; c = c->getNextElement()) dumpJuce(*c, out);
+    out += ")";
+}
+
+// What JUCE's parser reads, empty text kept; "refused" for no element or any reported error.
+std::string juceReading(const std::string& text) {
+    juce::XmlDocument document(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())));
+    document.setEmptyTextElementsIgnored(false);
+    std::unique_ptr<juce::XmlElement> element = document.getDocumentElement(false);
+    if (!element || document.getLastParseError().isNotEmpty()) return "refused";
+    std::string out;
+    dumpJuce(*element, out);
+    return out;
+}
+
+std::string ourReading(const std::string& text) {
+    XmlScopes scopes;
+    std::unique_ptr<XmlNode> root = readXmlTree(text, scopes);
+    if (!root) return "refused";
+    std::string out;
+    dumpNode(*root, out);
+    return out;
+}
+
+TEST(XmlTreeReader, ReadsLikeTheJuceParser) {
+    const std::vector<std::string> cases = {
+        "<a/>",
+        "<a></a>",
+        "  \n<a x=\"1\" y='2'>t</a>trailing",
+        "<a>one<b/>two<c>three</c> four </a>",
+        "<a> <b/> </a>",                             // whitespace before an element is dropped
+        "<a>x <b/> y</a>",
+        "<a>&amp;&lt;&gt;&quot;&apos;&AMP;&Lt;</a>", // entity names in any case
+        "<a v=\"&amp;x&#65;&#x42;\"/>",
+        "<a>&#233;&#x1F600;&#xe9;</a>",
+        "<a>&#xD800;|&#x110000;|&#0;|&#x;|&#4294967361;</a>", // what JUCE writes, then repaired
+        "<a>&#123456789012;</a>",
+        "<a>&#1234567890123;</a>",                    // too many digits
+        "<a>&#x123456789;</a>",
+        "<a>&nbsp;</a>",                              // no document type defines it
+        "<a v=\"&copy;\"/>",
+        "<a>line\r\nbreak\rand\n</a>",
+        "<a v=\"cr\r\nkept\"/>",
+        "<a><![CDATA[ <raw> & \r\n ]]></a>",
+        "<a> <![CDATA[x]]> y <![CDATA[]]></a>",
+        "<a>x<!-- note -->y<!-- -->  <!--z--></a>",
+        "<a><!-- only --></a>",
+        "<!-- before --><?pi x?>  <a/>",
+        "<w:p xmlns:w=\"urn:w\"><w:r><w:t xml:space=\"preserve\"> x </w:t></w:r></w:p>",
+        "<a x = \"1\"\n\ty\t=\t'2' />",
+        "< a>spaced name</a>",
+        "<a></b>close tags are not matched</a>",
+        "<a b=\"1\" b=\"2\"/>",
+        "<é ñ=\"1\">accented names</é>",
+        "<a\u00d7=\"1\"/>",                           // a symbol is no name character
+        "<a>\u3000<b/>\u00a0<c/></a>",                // spaces beyond ASCII
+        "<a>unterminated",
+        "<a><b></a>",
+        "<a><![CDATA[open</a>",
+        "<a><!-- open</a>",
+        "text before <a/>",
+        "",
+        "   ",
+        "<a =\"1\"/>",
+        "<a b/>",
+        "<a b=1/>",
+        "<a>&#xzz;</a>",
+        "<a>&#;</a>",
+    };
+    for (const std::string& text : cases) EXPECT_EQ(ourReading(text), juceReading(text)) << text;
+}
+
+// Documents assembled from the pieces Word packages are made of, a few thousand of them, each
+// read by both: nesting, attributes, references, sections and whitespace in every order.
+TEST(XmlTreeReader, GeneratedDocumentsReadLikeTheJuceParser) {
+    static const char* pieces[] = {
+        "<w:r>", "</w:r>", "<w:t xml:space=\"preserve\">", "</w:t>", "<b/>", "<c k='v&amp;w'/>", "text", " ",
+        "\n", "\r\n", "\r", "&amp;", "&#233;", "&#x1F600;", "<![CDATA[c<d>]]>", "<!--n-->", "é", "\t",
+        "<p a=\"1\" b=\"&lt;\">", "</p>", "&LT;", "<x:y xmlns:x=\"urn:x\">", "</x:y>", "&#xD834;"};
+    constexpr std::size_t kPieces = sizeof pieces / sizeof pieces[0];
+    std::uint32_t state = 2026;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int n = 0; n < 3000; ++n) {
+        std::string text = "<root>";
+        const int length = static_cast<int>(next() % 24);
+        for (int i = 0; i < length; ++i) text += pieces[next() % kPieces];
+        text += "</root>";
+        ASSERT_EQ(ourReading(text), juceReading(text)) << text;
+    }
+}
+
+TEST(XmlTreeReader, ParentsAndExactChildLists) {
+    XmlScopes scopes;
+    std::unique_ptr<XmlNode> root = readXmlTree("<a><b><c/>t<d/></b>u</a>", scopes);
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->children.size(), 2u);
+    const XmlNode& b = root->children[0];
+    EXPECT_EQ(b.parent, root.get());
+    EXPECT_EQ(root->children[1].parent, root.get());
+    ASSERT_EQ(b.children.size(), 3u);
+    for (const XmlNode& child : b.children) EXPECT_EQ(child.parent, &b);
+    EXPECT_EQ(b.children.capacity(), b.children.size());
+    EXPECT_EQ(root->parent, nullptr);
+}
+
+} // namespace
+} // namespace nolvar::io
