@@ -181,4 +181,16 @@ inline std::optional<BookText> writeBookDocx(const std::filesystem::path& dir, c
     return book;
 }
 
+// The rich book of the PDF and layout benchmarks, written into `dir` as book.docx and described
+// on one line; nothing when a step fails.
+inline std::optional<BookText> writeRichBookAndSay(const std::filesystem::path& dir) {
+    std::optional<BookText> book = writeBookDocx(dir, richBook());
+    if (!book) return std::nullopt;
+    std::printf("\nthe book: %.1f MB .docx made by pandoc from %.1f MB of Markdown; %d footnotes, %d tables, "
+                "%d pictures, a header \"Página N\"; A4, margins 2.54 cm, set in the .docx\n",
+                static_cast<double>(std::filesystem::file_size(dir / "book.docx")) / 1e6, book->markdown.size() / 1e6,
+                book->notes, book->tables, book->pictures);
+    return book;
+}
+
 } // namespace nolvar::bench

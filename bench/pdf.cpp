@@ -159,12 +159,8 @@ int main(int argc, char** argv) {
     nolvar::docx::installDocxCodec(); // the book is opened in this process too, as the tool opens it
     std::printf("load average %.2f at the start; medians of %d runs, interleaved\n", bench::loadAverage(), runs);
 
-    const std::optional<bench::BookText> book = bench::writeBookDocx(dir, bench::richBook());
+    const std::optional<bench::BookText> book = bench::writeRichBookAndSay(dir);
     if (!book) return 1;
-    std::printf("\nthe book: %.1f MB .docx made by pandoc from %.1f MB of Markdown; %d footnotes, %d tables, "
-                "%d pictures, a header \"Página N\"; A4, margins 2.54 cm, set in the .docx\n",
-                static_cast<double>(fs::file_size(dir / "book.docx")) / 1e6, book->markdown.size() / 1e6, book->notes,
-                book->tables, book->pictures);
     const Pair docx{"nolvar-cli convert book.docx book.pdf", "soffice --convert-to pdf book.docx",
                     {cli, "convert", "book.docx", "book.pdf"}, soffice(dir, dir / "peer", "book.docx"),
                     dir / "book.pdf", dir / "peer" / "book.pdf"};

@@ -116,25 +116,18 @@ private:
                 return;
             }
             if (text_[pos_] != '<') return;
-            if (startsWith(pos_, kCommentOpen)) {
-                const std::size_t close = text_.find("-->", pos_ + 4);
-                if (close == std::string_view::npos) {
-                    outOfData_ = true;
-                    return;
-                }
-                pos_ = close + 3;
-                continue;
+            // The closing mark is looked for after the whole opening mark, so "<!-->" opens a comment.
+            std::string_view closing;
+            std::size_t opening = 0;
+            if (startsWith(pos_, kCommentOpen)) closing = "-->", opening = kCommentOpen.size();
+            else if (at(pos_ + 1) == '?') closing = "?>", opening = 2;
+            else return;
+            const std::size_t close = text_.find(closing, pos_ + opening);
+            if (close == std::string_view::npos) {
+                outOfData_ = true;
+                return;
             }
-            if (at(pos_ + 1) == '?') {
-                const std::size_t close = text_.find("?>", pos_ + 2);
-                if (close == std::string_view::npos) {
-                    outOfData_ = true;
-                    return;
-                }
-                pos_ = close + 2;
-                continue;
-            }
-            return;
+            pos_ = close + closing.size();
         }
     }
 
