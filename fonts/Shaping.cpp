@@ -135,9 +135,9 @@ double layOutShaped(const std::u32string& points, const juce::Font& drawFont, co
         if (nextX > 1.0e10f + 1.0f) break; // where JUCE curtails a line
         const auto c = static_cast<juce::juce_wchar>(points[i]);
         const bool whitespace = isJuceNonBreakingSpace(points[i]) || juce::CharacterFunctions::isWhitespace(c);
-        ShapedGlyph& shaped = run.out.glyphs.emplace_back(
+        ShapedGlyph& shaped = run.out.glyphs.emplace_back(ShapedGlyph{
             juce::PositionedGlyph(drawFont, c, glyphNumbers[i], 0.0f + thisX, 0.0f, nextX - thisX, whitespace),
-            askedFont, 0.0f, run.counter++, glyphNumbers[i], drawn, height);
+            askedFont, 0.0f, run.counter++, glyphNumbers[i], drawn, height});
         shaped.advance = shaped.glyph.getRight() - shaped.glyph.getLeft();
         shaped.glyph.moveBy(shift, 0.0f);
         total += shaped.advance;
