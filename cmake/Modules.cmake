@@ -36,5 +36,11 @@ function(nolvar_module name)
   target_compile_options(${name}_tests PRIVATE ${NOLVAR_WARNINGS})
   target_compile_definitions(${name}_tests PRIVATE
     NOLVAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}" NOLVAR_TEST_DATA="${PROJECT_SOURCE_DIR}/${name}/tests/data")
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+  # The timeout only catches a hang: the sanitizer build runs the child-process bounds six times
+  # slower, and a 2-core machine runs them side by side, so it gets more room.
+  set(test_timeout 600)
+  if(NOLVAR_SANITIZE)
+    set(test_timeout 1800)
+  endif()
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${test_timeout})
 endfunction()

@@ -76,30 +76,8 @@ bool refusedForSize(const std::string& err) {
     return false;
 }
 
-TEST(WorkBudgetRun, LaidOutPaintedAndWrittenWorkStaysWithinItsBound) {
-    const std::string emptyLines2 = std::string(2 * 1024 * 1024, '\n');
-    const std::string emptyLines35 = std::string(3584 * 1024, '\n');
-    const HeavyCase cases[] = {
-        {"tabs.docx", wordDocument("<w:p><w:r>" + repeated("<w:tab/>", 1900000) + "</w:r></w:p>"), {"out.pdf"},
-         "out.pdf"},
-        {"breaks.docx", wordDocument("<w:p><w:r>" + repeated("<w:br/>", 1900000) + "</w:r></w:p>"), {"out.pdf"},
-         "out.pdf"},
-        {"lines.txt", emptyLines2, {"out.pdf"}, "out.pdf"},
-        {"more-lines.txt", emptyLines35, {"out.html"}, "out.html"},
-        {"more-lines.txt", emptyLines35, {"out.docx"}, "out.docx"},
-        {"runs.docx", wordDocument("<w:p>" + repeated("<w:r><w:t>a</w:t></w:r>", 600000) + "</w:p>"), {}, nullptr},
-        {"pages.docx", wordDocument(repeated(R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)", 99000)),
-         {"out.pdf"}, "out.pdf"},
-        {"text.txt", ordinaryText(20000), {"out.png"}, "out.png"},
-        // One word of 10 MiB is laid out over thousands of pages; one of 100 MiB in a small
-        // Word file is more than a command may hold, and is refused before its lines are made.
-        {"word.txt", std::string(10 * 1024 * 1024, 'a') + "\n", {"out.pdf"}, "out.pdf"},
-        {"word.txt", std::string(10 * 1024 * 1024, 'a') + "\n", {}, nullptr},
-        {"word.docx", wordDocument("<w:p><w:r><w:t>" + std::string(100 * 1024 * 1024, 'a') + "</w:t></w:r></w:p>"),
-         {}, nullptr},
-        {"word.docx", wordDocument("<w:p><w:r><w:t>" + std::string(100 * 1024 * 1024, 'a') + "</w:t></w:r></w:p>"),
-         {"out.pdf"}, "out.pdf"},
-    };
+// Each case within the bounds: a sound file (or report), or the refusal with nothing written.
+void expectHeavyCasesWithinBounds(const std::vector<HeavyCase>& cases) {
     ScratchFolder folder;
     for (const HeavyCase& heavy : cases) {
         SCOPED_TRACE(std::string(heavy.input) + (heavy.output ? std::string(" -> ") + heavy.output : " (info)"));
@@ -118,6 +96,37 @@ TEST(WorkBudgetRun, LaidOutPaintedAndWrittenWorkStaysWithinItsBound) {
         }
         if (written) std::filesystem::remove(folder / heavy.output);
     }
+}
+
+TEST(WorkBudgetRun, LaidOutPaintedAndWrittenWorkStaysWithinItsBound) {
+    const std::string emptyLines2 = std::string(2 * 1024 * 1024, '\n');
+    const std::string emptyLines35 = std::string(3584 * 1024, '\n');
+    expectHeavyCasesWithinBounds({
+        {"tabs.docx", wordDocument("<w:p><w:r>" + repeated("<w:tab/>", 1900000) + "</w:r></w:p>"), {"out.pdf"},
+         "out.pdf"},
+        {"breaks.docx", wordDocument("<w:p><w:r>" + repeated("<w:br/>", 1900000) + "</w:r></w:p>"), {"out.pdf"},
+         "out.pdf"},
+        {"lines.txt", emptyLines2, {"out.pdf"}, "out.pdf"},
+        {"more-lines.txt", emptyLines35, {"out.html"}, "out.html"},
+        {"more-lines.txt", emptyLines35, {"out.docx"}, "out.docx"},
+        {"runs.docx", wordDocument("<w:p>" + repeated("<w:r><w:t>a</w:t></w:r>", 600000) + "</w:p>"), {}, nullptr},
+        {"pages.docx", wordDocument(repeated(R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)", 99000)),
+         {"out.pdf"}, "out.pdf"},
+        {"text.txt", ordinaryText(20000), {"out.png"}, "out.png"},
+    });
+}
+
+// One word of 10 MiB is laid out over thousands of pages.
+TEST(WorkBudgetRun, AWordOfTenMebibytesIsLaidOutWithinItsBound) {
+    const std::string word = std::string(10 * 1024 * 1024, 'a') + "\n";
+    expectHeavyCasesWithinBounds({{"word.txt", word, {"out.pdf"}, "out.pdf"}, {"word.txt", word, {}, nullptr}});
+}
+
+// One word of 100 MiB in a small Word file is more than a command may hold, and is refused
+// before its lines are made.
+TEST(WorkBudgetRun, AWordOfAHundredMebibytesIsRefusedWithinItsBound) {
+    const std::string document = wordDocument("<w:p><w:r><w:t>" + std::string(100 * 1024 * 1024, 'a') + "</w:t></w:r></w:p>");
+    expectHeavyCasesWithinBounds({{"word.docx", document, {}, nullptr}, {"word.docx", document, {"out.pdf"}, "out.pdf"}});
 }
 
 // The budget refuses only what cannot fit: an ordinary long document still goes to every
