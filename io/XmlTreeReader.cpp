@@ -10,6 +10,7 @@
 // the recursion below is bounded too.
 #include "io/XmlTreeReader.h"
 
+#include <array>
 #include <cwctype>
 #include <utility>
 
@@ -17,6 +18,7 @@
 
 #include "core/LargePages.h"
 #include "core/Unicode.h"
+#include "io/XmlScan.h"
 
 namespace nolvar::io {
 
@@ -52,6 +54,23 @@ bool isNameCodePoint(char32_t c) {
 
 bool isSpaceCodePoint(char32_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; }
 
+// The ASCII answers of isNameCodePoint and isSpaceCodePoint, asked once: names and the space
+// between attributes are nearly all ASCII, and a table spares a call per byte.
+struct AsciiClasses {
+    std::array<bool, 128> name{};
+    std::array<bool, 128> space{};
+    AsciiClasses() {
+        for (char32_t c = 0; c < 128; ++c) {
+            name[c] = isNameCodePoint(c);
+            space[c] = isSpaceCodePoint(c);
+        }
+    }
+};
+const AsciiClasses& asciiClasses() {
+    static const AsciiClasses classes;
+    return classes;
+}
+
 void splitQualifiedName(std::string_view qualified, std::string_view& prefix, std::string_view& local) {
     const std::size_t colon = qualified.find(':');
     if (colon == std::string_view::npos) {
@@ -61,6 +80,14 @@ void splitQualifiedName(std::string_view qualified, std::string_view& prefix, st
         prefix = qualified.substr(0, colon);
         local = qualified.substr(colon + 1);
     }
+}
+
+// Prefixes are a few bytes long: compared in place rather than through a library call.
+bool sameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k]) return false;
+    return true;
 }
 
 bool equalsFolded(std::string_view text, std::size_t i, std::string_view lowerPattern) {
@@ -75,7 +102,7 @@ bool equalsFolded(std::string_view text, std::size_t i, std::string_view lowerPa
 
 class TreeReader {
 public:
-    TreeReader(std::string_view text, XmlScopes& scopes) : text_(text), scopes_(scopes) {}
+    TreeReader(std::string_view text, XmlScopes& scopes) : text_(text), scopes_(scopes), ascii_(asciiClasses()) {}
 
     bool readRoot(XmlNode& root, const XmlPrefixScope& scope) {
         skipSpaceAndComments();
@@ -92,10 +119,51 @@ private:
     // Children of the elements open at each depth, gathered here and then moved into a list of
     // their exact size: nothing is reserved twice and no list carries spare room.
     std::vector<std::vector<XmlNode>> pending_;
+    const AsciiClasses& ascii_;
+
+    // The prefixes looked up last, with what they resolved to in which scope. Nearly every name
+    // of a Word part carries one of a handful of prefixes, looked up in the root's bindings.
+    struct PrefixMemo {
+        const XmlPrefixScope* scope = nullptr;
+        std::string prefix;
+        const std::string* uri = nullptr; // null when the prefix is bound to nothing
+    };
+    std::array<PrefixMemo, 8> memo_;
+    std::size_t memoNext_ = 0;
+
+    // The URI bound to `prefix` in `scope`, or null.
+    const std::string* lookUp(const XmlPrefixScope& scope, std::string_view prefix) {
+        for (const PrefixMemo& m : memo_)
+            if (m.scope == &scope && sameText(m.prefix, prefix)) return m.uri;
+        PrefixMemo& m = memo_[memoNext_];
+        memoNext_ = (memoNext_ + 1) % memo_.size();
+        m.scope = &scope;
+        m.prefix.assign(prefix);
+        const auto it = scope.find(prefix);
+        m.uri = it == scope.end() ? nullptr : &it->second;
+        return m.uri;
+    }
+
+    bool isSpaceAt(std::size_t i, std::size_t& length) const {
+        const auto lead = static_cast<unsigned char>(text_[i]);
+        if (lead < 0x80) {
+            length = 1;
+            return ascii_.space[lead];
+        }
+        return isSpaceCodePoint(codePointAt(text_, i, length));
+    }
+    bool isNameAt(std::size_t i, std::size_t& length) const {
+        const auto lead = static_cast<unsigned char>(text_[i]);
+        if (lead < 0x80) {
+            length = 1;
+            return ascii_.name[lead];
+        }
+        return isNameCodePoint(codePointAt(text_, i, length));
+    }
 
     char at(std::size_t i) const { return i < text_.size() ? text_[i] : '\0'; }
     bool startsWith(std::size_t i, std::string_view pattern) const {
-        return text_.size() >= i && text_.size() - i >= pattern.size() && text_.compare(i, pattern.size(), pattern) == 0;
+        return text_.size() >= i && xmlscan::startsAt(text_, i, pattern);
     }
 
     void fail() {
@@ -108,7 +176,7 @@ private:
         for (;;) {
             while (pos_ < text_.size()) {
                 std::size_t length = 1;
-                if (!isSpaceCodePoint(codePointAt(text_, pos_, length))) break;
+                if (!isSpaceAt(pos_, length)) break;
                 pos_ += length;
             }
             if (pos_ >= text_.size()) {
@@ -134,7 +202,7 @@ private:
     std::size_t nameEnd(std::size_t i) const {
         while (i < text_.size()) {
             std::size_t length = 1;
-            if (!isNameCodePoint(codePointAt(text_, i, length))) break;
+            if (!isNameAt(i, length)) break;
             i += length;
         }
         return i;
@@ -213,7 +281,7 @@ private:
                 if (!readEntity(out, needsRepair)) return false;
                 continue;
             }
-            const std::size_t stop = text_.find_first_of(quote == '"' ? "\"&" : "'&", pos_);
+            const std::size_t stop = xmlscan::findAnyOf(text_, pos_, quote, '&');
             const std::size_t end = stop == std::string_view::npos ? text_.size() : stop;
             out.append(text_, pos_, end - pos_);
             pos_ = end;
@@ -257,8 +325,8 @@ private:
                     pos_ += at(pos_ + 1) == '\n' ? 2 : 1;
                     continue;
                 }
-                std::size_t end = pos_ + 1;
-                while (end < text_.size() && text_[end] != '<' && text_[end] != '&' && text_[end] != '\r') ++end;
+                std::size_t end = xmlscan::findAnyOf(text_, pos_ + 1, '<', '&', '\r');
+                if (end == xmlscan::npos) end = text_.size();
                 out.append(text_, pos_, end - pos_);
                 pos_ = end;
             }
@@ -271,20 +339,18 @@ private:
     // for a list of the right size.
     std::size_t attributesAhead() const {
         std::size_t count = 0;
-        char quote = 0;
-        for (std::size_t k = pos_; k < text_.size(); ++k) {
-            const char c = text_[k];
-            if (quote != 0) {
-                if (c == quote) quote = 0;
-            } else if (c == '"' || c == '\'') {
-                quote = c;
-            } else if (c == '=') {
+        for (std::size_t k = pos_;;) {
+            k = xmlscan::findAnyOf(text_, k, '>', '=', '"', '\'');
+            if (k == xmlscan::npos || text_[k] == '>') return count;
+            if (text_[k] == '=') {
                 ++count;
-            } else if (c == '>') {
-                break;
+                ++k;
+                continue;
             }
+            k = xmlscan::findByte(text_, k + 1, text_[k]); // the closing quote
+            if (k == xmlscan::npos) return count;
+            ++k;
         }
-        return count;
     }
 
     // The element whose '<' is at pos_, into `node`.
@@ -317,7 +383,7 @@ private:
                 break;
             }
             std::size_t length = 1;
-            if (pos_ >= text_.size() || !isNameCodePoint(codePointAt(text_, pos_, length))) {
+            if (pos_ >= text_.size() || !isNameAt(pos_, length)) {
                 if (!outOfData_) fail();
                 break;
             }
@@ -358,15 +424,15 @@ private:
 
         std::string_view prefix, local;
         splitQualifiedName(node.qualifiedName, prefix, local);
-        node.localName = std::string(local);
-        if (auto it = scope.find(prefix); it != scope.end()) node.namespaceUri = it->second;
+        node.localName.assign(local);
+        if (const std::string* uri = lookUp(scope, prefix)) node.namespaceUri = *uri;
         for (XmlAttribute& a : node.attributes) {
             splitQualifiedName(a.qualifiedName, prefix, local);
-            a.localName = std::string(local);
+            a.localName.assign(local);
             if (prefix == "xml") {
                 a.namespaceUri = kXmlNamespace;
             } else if (!prefix.empty() && prefix != "xmlns") {
-                if (auto it = scope.find(prefix); it != scope.end()) a.namespaceUri = it->second;
+                if (const std::string* uri = lookUp(scope, prefix)) a.namespaceUri = *uri;
             }
         }
         return scope;
