@@ -9,6 +9,7 @@
 #include "io/XmlTreeReader.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <utility>
@@ -40,12 +41,20 @@ bool isEntityNameChar(char c) {
 
 // Element and attribute names: ASCII letters, '_' and ':' first, then also digits, '-' and
 // '.'; bytes of multi-byte characters are let through. The parser accepts a digit or '-' first
-// but then trips its own name check.
-bool isNameStartByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-bool isNameByte(char c) { return isNameStartByte(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+// but then trips its own name check. One table answers both, a byte at a time.
+constexpr unsigned char kNameStart = 1;
+constexpr unsigned char kName = 2;
+constexpr std::array<unsigned char, 256> kNameClasses = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+        classes[c] = static_cast<unsigned char>((start ? kNameStart : 0) | (name ? kName : 0));
+    }
+    return classes;
+}();
+bool isNameStartByte(char c) { return kNameClasses[static_cast<unsigned char>(c)] & kNameStart; }
+bool isNameByte(char c) { return kNameClasses[static_cast<unsigned char>(c)] & kName; }
 
 bool isHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');

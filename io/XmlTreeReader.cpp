@@ -71,15 +71,16 @@ const AsciiClasses& asciiClasses() {
     return classes;
 }
 
+// Names are short: the colon is looked for in place rather than through a library call.
 void splitQualifiedName(std::string_view qualified, std::string_view& prefix, std::string_view& local) {
-    const std::size_t colon = qualified.find(':');
-    if (colon == std::string_view::npos) {
-        prefix = {};
-        local = qualified;
-    } else {
+    for (std::size_t colon = 0; colon < qualified.size(); ++colon) {
+        if (qualified[colon] != ':') continue;
         prefix = qualified.substr(0, colon);
         local = qualified.substr(colon + 1);
+        return;
     }
+    prefix = {};
+    local = qualified;
 }
 
 // Prefixes are a few bytes long: compared in place rather than through a library call.
@@ -253,6 +254,12 @@ private:
         } else {
             fail();
             return false;
+        }
+        // ASCII is written as itself, whatever writes it; the whitespace protection makes these
+        // common.
+        if (code > 0 && code < 0x80) {
+            out += static_cast<char>(code);
+            return true;
         }
         // The character is written as JUCE's strings write it (a surrogate or a value past
         // Unicode included, which the repair afterwards turns into U+FFFD).
@@ -476,18 +483,16 @@ private:
                     pos_ = close + 3;
                     continue;
                 }
-                XmlNode child;
-                const bool ok = readElement(child, scope, depth + 1);
-                if (!ok) return false;
-                pending_[depth].push_back(std::move(child));
+                // Read in place: only this depth's list grows while the child is read, and
+                // deeper lists never move the nodes of this one.
+                if (!readElement(pending_[depth].emplace_back(), scope, depth + 1)) return false;
                 continue;
             }
             // Character data keeps the whitespace before it.
             pos_ = beforeSpace;
-            XmlNode text;
+            XmlNode& text = pending_[depth].emplace_back();
             text.isText = true;
             if (!readText(text.content)) return false;
-            pending_[depth].push_back(std::move(text));
         }
     }
 };
