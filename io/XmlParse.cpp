@@ -192,9 +192,31 @@ std::string protectStretches(std::string_view text, const std::vector<Stretch>& 
     return out;
 }
 
-// The prescan; with `stretches`, it also notes the whitespace content that the protection
-// would rewrite.
-XmlPrescan prescan(std::string_view text, int maxDepth, std::vector<Stretch>* stretches) {
+// What the prescan notes for parseXml on its way: the whitespace content that the protection
+// would rewrite, and the children of each start tag in document order (as the tree reader
+// will read them: child elements, CDATA sections, and between them a text wherever something
+// other than whitespace and comments stands).
+struct PrescanNotes {
+    std::vector<Stretch> stretches;
+    std::vector<std::uint32_t> childCounts;
+    std::vector<std::size_t> open; // start tags of the elements open, innermost last
+    bool textPending = false;      // the current stretch between children holds text
+
+    void child() {
+        if (!open.empty()) ++childCounts[open.back()];
+    }
+    void endGap() {
+        if (textPending) child();
+        textPending = false;
+    }
+    // Where text ends, before a '<' or a reference, at `to`: whether it holds more than whitespace.
+    void text(std::string_view all, std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to && !textPending; ++k)
+            if (!isXmlSpace(all[k])) textPending = true;
+    }
+};
+
+XmlPrescan prescan(std::string_view text, int maxDepth, PrescanNotes* notes) {
     XmlPrescan scan;
     int depth = 0;
     std::size_t i = 0;
@@ -210,7 +232,9 @@ XmlPrescan prescan(std::string_view text, int maxDepth, std::vector<Stretch>* st
         return k;
     };
     while (i < n) {
+        const std::size_t from = i;
         i = findAnyOf(text, i, '<', '&', '\0');
+        if (notes && !notes->textPending) notes->text(text, from, i == npos ? n : i);
         if (i == npos) break;
         const char c = text[i];
         if (c == '\0') {
@@ -223,10 +247,16 @@ XmlPrescan prescan(std::string_view text, int maxDepth, std::vector<Stretch>* st
                 scan.malformed = true;
                 return scan;
             }
+            if (notes) notes->textPending = true;
             continue;
         }
         const char kind = i + 1 < n ? text[i + 1] : '\0';
-        if (kind == '?' || startsAt(text, i, "<!--") || startsAt(text, i, "<![CDATA[")) {
+        const bool cdata = startsAt(text, i, "<![CDATA[");
+        if (kind == '?' || cdata || startsAt(text, i, "<!--")) {
+            if (notes && cdata) {
+                notes->endGap();
+                notes->child();
+            }
             i = skipSpecial(text, i);
             if (i == npos) return scan; // the parser reports it
             continue;
@@ -244,6 +274,10 @@ XmlPrescan prescan(std::string_view text, int maxDepth, std::vector<Stretch>* st
             if (k >= n || text[k] != '>') { scan.malformed = true; return scan; }
             depth = std::max(0, depth - 1);
             i = k + 1;
+            if (notes) {
+                notes->endGap();
+                if (!notes->open.empty()) notes->open.pop_back();
+            }
             continue;
         }
 
@@ -276,12 +310,19 @@ XmlPrescan prescan(std::string_view text, int maxDepth, std::vector<Stretch>* st
         }
         scan.mostEquals = std::max(scan.mostEquals, equals);
         i = k;
+        if (notes) {
+            notes->endGap();
+            notes->child();
+            notes->childCounts.push_back(0);
+            if (opens) notes->open.push_back(notes->childCounts.size() - 1);
+        }
         if (opens) {
             ++depth;
             if (depth > scan.deepest) scan.deepest = depth;
             if (depth > maxDepth) return scan;
-            if (Stretch s; stretches && whitespaceContentAt(text, i, s)) {
-                stretches->push_back(s);
+            if (Stretch s; notes && whitespaceContentAt(text, i, s)) {
+                notes->stretches.push_back(s);
+                notes->textPending = true; // the protection makes it a text
                 i = s.end;
             }
         }
@@ -359,13 +400,13 @@ std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth) {
         text.remove_prefix(dropped.skip);
     }
 
-    std::vector<Stretch> stretches;
-    const XmlPrescan scan = prescan(text, maxDepth, &stretches);
+    PrescanNotes notes;
+    const XmlPrescan scan = prescan(text, maxDepth, &notes);
     if (scan.malformed || scan.deepest > maxDepth || scan.mostEquals > kXmlMaxEqualsPerTag)
         return std::nullopt;
     std::string protectedText;
-    if (!stretches.empty()) {
-        protectedText = protectStretches(text, stretches);
+    if (!notes.stretches.empty()) {
+        protectedText = protectStretches(text, notes.stretches);
         std::string().swap(decoded);
         std::string().swap(withoutInstructions);
         text = protectedText;
@@ -373,7 +414,7 @@ std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth) {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
 
     XmlScopes scopes;
-    std::unique_ptr<XmlNode> root = readXmlTree(text, scopes);
+    std::unique_ptr<XmlNode> root = readXmlTree(text, scopes, notes.childCounts);
     if (!root) return std::nullopt;
     return ParsedXml(std::move(root), std::move(scopes));
 }

@@ -103,7 +103,8 @@ bool equalsFolded(std::string_view text, std::size_t i, std::string_view lowerPa
 
 class TreeReader {
 public:
-    TreeReader(std::string_view text, XmlScopes& scopes) : text_(text), scopes_(scopes), ascii_(asciiClasses()) {}
+    TreeReader(std::string_view text, XmlScopes& scopes, std::span<const std::uint32_t> childCounts)
+        : text_(text), scopes_(scopes), childCounts_(childCounts), ascii_(asciiClasses()) {}
 
     bool readRoot(XmlNode& root, const XmlPrefixScope& scope) {
         skipSpaceAndComments();
@@ -117,9 +118,10 @@ private:
     bool outOfData_ = false;
     bool failed_ = false;
     XmlScopes& scopes_;
-    // Children of the elements open at each depth, gathered here and then moved into a list of
-    // their exact size: nothing is reserved twice and no list carries spare room.
-    std::vector<std::vector<XmlNode>> pending_;
+    // The children each start tag will get, in document order, and the start tags read so far:
+    // a node's children are read straight into a list of their exact size.
+    std::span<const std::uint32_t> childCounts_;
+    std::size_t startTagsRead_ = 0;
     const AsciiClasses& ascii_;
 
     // The prefixes looked up last, with what they resolved to in which scope. Nearly every name
@@ -362,6 +364,7 @@ private:
 
     // The element whose '<' is at pos_, into `node`.
     bool readElement(XmlNode& node, const XmlPrefixScope& parentScope, std::size_t depth) {
+        const std::size_t startTag = startTagsRead_++;
         ++pos_;
         std::size_t end = nameEnd(pos_);
         if (end == pos_) {
@@ -412,7 +415,7 @@ private:
         if (failed_) return false;
 
         const XmlPrefixScope& scope = resolveNames(node, parentScope);
-        if (opens && !readChildren(node, scope, depth)) return false;
+        if (opens && !readChildren(node, scope, depth, startTag)) return false;
         return !failed_;
     }
 
@@ -445,18 +448,22 @@ private:
         return scope;
     }
 
-    bool readChildren(XmlNode& parent, const XmlPrefixScope& scope, std::size_t depth) {
-        if (pending_.size() <= depth) pending_.resize(depth + 1);
-        bool ok = readChildrenInto(scope, depth);
-        std::vector<XmlNode>& gathered = pending_[depth];
-        parent.children.reserve(gathered.size());
-        core::adviseLargePages(parent.children.data(), parent.children.capacity() * sizeof(XmlNode));
-        for (XmlNode& child : gathered) parent.children.push_back(std::move(child));
-        gathered.clear();
+    // Without a count (or with a wrong one, where the count's whitespace is not the reader's)
+    // the list grows as it must and is then cut to its size, so no list keeps spare room.
+    bool readChildren(XmlNode& parent, const XmlPrefixScope& scope, std::size_t depth, std::size_t startTag) {
+        std::vector<XmlNode>& children = parent.children;
+        if (startTag < childCounts_.size() && childCounts_[startTag] > 0) {
+            children.reserve(childCounts_[startTag]);
+            core::adviseLargePages(children.data(), children.capacity() * sizeof(XmlNode));
+        }
+        const bool ok = readChildrenInto(children, scope, depth);
+        if (ok && children.capacity() != children.size()) children.shrink_to_fit();
         return ok;
     }
 
-    bool readChildrenInto(const XmlPrefixScope& scope, std::size_t depth) {
+    // A child is read in place: the list only grows between children, and a child's reading
+    // touches no list but its own.
+    bool readChildrenInto(std::vector<XmlNode>& children, const XmlPrefixScope& scope, std::size_t depth) {
         for (;;) {
             const std::size_t beforeSpace = pos_;
             skipSpaceAndComments();
@@ -477,28 +484,26 @@ private:
                         fail();
                         return false;
                     }
-                    XmlNode& text = pending_[depth].emplace_back();
+                    XmlNode& text = children.emplace_back();
                     text.isText = true;
                     text.content.assign(text_, start, close - start);
                     pos_ = close + 3;
                     continue;
                 }
-                // Read in place: only this depth's list grows while the child is read, and
-                // deeper lists never move the nodes of this one.
-                if (!readElement(pending_[depth].emplace_back(), scope, depth + 1)) return false;
+                if (!readElement(children.emplace_back(), scope, depth + 1)) return false;
                 continue;
             }
             // Character data keeps the whitespace before it.
             pos_ = beforeSpace;
-            XmlNode& text = pending_[depth].emplace_back();
+            XmlNode& text = children.emplace_back();
             text.isText = true;
             if (!readText(text.content)) return false;
         }
     }
 };
 
-// Children were moved into place after their own children were read: their parents are set
-// once the whole tree stands still.
+// A list that grows moves the children it holds: parents are set once the whole tree stands
+// still.
 void linkParents(XmlNode& node) {
     for (XmlNode& child : node.children) {
         child.parent = &node;
@@ -508,12 +513,13 @@ void linkParents(XmlNode& node) {
 
 } // namespace
 
-std::unique_ptr<XmlNode> readXmlTree(std::string_view text, XmlScopes& scopes) {
+std::unique_ptr<XmlNode> readXmlTree(std::string_view text, XmlScopes& scopes,
+                                     std::span<const std::uint32_t> childCounts) {
     if (text.empty()) return nullptr;
     XmlPrefixScope& scope = *scopes.emplace_back(std::make_unique<XmlPrefixScope>());
     scope.emplace("xml", std::string(kXmlNamespace));
     auto root = std::make_unique<XmlNode>();
-    TreeReader reader(text, scopes);
+    TreeReader reader(text, scopes, childCounts);
     if (!reader.readRoot(*root, scope)) return nullptr;
     linkParents(*root);
     return root;

@@ -2,7 +2,9 @@
 // whitespace-only content protected, prescanned) into the tree of XmlNode.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 #include "io/Xml.h"
@@ -13,6 +15,12 @@ namespace nolvar::io {
 // bindings that the call adds to `scopes`; null when the text holds no element or the reader
 // meets markup it refuses (an unknown entity, a bad character reference, an unterminated
 // section, a missing tag name or '=').
-std::unique_ptr<XmlNode> readXmlTree(std::string_view text, XmlScopes& scopes);
+//
+// `childCounts`, when given, holds for each start tag in document order the number of children
+// (elements, texts, CDATA sections) its element will get, as the prescan counts them: each list
+// of children is then made once at its size. The tree is the same with or without them, and
+// with wrong ones.
+std::unique_ptr<XmlNode> readXmlTree(std::string_view text, XmlScopes& scopes,
+                                     std::span<const std::uint32_t> childCounts = {});
 
 } // namespace nolvar::io

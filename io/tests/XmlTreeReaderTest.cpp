@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,66 @@ TEST(XmlTreeReader, ParentsAndExactChildLists) {
     for (const XmlNode& child : b.children) EXPECT_EQ(child.parent, &b);
     EXPECT_EQ(b.children.capacity(), b.children.size());
     EXPECT_EQ(root->parent, nullptr);
+}
+
+// Every list of children exactly its size, and every child pointing at its parent.
+void expectExactLists(const XmlNode& node, const std::string& text) {
+    EXPECT_EQ(node.children.capacity(), node.children.size()) << node.qualifiedName << " in " << text;
+    for (const XmlNode& child : node.children) {
+        EXPECT_EQ(child.parent, &node) << text;
+        expectExactLists(child, text);
+    }
+}
+
+// parseXml prepares the text in one pass where the steps run in turn, and reads children
+// into lists sized from the prescan's count: the trees must be those of the steps in turn.
+std::string steppedReading(const std::string& bytes) {
+    const std::string text = protectWhitespaceContent(dropProcessingInstructions(decodeXmlBytes(bytes)));
+    if (prescanXml(text, kXmlMaxDepth).malformed) return "refused";
+    return ourReading(text);
+}
+
+std::string parsedReading(const std::string& bytes) {
+    std::optional<ParsedXml> parsed = parseXml(bytes, kXmlMaxDepth);
+    if (!parsed) return "refused";
+    expectExactLists(*parsed->root, bytes);
+    std::string out;
+    dumpNode(*parsed->root, out);
+    return out;
+}
+
+TEST(XmlTreeReader, ParseXmlReadsAsTheStepsInTurn) {
+    const std::vector<std::string> cases = {
+        "<?xml version='1.0'?><a> </a>",
+        "\n<?xml version='1.0'?>\n<a><b>\r\n</b><c>\t<!-- c --> </c></a>",
+        "<a><?pi?> <?pi?></a>",                       // whitespace left alone once the instructions go
+        "<a>x<!-- c -->y<!-- c --> <b/> <!-- c --> </a>",
+        "<a> <![CDATA[ ]]> <![CDATA[x]]>y</a>",
+        "<a>&amp;<b/>&#32;</a>",
+        "<a>\v<b/>\f</a>",                            // whitespace to the reader, not to the count
+        "<a>\u3000<b/>\u00a0<c/></a>",
+        "<a><b></b>text</a>trailing<!-- c -->",
+        "<a></b> <c/> </d> </a>",
+    };
+    for (const std::string& text : cases) EXPECT_EQ(parsedReading(text), steppedReading(text)) << text;
+
+    static const char* pieces[] = {
+        "<w:r>", "</w:r>", "<w:t xml:space=\"preserve\">", "</w:t>", "<b/>", "<c k='v'/>", "text", " ", "\n",
+        "\r\n", "&amp;", "&#32;", "<![CDATA[c]]>", "<!--n-->", "<?pi x?>", "\t", "<p a=\"1\">", "</p>", "é",
+        "<x:y xmlns:x=\"urn:x\">", "</x:y>", "\v"};
+    constexpr std::size_t kPieces = sizeof pieces / sizeof pieces[0];
+    std::uint32_t state = 50;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int n = 0; n < 3000; ++n) {
+        std::string text = n % 2 ? "<?xml version='1.0'?><root>" : "<root>";
+        const int length = static_cast<int>(next() % 24);
+        for (int i = 0; i < length; ++i) text += pieces[next() % kPieces];
+        text += "</root>";
+        ASSERT_EQ(parsedReading(text), steppedReading(text)) << text;
+    }
 }
 
 } // namespace
