@@ -95,40 +95,30 @@ const io::XmlNode* DocxImporter::readPartXml(const std::string& path) {
     return root;
 }
 
-// Only '<' matters outside a start tag, and only quotes, '=' and '>' inside one: the scan jumps
-// between those bytes.
+// Only '<' matters outside a start tag, and only quotes, '=' and '>' inside one: the scan is told
+// of those bytes alone.
 XmlShape measureXml(std::string_view text) {
-    using io::xmlscan::findAnyOf;
-    using io::xmlscan::findByte;
-    using io::xmlscan::npos;
     XmlShape shape;
-    std::size_t i = 0;
-    for (;;) {
-        i = findByte(text, i, '<');
-        if (i == npos) return shape;
-        std::size_t next = i + 1;
-        while (next < text.size() && text[next] == '\0') ++next;
-        if (next >= text.size() || text[next] == '/' || text[next] == '!' || text[next] == '?') {
-            ++i;
-            continue;
-        }
-        ++shape.elements;
-        for (i = next;;) {
-            i = findAnyOf(text, i, '>', '=', '"', '\'');
-            if (i == npos) return shape;
-            const char c = text[i];
-            if (c == '>') break;
-            if (c == '=') {
-                ++shape.attributes;
-                ++i;
-                continue;
+    bool inTag = false;
+    char quote = 0;
+    io::xmlscan::forEachOf(text, '<', '>', '=', '"', '\'', [&](std::size_t i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (inTag) {
+            if (c == '"' || c == '\'') quote = c;
+            else if (c == '=') ++shape.attributes;
+            else if (c == '>') inTag = false;
+        } else if (c == '<') {
+            std::size_t next = i + 1;
+            while (next < text.size() && text[next] == '\0') ++next;
+            if (next < text.size() && text[next] != '/' && text[next] != '!' && text[next] != '?') {
+                ++shape.elements;
+                inTag = true;
             }
-            i = findByte(text, i + 1, c); // the closing quote
-            if (i == npos) return shape;
-            ++i;
         }
-        ++i;
-    }
+    });
+    return shape;
 }
 
 std::uint64_t parsedXmlBytes(std::string_view text) {

@@ -57,6 +57,35 @@ inline std::size_t findAnyOf(std::string_view text, std::size_t from, char a, ch
     return findAnyOf(text, from, a, b, b, b);
 }
 
+// Calls `visit(i)` for each index holding one of the bytes `a` … `e`, in order: for scans whose
+// state changes only at those bytes, with no call at all for the bytes between.
+template <class Visit>
+void forEachOf(std::string_view text, char a, char b, char c, char d, char e, Visit&& visit) {
+    const std::size_t n = text.size();
+    const char* data = text.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    const __m128i vb = _mm_set1_epi8(b);
+    const __m128i vc = _mm_set1_epi8(c);
+    const __m128i vd = _mm_set1_epi8(d);
+    const __m128i ve = _mm_set1_epi8(e);
+    for (; i + 16 <= n; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, va), _mm_cmpeq_epi8(block, vb)),
+                         _mm_or_si128(_mm_cmpeq_epi8(block, vc), _mm_cmpeq_epi8(block, vd))),
+            _mm_cmpeq_epi8(block, ve));
+        for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1)
+            visit(i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+#endif
+    for (; i < n; ++i) {
+        const char x = data[i];
+        if (x == a || x == b || x == c || x == d || x == e) visit(i);
+    }
+}
+
 // Whether `pattern` is written at `i` (i <= text.size()).
 inline bool startsAt(std::string_view text, std::size_t i, std::string_view pattern) {
     if (text.size() - i < pattern.size()) return false;

@@ -60,6 +60,70 @@ TEST(PackageParts, CountStartTagsNeverUndercounts) {
     EXPECT_EQ(countStartTags(utf16), 1u);
 }
 
+// Start tags and the "=" outside quotes inside them, one byte at a time: what measureXml must
+// count however its scan is arranged.
+XmlShape measuredByteByByte(std::string_view text) {
+    XmlShape shape;
+    bool inTag = false;
+    char quote = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (inTag) {
+            if (c == '"' || c == '\'') quote = c;
+            else if (c == '=') ++shape.attributes;
+            else if (c == '>') inTag = false;
+        } else if (c == '<') {
+            std::size_t next = i + 1;
+            while (next < text.size() && text[next] == '\0') ++next;
+            if (next < text.size() && text[next] != '/' && text[next] != '!' && text[next] != '?') {
+                ++shape.elements;
+                inTag = true;
+            }
+        }
+    }
+    return shape;
+}
+
+TEST(PackageParts, MeasureXmlCountsStartTagsAndEqualsOutsideQuotes) {
+    struct Case { std::string text; std::uint64_t elements; std::uint64_t attributes; };
+    const std::vector<Case> cases = {
+        {"<?xml a='1'?><a b='1' c=\"=>\"><!-- <x y=1> --></a>", 2, 3}, // a tag in a comment counts too
+        {"<a b='x>y' c='='/>", 1, 2},
+        {"<a b='unterminated><c d=1/>", 1, 1},
+        {"<a b=1 <c d=2>", 1, 2},                  // no start tag inside a tag
+        {"x = y > z", 0, 0},
+        {"<", 0, 0},
+        {std::string("<\0a\0 \0b\0=\0'\0>\0'\0>\0", 18), 1, 1}, // UTF-16 without its mark
+        {"<" + std::string(40, 'a') + " b='" + std::string(40, '>') + "' c=\"1\"/>" + std::string(17, '='), 1, 2},
+    };
+    for (const Case& c : cases) {
+        const XmlShape shape = measureXml(c.text);
+        EXPECT_EQ(shape.elements, c.elements) << c.text;
+        EXPECT_EQ(shape.attributes, c.attributes) << c.text;
+    }
+
+    // Texts of every length up to a few blocks, so that each byte of interest lands at every
+    // offset of the scan's blocks and of its tail.
+    static const std::string pieces[] = {"<w:r>", "</w:r>", "<b/>", "<c k='v>=w'/>", "t", "=", ">", "\"", "'",
+                                         "<!--", "-->", "<?p?>", std::string("<\0", 2)};
+    std::uint32_t state = 7;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int n = 0; n < 2000; ++n) {
+        std::string text;
+        const int length = static_cast<int>(next() % 30);
+        for (int i = 0; i < length; ++i) text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+        const XmlShape expected = measuredByteByByte(text);
+        const XmlShape shape = measureXml(text);
+        ASSERT_EQ(shape.elements, expected.elements) << text;
+        ASSERT_EQ(shape.attributes, expected.attributes) << text;
+    }
+}
+
 TEST(PackageParts, RelationshipsLastIdWinsForeignNamespaceReadEmptyIdSkipped) {
     ReadBody doc("", {{"word/_rels/document.xml.rels",
                        relationshipsXml(R"(<Relationship Id="rId1" Type="a/b/image" Target="media/1.png"/>)"
