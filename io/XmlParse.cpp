@@ -193,17 +193,17 @@ std::string protectStretches(std::string_view text, const std::vector<Stretch>& 
 }
 
 // What the prescan notes for parseXml on its way: the whitespace content that the protection
-// would rewrite, and the children of each start tag in document order (as the tree reader
-// will read them: child elements, CDATA sections, and between them a text wherever something
-// other than whitespace and comments stands).
+// would rewrite, and the shape of each start tag in document order: its attributes, and its
+// children as the tree reader will read them (child elements, CDATA sections, and between them
+// a text wherever something other than whitespace and comments stands).
 struct PrescanNotes {
     std::vector<Stretch> stretches;
-    std::vector<std::uint32_t> childCounts;
+    std::vector<XmlTagShape> tags;
     std::vector<std::size_t> open; // start tags of the elements open, innermost last
     bool textPending = false;      // the current stretch between children holds text
 
     void child() {
-        if (!open.empty()) ++childCounts[open.back()];
+        if (!open.empty()) ++tags[open.back()].children;
     }
     void endGap() {
         if (textPending) child();
@@ -313,8 +313,8 @@ XmlPrescan prescan(std::string_view text, int maxDepth, PrescanNotes* notes) {
         if (notes) {
             notes->endGap();
             notes->child();
-            notes->childCounts.push_back(0);
-            if (opens) notes->open.push_back(notes->childCounts.size() - 1);
+            notes->tags.push_back({0, static_cast<std::uint32_t>(equals)});
+            if (opens) notes->open.push_back(notes->tags.size() - 1);
         }
         if (opens) {
             ++depth;
@@ -414,7 +414,7 @@ std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth) {
     if (text.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
 
     XmlScopes scopes;
-    std::unique_ptr<XmlNode> root = readXmlTree(text, scopes, notes.childCounts);
+    std::unique_ptr<XmlNode> root = readXmlTree(text, scopes, notes.tags);
     if (!root) return std::nullopt;
     return ParsedXml(std::move(root), std::move(scopes));
 }

@@ -103,8 +103,8 @@ bool equalsFolded(std::string_view text, std::size_t i, std::string_view lowerPa
 
 class TreeReader {
 public:
-    TreeReader(std::string_view text, XmlScopes& scopes, std::span<const std::uint32_t> childCounts)
-        : text_(text), scopes_(scopes), childCounts_(childCounts), ascii_(asciiClasses()) {}
+    TreeReader(std::string_view text, XmlScopes& scopes, std::span<const XmlTagShape> tagShapes)
+        : text_(text), scopes_(scopes), tagShapes_(tagShapes), ascii_(asciiClasses()) {}
 
     bool readRoot(XmlNode& root, const XmlPrefixScope& scope) {
         skipSpaceAndComments();
@@ -118,9 +118,9 @@ private:
     bool outOfData_ = false;
     bool failed_ = false;
     XmlScopes& scopes_;
-    // The children each start tag will get, in document order, and the start tags read so far:
-    // a node's children are read straight into a list of their exact size.
-    std::span<const std::uint32_t> childCounts_;
+    // The shape of each start tag in document order, and the start tags read so far: a node's
+    // children and attributes are read straight into lists of their exact size.
+    std::span<const XmlTagShape> tagShapes_;
     std::size_t startTagsRead_ = 0;
     const AsciiClasses& ascii_;
 
@@ -377,7 +377,7 @@ private:
         }
         node.qualifiedName.assign(text_, pos_, end - pos_);
         pos_ = end;
-        node.attributes.reserve(attributesAhead());
+        node.attributes.reserve(startTag < tagShapes_.size() ? tagShapes_[startTag].attributes : attributesAhead());
 
         bool opens = false;
         for (;;) {
@@ -452,8 +452,8 @@ private:
     // the list grows as it must and is then cut to its size, so no list keeps spare room.
     bool readChildren(XmlNode& parent, const XmlPrefixScope& scope, std::size_t depth, std::size_t startTag) {
         std::vector<XmlNode>& children = parent.children;
-        if (startTag < childCounts_.size() && childCounts_[startTag] > 0) {
-            children.reserve(childCounts_[startTag]);
+        if (startTag < tagShapes_.size() && tagShapes_[startTag].children > 0) {
+            children.reserve(tagShapes_[startTag].children);
             core::adviseLargePages(children.data(), children.capacity() * sizeof(XmlNode));
         }
         const bool ok = readChildrenInto(children, scope, depth);
@@ -514,12 +514,12 @@ void linkParents(XmlNode& node) {
 } // namespace
 
 std::unique_ptr<XmlNode> readXmlTree(std::string_view text, XmlScopes& scopes,
-                                     std::span<const std::uint32_t> childCounts) {
+                                     std::span<const XmlTagShape> tagShapes) {
     if (text.empty()) return nullptr;
     XmlPrefixScope& scope = *scopes.emplace_back(std::make_unique<XmlPrefixScope>());
     scope.emplace("xml", std::string(kXmlNamespace));
     auto root = std::make_unique<XmlNode>();
-    TreeReader reader(text, scopes, childCounts);
+    TreeReader reader(text, scopes, tagShapes);
     if (!reader.readRoot(*root, scope)) return nullptr;
     linkParents(*root);
     return root;

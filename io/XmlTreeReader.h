@@ -16,11 +16,17 @@ namespace nolvar::io {
 // meets markup it refuses (an unknown entity, a bad character reference, an unterminated
 // section, a missing tag name or '=').
 //
-// `childCounts`, when given, holds for each start tag in document order the number of children
-// (elements, texts, CDATA sections) its element will get, as the prescan counts them: each list
-// of children is then made once at its size. The tree is the same with or without them, and
-// with wrong ones.
+// What the prescan learns of one start tag: the children its element will get (elements, texts
+// and CDATA sections, as the reader will read them) and its attributes.
+struct XmlTagShape {
+    std::uint32_t children = 0;
+    std::uint32_t attributes = 0;
+};
+
+// `tagShapes`, when given, holds the shape of each start tag in document order: each list of
+// children and of attributes is then made once at its size. The tree is the same with or
+// without them, and with wrong ones.
 std::unique_ptr<XmlNode> readXmlTree(std::string_view text, XmlScopes& scopes,
-                                     std::span<const std::uint32_t> childCounts = {});
+                                     std::span<const XmlTagShape> tagShapes = {});
 
 } // namespace nolvar::io

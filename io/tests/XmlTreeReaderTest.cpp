@@ -151,9 +151,11 @@ TEST(XmlTreeReader, ParentsAndExactChildLists) {
     EXPECT_EQ(root->parent, nullptr);
 }
 
-// Every list of children exactly its size, and every child pointing at its parent.
+// Every list of children and of attributes exactly its size, and every child pointing at its
+// parent.
 void expectExactLists(const XmlNode& node, const std::string& text) {
     EXPECT_EQ(node.children.capacity(), node.children.size()) << node.qualifiedName << " in " << text;
+    EXPECT_EQ(node.attributes.capacity(), node.attributes.size()) << node.qualifiedName << " in " << text;
     for (const XmlNode& child : node.children) {
         EXPECT_EQ(child.parent, &node) << text;
         expectExactLists(child, text);
@@ -189,6 +191,7 @@ TEST(XmlTreeReader, ParseXmlReadsAsTheStepsInTurn) {
         "<a>\u3000<b/>\u00a0<c/></a>",
         "<a><b></b>text</a>trailing<!-- c -->",
         "<a></b> <c/> </d> </a>",
+        "<a b='1' b=\"2\" c = '3'><d e='&amp;'/></a>",
     };
     for (const std::string& text : cases) EXPECT_EQ(parsedReading(text), steppedReading(text)) << text;
 
