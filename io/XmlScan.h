@@ -29,6 +29,8 @@ inline std::size_t findAnyOf(std::string_view text, std::size_t from, char a, ch
     const std::size_t n = text.size();
     const char* data = text.data();
     std::size_t i = from;
+    // Markup is dense: the byte looked for is often the very next one.
+    if (i < n && (data[i] == a || data[i] == b || data[i] == c || data[i] == d)) return i;
 #if defined(__SSE2__)
     const __m128i va = _mm_set1_epi8(a);
     const __m128i vb = _mm_set1_epi8(b);

@@ -106,6 +106,8 @@ public:
     TreeReader(std::string_view text, XmlScopes& scopes, std::span<const XmlTagShape> tagShapes)
         : text_(text), scopes_(scopes), tagShapes_(tagShapes), ascii_(asciiClasses()) {}
 
+    bool nodesMoved() const { return nodesMoved_; }
+
     bool readRoot(XmlNode& root, const XmlPrefixScope& scope) {
         skipSpaceAndComments();
         if (outOfData_ || at(pos_) != '<') return false;
@@ -122,6 +124,7 @@ private:
     // children and attributes are read straight into lists of their exact size.
     std::span<const XmlTagShape> tagShapes_;
     std::size_t startTagsRead_ = 0;
+    bool nodesMoved_ = false; // some list of children grew or shrank after it was first made
     const AsciiClasses& ascii_;
 
     // The prefixes looked up last, with what they resolved to in which scope. Nearly every name
@@ -456,14 +459,27 @@ private:
             children.reserve(tagShapes_[startTag].children);
             core::adviseLargePages(children.data(), children.capacity() * sizeof(XmlNode));
         }
-        const bool ok = readChildrenInto(children, scope, depth);
-        if (ok && children.capacity() != children.size()) children.shrink_to_fit();
+        const bool ok = readChildrenInto(parent, scope, depth);
+        if (ok && children.capacity() != children.size()) {
+            children.shrink_to_fit();
+            nodesMoved_ = true;
+        }
         return ok;
+    }
+
+    // The next child of `parent`, made in place. A list that has to grow moves the children
+    // it holds, and with them the parents their own children point at.
+    XmlNode& addChild(XmlNode& parent) {
+        const XmlNode* before = parent.children.data();
+        XmlNode& child = parent.children.emplace_back();
+        if (before && parent.children.data() != before) nodesMoved_ = true;
+        child.parent = &parent;
+        return child;
     }
 
     // A child is read in place: the list only grows between children, and a child's reading
     // touches no list but its own.
-    bool readChildrenInto(std::vector<XmlNode>& children, const XmlPrefixScope& scope, std::size_t depth) {
+    bool readChildrenInto(XmlNode& parent, const XmlPrefixScope& scope, std::size_t depth) {
         for (;;) {
             const std::size_t beforeSpace = pos_;
             skipSpaceAndComments();
@@ -484,26 +500,26 @@ private:
                         fail();
                         return false;
                     }
-                    XmlNode& text = children.emplace_back();
+                    XmlNode& text = addChild(parent);
                     text.isText = true;
                     text.content.assign(text_, start, close - start);
                     pos_ = close + 3;
                     continue;
                 }
-                if (!readElement(children.emplace_back(), scope, depth + 1)) return false;
+                if (!readElement(addChild(parent), scope, depth + 1)) return false;
                 continue;
             }
             // Character data keeps the whitespace before it.
             pos_ = beforeSpace;
-            XmlNode& text = children.emplace_back();
+            XmlNode& text = addChild(parent);
             text.isText = true;
             if (!readText(text.content)) return false;
         }
     }
 };
 
-// A list that grows moves the children it holds: parents are set once the whole tree stands
-// still.
+// Where a list of children moved while the tree was read, parents are set again once the whole
+// tree stands still.
 void linkParents(XmlNode& node) {
     for (XmlNode& child : node.children) {
         child.parent = &node;
@@ -521,7 +537,7 @@ std::unique_ptr<XmlNode> readXmlTree(std::string_view text, XmlScopes& scopes,
     auto root = std::make_unique<XmlNode>();
     TreeReader reader(text, scopes, tagShapes);
     if (!reader.readRoot(*root, scope)) return nullptr;
-    linkParents(*root);
+    if (reader.nodesMoved()) linkParents(*root);
     return root;
 }
 
