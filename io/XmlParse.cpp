@@ -251,8 +251,8 @@ XmlPrescan prescan(std::string_view text, int maxDepth, PrescanNotes* notes) {
             continue;
         }
         const char kind = i + 1 < n ? text[i + 1] : '\0';
-        const bool cdata = startsAt(text, i, "<![CDATA[");
-        if (kind == '?' || cdata || startsAt(text, i, "<!--")) {
+        const bool cdata = kind == '!' && startsAt(text, i, "<![CDATA[");
+        if (kind == '?' || cdata || (kind == '!' && startsAt(text, i, "<!--"))) {
             if (notes && cdata) {
                 notes->endGap();
                 notes->child();
@@ -401,6 +401,7 @@ std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth) {
     }
 
     PrescanNotes notes;
+    notes.tags.reserve(text.size() / 24); // Word parts hold a start tag every 25 to 30 bytes
     const XmlPrescan scan = prescan(text, maxDepth, &notes);
     if (scan.malformed || scan.deepest > maxDepth || scan.mostEquals > kXmlMaxEqualsPerTag)
         return std::nullopt;

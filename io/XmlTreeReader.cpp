@@ -428,8 +428,10 @@ private:
     const XmlPrefixScope& resolveNames(XmlNode& node, const XmlPrefixScope& parentScope) {
         XmlPrefixScope* ownScope = nullptr;
         for (const XmlAttribute& a : node.attributes) {
-            const bool isDefault = a.qualifiedName == "xmlns";
-            if (!isDefault && !a.qualifiedName.starts_with("xmlns:")) continue;
+            const std::string_view name = a.qualifiedName;
+            if (name.size() < 5 || name[0] != 'x') continue; // most names are not declarations
+            const bool isDefault = name == "xmlns";
+            if (!isDefault && !name.starts_with("xmlns:")) continue;
             if (!ownScope) ownScope = scopes_.emplace_back(std::make_unique<XmlPrefixScope>(parentScope)).get();
             (*ownScope)[isDefault ? std::string() : a.qualifiedName.substr(6)] = a.value;
         }
