@@ -332,7 +332,11 @@ XmlPrescan prescan(std::string_view text, int maxDepth, PrescanNotes* notes) {
 
 } // namespace
 
-std::string decodeXmlBytes(std::string_view bytes) {
+namespace {
+
+// decodeXmlBytes, with the text left where it is when it is already what decoding would give
+// (UTF-8 that needs no repair, as nearly every part is): a view of `bytes` or of `storage`.
+std::string_view decodeInPlace(std::string_view bytes, std::string& storage) {
     if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
         static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
         bytes.remove_prefix(3);
@@ -348,10 +352,21 @@ std::string decodeXmlBytes(std::string_view bytes) {
                 const auto* unit = reinterpret_cast<const std::uint8_t*>(bytes.data() + i);
                 units.push_back(static_cast<char16_t>(little ? core::readLe16(unit) : core::readBe16(unit)));
             }
-            return core::utf16ToUtf8(units);
+            storage = core::utf16ToUtf8(units);
+            return storage;
         }
     }
-    return core::repairUtf8(bytes);
+    if (core::isValidUtf8(bytes)) return bytes;
+    storage = core::repairUtf8(bytes);
+    return storage;
+}
+
+} // namespace
+
+std::string decodeXmlBytes(std::string_view bytes) {
+    std::string storage;
+    const std::string_view text = decodeInPlace(bytes, storage);
+    return text.data() == storage.data() ? storage : std::string(text);
 }
 
 std::string dropProcessingInstructions(std::string_view text) {
@@ -390,8 +405,8 @@ std::string protectWhitespaceContent(std::string_view text) {
 XmlPrescan prescanXml(std::string_view text, int maxDepth) { return prescan(text, maxDepth, nullptr); }
 
 std::optional<ParsedXml> parseXml(std::string_view bytes, int maxDepth) {
-    std::string decoded = decodeXmlBytes(bytes);
-    std::string_view text = decoded;
+    std::string decoded;
+    std::string_view text = decodeInPlace(bytes, decoded);
     std::string withoutInstructions;
     if (const Dropped dropped = dropInstructions(text, withoutInstructions); dropped.rebuilt) {
         std::string().swap(decoded);
