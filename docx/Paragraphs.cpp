@@ -78,14 +78,19 @@ void readIndentation(const io::XmlNode& ind, Json& props) {
 
 } // namespace
 
-void RunList::push(Json run) {
+namespace {
+
+std::int64_t runLength(const Json& run) {
     const Json* kind = run.find("t");
-    if (kind && kind->isString() && kind->stringRef() == "text") {
-        const Json* text = run.find("text");
-        length_ += static_cast<std::int64_t>(io::utf16LengthOfUtf8(text ? text->stringRef() : std::string_view{}));
-    } else {
-        length_ += 1;
-    }
+    if (!kind || !kind->isString() || kind->stringRef() != "text") return 1;
+    const Json* text = run.find("text");
+    return static_cast<std::int64_t>(io::utf16LengthOfUtf8(text ? text->stringRef() : std::string_view{}));
+}
+
+} // namespace
+
+void RunList::push(Json run) {
+    length_ += runLength(run);
     runs_.push_back(std::move(run));
 }
 
@@ -97,9 +102,9 @@ std::vector<Json> RunList::take() {
 }
 
 std::int32_t runsLength(const std::vector<Json>& runs) {
-    RunList list;
-    for (const Json& run : runs) list.push(run);
-    return list.length();
+    std::int64_t length = 0;
+    for (const Json& run : runs) length += runLength(run);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(length, INT_MAX));
 }
 
 std::optional<std::string> DocxImporter::mapStyleId(const std::string* id) const {
