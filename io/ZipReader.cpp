@@ -143,6 +143,7 @@ std::span<const std::uint8_t> entryData(std::span<const std::uint8_t> bytes, con
 // when it is full, when the stream ends, or when the compressed bytes run out, and then it is
 // kept; a block in which the stream proves damaged is dropped with everything after it. The
 // result grows only a block ahead of what was inflated, within the room reserved for it.
+template <typename Bytes>
 class EntryInflater {
 public:
     EntryInflater(std::span<const std::uint8_t> input, std::size_t blockSize)
@@ -158,7 +159,7 @@ public:
     EntryInflater& operator=(const EntryInflater&) = delete;
 
     // Appends the next block to `out`; false once nothing more comes.
-    bool nextBlock(std::vector<std::uint8_t>& out) {
+    bool nextBlock(Bytes& out) {
         if (ended_ || failed_) return false;
         const std::size_t blockStart = out.size();
         std::size_t wanted = blockSize_;
@@ -186,21 +187,21 @@ public:
     }
 
 private:
-    bool keep(std::vector<std::uint8_t>& out, std::size_t blockStart, std::size_t got, bool last) {
+    bool keep(Bytes& out, std::size_t blockStart, std::size_t got, bool last) {
         out.resize(blockStart + got);
         if (last) ended_ = true;
         return got > 0;
     }
 
     // One inflate call of up to `wanted` bytes written at `at`; the bytes it produced.
-    std::size_t inflateInto(std::vector<std::uint8_t>& out, std::size_t at, std::size_t wanted) {
+    std::size_t inflateInto(Bytes& out, std::size_t at, std::size_t wanted) {
         if (nextInput_ == nullptr || finished_) return 0;
         // Room for the call, zero-filled a block at a time: the reserved capacity is only
         // touched as far as inflated bytes reach.
         out.resize(at + wanted);
         stream_.next_in = const_cast<Bytef*>(nextInput_);
         stream_.avail_in = static_cast<uInt>(pendingInput_);
-        stream_.next_out = out.data() + at;
+        stream_.next_out = reinterpret_cast<Bytef*>(out.data()) + at;
         stream_.avail_out = static_cast<uInt>(wanted);
         switch (inflate(&stream_, Z_PARTIAL_FLUSH)) {
         case Z_STREAM_END:
@@ -293,38 +294,47 @@ std::vector<std::string> ZipReader::entryNames() const {
     return names;
 }
 
-std::optional<std::vector<std::uint8_t>> ZipReader::readBytes(std::string_view name,
-                                                              std::uint64_t ceiling) const {
-    const Entry* entry = impl_->find(name);
+namespace {
+
+// An entry's bytes as `Bytes` (a byte vector or a string), inflated straight into it.
+template <typename Bytes>
+std::optional<Bytes> readEntry(std::span<const std::uint8_t> archive, const Entry* entry, std::uint64_t ceiling) {
     if (entry == nullptr) return std::nullopt;
     if (entry->uncompressedSize > ceiling) return std::nullopt;
-    const std::span<const std::uint8_t> stored = entryData(impl_->data, *entry);
+    const std::span<const std::uint8_t> stored = entryData(archive, *entry);
 
     if (!entry->compressed) {
         if (stored.size() > ceiling) return std::nullopt;
-        return std::vector<std::uint8_t>(stored.begin(), stored.end());
+        return Bytes(stored.begin(), stored.end());
     }
 
     // The recorded size sizes the buffer only as far as the archive could back it: a deflated
     // entry is not larger than the densest deflate stream the archive could hold. A lying
     // directory therefore cannot make us commit memory that the content never fills. One
     // block more keeps an honest entry's last block from moving the bytes before it.
-    const std::uint64_t backed = static_cast<std::uint64_t>(impl_->data.size()) * kMaxDeflateRatio;
+    const std::uint64_t backed = static_cast<std::uint64_t>(archive.size()) * kMaxDeflateRatio;
     const std::size_t block = entry->uncompressedSize < kInflateBlock
                                   ? std::max<std::size_t>(kSmallestInflateBlock, entry->uncompressedSize)
                                   : kInflateBlock;
-    std::vector<std::uint8_t> out;
+    Bytes out;
     out.reserve(static_cast<std::size_t>(std::min(entry->uncompressedSize, backed)) + block);
-    EntryInflater inflater(stored, block);
+    EntryInflater<Bytes> inflater(stored, block);
     while (inflater.nextBlock(out))
         if (out.size() > ceiling) return std::nullopt;
     return out;
 }
 
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> ZipReader::readBytes(std::string_view name,
+                                                              std::uint64_t ceiling) const {
+    return readEntry<std::vector<std::uint8_t>>(impl_->data, impl_->find(name), ceiling);
+}
+
+// Read as text directly: the parts of a document are its largest entries after the pictures,
+// and a copy would briefly hold each twice.
 std::optional<std::string> ZipReader::readText(std::string_view name, std::uint64_t ceiling) const {
-    auto bytes = readBytes(name, ceiling);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    return readEntry<std::string>(impl_->data, impl_->find(name), ceiling);
 }
 
 } // namespace nolvar::io

@@ -147,8 +147,16 @@ TEST(ZipReaderDamage, YieldsWhatTheStreamLayersYield) {
                         const auto expected = readThroughStreams(bytes, name, ceiling);
                         const auto got = reader->readBytes(name, ceiling);
                         ASSERT_EQ(got.has_value(), expected.has_value()) << name << " ceiling " << ceiling;
-                        if (got) EXPECT_TRUE(*got == *expected) << name << ": " << got->size() << " bytes against "
-                                                                << expected->size();
+                        if (got) {
+                            EXPECT_TRUE(*got == *expected)
+                                << name << ": " << got->size() << " bytes against " << expected->size();
+                        }
+                        // The text form is read by its own path, into a string.
+                        const auto text = reader->readText(name, ceiling);
+                        ASSERT_EQ(text.has_value(), expected.has_value()) << name << " ceiling " << ceiling;
+                        if (text) {
+                            EXPECT_TRUE(*text == std::string(expected->begin(), expected->end())) << name;
+                        }
                     }
                 }
             }
