@@ -196,8 +196,12 @@ private:
     // One inflate call of up to `wanted` bytes written at `at`; the bytes it produced.
     std::size_t inflateInto(Bytes& out, std::size_t at, std::size_t wanted) {
         if (nextInput_ == nullptr || finished_) return 0;
-        // Room for the call, zero-filled a block at a time: the reserved capacity is only
-        // touched as far as inflated bytes reach.
+        // A call never reaches past the reserved room while some is left, so an entry as large
+        // as recorded fills its buffer exactly; a block split over two calls inflates the same.
+        const std::size_t room = out.capacity() > at ? out.capacity() - at : 0;
+        if (room > 0 && room < wanted) wanted = room;
+        // Zero-filled one call ahead: the reserved capacity is only touched as far as inflated
+        // bytes reach.
         out.resize(at + wanted);
         stream_.next_in = const_cast<Bytef*>(nextInput_);
         stream_.avail_in = static_cast<uInt>(pendingInput_);
@@ -310,14 +314,13 @@ std::optional<Bytes> readEntry(std::span<const std::uint8_t> archive, const Entr
 
     // The recorded size sizes the buffer only as far as the archive could back it: a deflated
     // entry is not larger than the densest deflate stream the archive could hold. A lying
-    // directory therefore cannot make us commit memory that the content never fills. One
-    // block more keeps an honest entry's last block from moving the bytes before it.
+    // directory therefore cannot make us commit memory that the content never fills.
     const std::uint64_t backed = static_cast<std::uint64_t>(archive.size()) * kMaxDeflateRatio;
     const std::size_t block = entry->uncompressedSize < kInflateBlock
                                   ? std::max<std::size_t>(kSmallestInflateBlock, entry->uncompressedSize)
                                   : kInflateBlock;
     Bytes out;
-    out.reserve(static_cast<std::size_t>(std::min(entry->uncompressedSize, backed)) + block);
+    out.reserve(static_cast<std::size_t>(std::min(entry->uncompressedSize, backed)));
     EntryInflater<Bytes> inflater(stored, block);
     while (inflater.nextBlock(out))
         if (out.size() > ceiling) return std::nullopt;
