@@ -89,15 +89,14 @@ std::int64_t runLength(const Json& run) {
 
 } // namespace
 
-void RunList::push(Json run) {
-    length_ += runLength(run);
-    runs_.push_back(std::move(run));
+std::int32_t RunList::length() const {
+    for (; counted_ < runs_.size(); ++counted_) length_ += runLength(runs_[counted_]);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(length_, INT_MAX));
 }
-
-std::int32_t RunList::length() const { return static_cast<std::int32_t>(std::min<std::int64_t>(length_, INT_MAX)); }
 
 std::vector<Json> RunList::take() {
     length_ = 0;
+    counted_ = 0;
     return std::exchange(runs_, {});
 }
 
