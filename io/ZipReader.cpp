@@ -224,6 +224,9 @@ private:
             failed_ = true;
             return 0;
         default:
+            // No progress: more input is wanted. With input still pending that would never
+            // change, so the stream is read as ended rather than asked again without end.
+            if (pendingInput_ > 0) finished_ = true;
             return 0;
         }
     }
