@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nolvar::docx {
@@ -117,19 +118,21 @@ struct RunProps {
     bool hidden = false;
 };
 
-// A run list whose UTF-16 length is kept as it grows (every non-text run counts one).
+// A run list that knows its UTF-16 length (every non-text run counts one). The length is
+// counted when asked, over the runs added since the last time: most lists (a run's items on
+// their way to the paragraph) are never asked, and none is counted twice.
 class RunList {
 public:
-    void push(core::Json run);
+    void push(core::Json run) { runs_.push_back(std::move(run)); }
     void reserve(std::size_t count) { runs_.reserve(count); }
     std::int32_t length() const;
     bool empty() const { return runs_.empty(); }
-    std::vector<core::Json>& runs() { return runs_; }
     std::vector<core::Json> take();
 
 private:
     std::vector<core::Json> runs_;
-    std::int64_t length_ = 0;
+    mutable std::size_t counted_ = 0;
+    mutable std::int64_t length_ = 0;
 };
 
 // The sum of the UTF-16 lengths of the text runs, one for every other run, saturated to 32 bits.

@@ -167,7 +167,9 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     partCache.clear();
     relationshipCache.clear();
     parsedParts.clear();
-    core::Result<model::Document> document = model::documentFromJson(doc);
+    // The tree is consumed: its strings and props move into the records instead of being
+    // copied, and each body element is freed as soon as its block is made.
+    core::Result<model::Document> document = model::documentFromJson(std::move(doc));
     if (!document.ok()) return core::fail(document.error());
     for (auto& [name, item] : document.value().media)
         if (const auto bytes = mediaBytes.find(name); bytes != mediaBytes.end()) item.bytes = bytes->second;

@@ -78,28 +78,32 @@ void readIndentation(const io::XmlNode& ind, Json& props) {
 
 } // namespace
 
-void RunList::push(Json run) {
+namespace {
+
+std::int64_t runLength(const Json& run) {
     const Json* kind = run.find("t");
-    if (kind && kind->isString() && kind->stringRef() == "text") {
-        const Json* text = run.find("text");
-        length_ += static_cast<std::int64_t>(io::utf16LengthOfUtf8(text ? text->stringRef() : std::string_view{}));
-    } else {
-        length_ += 1;
-    }
-    runs_.push_back(std::move(run));
+    if (!kind || !kind->isString() || kind->stringRef() != "text") return 1;
+    const Json* text = run.find("text");
+    return static_cast<std::int64_t>(io::utf16LengthOfUtf8(text ? text->stringRef() : std::string_view{}));
 }
 
-std::int32_t RunList::length() const { return static_cast<std::int32_t>(std::min<std::int64_t>(length_, INT_MAX)); }
+} // namespace
+
+std::int32_t RunList::length() const {
+    for (; counted_ < runs_.size(); ++counted_) length_ += runLength(runs_[counted_]);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(length_, INT_MAX));
+}
 
 std::vector<Json> RunList::take() {
     length_ = 0;
+    counted_ = 0;
     return std::exchange(runs_, {});
 }
 
 std::int32_t runsLength(const std::vector<Json>& runs) {
-    RunList list;
-    for (const Json& run : runs) list.push(run);
-    return list.length();
+    std::int64_t length = 0;
+    for (const Json& run : runs) length += runLength(run);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(length, INT_MAX));
 }
 
 std::optional<std::string> DocxImporter::mapStyleId(const std::string* id) const {

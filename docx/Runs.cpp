@@ -39,12 +39,14 @@ bool isPassedOverRunContent(std::string_view local) {
                            "monthLong", "yearLong", "pgNum", "delText", "delInstrText"});
 }
 
-// Built member by member: the text moves in instead of being copied through a member list.
+// Built member by member: the text moves in instead of being copied through a member list,
+// and the two distinct keys go in without a search for an earlier one.
 Json textRun(std::string text) {
     Json run = Json::emptyObject();
-    run.objectMut().reserve(2);
-    run.set("t", "text");
-    run.set("text", Json(std::move(text)));
+    Json::Object& members = run.objectMut();
+    members.reserve(2);
+    members.emplace_back("t", Json("text"));
+    members.emplace_back("text", Json(std::move(text)));
     return run;
 }
 

@@ -83,9 +83,21 @@ bool readDigits(std::string_view text, std::size_t pos, std::size_t count, int& 
 } // namespace
 
 std::string cleanXmlText(std::string_view text) {
-    return detail::cleanControlBytes(text, [](std::string_view t, std::size_t i) -> std::size_t {
+    // Nearly all text has no control byte and no U+FFFE/U+FFFF (whose first byte is 0xEF): the
+    // clean lead is copied whole and only the rest goes through the byte walk, which looks no
+    // further back than the byte it is on.
+    std::size_t lead = 0;
+    while (lead < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[lead]);
+        if (c < 0x20 || c == 0x7F || c == 0xEF) break;
+        ++lead;
+    }
+    std::string out(text.substr(0, lead));
+    if (lead == text.size()) return out;
+    out += detail::cleanControlBytes(text.substr(lead), [](std::string_view t, std::size_t i) -> std::size_t {
         return isNonCharacterAt(t, i) ? 3 : 0;
     });
+    return out;
 }
 
 std::string xmlText(std::string_view text) {

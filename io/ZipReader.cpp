@@ -1,12 +1,14 @@
 #include "io/ZipReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
 #include "io/TextHelpers.h"
 
 #include <juce_core/juce_core.h>
+#include <zlib.h>
 
 namespace nolvar::io {
 
@@ -14,10 +16,28 @@ namespace {
 
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kMaxCommentSize = 65535;
-constexpr std::size_t kChunkSize = 16384;
+constexpr std::uint32_t kEndRecordSignature = 0x06054B50;
+constexpr std::uint32_t kDirectorySignature = 0x02014B50;
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
+constexpr std::size_t kDirectoryRecordSize = 46;
+constexpr std::size_t kLocalHeaderSize = 30;
+// How far back from the end the end record is searched for.
+constexpr std::size_t kEndRecordSearch = 1048576;
 // Deflate cannot expand data by more than about 1032 to 1, so no honest entry inflates to more
 // than this many times the bytes of the archive that holds it.
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
+// Compressed bytes are handed to inflate this many at a time, and inflated bytes are taken in
+// blocks of up to kInflateBlock: a block in which the stream turns out damaged is dropped
+// whole, so what a damaged entry yields depends on these sizes and they must not change.
+constexpr std::size_t kCompressedSlice = 32768;
+constexpr std::size_t kInflateBlock = 32768;
+constexpr std::size_t kSmallestInflateBlock = 32;
+
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
 
 bool hasEndRecordInReach(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kEndRecordSize) return false;
@@ -31,14 +51,203 @@ bool hasEndRecordInReach(std::span<const std::uint8_t> bytes) {
     }
 }
 
+// Copies up to `count` bytes at `pos` (clamped to the archive) into `out`; the bytes copied.
+std::size_t copyAt(std::span<const std::uint8_t> bytes, std::uint64_t pos, std::uint8_t* out, std::size_t count) {
+    if (pos >= bytes.size()) return 0;
+    const std::size_t n = std::min<std::uint64_t>(count, bytes.size() - pos);
+    std::memcpy(out, bytes.data() + pos, n);
+    return n;
+}
+
+// The offset of the central directory and its recorded entry count. The end record is searched
+// backwards in 22-byte windows, each keeping the first four bytes of the window after it, so a
+// signature straddling two windows is found; a directory offset that points just past the
+// directory's first signature is moved back onto it. No end record gives offset 0 and no
+// entries.
+std::uint64_t findDirectory(std::span<const std::uint8_t> bytes, int& entryCount) {
+    const std::uint64_t total = bytes.size();
+    std::int64_t pos = static_cast<std::int64_t>(total);
+    const std::int64_t lowest = std::max<std::int64_t>(0, pos - static_cast<std::int64_t>(kEndRecordSearch));
+    std::uint8_t window[32] = {};
+    while (pos > lowest) {
+        pos = std::max<std::int64_t>(0, pos - static_cast<std::int64_t>(kEndRecordSize));
+        std::memcpy(window + kEndRecordSize, window, 4);
+        if (copyAt(bytes, static_cast<std::uint64_t>(pos), window, kEndRecordSize) != kEndRecordSize) return 0;
+        for (std::size_t i = 0; i < kEndRecordSize; ++i) {
+            if (le32(window + i) != kEndRecordSignature) continue;
+            copyAt(bytes, static_cast<std::uint64_t>(pos) + i, window, kEndRecordSize);
+            entryCount = le16(window + 10);
+            std::uint64_t offset = le32(window + 16);
+            const auto signatureAt = [&](std::uint64_t at) {
+                std::uint8_t word[4];
+                return copyAt(bytes, at, word, 4) == 4 && le32(word) == kDirectorySignature;
+            };
+            if (offset >= 4 && !signatureAt(offset) && signatureAt(offset - 4)) offset -= 4;
+            return offset;
+        }
+    }
+    return 0;
+}
+
+struct Entry {
+    std::string name;
+    bool compressed = false;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t headerOffset = 0;
+};
+
+// The entries of the central directory, in its order, up to the first record that does not fit.
+std::vector<Entry> readDirectory(std::span<const std::uint8_t> bytes) {
+    std::vector<Entry> entries;
+    int count = 0;
+    const std::uint64_t start = findDirectory(bytes, count);
+    if (start >= bytes.size()) return entries;
+    const std::span<const std::uint8_t> directory = bytes.subspan(static_cast<std::size_t>(start));
+    const std::size_t size = directory.size();
+    entries.reserve(static_cast<std::size_t>(count));
+    std::size_t pos = 0;
+    for (int i = 0; i < count; ++i) {
+        if (pos + kDirectoryRecordSize > size) break;
+        const std::uint8_t* record = directory.data() + pos;
+        const std::size_t nameLength = le16(record + 28);
+        if (pos + kDirectoryRecordSize + nameLength > size) break;
+        Entry entry;
+        entry.compressed = le16(record + 10) != 0;
+        entry.compressedSize = le32(record + 20);
+        entry.uncompressedSize = le32(record + 24);
+        entry.headerOffset = le32(record + 42);
+        // Names are decoded as the rest of the program decodes UTF-8, malformed bytes included.
+        entry.name = juce::String::fromUTF8(reinterpret_cast<const char*>(record + kDirectoryRecordSize),
+                                            static_cast<int>(nameLength))
+                         .toStdString();
+        entries.push_back(std::move(entry));
+        pos += kDirectoryRecordSize + nameLength + le16(record + 30) + le16(record + 32);
+    }
+    return entries;
+}
+
+// The entry's stored bytes: from the end of its local header for its compressed size, cut at
+// the archive's end. An entry whose local header is missing or damaged has none.
+std::span<const std::uint8_t> entryData(std::span<const std::uint8_t> bytes, const Entry& entry) {
+    std::uint8_t header[kLocalHeaderSize];
+    if (copyAt(bytes, entry.headerOffset, header, kLocalHeaderSize) != kLocalHeaderSize) return {};
+    if (le32(header) != kLocalHeaderSignature) return {};
+    const std::uint64_t start = entry.headerOffset + kLocalHeaderSize + le16(header + 26) + le16(header + 28);
+    if (start >= bytes.size()) return {};
+    const std::uint64_t length = std::min<std::uint64_t>(entry.compressedSize, bytes.size() - start);
+    return bytes.subspan(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+}
+
+// Raw deflate straight into the result. Inflated bytes are taken block by block: a block ends
+// when it is full, when the stream ends, or when the compressed bytes run out, and then it is
+// kept; a block in which the stream proves damaged is dropped with everything after it. The
+// result grows only a block ahead of what was inflated, within the room reserved for it.
+template <typename Bytes>
+class EntryInflater {
+public:
+    EntryInflater(std::span<const std::uint8_t> input, std::size_t blockSize)
+        : input_(input), blockSize_(blockSize) {
+        valid_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK;
+        failed_ = !valid_;
+        finished_ = !valid_;
+    }
+    ~EntryInflater() {
+        if (valid_) inflateEnd(&stream_);
+    }
+    EntryInflater(const EntryInflater&) = delete;
+    EntryInflater& operator=(const EntryInflater&) = delete;
+
+    // Appends the next block to `out`; false once nothing more comes.
+    bool nextBlock(Bytes& out) {
+        if (ended_ || failed_) return false;
+        const std::size_t blockStart = out.size();
+        std::size_t wanted = blockSize_;
+        std::size_t got = 0;
+        while (!failed_) {
+            const std::size_t n = inflateInto(out, blockStart + got, wanted);
+            if (failed_) break;
+            if (n == 0) {
+                if (finished_) return keep(out, blockStart, got, true);
+                if (pendingInput_ == 0) {
+                    const std::size_t slice = std::min(kCompressedSlice, input_.size() - consumed_);
+                    if (slice == 0) return keep(out, blockStart, got, true);
+                    nextInput_ = input_.data() + consumed_;
+                    pendingInput_ = slice;
+                    consumed_ += slice;
+                }
+            } else {
+                got += n;
+                wanted -= n;
+                if (wanted == 0) return keep(out, blockStart, got, false);
+            }
+        }
+        out.resize(blockStart);
+        return false;
+    }
+
+private:
+    bool keep(Bytes& out, std::size_t blockStart, std::size_t got, bool last) {
+        out.resize(blockStart + got);
+        if (last) ended_ = true;
+        return got > 0;
+    }
+
+    // One inflate call of up to `wanted` bytes written at `at`; the bytes it produced.
+    std::size_t inflateInto(Bytes& out, std::size_t at, std::size_t wanted) {
+        if (nextInput_ == nullptr || finished_) return 0;
+        // A call never reaches past the reserved room while some is left, so an entry as large
+        // as recorded fills its buffer exactly; a block split over two calls inflates the same.
+        const std::size_t room = out.capacity() > at ? out.capacity() - at : 0;
+        if (room > 0 && room < wanted) wanted = room;
+        // Zero-filled one call ahead: the reserved capacity is only touched as far as inflated
+        // bytes reach.
+        out.resize(at + wanted);
+        stream_.next_in = const_cast<Bytef*>(nextInput_);
+        stream_.avail_in = static_cast<uInt>(pendingInput_);
+        stream_.next_out = reinterpret_cast<Bytef*>(out.data()) + at;
+        stream_.avail_out = static_cast<uInt>(wanted);
+        switch (inflate(&stream_, Z_PARTIAL_FLUSH)) {
+        case Z_STREAM_END:
+            finished_ = true;
+            [[fallthrough]];
+        case Z_OK:
+            nextInput_ += pendingInput_ - stream_.avail_in;
+            pendingInput_ = stream_.avail_in;
+            return wanted - stream_.avail_out;
+        case Z_NEED_DICT:
+            // A raw stream names no dictionary; one that does is read as ended.
+            finished_ = true;
+            return 0;
+        case Z_DATA_ERROR:
+        case Z_MEM_ERROR:
+            failed_ = true;
+            return 0;
+        default:
+            // No progress: more input is wanted. With input still pending that would never
+            // change, so the stream is read as ended rather than asked again without end.
+            if (pendingInput_ > 0) finished_ = true;
+            return 0;
+        }
+    }
+
+    std::span<const std::uint8_t> input_;
+    std::size_t blockSize_;
+    std::size_t consumed_ = 0;
+    const std::uint8_t* nextInput_ = nullptr;
+    std::size_t pendingInput_ = 0;
+    z_stream stream_{};
+    bool valid_ = false;
+    bool failed_ = true;
+    bool finished_ = true;
+    bool ended_ = false;
+};
+
 } // namespace
 
-// Declared in the order they must be built; destroyed in reverse, so the ZIP reader goes before
-// the stream it reads and the stream before the bytes under it.
 struct ZipReader::Impl {
-    juce::MemoryBlock data;
-    std::unique_ptr<juce::MemoryInputStream> stream;
-    std::unique_ptr<juce::ZipFile> zip;
+    std::vector<std::uint8_t> data;
+    std::vector<Entry> entries;
 
     // Name -> first entry index, exact and ASCII-folded, built once: a package of many entries
     // is otherwise scanned twice per lookup.
@@ -46,20 +255,18 @@ struct ZipReader::Impl {
     std::unordered_map<std::string, int> folded;
 
     void indexNames() {
-        const int count = zip->getNumEntries();
-        exact.reserve(static_cast<std::size_t>(count));
-        folded.reserve(static_cast<std::size_t>(count));
-        for (int i = 0; i < count; ++i) {
-            std::string name = zip->getEntry(i)->filename.toStdString();
-            folded.try_emplace(asciiLower(name), i);
-            exact.try_emplace(std::move(name), i);
+        exact.reserve(entries.size());
+        folded.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            folded.try_emplace(asciiLower(entries[i].name), static_cast<int>(i));
+            exact.try_emplace(entries[i].name, static_cast<int>(i));
         }
     }
 
-    int find(std::string_view name) const {
-        if (const auto hit = exact.find(std::string(name)); hit != exact.end()) return hit->second;
-        if (const auto hit = folded.find(asciiLower(name)); hit != folded.end()) return hit->second;
-        return -1;
+    const Entry* find(std::string_view name) const {
+        if (const auto hit = exact.find(std::string(name)); hit != exact.end()) return &entries[hit->second];
+        if (const auto hit = folded.find(asciiLower(name)); hit != folded.end()) return &entries[hit->second];
+        return nullptr;
     }
 };
 
@@ -69,9 +276,8 @@ ZipReader::~ZipReader() = default;
 std::unique_ptr<ZipReader> ZipReader::open(std::span<const std::uint8_t> bytes) {
     if (!hasEndRecordInReach(bytes)) return nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->data = juce::MemoryBlock(bytes.data(), bytes.size());
-    impl->stream = std::make_unique<juce::MemoryInputStream>(impl->data, false);
-    impl->zip = std::make_unique<juce::ZipFile>(*impl->stream);
+    impl->data.assign(bytes.begin(), bytes.end());
+    impl->entries = readDirectory(impl->data);
     impl->indexNames();
     return std::unique_ptr<ZipReader>(new ZipReader(std::move(impl)));
 }
@@ -80,59 +286,61 @@ std::unique_ptr<ZipReader> ZipReader::open(std::string_view bytes) {
     return open(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-bool ZipReader::contains(std::string_view name) const { return impl_->find(name) >= 0; }
+bool ZipReader::contains(std::string_view name) const { return impl_->find(name) != nullptr; }
 
 std::optional<std::int64_t> ZipReader::entrySize(std::string_view name) const {
-    const auto* entry = impl_->zip->getEntry(impl_->find(name));
-    if (entry == nullptr || entry->uncompressedSize < 0) return std::nullopt;
+    const Entry* entry = impl_->find(name);
+    if (entry == nullptr) return std::nullopt;
     return static_cast<std::int64_t>(entry->uncompressedSize);
 }
 
 std::vector<std::string> ZipReader::entryNames() const {
     std::vector<std::string> names;
-    const int count = impl_->zip->getNumEntries();
-    names.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        names.push_back(impl_->zip->getEntry(i)->filename.toStdString());
+    names.reserve(impl_->entries.size());
+    for (const Entry& entry : impl_->entries) names.push_back(entry.name);
     return names;
 }
 
-std::optional<std::vector<std::uint8_t>> ZipReader::readBytes(std::string_view name,
-                                                              std::uint64_t ceiling) const {
-    const int index = impl_->find(name);
-    const auto* entry = impl_->zip->getEntry(index);
+namespace {
+
+// An entry's bytes as `Bytes` (a byte vector or a string), inflated straight into it.
+template <typename Bytes>
+std::optional<Bytes> readEntry(std::span<const std::uint8_t> archive, const Entry* entry, std::uint64_t ceiling) {
     if (entry == nullptr) return std::nullopt;
-    if (entry->uncompressedSize < 0 || static_cast<std::uint64_t>(entry->uncompressedSize) > ceiling)
-        return std::nullopt;
+    if (entry->uncompressedSize > ceiling) return std::nullopt;
+    const std::span<const std::uint8_t> stored = entryData(archive, *entry);
 
-    std::unique_ptr<juce::InputStream> stream(impl_->zip->createStreamForEntry(index));
-    if (stream == nullptr) return std::nullopt;
-
-    // The recorded size sizes the buffer only as far as the archive could back it: a stored
-    // entry cannot be larger than the archive, a deflated one not larger than the densest
-    // deflate stream the archive could hold. A lying directory therefore cannot make us commit
-    // memory that the content never fills.
-    const bool deflated = dynamic_cast<juce::BufferedInputStream*>(stream.get()) != nullptr;
-    const std::uint64_t archiveBytes = impl_->data.getSize();
-    const std::uint64_t backed = deflated ? archiveBytes * kMaxDeflateRatio : archiveBytes;
-    std::vector<std::uint8_t> out;
-    out.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(
-        static_cast<std::uint64_t>(entry->uncompressedSize), backed)));
-
-    std::uint8_t chunk[kChunkSize];
-    for (;;) {
-        const int got = stream->read(chunk, static_cast<int>(kChunkSize));
-        if (got <= 0) break;
-        if (out.size() + static_cast<std::uint64_t>(got) > ceiling) return std::nullopt;
-        out.insert(out.end(), chunk, chunk + got);
+    if (!entry->compressed) {
+        if (stored.size() > ceiling) return std::nullopt;
+        return Bytes(stored.begin(), stored.end());
     }
+
+    // The recorded size sizes the buffer only as far as the archive could back it: a deflated
+    // entry is not larger than the densest deflate stream the archive could hold. A lying
+    // directory therefore cannot make us commit memory that the content never fills.
+    const std::uint64_t backed = static_cast<std::uint64_t>(archive.size()) * kMaxDeflateRatio;
+    const std::size_t block = entry->uncompressedSize < kInflateBlock
+                                  ? std::max<std::size_t>(kSmallestInflateBlock, entry->uncompressedSize)
+                                  : kInflateBlock;
+    Bytes out;
+    out.reserve(static_cast<std::size_t>(std::min(entry->uncompressedSize, backed)));
+    EntryInflater<Bytes> inflater(stored, block);
+    while (inflater.nextBlock(out))
+        if (out.size() > ceiling) return std::nullopt;
     return out;
 }
 
+} // namespace
+
+std::optional<std::vector<std::uint8_t>> ZipReader::readBytes(std::string_view name,
+                                                              std::uint64_t ceiling) const {
+    return readEntry<std::vector<std::uint8_t>>(impl_->data, impl_->find(name), ceiling);
+}
+
+// Read as text directly: the parts of a document are its largest entries after the pictures,
+// and a copy would briefly hold each twice.
 std::optional<std::string> ZipReader::readText(std::string_view name, std::uint64_t ceiling) const {
-    auto bytes = readBytes(name, ceiling);
-    if (!bytes) return std::nullopt;
-    return std::string(bytes->begin(), bytes->end());
+    return readEntry<std::string>(impl_->data, impl_->find(name), ceiling);
 }
 
 } // namespace nolvar::io

@@ -55,6 +55,11 @@ TEST(WordTextClean, ControlsBecomeSpacesOrDisappear) {
              {"\xEF\xBF", "\xEF\xBF"},                               // a cut sequence stays
              {"\xEF\xBB\xBF" "caf\xC3\xA9", "\xEF\xBB\xBF" "caf\xC3\xA9"},
              {"\xFF\x80", "\xFF\x80"},                               // not repaired here
+             // A clean lead of any length, then the same rules.
+             {"a\xC3\xB1o limpio", "a\xC3\xB1o limpio"},
+             {"hola\r\nmundo\r", "hola mundo "},
+             {"texto\xEF\xBF\xBE" "fin\x01", "textofin"},
+             {"caf\xC3\xA9\xEF\xBF", "caf\xC3\xA9\xEF\xBF"},
          })
         EXPECT_EQ(cleanXmlText(c.in), c.out);
 }

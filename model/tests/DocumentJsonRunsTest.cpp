@@ -102,5 +102,35 @@ TEST(RunJson, LoneSurrogatesAreWrittenAsReplacementCharacters) {
     EXPECT_EQ(inlineToJson(image).dump(), "{\"t\":\"image\",\"rid\":\"\",\"w\":0,\"h\":0,\"alt\":\"\xEF\xBF\xBD\"}");
 }
 
+// Taking a run out of its tree reads the record that reading it in place reads, also for trees
+// no parser makes: a modelled key listed twice (the first one counts), members of other kinds.
+TEST(RunJson, TakingARunReadsTheSameRecord) {
+    using core::Json;
+    const auto member = [](const char* key, Json value) { return Json::Member(key, std::move(value)); };
+    const auto objectOf = [](std::vector<Json::Member> members) {
+        Json run = Json::emptyObject();
+        run.members = std::move(members);
+        return run;
+    };
+    const Json bold = Json::object({{"bold", true}});
+    const std::vector<Json> runs = {
+        objectOf({member("t", "text"), member("text", "a\xC3\xB1o")}),
+        objectOf({member("t", "text"), member("text", "uno"), member("text", "dos")}),
+        objectOf({member("t", "text"), member("text", 5), member("text", "dos")}),
+        objectOf({member("t", "text"), member("char", bold), member("char", Json::object({{"i", 1}}))}),
+        objectOf({member("t", "text"), member("char", "x"), member("char", bold)}),
+        objectOf({member("t", "text"), member("char", Json::emptyObject())}),
+        objectOf({member("z", 1), member("t", "text"), member("type", "page"), member("z", 2), member("rid", "r")}),
+        objectOf({member("t", "text"), member("t", "tab"), member("text", "x")}),
+        objectOf({member("t", "tab"), member("t", "text"), member("text", "x")}),
+        objectOf({member("t", "image"), member("rid", "r"), member("char", bold), member("q", Json::array())}),
+    };
+    for (const Json& run : runs) {
+        SCOPED_TRACE(run.dump());
+        Json taken = run;
+        EXPECT_TRUE(takeInlineFromJson(std::move(taken)) == inlineFromJson(run));
+    }
+}
+
 } // namespace
 } // namespace nolvar::model
