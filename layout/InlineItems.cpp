@@ -48,7 +48,7 @@ void ParagraphLayouter::collectItems()
     runFormats.reserve(runs.size());
     runTexts.resize(runs.size());
     for (const auto& run : runs) {
-        runFormats.push_back(resolver->charFormat(*block, &run));
+        runFormats.push_back(resolver->sharedCharFormat(*block, &run));
         chargeSharedFormat(runFormats.back());
     }
 

@@ -69,7 +69,7 @@ ParagraphLayouter::ParagraphLayouter(const model::Block& b, double givenWidth, M
         if (px > 0) tabStops.push_back(px);
     }
     std::sort(tabStops.begin(), tabStops.end());
-    paragraphFormat = resolver->charFormat(b, nullptr);
+    paragraphFormat = resolver->sharedCharFormat(b, nullptr);
     chargeSharedFormat(paragraphFormat);
 }
 
