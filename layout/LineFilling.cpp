@@ -86,12 +86,12 @@ int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, do
     return result;
 }
 
-void ParagraphLayouter::addFragment(LineFragment fragment)
+void ParagraphLayouter::addFragment(LineFragment&& fragment)
 {
     fragment.x = penX;
     penX += fragment.width;
     lastRun = fragment.run;
-    lastFormat = fragment.format;
+    lastFormatSet = true;
     fragments.push_back(std::move(fragment));
 }
 
@@ -106,10 +106,10 @@ const std::shared_ptr<const std::u16string>& ParagraphLayouter::runText(int run)
     return text;
 }
 
-LineFragment ParagraphLayouter::makeTextFragment(const InlineItem& item, int start, int end, std::size_t offset,
-                                                 std::size_t length, double fragmentWidth)
+void ParagraphLayouter::addTextFragment(const InlineItem& item, int start, int end, std::size_t offset,
+                                        std::size_t length, double fragmentWidth)
 {
-    LineFragment f;
+    LineFragment& f = fragments.emplace_back();
     f.kind = FragmentKind::Text;
     f.run = item.run;
     f.start = start;
@@ -117,7 +117,10 @@ LineFragment ParagraphLayouter::makeTextFragment(const InlineItem& item, int sta
     f.text = SharedText(runText(item.run), offset, length);
     f.width = fragmentWidth;
     f.format = runFormats[static_cast<std::size_t>(item.run)];
-    return f;
+    f.x = penX;
+    penX += fragmentWidth;
+    lastRun = item.run;
+    lastFormatSet = true;
 }
 
 void ParagraphLayouter::addItem(const InlineItem& item)
@@ -143,7 +146,7 @@ void ParagraphLayouter::addItem(const InlineItem& item)
         return;
     }
     case ItemKind::Break:
-        lastFormat = runFormats[static_cast<std::size_t>(item.run)];
+        lastFormatSet = true;
         lastRun = item.run;
         finishLine(item.end, false);
         if (item.breakType == BreakType::Page) pendingPageBreak = true;
@@ -158,7 +161,7 @@ void ParagraphLayouter::addItem(const InlineItem& item)
         if (item.isSpace) {
             const std::u16string_view text = itemText(item);
             const double w = measurer->textWidth(text, *item.format);
-            addFragment(makeTextFragment(item, item.start, item.end, static_cast<std::size_t>(item.offset), text.size(), w));
+            addTextFragment(item, item.start, item.end, static_cast<std::size_t>(item.offset), text.size(), w);
         } else {
             addText(item);
         }
@@ -181,8 +184,8 @@ void ParagraphLayouter::addText(const InlineItem& item)
         consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer);
         if (consumed > 0) {
             const double prefixWidth = measurer->textWidth(text.substr(0, consumed), format);
-            addFragment(makeTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
-                                         static_cast<std::size_t>(consumed), prefixWidth));
+            addTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
+                                         static_cast<std::size_t>(consumed), prefixWidth);
             hyphenFormat = runFormats[static_cast<std::size_t>(item.run)];
             hyphenWidth = hyphen;
             finishLine(position + consumed, false);
@@ -201,8 +204,8 @@ void ParagraphLayouter::addText(const InlineItem& item)
             return;
         }
     }
-    addFragment(makeTextFragment(item, position, item.end, static_cast<std::size_t>(item.offset + consumed),
-                                 text.size() - static_cast<std::size_t>(consumed), w));
+    addTextFragment(item, position, item.end, static_cast<std::size_t>(item.offset + consumed),
+                                 text.size() - static_cast<std::size_t>(consumed), w);
 }
 
 // Places a word longer than a line piece by piece, each piece the longest prefix that fits.
@@ -281,8 +284,8 @@ void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_v
         const double pieceWidth =
             good != 0 && measured == good ? measuredWidth : measurer->textWidth(rest.substr(0, units), format);
         const int count = static_cast<int>(units);
-        addFragment(makeTextFragment(item, position, position + count, static_cast<std::size_t>(item.offset + consumed),
-                                     units, pieceWidth));
+        addTextFragment(item, position, position + count, static_cast<std::size_t>(item.offset + consumed),
+                                     units, pieceWidth);
         position += count;
         consumed += count;
         if (consumed >= length) break;

@@ -90,10 +90,11 @@ private:
     void addText(const InlineItem& item);
     void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
     void addInlineObject(const InlineItem& item);
-    void addFragment(LineFragment fragment);
-    // `length` units of the item's run from `offset` in its text.
-    LineFragment makeTextFragment(const InlineItem& item, int start, int end, std::size_t offset, std::size_t length,
-                                  double width);
+    // Puts the fragment at the pen and moves the pen past it.
+    void addFragment(LineFragment&& fragment);
+    // Adds a text fragment of `length` units of the item's run from `offset` in its text.
+    void addTextFragment(const InlineItem& item, int start, int end, std::size_t offset, std::size_t length,
+                         double width);
     // The run's text, shared by the fragments cut from it (copied and charged once per run).
     const std::shared_ptr<const std::u16string>& runText(int run);
     void finishLine(int end, bool paragraphEnd);
@@ -140,7 +141,8 @@ private:
     double penX = 0.0;
     int lineStart = 0;
     double y = 0.0;
-    std::optional<SharedFormat> lastFormat;
+    // Whether a fragment or a break set `lastRun`; its run's format is the last format.
+    bool lastFormatSet = false;
     int lastRun = 0;
     bool pendingPageBreak = false;
     bool pendingColumnBreak = false;
