@@ -109,6 +109,20 @@ const std::shared_ptr<const std::u16string>& ParagraphLayouter::runText(int run)
 void ParagraphLayouter::addTextFragment(const InlineItem& item, int start, int end, std::size_t offset,
                                         std::size_t length, double fragmentWidth)
 {
+    // Lines that will not be justified merge touching text of one run when they finish; doing it
+    // as the text comes gives the same fragment (the same widths summed in the same order)
+    // without building one per word and space.
+    if (mergesAsItGoes && !fragments.empty()) {
+        LineFragment& last = fragments.back();
+        if (last.kind == FragmentKind::Text && last.run == item.run && last.end == start && last.spaceExtra == 0) {
+            const std::shared_ptr<const std::u16string>& whole = runText(item.run);
+            if (!last.text.extendWith(whole.get(), offset, length)) last.text.append(SharedText(whole, offset, length));
+            last.end = end;
+            last.width += fragmentWidth;
+            penX += fragmentWidth;
+            return;
+        }
+    }
     LineFragment& f = fragments.emplace_back();
     f.kind = FragmentKind::Text;
     f.run = item.run;

@@ -55,6 +55,7 @@ ParagraphLayouter::ParagraphLayouter(const model::Block& b, double givenWidth, M
 {
     para = resolver->paraFormat(b);
     alignment = para.align.empty() ? std::string("left") : para.align;
+    mergesAsItGoes = alignment != "justify";
     lineRule = (para.lineRule == "exact" || para.lineRule == "atLeast") ? para.lineRule : std::string("auto");
     const int line = para.line > 0 ? para.line : 240;
     lineMultiplier = lineRule == "auto" ? line / 240.0 : 1.0;

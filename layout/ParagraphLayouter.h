@@ -110,6 +110,7 @@ private:
     int linesBefore = 0;
     model::ParaFormat para;
     std::string alignment;
+    bool mergesAsItGoes = false; // touching text fragments merge as they are added (not justified)
     std::string lineRule;
     double lineMultiplier = 1.0;
     double lineValue = 0.0;
