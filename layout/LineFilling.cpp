@@ -174,13 +174,22 @@ void ParagraphLayouter::addItem(const InlineItem& item)
     case ItemKind::Text:
         if (item.isSpace) {
             const std::u16string_view text = itemText(item);
-            const double w = measurer->textWidth(text, *item.format);
+            const double w = spaceWidth(item, text);
             addTextFragment(item, item.start, item.end, static_cast<std::size_t>(item.offset), text.size(), w);
         } else {
             addText(item);
         }
         return;
     }
+}
+
+double ParagraphLayouter::spaceWidth(const InlineItem& item, std::u16string_view text)
+{
+    // Half the items are one space between words: measured once per run.
+    if (text.size() != 1) return measurer->textWidth(text, *item.format);
+    std::optional<double>& known = singleSpaceWidths[static_cast<std::size_t>(item.run)];
+    if (!known) known = measurer->textWidth(text, *item.format);
+    return *known;
 }
 
 void ParagraphLayouter::addText(const InlineItem& item)

@@ -140,6 +140,9 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
     double maxAscent = 0.0;
     double maxDescent = 0.0;
     double maxHeight = 0.0;
+    // Neighbouring fragments mostly share their run's format: its metrics are asked for once.
+    const SharedFormat* metricsFormat = nullptr;
+    FontMetrics metrics;
     for (const auto& f : line) {
         if (f.kind == FragmentKind::Image && f.height != 0) {
             maxHeight = std::max(maxHeight, f.height);
@@ -149,7 +152,11 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
             maxDescent = std::max(maxDescent, f.descent);
             maxHeight = std::max(maxHeight, f.ascent + f.descent);
         } else {
-            const FontMetrics m = measurer->fontMetrics(f.format);
+            if (!metricsFormat || !metricsFormat->sameAs(f.format)) {
+                metrics = measurer->fontMetrics(f.format);
+                metricsFormat = &f.format;
+            }
+            const FontMetrics& m = metrics;
             maxAscent = std::max(maxAscent, m.ascent);
             maxDescent = std::max(maxDescent, m.descent);
             maxHeight = std::max(maxHeight, m.height);

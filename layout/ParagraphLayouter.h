@@ -88,6 +88,8 @@ private:
     // Text: its units of the run's text; Field and Equation: the run's whole text.
     std::u16string_view itemText(const InlineItem& item) const;
     void addText(const InlineItem& item);
+    // The width of a space item's text.
+    double spaceWidth(const InlineItem& item, std::u16string_view text);
     void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
     void addInlineObject(const InlineItem& item);
     // Puts the fragment at the pen and moves the pen past it.
@@ -124,6 +126,7 @@ private:
     SharedFormat paragraphFormat;
     std::vector<SharedFormat> runFormats;
     std::vector<std::shared_ptr<const std::u16string>> runTexts; // filled as fragments need them
+    std::vector<std::optional<double>> singleSpaceWidths; // per run, once measured
     std::vector<InlineItem> items;
     std::vector<InlineObject> objects;
     bool hasFloating = false; // a picture that is neither inline nor top-and-bottom
