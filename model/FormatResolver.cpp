@@ -82,12 +82,19 @@ FormatResolver::FormatResolver(const Document& document) : document_(&document) 
 
 const ResolvedStyle& FormatResolver::styleOf(const Block& block)
 {
-    const ResolvedStyle& style = resolveStyle(*document_, block.styleIdOrNormal());
+    document_->ensureStyleCache();
     if (cache_ != document_->styleCache) {
         chars_.clear();
         paras_.clear();
+        lastStyle_ = nullptr;
         cache_ = document_->styleCache;
     }
+    // A paragraph's runs, and most paragraphs in a row, name one style: looked up once.
+    const std::string_view name = block.styleIdOrNormal();
+    if (lastStyle_ && name == lastStyleName_) return *lastStyle_;
+    const ResolvedStyle& style = resolveStyle(*document_, name);
+    lastStyleName_.assign(name);
+    lastStyle_ = &style;
     return style;
 }
 

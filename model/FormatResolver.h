@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "core/Json.h"
@@ -60,6 +61,8 @@ private:
 
     const Document* document_;
     std::shared_ptr<const StyleCache> cache_; // kept alive so its styles' addresses stay unique
+    std::string lastStyleName_;
+    const ResolvedStyle* lastStyle_ = nullptr; // of lastStyleName_, in cache_
     std::unordered_map<Key, std::shared_ptr<const CharFormat>, KeyHash, KeyEqual> chars_;
     std::unordered_map<Key, std::shared_ptr<const ParaFormat>, KeyHash, KeyEqual> paras_;
 };
