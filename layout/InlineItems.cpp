@@ -47,8 +47,9 @@ void ParagraphLayouter::collectItems()
     const auto& runs = block->runs;
     runFormats.reserve(runs.size());
     runTexts.resize(runs.size());
+    singleSpaceWidths.resize(runs.size());
     for (const auto& run : runs) {
-        runFormats.push_back(resolver->charFormat(*block, &run));
+        runFormats.push_back(resolver->sharedCharFormat(*block, &run));
         chargeSharedFormat(runFormats.back());
     }
 

@@ -86,12 +86,12 @@ int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, do
     return result;
 }
 
-void ParagraphLayouter::addFragment(LineFragment fragment)
+void ParagraphLayouter::addFragment(LineFragment&& fragment)
 {
     fragment.x = penX;
     penX += fragment.width;
     lastRun = fragment.run;
-    lastFormat = fragment.format;
+    lastFormatSet = true;
     fragments.push_back(std::move(fragment));
 }
 
@@ -106,10 +106,24 @@ const std::shared_ptr<const std::u16string>& ParagraphLayouter::runText(int run)
     return text;
 }
 
-LineFragment ParagraphLayouter::makeTextFragment(const InlineItem& item, int start, int end, std::size_t offset,
-                                                 std::size_t length, double fragmentWidth)
+void ParagraphLayouter::addTextFragment(const InlineItem& item, int start, int end, std::size_t offset,
+                                        std::size_t length, double fragmentWidth)
 {
-    LineFragment f;
+    // Lines that will not be justified merge touching text of one run when they finish; doing it
+    // as the text comes gives the same fragment (the same widths summed in the same order)
+    // without building one per word and space.
+    if (mergesAsItGoes && !fragments.empty()) {
+        LineFragment& last = fragments.back();
+        if (last.kind == FragmentKind::Text && last.run == item.run && last.end == start && last.spaceExtra == 0) {
+            const std::shared_ptr<const std::u16string>& whole = runText(item.run);
+            if (!last.text.extendWith(whole.get(), offset, length)) last.text.append(SharedText(whole, offset, length));
+            last.end = end;
+            last.width += fragmentWidth;
+            penX += fragmentWidth;
+            return;
+        }
+    }
+    LineFragment& f = fragments.emplace_back();
     f.kind = FragmentKind::Text;
     f.run = item.run;
     f.start = start;
@@ -117,7 +131,10 @@ LineFragment ParagraphLayouter::makeTextFragment(const InlineItem& item, int sta
     f.text = SharedText(runText(item.run), offset, length);
     f.width = fragmentWidth;
     f.format = runFormats[static_cast<std::size_t>(item.run)];
-    return f;
+    f.x = penX;
+    penX += fragmentWidth;
+    lastRun = item.run;
+    lastFormatSet = true;
 }
 
 void ParagraphLayouter::addItem(const InlineItem& item)
@@ -143,7 +160,7 @@ void ParagraphLayouter::addItem(const InlineItem& item)
         return;
     }
     case ItemKind::Break:
-        lastFormat = runFormats[static_cast<std::size_t>(item.run)];
+        lastFormatSet = true;
         lastRun = item.run;
         finishLine(item.end, false);
         if (item.breakType == BreakType::Page) pendingPageBreak = true;
@@ -157,13 +174,22 @@ void ParagraphLayouter::addItem(const InlineItem& item)
     case ItemKind::Text:
         if (item.isSpace) {
             const std::u16string_view text = itemText(item);
-            const double w = measurer->textWidth(text, *item.format);
-            addFragment(makeTextFragment(item, item.start, item.end, static_cast<std::size_t>(item.offset), text.size(), w));
+            const double w = spaceWidth(item, text);
+            addTextFragment(item, item.start, item.end, static_cast<std::size_t>(item.offset), text.size(), w);
         } else {
             addText(item);
         }
         return;
     }
+}
+
+double ParagraphLayouter::spaceWidth(const InlineItem& item, std::u16string_view text)
+{
+    // Half the items are one space between words: measured once per run.
+    if (text.size() != 1) return measurer->textWidth(text, *item.format);
+    std::optional<double>& known = singleSpaceWidths[static_cast<std::size_t>(item.run)];
+    if (!known) known = measurer->textWidth(text, *item.format);
+    return *known;
 }
 
 void ParagraphLayouter::addText(const InlineItem& item)
@@ -181,8 +207,8 @@ void ParagraphLayouter::addText(const InlineItem& item)
         consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer);
         if (consumed > 0) {
             const double prefixWidth = measurer->textWidth(text.substr(0, consumed), format);
-            addFragment(makeTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
-                                         static_cast<std::size_t>(consumed), prefixWidth));
+            addTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
+                                         static_cast<std::size_t>(consumed), prefixWidth);
             hyphenFormat = runFormats[static_cast<std::size_t>(item.run)];
             hyphenWidth = hyphen;
             finishLine(position + consumed, false);
@@ -201,8 +227,8 @@ void ParagraphLayouter::addText(const InlineItem& item)
             return;
         }
     }
-    addFragment(makeTextFragment(item, position, item.end, static_cast<std::size_t>(item.offset + consumed),
-                                 text.size() - static_cast<std::size_t>(consumed), w));
+    addTextFragment(item, position, item.end, static_cast<std::size_t>(item.offset + consumed),
+                                 text.size() - static_cast<std::size_t>(consumed), w);
 }
 
 // Places a word longer than a line piece by piece, each piece the longest prefix that fits.
@@ -281,8 +307,8 @@ void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_v
         const double pieceWidth =
             good != 0 && measured == good ? measuredWidth : measurer->textWidth(rest.substr(0, units), format);
         const int count = static_cast<int>(units);
-        addFragment(makeTextFragment(item, position, position + count, static_cast<std::size_t>(item.offset + consumed),
-                                     units, pieceWidth));
+        addTextFragment(item, position, position + count, static_cast<std::size_t>(item.offset + consumed),
+                                     units, pieceWidth);
         position += count;
         consumed += count;
         if (consumed >= length) break;

@@ -1,6 +1,7 @@
 #include "layout/ParagraphLayouter.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "layout/LineBytes.h"
@@ -32,13 +33,13 @@ double fragmentPrefixWidth(const LineFragment& fragment, std::size_t n, Measurer
 
 } // namespace
 
-std::vector<LineFragment> mergeTextFragments(std::vector<LineFragment> fragments)
+void mergeTextFragmentsInPlace(std::vector<LineFragment>& fragments)
 {
-    std::vector<LineFragment> out;
-    out.reserve(fragments.size());
-    for (auto& f : fragments) {
-        if (!out.empty()) {
-            LineFragment& last = out.back();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < fragments.size(); ++i) {
+        LineFragment& f = fragments[i];
+        if (kept > 0) {
+            LineFragment& last = fragments[kept - 1];
             if (last.kind == FragmentKind::Text && f.kind == FragmentKind::Text && last.run == f.run &&
                 last.end == f.start && last.spaceExtra == 0 && f.spaceExtra == 0) {
                 last.text.append(f.text);
@@ -47,9 +48,16 @@ std::vector<LineFragment> mergeTextFragments(std::vector<LineFragment> fragments
                 continue;
             }
         }
-        out.push_back(std::move(f));
+        if (kept != i) fragments[kept] = std::move(f);
+        ++kept;
     }
-    return out;
+    fragments.erase(fragments.begin() + static_cast<std::ptrdiff_t>(kept), fragments.end());
+}
+
+std::vector<LineFragment> mergeTextFragments(std::vector<LineFragment> fragments)
+{
+    mergeTextFragmentsInPlace(fragments);
+    return fragments;
 }
 
 double ParagraphLayouter::trailingSpaceWidth(const std::vector<LineFragment>& line)
@@ -106,12 +114,14 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
         empty.run = lastRun;
         empty.start = end;
         empty.end = end;
-        empty.format = lastFormat ? *lastFormat : paragraphFormat;
+        empty.format = lastFormatSet ? runFormats[static_cast<std::size_t>(lastRun)] : paragraphFormat;
         fragments.push_back(std::move(empty));
     }
     const bool justifying = alignment == "justify" && !paragraphEnd;
-    std::vector<LineFragment> line = justifying ? std::move(fragments) : mergeTextFragments(std::move(fragments));
-    fragments.clear();
+    // The line is worked on in the paragraph's scratch list, which keeps its room from line to
+    // line; the line keeps a list of exactly its own size.
+    std::vector<LineFragment>& line = fragments;
+    if (!justifying) mergeTextFragmentsInPlace(line);
 
     const LineBox box = lineBox(finishedLines());
     const double contentEnd = line.back().x + line.back().width;
@@ -130,6 +140,9 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
     double maxAscent = 0.0;
     double maxDescent = 0.0;
     double maxHeight = 0.0;
+    // Neighbouring fragments mostly share their run's format: its metrics are asked for once.
+    const SharedFormat* metricsFormat = nullptr;
+    FontMetrics metrics;
     for (const auto& f : line) {
         if (f.kind == FragmentKind::Image && f.height != 0) {
             maxHeight = std::max(maxHeight, f.height);
@@ -139,7 +152,11 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
             maxDescent = std::max(maxDescent, f.descent);
             maxHeight = std::max(maxHeight, f.ascent + f.descent);
         } else {
-            const FontMetrics m = measurer->fontMetrics(f.format);
+            if (!metricsFormat || !metricsFormat->sameAs(f.format)) {
+                metrics = measurer->fontMetrics(f.format);
+                metricsFormat = &f.format;
+            }
+            const FontMetrics& m = metrics;
             maxAscent = std::max(maxAscent, m.ascent);
             maxDescent = std::max(maxDescent, m.descent);
             maxHeight = std::max(maxHeight, m.height);
@@ -187,8 +204,9 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
         out.hyphen = LineHyphen{line.back().x + line.back().width, hyphenW, *hyphenFormat};
         hyphenFormat.reset();
     }
-    line.shrink_to_fit();
-    out.fragments = std::move(line);
+    out.fragments.reserve(line.size());
+    std::move(line.begin(), line.end(), std::back_inserter(out.fragments));
+    line.clear();
 
     y += height;
     chargeLine(out);

@@ -66,6 +66,8 @@ double measureTextLimited(std::u16string_view text, const model::CharFormat& for
 // Neighbouring text fragments of one run with touching positions and no justification become
 // one fragment.
 std::vector<LineFragment> mergeTextFragments(std::vector<LineFragment> fragments);
+// The same in the list itself.
+void mergeTextFragmentsInPlace(std::vector<LineFragment>& fragments);
 
 // "page" or "margin" when the value is exactly that word, else "".
 std::string relativeToValue(const std::optional<std::string>& value);

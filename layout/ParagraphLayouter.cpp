@@ -55,6 +55,7 @@ ParagraphLayouter::ParagraphLayouter(const model::Block& b, double givenWidth, M
 {
     para = resolver->paraFormat(b);
     alignment = para.align.empty() ? std::string("left") : para.align;
+    mergesAsItGoes = alignment != "justify";
     lineRule = (para.lineRule == "exact" || para.lineRule == "atLeast") ? para.lineRule : std::string("auto");
     const int line = para.line > 0 ? para.line : 240;
     lineMultiplier = lineRule == "auto" ? line / 240.0 : 1.0;
@@ -69,7 +70,7 @@ ParagraphLayouter::ParagraphLayouter(const model::Block& b, double givenWidth, M
         if (px > 0) tabStops.push_back(px);
     }
     std::sort(tabStops.begin(), tabStops.end());
-    paragraphFormat = resolver->charFormat(b, nullptr);
+    paragraphFormat = resolver->sharedCharFormat(b, nullptr);
     chargeSharedFormat(paragraphFormat);
 }
 

@@ -88,12 +88,15 @@ private:
     // Text: its units of the run's text; Field and Equation: the run's whole text.
     std::u16string_view itemText(const InlineItem& item) const;
     void addText(const InlineItem& item);
+    // The width of a space item's text.
+    double spaceWidth(const InlineItem& item, std::u16string_view text);
     void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
     void addInlineObject(const InlineItem& item);
-    void addFragment(LineFragment fragment);
-    // `length` units of the item's run from `offset` in its text.
-    LineFragment makeTextFragment(const InlineItem& item, int start, int end, std::size_t offset, std::size_t length,
-                                  double width);
+    // Puts the fragment at the pen and moves the pen past it.
+    void addFragment(LineFragment&& fragment);
+    // Adds a text fragment of `length` units of the item's run from `offset` in its text.
+    void addTextFragment(const InlineItem& item, int start, int end, std::size_t offset, std::size_t length,
+                         double width);
     // The run's text, shared by the fragments cut from it (copied and charged once per run).
     const std::shared_ptr<const std::u16string>& runText(int run);
     void finishLine(int end, bool paragraphEnd);
@@ -109,6 +112,7 @@ private:
     int linesBefore = 0;
     model::ParaFormat para;
     std::string alignment;
+    bool mergesAsItGoes = false; // touching text fragments merge as they are added (not justified)
     std::string lineRule;
     double lineMultiplier = 1.0;
     double lineValue = 0.0;
@@ -122,6 +126,7 @@ private:
     SharedFormat paragraphFormat;
     std::vector<SharedFormat> runFormats;
     std::vector<std::shared_ptr<const std::u16string>> runTexts; // filled as fragments need them
+    std::vector<std::optional<double>> singleSpaceWidths; // per run, once measured
     std::vector<InlineItem> items;
     std::vector<InlineObject> objects;
     bool hasFloating = false; // a picture that is neither inline nor top-and-bottom
@@ -140,7 +145,8 @@ private:
     double penX = 0.0;
     int lineStart = 0;
     double y = 0.0;
-    std::optional<SharedFormat> lastFormat;
+    // Whether a fragment or a break set `lastRun`; its run's format is the last format.
+    bool lastFormatSet = false;
     int lastRun = 0;
     bool pendingPageBreak = false;
     bool pendingColumnBreak = false;

@@ -5,16 +5,21 @@
 
 namespace nolvar::layout {
 
-DocumentResolver::DocumentResolver(const model::Document* doc) : document(doc) {}
+DocumentResolver::DocumentResolver(const model::Document* doc) : document(doc), formats(*doc) {}
 
 model::CharFormat DocumentResolver::charFormat(const model::Block& block, const model::Inline* run)
 {
-    return model::resolveCharFormat(*document, block, run);
+    return *formats.charFormat(block, run);
+}
+
+SharedFormat DocumentResolver::sharedCharFormat(const model::Block& block, const model::Inline* run)
+{
+    return SharedFormat(formats.charFormat(block, run));
 }
 
 model::ParaFormat DocumentResolver::paraFormat(const model::Block& block)
 {
-    return model::resolveParaFormat(*document, block);
+    return *formats.paraFormat(block);
 }
 
 ListLabel DocumentResolver::listLabel(const model::Block& block)
@@ -25,7 +30,7 @@ ListLabel DocumentResolver::listLabel(const model::Block& block)
     if (found == labels.end()) return {};
     ListLabel label;
     label.text = found->second.text;
-    label.format = model::resolveCharFormat(*document, block, nullptr);
+    label.format = *formats.charFormat(block, nullptr);
     if (!found->second.font.empty()) label.format.font = found->second.font;
     label.present = true;
     return label;

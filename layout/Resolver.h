@@ -9,7 +9,9 @@
 #include <unordered_map>
 
 #include "model/Block.h"
+#include "layout/SharedFormat.h"
 #include "model/Document.h"
+#include "model/FormatResolver.h"
 #include "model/Lists.h"
 #include "model/Props.h"
 #include "model/Section.h"
@@ -27,6 +29,12 @@ public:
     virtual ~Resolver() = default;
     // A null run gives the paragraph's own character format.
     virtual model::CharFormat charFormat(const model::Block& block, const model::Inline* run) = 0;
+    // The same format as one value fragments can share; a resolver that remembers formats
+    // hands out the one it keeps.
+    virtual SharedFormat sharedCharFormat(const model::Block& block, const model::Inline* run)
+    {
+        return SharedFormat(charFormat(block, run));
+    }
     virtual model::ParaFormat paraFormat(const model::Block& block) = 0;
     virtual ListLabel listLabel(const model::Block& block) = 0;
     // Called at the start of every layout: labels are numbered afresh.
@@ -38,13 +46,15 @@ protected:
     Resolver& operator=(const Resolver&) = default;
 };
 
-// Answers from a document through the model's style and list resolution. The document is not
+// Answers from a document through the model's style and list resolution, each distinct
+// format resolved once. The document is not
 // owned and must outlive the resolver.
 class DocumentResolver final : public Resolver {
 public:
     explicit DocumentResolver(const model::Document* document);
 
     model::CharFormat charFormat(const model::Block& block, const model::Inline* run) override;
+    SharedFormat sharedCharFormat(const model::Block& block, const model::Inline* run) override;
     model::ParaFormat paraFormat(const model::Block& block) override;
     // Header and footer paragraphs never have a label.
     ListLabel listLabel(const model::Block& block) override;
@@ -52,6 +62,7 @@ public:
 
 private:
     const model::Document* document;
+    model::FormatResolver formats;
     std::unordered_map<std::string, model::ListMarker> labels;
     bool built = false;
 };

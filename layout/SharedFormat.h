@@ -13,6 +13,12 @@ public:
     // The default format, one value for the whole process.
     SharedFormat();
     SharedFormat(model::CharFormat format) : format_(std::make_shared<const model::CharFormat>(std::move(format))) {}
+    // A value already shared (a resolver's memo); null gives the default format.
+    explicit SharedFormat(std::shared_ptr<const model::CharFormat> format)
+    {
+        if (format) format_ = std::move(format);
+        else *this = SharedFormat();
+    }
 
     const model::CharFormat& get() const noexcept { return *format_; }
     operator const model::CharFormat&() const noexcept { return *format_; }

@@ -39,6 +39,14 @@ public:
     // This text followed by `next`: still a stretch of the same string when `next` continues it
     // there, else a string of its own.
     void append(const SharedText& next);
+    // Grows this text by the `length` units of `whole` from `offset` when they continue it there;
+    // whether it did.
+    bool extendWith(const std::u16string* whole, std::size_t offset, std::size_t length) noexcept
+    {
+        if (!whole_ || whole_.get() != whole || offset_ + size_ != offset || offset + length > whole->size()) return false;
+        size_ += static_cast<std::uint32_t>(length);
+        return true;
+    }
     // Whether the text is a stretch of `whole` (the bytes it holds are charged with `whole`).
     bool sharesWith(const std::u16string* whole) const noexcept { return whole_.get() == whole && whole; }
     // Units of the string this text keeps alive.

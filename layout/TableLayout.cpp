@@ -150,7 +150,8 @@ std::vector<int> LayoutEngine::Impl::autofitColumnWidths(const model::Block& tab
                     case model::InlineKind::Text:
                     case model::InlineKind::Field:
                     case model::InlineKind::Math: {
-                        const model::CharFormat format = resolver->charFormat(*p, &run);
+                        const SharedFormat shared = resolver->sharedCharFormat(*p, &run);
+                        const model::CharFormat& format = shared;
                         line += measurer->textWidth(run.text, format);
                         const std::u16string_view text = run.text;
                         std::size_t from = 0;

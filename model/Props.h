@@ -78,6 +78,8 @@ struct CharFormat {
     bool deleted = false;
     std::string changeAuthor;
     core::Json effect;           // text effect object, or null
+
+    friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 
 // A resolved paragraph format.
@@ -101,6 +103,8 @@ struct ParaFormat {
     std::string shading;
     std::optional<DropCap> dropCap;
     std::optional<int> outlineLvl;
+
+    friend bool operator==(const ParaFormat&, const ParaFormat&) = default;
 };
 
 // --- Generic props operations -------------------------------------------------------------

@@ -117,6 +117,10 @@ TEST(ParagraphLayout, Alignment)
          "line 0-5 y=0 h=16 base=12 end\n  text run=0 0-5 x=84 w=28 \"ab   \"\n"},
         {"center never shifts left", {image(1500, 150)}, "center", 60,
          "line 0-1 y=0 h=10 base=10 end\n  image run=0 0-1 x=0 w=100 h=10 media=m1 wrap=inline\n"},
+        {"words and spaces of a run join, runs stay apart", {text(u"aa b"), text(u"b  cc"), field(u"7"), text(u"d")},
+         "left", 200,
+         "line 0-11 y=0 h=16 base=12 end\n  text run=0 0-4 x=0 w=28 \"aa b\"\n"
+         "  text run=1 4-9 x=28 w=32 \"b  cc\"\n  field run=2 9-10 x=60 w=8 \"7\"\n  text run=3 10-11 x=68 w=8 \"d\"\n"},
         {"unknown alignment is left", {text(u"ab")}, "middle", 100,
          "line 0-2 y=0 h=16 base=12 end\n  text run=0 0-2 x=0 w=16 \"ab\"\n"},
         // 20 px of slack over two spaces: 10 px each; b moves by 10, c by 20.

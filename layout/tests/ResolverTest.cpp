@@ -72,6 +72,27 @@ TEST(DocumentResolver, FormatsAndLabels)
     EXPECT_FALSE(resolver.listLabel(doc.blocks[4]).present);
 }
 
+TEST(DocumentResolver, SharedFormatsAreTheResolvedOnes)
+{
+    Document doc = numberedDocument();
+    DocumentResolver resolver(&doc);
+    const Block& p1 = doc.blocks[0];
+    const Block& p2 = doc.blocks[1];
+    const Block& p3 = doc.blocks[2];
+    // Runs with the same props in the same style share one value; another size does not.
+    const SharedFormat a = resolver.sharedCharFormat(p1, &p1.runs[0]);
+    EXPECT_TRUE(a.sameAs(resolver.sharedCharFormat(p3, &p3.runs[0])));
+    EXPECT_FALSE(a.sameAs(resolver.sharedCharFormat(p2, &p2.runs[0])));
+    for (const Block* block : {&p1, &p2, &p3}) {
+        EXPECT_EQ(resolver.sharedCharFormat(*block, &block->runs[0]).get(),
+                  nolvar::model::resolveCharFormat(doc, *block, &block->runs[0]));
+        EXPECT_EQ(resolver.sharedCharFormat(*block, nullptr).get(), nolvar::model::resolveCharFormat(doc, *block));
+    }
+    // A run edited in place answers with its new props.
+    doc.blocks[1].runs[0].charProps = Json::object({{"size", 9}});
+    EXPECT_EQ(resolver.charFormat(p2, &p2.runs[0]).size, 9);
+}
+
 TEST(DocumentResolver, RefreshRenumbers)
 {
     Document doc = numberedDocument();
