@@ -58,6 +58,9 @@ public:
     // in it that is not cached yet (a line's words, which seldom come back whole) is shaped and
     // not kept, so drawing a long document leaves the cache to the words and marks that repeat.
     std::shared_ptr<const ShapedText> shapeForDrawing(std::u16string_view text, const model::CharFormat& format);
+    // The same with the format's spec already made (fontSpecFor(format)).
+    std::shared_ptr<const ShapedText> shapeForDrawing(std::u16string_view text, const model::CharFormat& format,
+                                                      const FontSpec& spec);
     // Shapes the text exactly as given; the same text and spec give the same shared object
     // while it stays cached.
     std::shared_ptr<const ShapedText> shapeWithSpec(std::u16string_view text, const FontSpec& spec);
@@ -73,6 +76,8 @@ private:
     layout::FontMetrics metricsByKey(const FontSpec& spec);
     // The cached chain; valid until the next chain is cached.
     const std::vector<std::string>& chainOf(std::string_view family);
+    // The chain shapeUncached walks for a spec; valid until the next call.
+    const std::vector<std::string>& drawingChain(const FontSpec& spec);
 };
 
 // Reads the platform's font list once; call it on the main thread before any other thread
