@@ -228,7 +228,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     static constexpr char kHex[] = "0123456789ABCDEF";
     bool onLine = false, arrayOpen = false, hexOpen = false;
     double lastY = 0, lastSize = -1, penX = 0;
-    std::string lastFont;
+    int lastFont = -1;
     const auto closeArray = [&] {
         if (hexOpen) content += '>';
         if (arrayOpen) content += "] TJ\n";
@@ -242,7 +242,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         const float baseline = y + glyph.glyph.getBaselineY();
         if (!coordinateInRange(left) || !coordinateInRange(baseline) || !coordinateInRange(static_cast<float>(size)))
             continue;
-        const GlyphRef ref = resources->glyphCode(glyph);
+        const GlyphSlotRef ref = resources->glyphSlot(glyph);
         const double gx = static_cast<double>(left);
         const double gy = static_cast<double>(baseline);
 
@@ -260,14 +260,14 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
             lastY = gy;
             penX = gx;
         }
-        if (ref.fontName != lastFont || std::abs(size - lastSize) > 0.000001) {
+        if (ref.fontIndex != lastFont || std::abs(size - lastSize) > 0.000001) {
             closeArray();
             content += '/';
-            content += ref.fontName;
+            content += resources->fonts()[static_cast<std::size_t>(ref.fontIndex)].name;
             content += ' ';
             appendNumber(content, size);
             content += " Tf\n";
-            lastFont = ref.fontName;
+            lastFont = ref.fontIndex;
             lastSize = size;
         }
         if (!arrayOpen) {
