@@ -77,6 +77,7 @@ void JuceMeasurer::clearCaches()
 {
     caches->chains.clear();
     caches->drawingChain = {};
+    caches->lastChainFonts = {};
     caches->fonts.clear();
     caches->metrics.clear();
     caches->fontsByFace.clear();
@@ -214,6 +215,7 @@ const std::vector<std::string>& JuceMeasurer::chainOf(std::string_view family)
     if (caches->chains.size() >= MeasureCaches::kCap) {
         caches->chains.clear();
         caches->drawingChain = {};
+        caches->lastChainFonts = {};
     }
     return caches->chains.emplace(std::move(requested), std::move(chain)).first->second;
 }

@@ -25,6 +25,7 @@
 namespace nolvar::fonts {
 
 struct MeasureCaches;
+struct ChainFonts;
 
 class JuceMeasurer final : public layout::Measurer {
 public:
@@ -66,6 +67,9 @@ public:
     std::shared_ptr<const ShapedText> shapeWithSpec(std::u16string_view text, const FontSpec& spec);
     // A new shaping result that touches no shaped-text cache.
     std::shared_ptr<ShapedText> shapeUncached(std::u16string_view text, const FontSpec& spec);
+    // The fonts along `chain` (the chain shapeUncached walks for the spec) in its size and style, loaded
+    // as they are asked for; the same object while the chain, size and style stay.
+    ChainFonts& chainFonts(const std::vector<std::string>& chain, const FontSpec& spec);
 
 private:
     friend struct MeasurerCacheProbe; // the tests' view of the caches (fonts/tests)

@@ -120,10 +120,9 @@ bool isJuceNonBreakingSpace(std::uint32_t c) { return c == 0x00A0 || c == 0x2007
 double layOutShaped(std::u32string_view points, const juce::Font& drawFont, const juce::Font& askedFont,
                     fonts::ShapingTypeface& typeface, double x, ShapeRun& run)
 {
-    // Kept between calls so that shaping a line allocates nothing for them.
-    thread_local std::vector<int> glyphNumbers;
-    thread_local std::vector<double> offsets;
-    typeface.shapeOnce(points, glyphNumbers, offsets);
+    const fonts::ShapingTypeface::LastShape& answer = typeface.shapeRemembered(points);
+    const std::vector<int>& glyphNumbers = answer.glyphs;
+    const std::vector<double>& offsets = answer.offsets;
     const float scale = drawFont.getHeight() * drawFont.getHorizontalScale();
     const float height = drawFont.getHeight();
     const juce::Typeface::Ptr drawn(&typeface);
@@ -135,7 +134,10 @@ double layOutShaped(std::u32string_view points, const juce::Font& drawFont, cons
         const float nextX = static_cast<float>(offsets[i + 1]) * scale;
         if (nextX > 1.0e10f + 1.0f) break; // where JUCE curtails a line
         const auto c = static_cast<juce::juce_wchar>(points[i]);
-        const bool whitespace = isJuceNonBreakingSpace(points[i]) || juce::CharacterFunctions::isWhitespace(c);
+        // Visible ASCII is never a space in any locale: only the rest asks the C library.
+        const bool visibleAscii = points[i] > 0x20 && points[i] < 0x7F;
+        const bool whitespace = !visibleAscii
+            && (isJuceNonBreakingSpace(points[i]) || juce::CharacterFunctions::isWhitespace(c));
         ShapedGlyph& shaped = run.out.glyphs.emplace_back(ShapedGlyph{
             juce::PositionedGlyph(drawFont, c, glyphNumbers[i], 0.0f + thisX, 0.0f, nextX - thisX, whitespace),
             askedFont, 0.0f, run.counter++, glyphNumbers[i], drawn, height});
@@ -280,10 +282,7 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
                          double startX, JuceMeasurer& measurer, const RunDirection& direction, ShapeRun& run)
 {
     if (points.empty()) return 0.0;
-    ChainFonts fonts;
-    fonts.base = spec;
-    fonts.chain = &chain;
-    fonts.measurer = &measurer;
+    ChainFonts& fonts = measurer.chainFonts(chain, spec);
 
     std::vector<std::size_t> index(points.size(), 0);
     if (chain.size() >= 2) {
@@ -417,7 +416,23 @@ const std::vector<std::string>& JuceMeasurer::drawingChain(const FontSpec& spec)
     chain.erase(std::remove(chain.begin(), chain.end(), spec.family), chain.end());
     chain.insert(chain.begin(), spec.family);
     memo = {true, spec.family, spec.requestedFamily, std::move(chain)};
+    caches->lastChainFonts = {};
     return memo.chain;
+}
+
+ChainFonts& JuceMeasurer::chainFonts(const std::vector<std::string>& chain, const FontSpec& spec)
+{
+    // A chain entry's font depends on its family, the em size and the style only.
+    ChainFonts& last = caches->lastChainFonts;
+    const bool same = last.chain == &chain && last.measurer == this
+        && std::bit_cast<std::uint64_t>(last.base.sizePx) == std::bit_cast<std::uint64_t>(spec.sizePx)
+        && last.base.bold == spec.bold && last.base.italic == spec.italic;
+    if (same && &chain == &caches->drawingChain.chain) return last;
+    last = {};
+    last.base = spec;
+    last.chain = &chain;
+    last.measurer = this;
+    return last;
 }
 
 std::shared_ptr<const ShapedText> JuceMeasurer::shapeText(std::u16string_view text, const model::CharFormat& format)

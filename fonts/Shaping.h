@@ -112,6 +112,8 @@ struct MeasureCaches {
     TextCache<double> widths{kWidthsGeneration}; // requested family and the format's numbers, text as given
     TextCache<std::shared_ptr<const ShapedText>> shapes{kShapesGeneration}; // the whole spec, text as shaped
     DrawingChain drawingChain; // follows `chains`: forgotten with it
+    // The fonts loaded along drawingChain for the last size and style; forgotten with it.
+    ChainFonts lastChainFonts;
 };
 
 } // namespace nolvar::fonts

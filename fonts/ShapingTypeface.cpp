@@ -208,27 +208,23 @@ bool ShapingTypeface::hasGlyph(std::uint32_t codePoint) const
     return has;
 }
 
+const ShapingTypeface::LastShape& ShapingTypeface::shapeRemembered(std::u32string_view text) const
+{
+    thread_local LastShape last;
+    if (last.typeface == serial_ && last.text == text) return last;
+    // Forgotten first: should shaping throw, no stale answer stays under this text.
+    last.typeface = 0;
+    shapeOnce(text, last.glyphs, last.offsets);
+    last.text.assign(text);
+    last.typeface = serial_;
+    return last;
+}
+
 void ShapingTypeface::shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const
 {
-    // JUCE asks for the positions of a text and the shaper right after asks for its glyph
-    // numbers: the last answer on this thread is kept so the text is shaped once.
-    struct LastShape {
-        std::uint64_t typeface = 0;
-        std::u32string text;
-        std::vector<int> glyphs;
-        std::vector<double> offsets;
-    };
-    thread_local LastShape last;
-    if (last.typeface == serial_ && last.text == text) {
-        glyphs = last.glyphs;
-        offsets = last.offsets;
-        return;
-    }
-    shapeOnce(text, glyphs, offsets);
-    last.typeface = serial_;
-    last.text = text;
-    last.glyphs = glyphs;
-    last.offsets = offsets;
+    const LastShape& answer = shapeRemembered(text);
+    glyphs = answer.glyphs;
+    offsets = answer.offsets;
 }
 
 void ShapingTypeface::shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const

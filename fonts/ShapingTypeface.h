@@ -52,8 +52,18 @@ public:
     // and after the last, in ems. The last answer on the thread is remembered for JUCE, which
     // asks for the same text twice in a row.
     void shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
-    // As shape, remembering nothing: for callers that ask once per text.
+    // As shape, remembering nothing.
     void shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
+    // The thread's last answer, made for `text` if it was not: valid until the thread's next
+    // call of shape or shapeRemembered. The layout measures a word and draws it right after, so
+    // the same text often comes twice in a row.
+    struct LastShape {
+        std::uint64_t typeface = 0; // the serial of the typeface that answered; 0 for none
+        std::u32string text;
+        std::vector<int> glyphs;
+        std::vector<double> offsets;
+    };
+    const LastShape& shapeRemembered(std::u32string_view text) const;
 
     // One glyph of a run shaped with its own direction and script, all lengths in ems.
     struct RunGlyph {

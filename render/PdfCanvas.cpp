@@ -223,7 +223,11 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     }
     const bool pushed = pushOpacity(alpha);
     content += "BT\n";
-    content += pdfColor(colour, "rg");
+    if (textColourOperator_.empty() || colour != textColour_) {
+        textColour_ = colour;
+        textColourOperator_ = pdfColor(colour, "rg");
+    }
+    content += textColourOperator_;
 
     static constexpr char kHex[] = "0123456789ABCDEF";
     bool onLine = false, arrayOpen = false, hexOpen = false;
