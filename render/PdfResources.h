@@ -141,6 +141,7 @@ public:
     const std::vector<Type3Font>& fonts() const { return fonts_; }
 
 private:
+    GlyphSlotRef findOrAddSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy, const GlyphKey& key);
     juce::Image colourGlyphImage(const juce::PositionedGlyph& glyph, float size, juce::Rectangle<float> box) const;
     juce::Image renderGlyphImage(const juce::PositionedGlyph& glyph, float size, juce::Rectangle<float> box,
                                  float pixelsPerHeight) const;
@@ -153,6 +154,15 @@ private:
     // never removed and keep their typeface alive, so the address stays theirs.
     const juce::Typeface* lastTypeface_ = nullptr;
     Type3Typeface* lastEntry_ = nullptr;
+    // Slots found lately, by a hash of typeface and key: a glyph's slot never changes once it
+    // is given, and a page draws the same few glyphs over and over.
+    struct RecentSlot {
+        const juce::Typeface* typeface = nullptr;
+        GlyphKey key;
+        GlyphSlotRef slot;
+    };
+    static constexpr std::size_t kRecentSlots = 1024;
+    std::vector<RecentSlot> recentSlots_ = std::vector<RecentSlot>(kRecentSlots);
     std::vector<Type3Font> fonts_;
     std::map<int, std::string> graphicsStates_; // thousandths -> name
     std::map<std::string, std::size_t> imageKeys_; // "%p" of the media bytes -> index in images_

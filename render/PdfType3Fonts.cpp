@@ -99,6 +99,20 @@ GlyphSlotRef PdfResources::glyphSlot(const fonts::ShapedGlyph& glyph)
     // The face that drew the glyph owns its glyph ids; a substituted face shares none of them
     // with the chain font, so it gets fonts of its own.
     const juce::Typeface* drawnBy = glyph.typeface ? glyph.typeface.get() : glyph.font.getTypefacePtr().get();
+    const GlyphKey key{glyph.glyphNumber, static_cast<std::uint32_t>(glyph.glyph.getCharacter())};
+    const std::size_t hash = (static_cast<std::size_t>(static_cast<std::uint32_t>(key.glyphNumber)) * 0x9E3779B1u
+                              ^ key.character * 0x85EBCA77u ^ (reinterpret_cast<std::uintptr_t>(drawnBy) >> 4))
+                           % kRecentSlots;
+    RecentSlot& recent = recentSlots_[hash];
+    if (recent.typeface == drawnBy && recent.key == key) return recent.slot;
+    const GlyphSlotRef slot = findOrAddSlot(glyph, drawnBy, key);
+    recent = {drawnBy, key, slot};
+    return slot;
+}
+
+GlyphSlotRef PdfResources::findOrAddSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy,
+                                         const GlyphKey& key)
+{
     if (drawnBy != lastTypeface_ || !lastEntry_) {
         Type3Typeface& found = typefaces_[drawnBy];
         if (!found.typeface) found.typeface = glyph.typeface ? glyph.typeface : glyph.font.getTypefacePtr();
@@ -108,7 +122,6 @@ GlyphSlotRef PdfResources::glyphSlot(const fonts::ShapedGlyph& glyph)
     Type3Typeface& entry = *lastEntry_;
 
     const juce::PositionedGlyph& positioned = glyph.glyph;
-    const GlyphKey key{glyph.glyphNumber, static_cast<std::uint32_t>(positioned.getCharacter())};
     if (auto it = entry.glyphs.find(key); it != entry.glyphs.end()) {
         const Type3Font& font = fonts_[static_cast<std::size_t>(it->second.fontIndex)];
         return {it->second.fontIndex, it->second.code, font.glyphs[static_cast<std::size_t>(it->second.code)].advance};
