@@ -233,7 +233,16 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     bool onLine = false, arrayOpen = false, hexOpen = false;
     double lastY = 0, lastSize = -1, penX = 0;
     int lastFont = -1;
+    // The codes of the open hex string, written to the stream in one piece: a run's glyphs
+    // are mostly codes alone, and the stream is the export's largest string.
+    char codes[256];
+    std::size_t codeCount = 0;
+    const auto flushCodes = [&] {
+        content.append(codes, codeCount);
+        codeCount = 0;
+    };
     const auto closeArray = [&] {
+        flushCodes();
         if (hexOpen) content += '>';
         if (arrayOpen) content += "] TJ\n";
         hexOpen = arrayOpen = false;
@@ -279,6 +288,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
             arrayOpen = true;
         }
         if (std::abs(gx - penX) > 0.001) {
+            flushCodes();
             if (hexOpen) content += '>';
             hexOpen = false;
             appendNumber(content, -(gx - penX) * 1000 / size);
@@ -289,8 +299,9 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
             hexOpen = true;
         }
         const int code = ref.code & 0xFF;
-        content += kHex[code >> 4];
-        content += kHex[code & 0xF];
+        if (codeCount + 2 > sizeof codes) flushCodes();
+        codes[codeCount++] = kHex[code >> 4];
+        codes[codeCount++] = kHex[code & 0xF];
         penX = ref.advance * size / 1000 + gx;
     }
     closeArray();

@@ -94,17 +94,9 @@ GlyphRef PdfResources::glyphCode(const fonts::ShapedGlyph& glyph)
     return {fonts_[static_cast<std::size_t>(slot.fontIndex)].name, slot.code, slot.advance};
 }
 
-GlyphSlotRef PdfResources::glyphSlot(const fonts::ShapedGlyph& glyph)
+GlyphSlotRef PdfResources::rememberSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy,
+                                        const GlyphKey& key, RecentSlot& recent)
 {
-    // The face that drew the glyph owns its glyph ids; a substituted face shares none of them
-    // with the chain font, so it gets fonts of its own.
-    const juce::Typeface* drawnBy = glyph.typeface ? glyph.typeface.get() : glyph.font.getTypefacePtr().get();
-    const GlyphKey key{glyph.glyphNumber, static_cast<std::uint32_t>(glyph.glyph.getCharacter())};
-    const std::size_t hash = (static_cast<std::size_t>(static_cast<std::uint32_t>(key.glyphNumber)) * 0x9E3779B1u
-                              ^ key.character * 0x85EBCA77u ^ (reinterpret_cast<std::uintptr_t>(drawnBy) >> 4))
-                           % kRecentSlots;
-    RecentSlot& recent = recentSlots_[hash];
-    if (recent.typeface == drawnBy && recent.key == key) return recent.slot;
     const GlyphSlotRef slot = findOrAddSlot(glyph, drawnBy, key);
     recent = {drawnBy, key, slot};
     return slot;
@@ -113,6 +105,8 @@ GlyphSlotRef PdfResources::glyphSlot(const fonts::ShapedGlyph& glyph)
 GlyphSlotRef PdfResources::findOrAddSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy,
                                          const GlyphKey& key)
 {
+    // The face that drew the glyph owns its glyph ids; a substituted face shares none of them
+    // with the chain font, so it gets fonts of its own.
     if (drawnBy != lastTypeface_ || !lastEntry_) {
         Type3Typeface& found = typefaces_[drawnBy];
         if (!found.typeface) found.typeface = glyph.typeface ? glyph.typeface : glyph.font.getTypefacePtr();
