@@ -284,19 +284,27 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
     if (points.empty()) return 0.0;
     ChainFonts& fonts = measurer.chainFonts(chain, spec);
 
-    std::vector<std::size_t> index(points.size(), 0);
+    // The chain entry of each code point; left empty while every one is the first entry,
+    // which is nearly always, and the text is then one segment.
+    std::vector<std::size_t> index;
     if (chain.size() >= 2) {
         // The first family draws nearly every character: asked first, without the walk.
         fonts.fontAt(0);
         fonts::ShapingTypeface* first = fonts.shaping[0];
-        const auto choose = [&](std::uint32_t c) {
+        const auto choose = [&](std::uint32_t c) -> std::size_t {
             return first && hasGlyphOrSymbol(*first, c) ? 0 : typefaceForChar(fonts, c);
         };
-        index[0] = choose(points[0]);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            index[i] = isClusterExtender(points[i]) ? index[i - 1] : choose(points[i]);
+        std::size_t previous = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::size_t entry = i > 0 && isClusterExtender(points[i]) ? previous : choose(points[i]);
+            if (entry != 0 && index.empty()) index.assign(points.size(), 0);
+            if (!index.empty()) index[i] = entry;
+            previous = entry;
+        }
     }
     const std::u32string_view all(points);
+    // One segment: placed at startX + 0.0 and summed from 0.0, as the loops below would.
+    if (index.empty()) return 0.0 + shapeInPieces(all, fonts.fontAt(0), startX + 0.0, direction, run);
 
     if (!direction.directed) {
         double total = 0.0;
