@@ -76,6 +76,8 @@ layout::FontMetrics JuceMeasurer::fontMetrics(const model::CharFormat& format)
 void JuceMeasurer::clearCaches()
 {
     caches->chains.clear();
+    caches->drawingChain = {};
+    caches->lastChainFonts = {};
     caches->fonts.clear();
     caches->metrics.clear();
     caches->fontsByFace.clear();
@@ -210,7 +212,11 @@ const std::vector<std::string>& JuceMeasurer::chainOf(std::string_view family)
     }
     if (!metGeneric) fonts::appendUnique(chain, fonts::genericToInstalled("sans-serif"));
 
-    if (caches->chains.size() >= MeasureCaches::kCap) caches->chains.clear();
+    if (caches->chains.size() >= MeasureCaches::kCap) {
+        caches->chains.clear();
+        caches->drawingChain = {};
+        caches->lastChainFonts = {};
+    }
     return caches->chains.emplace(std::move(requested), std::move(chain)).first->second;
 }
 

@@ -68,7 +68,7 @@ bool needsNoGlyph(std::uint32_t c)
 // Appends HarfBuzz's glyphs of a directed run at x in visual order. A character the shaper
 // merged into the glyph of another (a required ligature) gets an empty glyph of no width beside
 // it, so that every character is still there for the text a PDF gives back.
-double layOutDirected(const std::u32string& points, const juce::Font& drawFont, const juce::Font& askedFont,
+double layOutDirected(std::u32string_view points, const juce::Font& drawFont, const juce::Font& askedFont,
                       fonts::ShapingTypeface& typeface, double x, const RunDirection& direction, ShapeRun& run)
 {
     const std::vector<fonts::ShapingTypeface::RunGlyph> glyphs =
@@ -117,12 +117,12 @@ bool isJuceNonBreakingSpace(std::uint32_t c) { return c == 0x00A0 || c == 0x2007
 // JUCE's GlyphArrangement::addLineOfText would put them (the same float steps), without the
 // juce::String, the arrangement and the copies of every glyph between them: a line is shaped
 // once here and drawn at once, so those copies were most of the cost of drawing its text.
-double layOutShaped(const std::u32string& points, const juce::Font& drawFont, const juce::Font& askedFont,
+double layOutShaped(std::u32string_view points, const juce::Font& drawFont, const juce::Font& askedFont,
                     fonts::ShapingTypeface& typeface, double x, ShapeRun& run)
 {
-    std::vector<int> glyphNumbers;
-    std::vector<double> offsets;
-    typeface.shape(points, glyphNumbers, offsets);
+    const fonts::ShapingTypeface::LastShape& answer = typeface.shapeRemembered(points);
+    const std::vector<int>& glyphNumbers = answer.glyphs;
+    const std::vector<double>& offsets = answer.offsets;
     const float scale = drawFont.getHeight() * drawFont.getHorizontalScale();
     const float height = drawFont.getHeight();
     const juce::Typeface::Ptr drawn(&typeface);
@@ -134,7 +134,10 @@ double layOutShaped(const std::u32string& points, const juce::Font& drawFont, co
         const float nextX = static_cast<float>(offsets[i + 1]) * scale;
         if (nextX > 1.0e10f + 1.0f) break; // where JUCE curtails a line
         const auto c = static_cast<juce::juce_wchar>(points[i]);
-        const bool whitespace = isJuceNonBreakingSpace(points[i]) || juce::CharacterFunctions::isWhitespace(c);
+        // Visible ASCII is never a space in any locale: only the rest asks the C library.
+        const bool visibleAscii = points[i] > 0x20 && points[i] < 0x7F;
+        const bool whitespace = !visibleAscii
+            && (isJuceNonBreakingSpace(points[i]) || juce::CharacterFunctions::isWhitespace(c));
         ShapedGlyph& shaped = run.out.glyphs.emplace_back(ShapedGlyph{
             juce::PositionedGlyph(drawFont, c, glyphNumbers[i], 0.0f + thisX, 0.0f, nextX - thisX, whitespace),
             askedFont, 0.0f, run.counter++, glyphNumbers[i], drawn, height});
@@ -147,7 +150,7 @@ double layOutShaped(const std::u32string& points, const juce::Font& drawFont, co
 }
 
 // Lays one run out with JUCE and appends its glyphs at x; returns the sum of the advances.
-double layOut(const std::u32string& points, const juce::Font& drawFont, const juce::Font& askedFont, double x,
+double layOut(std::u32string_view points, const juce::Font& drawFont, const juce::Font& askedFont, double x,
               const RunDirection& direction, ShapeRun& run)
 {
     if (points.empty()) return 0.0;
@@ -159,7 +162,8 @@ double layOut(const std::u32string& points, const juce::Font& drawFont, const ju
             && std::find(points.begin(), points.end(), U'\0') == points.end();
         if (plain) return layOutShaped(points, drawFont, askedFont, *shaping, x, run);
     }
-    const juce::String text(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(points.c_str())));
+    const std::u32string terminated(points);
+    const juce::String text(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(terminated.c_str())));
     juce::GlyphArrangement arrangement;
     arrangement.addLineOfText(drawFont, text, 0.0f, 0.0f);
 
@@ -169,7 +173,7 @@ double layOut(const std::u32string& points, const juce::Font& drawFont, const ju
     const juce::Typeface::Ptr typeface = drawFont.getTypefacePtr();
     if (auto* shaping = shapingTypeface(typeface)) {
         std::vector<double> offsets;
-        shaping->shape(points, glyphNumbers, offsets);
+        shaping->shape(terminated, glyphNumbers, offsets);
     } else {
         juce::Array<int> ids;
         juce::Array<float> offsets;
@@ -192,7 +196,7 @@ double layOut(const std::u32string& points, const juce::Font& drawFont, const ju
 
 // Draws a piece with the chain entry's font; characters that font has no glyph for go to an
 // installed face that has one, as the platform's own font fallback would.
-double placeGlyphs(const std::u32string& piece, const juce::Font& font, double x, const RunDirection& direction,
+double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, const RunDirection& direction,
                    ShapeRun& run)
 {
     if (piece.empty()) return 0.0;
@@ -200,24 +204,29 @@ double placeGlyphs(const std::u32string& piece, const juce::Font& font, double x
     // code points come back as they are, so a piece without surrogates skips the round trip.
     const bool surrogates = std::any_of(piece.begin(), piece.end(), [](char32_t c) { return c >= 0xD800 && c <= 0xDFFF; });
     const std::u32string converted =
-        surrogates ? core::utf8ToUtf32(core::utf16ToUtf8(core::utf32ToUtf16(piece))) : std::u32string();
-    const std::u32string& points = surrogates ? converted : piece;
+        surrogates ? core::utf8ToUtf32(core::utf16ToUtf8(core::utf32ToUtf16(std::u32string(piece)))) : std::u32string();
+    const std::u32string_view points = surrogates ? std::u32string_view(converted) : piece;
 
     const juce::Typeface::Ptr primary = font.getTypefacePtr();
     auto* shaping = shapingTypeface(primary);
     if (!shaping) return layOut(points, font, font, x, direction, run);
 
-    std::vector<fonts::ShapingTypeface::Ptr> drawnBy(points.size());
+    // Which face draws each code point; null for the piece's own. Almost every piece is drawn
+    // by its own face alone, so the table is only made at the first code point that is not.
+    std::vector<fonts::ShapingTypeface::Ptr> drawnBy;
     for (std::size_t i = 0; i < points.size(); ++i) {
         const std::uint32_t c = points[i];
         if (i > 0 && isClusterExtender(c)) {
-            drawnBy[i] = drawnBy[i - 1];
+            if (!drawnBy.empty()) drawnBy[i] = drawnBy[i - 1];
             continue;
         }
         if (needsNoGlyph(c) || hasGlyphOrSymbol(*shaping, c)) continue;
         auto substitute = fonts::TypefaceCache::substituteFor(c, font.isBold(), font.isItalic());
-        if (substitute.get() != shaping) drawnBy[i] = substitute;
+        if (substitute.get() == shaping) continue;
+        if (drawnBy.empty()) drawnBy.resize(points.size());
+        drawnBy[i] = substitute;
     }
+    if (drawnBy.empty()) return layOut(points, font, font, x, direction, run);
 
     if (!direction.directed) {
         double total = 0.0;
@@ -225,7 +234,7 @@ double placeGlyphs(const std::u32string& piece, const juce::Font& font, double x
         while (start < points.size()) {
             std::size_t end = start + 1;
             while (end < points.size() && drawnBy[end] == drawnBy[start]) ++end;
-            const std::u32string part = points.substr(start, end - start);
+            const std::u32string_view part = points.substr(start, end - start);
             const juce::Font drawFont = drawnBy[start] ? drawnBy[start]->fontForSize(font.getHeight()) : font;
             total += layOut(part, drawFont, font, x + total, direction, run);
             start = end;
@@ -246,7 +255,7 @@ double placeGlyphs(const std::u32string& piece, const juce::Font& font, double x
 }
 
 // Lays the text out piece by piece, each placed where the one before it ended.
-double shapeInPieces(const std::u32string& points, const juce::Font& font, double x, const RunDirection& direction,
+double shapeInPieces(std::u32string_view points, const juce::Font& font, double x, const RunDirection& direction,
                      ShapeRun& run)
 {
     if (!direction.directed) {
@@ -273,17 +282,29 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
                          double startX, JuceMeasurer& measurer, const RunDirection& direction, ShapeRun& run)
 {
     if (points.empty()) return 0.0;
-    ChainFonts fonts;
-    fonts.base = spec;
-    fonts.chain = chain;
-    fonts.measurer = &measurer;
+    ChainFonts& fonts = measurer.chainFonts(chain, spec);
 
-    std::vector<std::size_t> index(points.size(), 0);
+    // The chain entry of each code point; left empty while every one is the first entry,
+    // which is nearly always, and the text is then one segment.
+    std::vector<std::size_t> index;
     if (chain.size() >= 2) {
-        index[0] = typefaceForChar(fonts, points[0]);
-        for (std::size_t i = 1; i < points.size(); ++i)
-            index[i] = isClusterExtender(points[i]) ? index[i - 1] : typefaceForChar(fonts, points[i]);
+        // The first family draws nearly every character: asked first, without the walk.
+        fonts.fontAt(0);
+        fonts::ShapingTypeface* first = fonts.shaping[0];
+        const auto choose = [&](std::uint32_t c) -> std::size_t {
+            return first && hasGlyphOrSymbol(*first, c) ? 0 : typefaceForChar(fonts, c);
+        };
+        std::size_t previous = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const std::size_t entry = i > 0 && isClusterExtender(points[i]) ? previous : choose(points[i]);
+            if (entry != 0 && index.empty()) index.assign(points.size(), 0);
+            if (!index.empty()) index[i] = entry;
+            previous = entry;
+        }
     }
+    const std::u32string_view all(points);
+    // One segment: placed at startX + 0.0 and summed from 0.0, as the loops below would.
+    if (index.empty()) return 0.0 + shapeInPieces(all, fonts.fontAt(0), startX + 0.0, direction, run);
 
     if (!direction.directed) {
         double total = 0.0;
@@ -291,7 +312,7 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
         while (start < points.size()) {
             std::size_t end = start + 1;
             while (end < points.size() && index[end] == index[start]) ++end;
-            total += shapeInPieces(points.substr(start, end - start), fonts.fontAt(index[start]), startX + total,
+            total += shapeInPieces(all.substr(start, end - start), fonts.fontAt(index[start]), startX + total,
                                    direction, run);
             start = end;
         }
@@ -305,7 +326,7 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
         start = end;
     }
     return placeInOrder(segments, direction, startX, [&](const Span& segment, double at) {
-        return shapeInPieces(points.substr(segment.first, segment.second - segment.first),
+        return shapeInPieces(all.substr(segment.first, segment.second - segment.first),
                              fonts.fontAt(index[segment.first]), at, direction, run);
     });
 }
@@ -364,6 +385,7 @@ std::size_t detail::pieceEnd(std::u32string_view points, std::size_t a)
 
 bool isClusterExtender(std::uint32_t c)
 {
+    if (c < 0x0300) return false; // the common case: no range below starts lower
     return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF)
         || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F)
         || c == 0x200C || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F)
@@ -372,9 +394,9 @@ bool isClusterExtender(std::uint32_t c)
 
 const juce::Font& ChainFonts::fontAt(std::size_t i)
 {
-    while (fonts.size() < i + 1 && fonts.size() < chain.size()) {
+    while (fonts.size() < i + 1 && fonts.size() < chain->size()) {
         FontSpec spec = base;
-        spec.family = chain[fonts.size()];
+        spec.family = (*chain)[fonts.size()];
         juce::Font font = measurer->fontFor(spec);
         typefaces.push_back(font.getTypefacePtr());
         shaping.push_back(shapingTypeface(typefaces.back()));
@@ -385,12 +407,40 @@ const juce::Font& ChainFonts::fontAt(std::size_t i)
 
 std::size_t typefaceForChar(ChainFonts& chainFonts, std::uint32_t c)
 {
-    for (std::size_t i = 0; i < chainFonts.chain.size(); ++i) {
+    for (std::size_t i = 0; i < chainFonts.chain->size(); ++i) {
         chainFonts.fontAt(i);
         fonts::ShapingTypeface* typeface = chainFonts.shaping[i];
         if (typeface && hasGlyphOrSymbol(*typeface, c)) return i;
     }
     return 0;
+}
+
+const std::vector<std::string>& JuceMeasurer::drawingChain(const FontSpec& spec)
+{
+    DrawingChain& memo = caches->drawingChain;
+    if (memo.valid && memo.family == spec.family && memo.requested == spec.requestedFamily) return memo.chain;
+    const std::string& name = spec.requestedFamily.empty() ? spec.family : spec.requestedFamily;
+    std::vector<std::string> chain = installedFamilies(name);
+    chain.erase(std::remove(chain.begin(), chain.end(), spec.family), chain.end());
+    chain.insert(chain.begin(), spec.family);
+    memo = {true, spec.family, spec.requestedFamily, std::move(chain)};
+    caches->lastChainFonts = {};
+    return memo.chain;
+}
+
+ChainFonts& JuceMeasurer::chainFonts(const std::vector<std::string>& chain, const FontSpec& spec)
+{
+    // A chain entry's font depends on its family, the em size and the style only.
+    ChainFonts& last = caches->lastChainFonts;
+    const bool same = last.chain == &chain && last.measurer == this
+        && std::bit_cast<std::uint64_t>(last.base.sizePx) == std::bit_cast<std::uint64_t>(spec.sizePx)
+        && last.base.bold == spec.bold && last.base.italic == spec.italic;
+    if (same && &chain == &caches->drawingChain.chain) return last;
+    last = {};
+    last.base = spec;
+    last.chain = &chain;
+    last.measurer = this;
+    return last;
 }
 
 std::shared_ptr<const ShapedText> JuceMeasurer::shapeText(std::u16string_view text, const model::CharFormat& format)
@@ -402,7 +452,12 @@ std::shared_ptr<const ShapedText> JuceMeasurer::shapeText(std::u16string_view te
 std::shared_ptr<const ShapedText> JuceMeasurer::shapeForDrawing(std::u16string_view text,
                                                                 const model::CharFormat& format)
 {
-    const FontSpec spec = fontSpecFor(format);
+    return shapeForDrawing(text, format, fontSpecFor(format));
+}
+
+std::shared_ptr<const ShapedText> JuceMeasurer::shapeForDrawing(std::u16string_view text,
+                                                                const model::CharFormat& format, const FontSpec& spec)
+{
     const std::u16string display = layout::displayText(text, format);
     if (display.find(u' ') == std::u16string::npos) return shapeWithSpec(display, spec);
     if (const auto* hit = caches->shapes.find(shapeKey(spec, display))) return *hit;
@@ -419,10 +474,7 @@ std::shared_ptr<const ShapedText> JuceMeasurer::shapeWithSpec(std::u16string_vie
 std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text, const FontSpec& spec)
 {
     auto result = std::make_shared<ShapedText>();
-    const std::string& name = spec.requestedFamily.empty() ? spec.family : spec.requestedFamily;
-    std::vector<std::string> chain = installedFamilies(name);
-    chain.erase(std::remove(chain.begin(), chain.end(), spec.family), chain.end());
-    chain.insert(chain.begin(), spec.family);
+    const std::vector<std::string>& chain = drawingChain(spec);
 
     const std::u32string points = core::utf16ToUtf32(text);
     // Mostly a glyph a code point, so the vector seldom grows: growing copies every glyph's fonts.

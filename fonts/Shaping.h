@@ -26,7 +26,7 @@ class ShapingTypeface;
 // call.
 struct ChainFonts {
     FontSpec base;
-    std::vector<std::string> chain;
+    const std::vector<std::string>* chain = nullptr; // borrowed for the call
     JuceMeasurer* measurer = nullptr;
     std::vector<juce::Font> fonts;
     std::vector<juce::Typeface::Ptr> typefaces;
@@ -84,6 +84,16 @@ struct FaceKeyEqual {
     bool operator()(const FaceKey& a, const FaceKeyView& b) const noexcept { return same(a.view(), b); }
 };
 
+// The chain a text of one spec is shaped along (its installed family first, then the others of
+// the requested family's chain), remembered for the last spec: a document's lines come in long
+// stretches of one font.
+struct DrawingChain {
+    bool valid = false;
+    std::string family;
+    std::string requested;
+    std::vector<std::string> chain;
+};
+
 // The measurer's five caches. The per-font maps are emptied whole when they hold their cap at the
 // moment a new entry is to go in (a document uses few fonts); the per-text ones forget gradually
 // and hold two generations, enough for the distinct words of a long document.
@@ -101,6 +111,9 @@ struct MeasureCaches {
     std::unordered_map<FaceKey, layout::FontMetrics, FaceKeyHash, FaceKeyEqual> metricsByFace;
     TextCache<double> widths{kWidthsGeneration}; // requested family and the format's numbers, text as given
     TextCache<std::shared_ptr<const ShapedText>> shapes{kShapesGeneration}; // the whole spec, text as shaped
+    DrawingChain drawingChain; // follows `chains`: forgotten with it
+    // The fonts loaded along drawingChain for the last size and style; forgotten with it.
+    ChainFonts lastChainFonts;
 };
 
 } // namespace nolvar::fonts

@@ -89,6 +89,20 @@ const hb_feature_t kFeatures[] = {
     {HB_TAG('k', 'e', 'r', 'n'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END},
 };
 
+// One HarfBuzz buffer per thread, emptied after each use: a document shapes tens of thousands
+// of texts, and a buffer made for each would allocate and grow its arrays every time.
+// hb_buffer_clear_contents also resets direction, script and language, so each use starts as
+// a new buffer would.
+hb_buffer_t* threadBuffer()
+{
+    struct Owned {
+        hb_buffer_t* buffer = hb_buffer_create();
+        ~Owned() { hb_buffer_destroy(buffer); }
+    };
+    thread_local Owned owned;
+    return owned.buffer;
+}
+
 } // namespace
 
 struct ShapingTypeface::Impl {
@@ -194,38 +208,33 @@ bool ShapingTypeface::hasGlyph(std::uint32_t codePoint) const
     return has;
 }
 
-void ShapingTypeface::shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const
+const ShapingTypeface::LastShape& ShapingTypeface::shapeRemembered(std::u32string_view text) const
 {
-    // JUCE asks for the positions of a text and the shaper right after asks for its glyph
-    // numbers: the last answer on this thread is kept so the text is shaped once.
-    struct LastShape {
-        std::uint64_t typeface = 0;
-        std::u32string text;
-        std::vector<int> glyphs;
-        std::vector<double> offsets;
-    };
     thread_local LastShape last;
-    if (last.typeface == serial_ && last.text == text) {
-        glyphs = last.glyphs;
-        offsets = last.offsets;
-        return;
-    }
-    shapeUncached(text, glyphs, offsets);
+    if (last.typeface == serial_ && last.text == text) return last;
+    // Forgotten first: should shaping throw, no stale answer stays under this text.
+    last.typeface = 0;
+    shapeOnce(text, last.glyphs, last.offsets);
+    last.text.assign(text);
     last.typeface = serial_;
-    last.text = text;
-    last.glyphs = glyphs;
-    last.offsets = offsets;
+    return last;
 }
 
-void ShapingTypeface::shapeUncached(const std::u32string& text, std::vector<int>& glyphs,
-                                    std::vector<double>& offsets) const
+void ShapingTypeface::shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const
+{
+    const LastShape& answer = shapeRemembered(text);
+    glyphs = answer.glyphs;
+    offsets = answer.offsets;
+}
+
+void ShapingTypeface::shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const
 {
     const std::size_t n = text.size();
     glyphs.assign(n, kNoGlyph);
     offsets.assign(n + 1, 0.0);
     if (n == 0) return;
 
-    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_t* buffer = threadBuffer();
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
     hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()),
                              static_cast<int>(n), 0, static_cast<int>(n));
@@ -237,27 +246,27 @@ void ShapingTypeface::shapeUncached(const std::u32string& text, std::vector<int>
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    std::vector<double> advance(n, 0.0);
+    // The advances are summed per code point in offsets[i + 1], then turned into pen positions.
     for (unsigned i = 0; i < count; ++i) {
         const std::size_t c = std::min<std::size_t>(info[i].cluster, n - 1);
         if (glyphs[c] == kNoGlyph) glyphs[c] = static_cast<int>(info[i].codepoint);
-        advance[c] += pos[i].x_advance;
+        offsets[c + 1] += pos[i].x_advance;
     }
-    hb_buffer_destroy(buffer);
+    hb_buffer_clear_contents(buffer);
 
     double x = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        x += advance[i] / impl_->unitsPerEm;
+        x += offsets[i + 1] / impl_->unitsPerEm;
         offsets[i + 1] = x;
     }
 }
 
-std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRun(const std::u32string& text, bool rightToLeft,
+std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRun(std::u32string_view text, bool rightToLeft,
                                                                 std::uint32_t script) const
 {
     std::vector<RunGlyph> out;
     if (text.empty()) return out;
-    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_t* buffer = threadBuffer();
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
     hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()),
                              static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
@@ -274,7 +283,7 @@ std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRun(const std::u32s
     for (unsigned i = 0; i < count; ++i)
         out.push_back({static_cast<int>(info[i].codepoint), std::min<std::uint32_t>(info[i].cluster, static_cast<std::uint32_t>(text.size() - 1)),
                        pos[i].x_advance / em, pos[i].x_offset / em, pos[i].y_offset / em});
-    hb_buffer_destroy(buffer);
+    hb_buffer_clear_contents(buffer);
     return out;
 }
 

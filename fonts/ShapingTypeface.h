@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fonts/FontSystem.h"
@@ -48,8 +49,21 @@ public:
     const InstalledFace& face() const { return face_; }
 
     // One shaped glyph per code point: glyph ids and the pen positions before each code point
-    // and after the last, in ems.
+    // and after the last, in ems. The last answer on the thread is remembered for JUCE, which
+    // asks for the same text twice in a row.
     void shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
+    // As shape, remembering nothing.
+    void shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
+    // The thread's last answer, made for `text` if it was not: valid until the thread's next
+    // call of shape or shapeRemembered. The layout measures a word and draws it right after, so
+    // the same text often comes twice in a row.
+    struct LastShape {
+        std::uint64_t typeface = 0; // the serial of the typeface that answered; 0 for none
+        std::u32string text;
+        std::vector<int> glyphs;
+        std::vector<double> offsets;
+    };
+    const LastShape& shapeRemembered(std::u32string_view text) const;
 
     // One glyph of a run shaped with its own direction and script, all lengths in ems.
     struct RunGlyph {
@@ -61,7 +75,7 @@ public:
     };
     // Every glyph HarfBuzz gives for the text shaped in the direction and script (an
     // hb_script_t), in visual order, left to right.
-    std::vector<RunGlyph> shapeRun(const std::u32string& text, bool rightToLeft, std::uint32_t script) const;
+    std::vector<RunGlyph> shapeRun(std::u32string_view text, bool rightToLeft, std::uint32_t script) const;
 
     // juce::Typeface
     float getAscent() const override { return static_cast<float>(ascent_); }
@@ -76,7 +90,6 @@ public:
 private:
     struct Impl;
     ShapingTypeface(const std::string& name, const std::string& style);
-    void shapeUncached(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
 
     std::unique_ptr<Impl> impl_;
     InstalledFace face_;

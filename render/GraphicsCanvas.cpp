@@ -18,8 +18,6 @@ bool transformIsFinite(const juce::AffineTransform& t)
 
 } // namespace
 
-bool coordinateInRange(float v) { return std::isfinite(v) && std::fabs(v) <= kCanvasCoordinateLimit; }
-
 bool rectInRange(const juce::Rectangle<float>& r)
 {
     return inRange(r.getX()) && inRange(r.getY()) && inRange(r.getWidth()) && inRange(r.getHeight()) &&

@@ -8,6 +8,8 @@
 // stroke is solid.
 #pragma once
 
+#include <cmath>
+
 #include "render/Canvas.h"
 
 namespace nolvar::render::detail {
@@ -43,7 +45,7 @@ public:
 // Whether a number is a finite float within ±kCanvasCoordinateLimit. Both canvases skip what
 // holds any other: the raster one because JUCE turns floats into ints without looking, the PDF
 // one because a viewer's integer and real ranges end long before a float's.
-bool coordinateInRange(float value);
+inline bool coordinateInRange(float value) { return std::isfinite(value) && std::fabs(value) <= kCanvasCoordinateLimit; }
 // Whether the rectangle's corners and sides are all within the limit.
 bool rectInRange(const juce::Rectangle<float>& rect);
 // Whether every coordinate of the path is a finite float within the canvas limit.

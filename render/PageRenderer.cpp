@@ -135,7 +135,7 @@ void PageRenderer::paintLine(const layout::LayoutLine& line, LinePass pass)
         switch (fragment.kind) {
         case layout::FragmentKind::Text:
         case layout::FragmentKind::Field:
-            paintTextRun(fragment.x, fragment.text.str(), fragment.format, fragment.spaceExtra, false, line);
+            paintTextRun(fragment.x, fragment.text, fragment.format, fragment.spaceExtra, false, line);
             break;
         case layout::FragmentKind::Tab:
             if (options.showFormattingMarks && !options.printing) paintTabMark(fragment, line);
@@ -150,7 +150,7 @@ void PageRenderer::paintLine(const layout::LayoutLine& line, LinePass pass)
         case layout::FragmentKind::DropCap:
             // The layout gives the cap's own ascent: it hangs from the first line's top, so
             // it never rises into the paragraph above.
-            paintTextRun(fragment.x, fragment.text.str(), fragment.format, fragment.spaceExtra, false, line,
+            paintTextRun(fragment.x, fragment.text, fragment.format, fragment.spaceExtra, false, line,
                          fragment.dropCapAscent > 0 ? fragment.dropCapAscent : 0);
             break;
         }

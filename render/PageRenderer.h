@@ -65,7 +65,7 @@ public:
 
     // Text runs (TextRuns.cpp). A drop cap passes its ascent: its baseline then hangs that far
     // below the line's top instead of sitting on the line's baseline.
-    void paintTextRun(double x, const std::u16string& text, const model::CharFormat& format, double justifyExtra,
+    void paintTextRun(double x, std::u16string_view text, const model::CharFormat& format, double justifyExtra,
                       bool centred, const layout::LayoutLine& line, double dropCapAscent = 0);
     void drawTextLine(float x1, float x2, float y, float thickness, const std::string& style, juce::Colour colour);
     void paintTabMark(const layout::LineFragment& tab, const layout::LayoutLine& line);

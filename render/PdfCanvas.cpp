@@ -223,13 +223,26 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     }
     const bool pushed = pushOpacity(alpha);
     content += "BT\n";
-    content += pdfColor(colour, "rg");
+    if (textColourOperator_.empty() || colour != textColour_) {
+        textColour_ = colour;
+        textColourOperator_ = pdfColor(colour, "rg");
+    }
+    content += textColourOperator_;
 
     static constexpr char kHex[] = "0123456789ABCDEF";
     bool onLine = false, arrayOpen = false, hexOpen = false;
     double lastY = 0, lastSize = -1, penX = 0;
-    std::string lastFont;
+    int lastFont = -1;
+    // The codes of the open hex string, written to the stream in one piece: a run's glyphs
+    // are mostly codes alone, and the stream is the export's largest string.
+    char codes[256];
+    std::size_t codeCount = 0;
+    const auto flushCodes = [&] {
+        content.append(codes, codeCount);
+        codeCount = 0;
+    };
     const auto closeArray = [&] {
+        flushCodes();
         if (hexOpen) content += '>';
         if (arrayOpen) content += "] TJ\n";
         hexOpen = arrayOpen = false;
@@ -242,7 +255,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         const float baseline = y + glyph.glyph.getBaselineY();
         if (!coordinateInRange(left) || !coordinateInRange(baseline) || !coordinateInRange(static_cast<float>(size)))
             continue;
-        const GlyphRef ref = resources->glyphCode(glyph);
+        const GlyphSlotRef ref = resources->glyphSlot(glyph);
         const double gx = static_cast<double>(left);
         const double gy = static_cast<double>(baseline);
 
@@ -260,14 +273,14 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
             lastY = gy;
             penX = gx;
         }
-        if (ref.fontName != lastFont || std::abs(size - lastSize) > 0.000001) {
+        if (ref.fontIndex != lastFont || std::abs(size - lastSize) > 0.000001) {
             closeArray();
             content += '/';
-            content += ref.fontName;
+            content += resources->fonts()[static_cast<std::size_t>(ref.fontIndex)].name;
             content += ' ';
             appendNumber(content, size);
             content += " Tf\n";
-            lastFont = ref.fontName;
+            lastFont = ref.fontIndex;
             lastSize = size;
         }
         if (!arrayOpen) {
@@ -275,6 +288,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
             arrayOpen = true;
         }
         if (std::abs(gx - penX) > 0.001) {
+            flushCodes();
             if (hexOpen) content += '>';
             hexOpen = false;
             appendNumber(content, -(gx - penX) * 1000 / size);
@@ -285,8 +299,9 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
             hexOpen = true;
         }
         const int code = ref.code & 0xFF;
-        content += kHex[code >> 4];
-        content += kHex[code & 0xF];
+        if (codeCount + 2 > sizeof codes) flushCodes();
+        codes[codeCount++] = kHex[code >> 4];
+        codes[codeCount++] = kHex[code & 0xF];
         penX = ref.advance * size / 1000 + gx;
     }
     closeArray();

@@ -64,6 +64,10 @@ private:
     // The image `name` stretched over dest, under an opacity state when alpha needs one.
     void placeImage(const std::string& name, const juce::Rectangle<float>& dest, float alpha);
     void appendWindingClip(const juce::Path& path);
+
+    // The fill colour operator of the last text drawn: a page's runs are mostly one colour.
+    juce::Colour textColour_;
+    std::string textColourOperator_;
 };
 
 } // namespace nolvar::render::detail

@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "fonts/JuceMeasurer.h"
@@ -63,6 +64,14 @@ struct GlyphKey {
     auto operator<=>(const GlyphKey&) const = default;
 };
 
+struct GlyphKeyHash {
+    std::size_t operator()(const GlyphKey& k) const noexcept
+    {
+        const std::uint64_t packed = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.glyphNumber)) << 32) | k.character;
+        return std::hash<std::uint64_t>{}(packed * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
 struct GlyphSlot {
     int fontIndex = 0;
     int code = 0;
@@ -72,7 +81,14 @@ struct GlyphSlot {
 struct Type3Typeface {
     juce::Typeface::Ptr typeface; // kept alive: its address is the registry's key
     std::vector<int> fontIndices;  // into PdfResources::fonts(); only the last takes new glyphs
-    std::map<GlyphKey, GlyphSlot> glyphs;
+    std::unordered_map<GlyphKey, GlyphSlot, GlyphKeyHash> glyphs; // looked up once per glyph drawn
+};
+
+// What glyphCode answers, with the font as its index in PdfResources::fonts().
+struct GlyphSlotRef {
+    int fontIndex = 0;
+    int code = 0;
+    double advance = 0;
 };
 
 // How a glyph is drawn into a picture when the registry tests whether it is a colour glyph.
@@ -94,6 +110,18 @@ public:
     // Finds or registers the glyph under (its drawing typeface, glyph number, character).
     // Writes nothing except the picture of a new colour glyph.
     GlyphRef glyphCode(const fonts::ShapedGlyph& glyph);
+    // The same without the font's name: what a content stream asks for every glyph it writes.
+    GlyphSlotRef glyphSlot(const fonts::ShapedGlyph& glyph)
+    {
+        const juce::Typeface* drawnBy = glyph.typeface ? glyph.typeface.get() : glyph.font.getTypefacePtr().get();
+        const GlyphKey key{glyph.glyphNumber, static_cast<std::uint32_t>(glyph.glyph.getCharacter())};
+        const std::size_t hash = (static_cast<std::size_t>(static_cast<std::uint32_t>(key.glyphNumber)) * 0x9E3779B1u
+                                  ^ key.character * 0x85EBCA77u ^ (reinterpret_cast<std::uintptr_t>(drawnBy) >> 4))
+                               % kRecentSlots;
+        RecentSlot& recent = recentSlots_[hash];
+        if (recent.typeface == drawnBy && recent.key == key) return recent.slot;
+        return rememberSlot(glyph, drawnBy, key, recent);
+    }
 
     // The XObject name of an image. A JPEG media file whose frame DCTDecode carries is embedded
     // unchanged; anything else is written from its pixels. Images with a source that has bytes
@@ -131,6 +159,23 @@ private:
 
     PdfWriter* writer_;
     std::map<const juce::Typeface*, Type3Typeface> typefaces_;
+    // The entry glyphSlot used last: runs come in long stretches of one typeface. Entries are
+    // never removed and keep their typeface alive, so the address stays theirs.
+    const juce::Typeface* lastTypeface_ = nullptr;
+    Type3Typeface* lastEntry_ = nullptr;
+    // Slots found lately, by a hash of typeface and key: a glyph's slot never changes once it
+    // is given, and a page draws the same few glyphs over and over.
+    struct RecentSlot {
+        const juce::Typeface* typeface = nullptr;
+        GlyphKey key;
+        GlyphSlotRef slot;
+    };
+    static constexpr std::size_t kRecentSlots = 1024;
+    std::vector<RecentSlot> recentSlots_ = std::vector<RecentSlot>(kRecentSlots);
+
+    GlyphSlotRef rememberSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy, const GlyphKey& key,
+                              RecentSlot& recent);
+    GlyphSlotRef findOrAddSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy, const GlyphKey& key);
     std::vector<Type3Font> fonts_;
     std::map<int, std::string> graphicsStates_; // thousandths -> name
     std::map<std::string, std::size_t> imageKeys_; // "%p" of the media bytes -> index in images_

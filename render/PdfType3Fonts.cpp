@@ -90,17 +90,35 @@ std::string toUnicodeMap(const Type3Font& font)
 
 GlyphRef PdfResources::glyphCode(const fonts::ShapedGlyph& glyph)
 {
+    const GlyphSlotRef slot = glyphSlot(glyph);
+    return {fonts_[static_cast<std::size_t>(slot.fontIndex)].name, slot.code, slot.advance};
+}
+
+GlyphSlotRef PdfResources::rememberSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy,
+                                        const GlyphKey& key, RecentSlot& recent)
+{
+    const GlyphSlotRef slot = findOrAddSlot(glyph, drawnBy, key);
+    recent = {drawnBy, key, slot};
+    return slot;
+}
+
+GlyphSlotRef PdfResources::findOrAddSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy,
+                                         const GlyphKey& key)
+{
     // The face that drew the glyph owns its glyph ids; a substituted face shares none of them
     // with the chain font, so it gets fonts of its own.
-    juce::Typeface::Ptr typeface = glyph.typeface ? glyph.typeface : glyph.font.getTypefacePtr();
-    Type3Typeface& entry = typefaces_[typeface.get()];
-    if (!entry.typeface) entry.typeface = typeface;
+    if (drawnBy != lastTypeface_ || !lastEntry_) {
+        Type3Typeface& found = typefaces_[drawnBy];
+        if (!found.typeface) found.typeface = glyph.typeface ? glyph.typeface : glyph.font.getTypefacePtr();
+        lastTypeface_ = drawnBy;
+        lastEntry_ = &found;
+    }
+    Type3Typeface& entry = *lastEntry_;
 
     const juce::PositionedGlyph& positioned = glyph.glyph;
-    const GlyphKey key{glyph.glyphNumber, static_cast<std::uint32_t>(positioned.getCharacter())};
     if (auto it = entry.glyphs.find(key); it != entry.glyphs.end()) {
         const Type3Font& font = fonts_[static_cast<std::size_t>(it->second.fontIndex)];
-        return {font.name, it->second.code, font.glyphs[static_cast<std::size_t>(it->second.code)].advance};
+        return {it->second.fontIndex, it->second.code, font.glyphs[static_cast<std::size_t>(it->second.code)].advance};
     }
 
     const double size = std::max(static_cast<double>(glyph.font.getHeight()), 0.01);
@@ -151,7 +169,7 @@ GlyphRef PdfResources::glyphCode(const fonts::ShapedGlyph& glyph)
     const int code = static_cast<int>(font.glyphs.size());
     font.glyphs.push_back(std::move(made));
     entry.glyphs.emplace(key, GlyphSlot{fontIndex, code});
-    return {font.name, code, advance};
+    return {fontIndex, code, advance};
 }
 
 juce::Image PdfResources::colourGlyphImage(const juce::PositionedGlyph& glyph, float size,

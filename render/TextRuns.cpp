@@ -42,6 +42,23 @@ template <typename IsSeparator> std::vector<std::string_view> splitOutsideParens
 
 bool isSpaceChar(juce::juce_wchar c) { return c == 0x20 || c == 0xA0; }
 
+// The size a sub- or superscript run's shift is measured from: the run's size unscripted.
+double unscriptedPixelSize(const model::CharFormat& format)
+{
+    model::CharFormat unscripted = format;
+    unscripted.sub = unscripted.sup = false;
+    return layout::fontPixelSize(unscripted);
+}
+
+// A shaped text to move glyphs in: the object itself when nothing else holds it (a line shaped
+// only to be drawn, which no cache kept), else a copy. Every shaped text is made non-const, so
+// taking the const away from the only holder is sound.
+std::shared_ptr<fonts::ShapedText> ownedOrCopied(std::shared_ptr<const fonts::ShapedText> shaped)
+{
+    if (shaped.use_count() == 1) return std::const_pointer_cast<fonts::ShapedText>(std::move(shaped));
+    return std::make_shared<fonts::ShapedText>(*shaped);
+}
+
 struct RunEffects {
     std::vector<juce::Colour> gradient;
     std::optional<std::pair<juce::Colour, float>> stroke;
@@ -139,34 +156,33 @@ juce::Path glyphsToPath(const fonts::ShapedText& text, float x, float y)
     return path;
 }
 
-void PageRenderer::paintTextRun(double x, const std::u16string& text, const model::CharFormat& format,
+void PageRenderer::paintTextRun(double x, std::u16string_view text, const model::CharFormat& format,
                                 double justifyExtra, bool centred, const layout::LayoutLine& line,
                                 double dropCapAscent)
 {
     if (text.empty()) return;
     if (format.deleted && (options.printing || !showRevisions)) return;
 
-    const layout::FontMetrics metrics = measurer.fontMetrics(format);
+    const fonts::FontSpec spec = measurer.fontSpecFor(format);
+    const layout::FontMetrics metrics = measurer.specMetrics(spec);
     const double ascent = metrics.ascent;
     const double descent = metrics.descent;
-    model::CharFormat unscripted = format;
-    unscripted.sub = unscripted.sup = false;
-    const double px = layout::fontPixelSize(unscripted);
-    const double shift = format.sup ? px * 0.33 : format.sub ? -px * 0.16 : 0.0;
+    const double shift = format.sup ? unscriptedPixelSize(format) * 0.33
+                       : format.sub ? -unscriptedPixelSize(format) * 0.16
+                                    : 0.0;
 
     double top = line.y + line.baseline - ascent - shift;
     if (dropCapAscent > 0) top = line.y + dropCapAscent - ascent;
     double baseline = top + ascent;
     double height = ascent + descent;
-    const fonts::FontSpec spec = measurer.fontSpecFor(format);
     if (centred) {
         height = spec.sizePx;
         baseline += (spec.sizePx - (ascent + descent)) * 0.5;
     }
 
-    std::shared_ptr<const fonts::ShapedText> shaped = measurer.shapeForDrawing(text, format);
+    std::shared_ptr<const fonts::ShapedText> shaped = measurer.shapeForDrawing(text, format, spec);
     if (justifyExtra != 0 && !shaped->glyphs.empty()) {
-        auto moved = std::make_shared<fonts::ShapedText>(*shaped);
+        std::shared_ptr<fonts::ShapedText> moved = ownedOrCopied(std::move(shaped));
         double extra = 0;
         for (fonts::ShapedGlyph& glyph : moved->glyphs) {
             glyph.glyph.moveBy(static_cast<float>(extra), 0);

@@ -57,6 +57,6 @@ TEST(ShapingPieces, ClusterExtenders)
                        U'\u200D', U'\U0001F3FB', U'\U0001F3FF', U'\U000E0020', U'\U000E007F', U'\U000E0100',
                        U'\U000E01EF'})
         EXPECT_TRUE(isClusterExtender(c)) << std::hex << static_cast<unsigned>(c);
-    for (char32_t c : {U'a', U'\u0370', U'\u200B', U'\u200E', U'\U0001F600', U'\U000E01F0', U'\uFE10'})
+    for (char32_t c : {U'a', U'\u02FF', U'\u0370', U'\u200B', U'\u200E', U'\U0001F600', U'\U000E01F0', U'\uFE10'})
         EXPECT_FALSE(isClusterExtender(c)) << std::hex << static_cast<unsigned>(c);
 }

@@ -227,6 +227,31 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
     // Two baselines: the first array is closed before the second text matrix.
     EXPECT_EQ(contentOf({movedTo(a, 0, 0), movedTo(b, 0, 12)}, true),
               "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\n1 0 0 -1 100 212 Tm\n[<01>] TJ\nET\n");
+    // A long run of touching glyphs is one string holding every code in order, and an
+    // adjustment after many codes closes it behind the last of them.
+    std::vector<fonts::ShapedGlyph> touching;
+    std::string codes;
+    for (int i = 0; i < 300; ++i) {
+        touching.push_back(movedTo(i % 2 == 0 ? a : b, static_cast<float>(i / 2) * (advanceA + refB.advance * 10 / 1000)
+                                                           + (i % 2 == 0 ? 0 : advanceA), 0));
+        codes += i % 2 == 0 ? "00" : "01";
+    }
+    EXPECT_EQ(contentOf(touching, true), "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<" + codes + ">] TJ\nET\n");
+    std::vector<fonts::ShapedGlyph> gapped = touching;
+    gapped.push_back(movedTo(a, touching.back().glyph.getLeft() + static_cast<float>(refB.advance * 10 / 1000) + 2, 0));
+    EXPECT_EQ(contentOf(gapped, true),
+              "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<" + codes + ">-200 <00>] TJ\nET\n");
+    // Each run states its own colour, whatever the run before it used.
+    {
+        PdfCanvas canvas(&resources, 1056, 3);
+        fonts::ShapedText text;
+        text.glyphs = {movedTo(a, 0, 0)};
+        for (const juce::Colour colour : {kBlack, juce::Colour(0xffff0000), juce::Colour(0xffff0000), kBlack})
+            canvas.drawGlyphs(text, 100, 200, colour, true);
+        const std::string run = "1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\nET\n";
+        EXPECT_EQ(canvas.content.substr(std::string(kStart).size()),
+                  "BT\n0 0 0 rg\n" + run + "BT\n1 0 0 rg\n" + run + "BT\n1 0 0 rg\n" + run + "BT\n0 0 0 rg\n" + run);
+    }
     // Invisible text is still written, under an opacity of 0.
     EXPECT_EQ(contentOf({movedTo(a, 0, 0)}, false), "q /GA0 gs\nBT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\nET\nQ\n");
     // Visible but transparent text is not.

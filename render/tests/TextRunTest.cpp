@@ -158,6 +158,48 @@ TEST_F(TextRunTest, JustificationMovesGlyphsAfterEachSpace)
     EXPECT_NEAR(widthOf(justified) - widthOf(plain), 4, 0.011);
 }
 
+TEST_F(TextRunTest, JustifyingLeavesTheSharedShapingAsItWas)
+{
+    // A justified run moves the glyphs of its own shaping; one that another holder shares (the
+    // measurer's cache) is copied first, so drawing it twice moves it the same once each time.
+    const model::CharFormat format;
+    struct Case {
+        const char* name;
+        bool cachedFirst;
+    };
+    for (const Case c : {Case{"a text the cache holds", true}, Case{"a text shaped only to be drawn", false}}) {
+        SCOPED_TRACE(c.name);
+        fonts::JuceMeasurer measurer;
+        std::shared_ptr<const fonts::ShapedText> cached;
+        if (c.cachedFirst) cached = measurer.shapeText(u"a b c", format);
+        std::vector<float> cachedX;
+        if (cached)
+            for (const fonts::ShapedGlyph& g : cached->glyphs) cachedX.push_back(g.glyph.getLeft());
+
+        model::Document document;
+        layout::Page page = a4Page();
+        layout::LineFragment fragment = textFragment(u"a b c", 0, format);
+        fragment.spaceExtra = 3;
+        page.body = {blockOf({lineAt(100, {fragment})})};
+        const auto paint = [&] {
+            RecordingCanvas canvas(1.0f);
+            render::detail::renderPage(canvas, document, page, {}, measurer, {});
+            return canvas;
+        };
+        const RecordingCanvas first = paint();
+        const RecordingCanvas second = paint();
+        ASSERT_EQ(first.glyphX.size(), 1u);
+        EXPECT_EQ(second.glyphX, first.glyphX);
+        const auto plain = measurer.shapeUncached(u"a b c", measurer.fontSpecFor(format));
+        const std::vector<float> shift = {0, 0, 3, 3, 6};
+        ASSERT_EQ(first.glyphX[0].size(), shift.size());
+        for (std::size_t i = 0; i < shift.size(); ++i)
+            EXPECT_NEAR(first.glyphX[0][i] - first.glyphX[0][0] - plain->glyphs[i].glyph.getLeft(), shift[i], 1e-4) << i;
+        if (cached)
+            for (std::size_t i = 0; i < cachedX.size(); ++i) EXPECT_EQ(cached->glyphs[i].glyph.getLeft(), cachedX[i]) << i;
+    }
+}
+
 TEST_F(TextRunTest, EffectsGradientOutlineAndShadows)
 {
     struct Case {
