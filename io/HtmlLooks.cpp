@@ -47,11 +47,24 @@ void appendValue(std::string& key, const core::Json& value) {
 
 } // namespace
 
-std::string lookKey(std::string_view styleId, const core::Json& props) {
+std::string lookKey(std::string_view styleId, const core::Json& props, std::string_view ignored) {
     std::string key;
-    key.reserve(32 + styleId.size());
+    key.reserve(64 + styleId.size());
     appendText(key, styleId);
-    appendValue(key, props);
+    if (ignored.empty() || !props.isObject()) {
+        appendValue(key, props);
+        return key;
+    }
+    // The object's own tag and count, then every member but the ignored ones.
+    key += static_cast<char>('0' + static_cast<int>(props.getType()));
+    std::size_t kept = 0;
+    for (const core::Json::Member& member : props.objectRef()) kept += member.key != ignored;
+    appendLength(key, kept);
+    for (const core::Json::Member& member : props.objectRef()) {
+        if (member.key == ignored) continue;
+        appendText(key, member.key);
+        appendValue(key, member.value);
+    }
     return key;
 }
 

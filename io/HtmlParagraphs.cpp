@@ -134,7 +134,8 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
     ParagraphLook own;
     ParagraphLook* look = &own;
     bool resolved = false;
-    std::string key = lookKey(block.styleIdOrNormal(), block.para);
+    // Lists of their own each (one numbering instance per list) share the look of their items.
+    std::string key = lookKey(block.styleIdOrNormal(), block.para, "numbering");
     if (const auto found = paragraphLooks.find(key); found != paragraphLooks.end()) {
         look = &found->second;
         resolved = true;
@@ -143,6 +144,7 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
     }
     if (!resolved) {
         look->para = model::resolveParaFormat(document, block);
+        look->para.numbering.reset();
         look->chars = model::resolveCharFormat(document, block);
     }
     std::string& style = look->style[listItem ? 1 : 0];

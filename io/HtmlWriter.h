@@ -26,7 +26,9 @@
 namespace nolvar::io {
 
 // What a paragraph looks like: its formats and its escaped style attribute (as a plain
-// paragraph and as a list item), the same for every paragraph of one style and props.
+// paragraph and as a list item), the same for every paragraph of one style and props. The list
+// a paragraph belongs to does not change its look, so `para.numbering` is always empty here:
+// the list elements around a paragraph come from model::numberingFor.
 struct ParagraphLook {
     model::ParaFormat para;
     model::CharFormat chars;
@@ -45,8 +47,9 @@ struct RunLook {
 inline constexpr std::size_t kMaxLooks = 4096;
 
 // A key equal for two (style, props) pairs only when the style ids and the props are equal
-// (values, types and member order): the whole of what a look is resolved from.
-std::string lookKey(std::string_view styleId, const core::Json& props);
+// (values, types and member order), leaving out the props' top-level members named `ignored`:
+// the whole of what a look is resolved from.
+std::string lookKey(std::string_view styleId, const core::Json& props, std::string_view ignored = {});
 
 // One list element ("ul" or "ol") open in the output.
 struct OpenList {

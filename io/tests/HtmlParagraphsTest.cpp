@@ -355,6 +355,19 @@ TEST(HtmlLooks, KeysDifferWheneverStyleOrPropsDiffer) {
     }
     const Json props = Json::object({{"bold", true}, {"size", 10.5}, {"link", "https://a.example/"}});
     EXPECT_EQ(lookKey("Cita", props), lookKey("Cita", Json(props)));
+
+    // Leaving a top-level member out: only that member, and only at the top.
+    const Json listA = Json::object({{"left", 720}, {"numbering", Json::object({{"listId", "a"}, {"level", 0}})}});
+    const Json listB = Json::object({{"left", 720}, {"numbering", Json::object({{"listId", "b"}, {"level", 1}})}});
+    const Json plain = Json::object({{"left", 720}});
+    EXPECT_EQ(lookKey("Normal", listA, "numbering"), lookKey("Normal", listB, "numbering"));
+    EXPECT_EQ(lookKey("Normal", listA, "numbering"), lookKey("Normal", plain, "numbering"));
+    EXPECT_EQ(lookKey("Normal", plain, "numbering"), lookKey("Normal", plain));
+    EXPECT_NE(lookKey("Normal", listA), lookKey("Normal", listB));
+    EXPECT_NE(lookKey("Normal", listA, "numbering"), lookKey("Normal", Json::object({{"left", 1440}}), "numbering"));
+    EXPECT_NE(lookKey("Normal", Json::object({{"x", listA}}), "numbering"),
+              lookKey("Normal", Json::object({{"x", listB}}), "numbering"));
+    EXPECT_NE(lookKey("Normal", listA, "numbering"), lookKey("Cita", listA, "numbering"));
 }
 
 // A block of `style` (none: the default) with `para` props and runs of each of `runProps`.
@@ -392,6 +405,16 @@ TEST(HtmlLooks, SharedLooksNeverChangeAParagraph) {
         styledParagraph("p8", std::nullopt, Json::object({{"left", 720}, {"align", "right"}}), {red}),
         styledParagraph("p9", std::nullopt, Json(), {red, bold}),
         styledParagraph("p10", "Negrita", Json(), {red, bold}),
+        // Items of two lists, alike but for the list: one look, and each still its own paragraph.
+        styledParagraph("p11", std::nullopt,
+                        Json::object({{"left", 720}, {"first", -360},
+                                      {"numbering", Json::object({{"listId", "a"}, {"level", 0}})}}),
+                        {bold}),
+        styledParagraph("p12", std::nullopt,
+                        Json::object({{"left", 720}, {"first", -360},
+                                      {"numbering", Json::object({{"listId", "b"}, {"level", 1}})}}),
+                        {bold}),
+        styledParagraph("p13", std::nullopt, Json::object({{"left", 1440}, {"first", -360}}), {bold}),
     };
     HtmlWriter shared(document, {});
     for (const bool listItem : {false, true})
