@@ -154,11 +154,10 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
 
     // Written straight into the page: a paragraph's pieces are never copied on their own.
     if (listItem) {
-        out += "<li style=\"margin-left:";
-        out += twipsToCssPx(para.left);
-        out += ";text-indent:";
-        out += twipsToCssPx(para.first);
-        out += "\">";
+        if (look->itemOpen.empty())
+            look->itemOpen = "<li style=\"margin-left:" + twipsToCssPx(para.left) + ";text-indent:" +
+                             twipsToCssPx(para.first) + "\">";
+        out += look->itemOpen;
     }
     out += '<';
     out += name;

@@ -22,6 +22,7 @@
 #include "model/Document.h"
 #include "model/Lists.h"
 #include "model/Props.h"
+#include "model/Tables.h"
 
 namespace nolvar::io {
 
@@ -33,6 +34,7 @@ struct ParagraphLook {
     model::ParaFormat para;
     model::CharFormat chars;
     std::string style[2]; // by listItem; empty until first needed
+    std::string itemOpen; // the "li" start tag with the indents, empty until first needed
 };
 
 // A run with props of its own: its format and its escaped style attribute against its paragraph
@@ -90,6 +92,9 @@ public:
                            const model::CharFormat& paragraphFormat, bool shared, RunLook& own) const;
 
     void writeTable(const model::Block& table);
+    // The cell paragraphs of the table `tableId`, as model::cellParagraphs finds them; every
+    // table's are gathered in one pass over the body the first time any is asked for.
+    const model::CellParagraphs& cellsOf(std::string_view tableId);
 
     // An "img" element with the bytes as a data URI; empty when the image cannot be embedded.
     std::string imageHtml(const model::Inline& run) const;
@@ -106,6 +111,9 @@ public:
     std::unordered_map<std::string, ParagraphLook> paragraphLooks;
     // Runs with props of their own, by lookKey of their paragraph's style and their props.
     mutable std::unordered_map<std::string, RunLook> runLooks;
+    // Cell paragraphs by table id, filled by cellsOf.
+    std::unordered_map<std::string_view, model::CellParagraphs> tableCells;
+    bool tableCellsGathered = false;
     std::vector<OpenList> openLists;                            // innermost last
     std::string out;
 };
