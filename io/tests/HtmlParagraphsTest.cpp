@@ -441,5 +441,26 @@ TEST(HtmlLooks, SharedLooksNeverChangeAParagraph) {
         << page;
 }
 
+// Past the cap the looks are resolved one by one: the tables stop growing and the paragraphs
+// still come out as a writer of their own writes them.
+TEST(HtmlLooks, LooksStopAtTheCapAndPastItNothingChanges) {
+    const model::Document document = model::Document::createBlank("Doc.docx");
+    HtmlWriter shared(document, {});
+    const int count = static_cast<int>(kMaxLooks) + 50;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < count; i += pass == 0 ? 1 : 997) {
+            const model::Block block =
+                styledParagraph("p" + std::to_string(i), std::nullopt, Json::object({{"left", i}}),
+                                {Json::object({{"size", 8 + i / 100.0}}), Json::object({{"bold", true}})});
+            const std::size_t start = shared.out.size();
+            shared.writeParagraph(block, false, "");
+            HtmlWriter alone(document, {});
+            alone.writeParagraph(block, false, "");
+            ASSERT_EQ(shared.out.substr(start), alone.out) << block.id << " in pass " << pass;
+        }
+    EXPECT_EQ(shared.paragraphLooks.size(), kMaxLooks);
+    EXPECT_EQ(shared.runLooks.size(), kMaxLooks);
+}
+
 } // namespace
 } // namespace nolvar::io
