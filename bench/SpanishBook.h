@@ -1,7 +1,7 @@
 // The benchmarks' book: deterministic Spanish Markdown that pandoc turns into a Word document,
 // so every run and every machine measures the same bytes. Chapters and sections, paragraphs of
-// 40 to 70 words with emphasis, footnotes, bulleted and numbered lists, 30-row tables and
-// generated pictures; one word is planted in the body (paragraphs, list items and table cells,
+// 40 to 70 words with emphasis, footnotes, bulleted and numbered lists (nested when asked),
+// 30-row tables and generated pictures; one word is planted in the body (paragraphs, list items and table cells,
 // never notes, headings or captions) for outputs to be checked by counting it.
 #pragma once
 
@@ -29,6 +29,9 @@ struct BookShape {
     int listsEvery = 13, listsAt = 6;
     int tablesEvery = 120, tablesAt = 60;
     int pictures = 0, picturesEvery = 120, picturesAt = 30;
+    // Levels of each list: every item below the top level holds two items of the next level,
+    // numbered under bullets and bulleted under numbers.
+    int listDepth = 1;
 };
 
 // The shape that bench_pdf and bench_layout lay out: about 500 A4 pages, about 1,100 footnotes,
@@ -41,6 +44,21 @@ inline BookShape richBook() {
     shape.tablesEvery = 260;
     shape.tablesAt = 130;
     shape.pictures = 25;
+    return shape;
+}
+
+// The table- and list-heavy book of bench_docx: a table every 10 paragraphs, a list of three
+// levels every 4, a footnote every 3 paragraphs; about 120,000 words.
+inline BookShape tableAndListBook() {
+    BookShape shape;
+    shape.words = 120000;
+    shape.notesEvery = 3;
+    shape.notesAt = 2;
+    shape.listsEvery = 4;
+    shape.listsAt = 1;
+    shape.listDepth = 3;
+    shape.tablesEvery = 10;
+    shape.tablesAt = 5;
     return shape;
 }
 
@@ -85,6 +103,14 @@ inline BookText bookMarkdown(const BookShape& shape) {
     std::string& md = book.markdown;
     std::string notes;
     int count = 0, paragraph = 0;
+    // Four spaces per level put an item inside the item above it, under numbers and bullets alike.
+    const auto list = [&](const auto& self, int level, bool ordered, int items) -> void {
+        const std::string indent(4 * static_cast<std::size_t>(level), ' ');
+        for (int i = 0; i < items; ++i) {
+            md += indent + (ordered ? std::to_string(i + 1) + ". " : std::string("- ")) + sentence(8, true, count) + "\n";
+            if (level + 1 < shape.listDepth) self(self, level + 1, !ordered, 2);
+        }
+    };
     while (count < shape.words) {
         if (paragraph % 60 == 0) md += "# Capítulo " + std::to_string(paragraph / 60 + 1) + "\n\n";
         else if (paragraph % 20 == 0) md += "## Sección " + std::to_string(paragraph / 20 + 1) + "\n\n";
@@ -96,9 +122,7 @@ inline BookText bookMarkdown(const BookShape& shape) {
         }
         md += "\n\n";
         if (paragraph % shape.listsEvery == shape.listsAt) {
-            const bool ordered = paragraph % 2 == 0;
-            for (int i = 0; i < 5; ++i)
-                md += (ordered ? std::to_string(i + 1) + ". " : std::string("- ")) + sentence(8, true, count) + "\n";
+            list(list, 0, paragraph % 2 == 0, 5);
             md += "\n";
         }
         if (paragraph % shape.tablesEvery == shape.tablesAt) {

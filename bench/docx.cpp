@@ -1,6 +1,8 @@
-// The Word import on a generated Spanish document of about 190,000 words (450 to 500 pages:
-// headings, footnotes, tables and lists; pandoc turns its Markdown into big.docx), beside the
-// peers reading the same file in the same run, tool and peer alternating run by run:
+// The Word import on two generated Spanish documents, made by pandoc from their Markdown in the
+// same run: bench_docx's own book (about 190,000 words, 450 to 500 pages: headings, footnotes,
+// tables and flat lists; big.docx) and a table- and list-heavy one (about 120,000 words: a
+// 30-row table every 10 paragraphs, lists three levels deep every 4, a footnote every 3;
+// lists.docx). Each is read beside the peers in the same run, tool and peer alternating run by run:
 //   nolvar-cli convert big.docx out.html    pandoc -f docx -t html big.docx -o p.html
 //   nolvar-cli convert big.docx out.json    pandoc -f docx -t json big.docx -o p.json
 //   LibreOffice headless --convert-to html  (when installed)
@@ -9,9 +11,10 @@
 // loaded). A planted word is counted in every output: the counts must agree.
 // Then the phases of one import in this process (unzip, XML, the readers with the
 // normalisation, documentFromJson, the output).
-// Targets: the HTML line at least 20 times faster than pandoc by CPU time, with less peak memory.
-// Run: bench_docx [runs] [folder]   (default 5 runs; big.docx is also copied into the folder, for
-// profiling the import by hand; 0 runs only makes it)
+// Targets: on both documents the HTML line at least 20 times faster than pandoc by CPU time,
+// with less peak memory.
+// Run: bench_docx [runs] [folder]   (default 5 runs; both .docx files are also copied into the
+// folder, for profiling the import by hand; 0 runs only makes them)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -59,10 +62,10 @@ struct Job {
 
 // The phases of one import, timed in this process. The readers' share is what the whole import
 // takes beyond unzipping, parsing and building the model.
-void printPhases(const std::string& bytes) {
+void printPhases(const std::string& bytes, const std::string& name) {
     using clock = std::chrono::steady_clock;
     // One import first, so that every phase below runs on memory the process already has.
-    (void) nolvar::docx::importDocx(bytes, "big.docx");
+    (void) nolvar::docx::importDocx(bytes, name);
     auto start = clock::now();
     auto zip = nolvar::io::ZipReader::open(bytes);
     std::vector<std::string> parts;
@@ -79,7 +82,7 @@ void printPhases(const std::string& bytes) {
     const double xmlMs = msSince(start);
 
     start = clock::now();
-    auto imported = nolvar::docx::importDocx(bytes, "big.docx");
+    auto imported = nolvar::docx::importDocx(bytes, name);
     const double importMs = msSince(start);
     if (!imported.ok()) {
         std::printf("import failed: %s\n", imported.error().c_str());
@@ -105,39 +108,39 @@ void printPhases(const std::string& bytes) {
                 html.ok() ? html.value().size() / 1e6 : 0.0, jsonMs, text.size() / 1e6);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 5;
-    const nolvar::test::ScratchFolder scratch;
-    const fs::path& dir = scratch.path();
-    // The book with its first shape: no pictures, on pandoc's own page.
-    const std::string markdown = nolvar::bench::bookMarkdown(nolvar::bench::BookShape{}).markdown;
-    nolvar::test::writeFile(dir / "big.md", markdown);
-    if (runProgram({"pandoc", "big.md", "-o", "big.docx"}, dir).code != 0) {
-        std::printf("pandoc could not make big.docx\n");
-        return 1;
+// Makes `name`.docx from the book of `shape` with pandoc and, unless `runs` is 0, measures every
+// job on it and prints its table, the HTML ratio beside its target and the phases of one import.
+// False when a step fails or the planted words differ.
+bool measureBook(const nolvar::bench::BookShape& shape, const std::string& name, const fs::path& dir, int runs,
+                 const char* copyTo) {
+    const std::string markdown = nolvar::bench::bookMarkdown(shape).markdown;
+    const std::string docx = name + ".docx";
+    nolvar::test::writeFile(dir / (name + ".md"), markdown);
+    if (runProgram({"pandoc", name + ".md", "-o", docx}, dir).code != 0) {
+        std::printf("pandoc could not make %s\n", docx.c_str());
+        return false;
     }
-    const std::string bytes = nolvar::test::readFile(dir / "big.docx");
-    if (argc > 2) nolvar::test::writeFile(fs::path(argv[2]) / "big.docx", bytes);
-    if (runs == 0) return 0;
+    const std::string bytes = nolvar::test::readFile(dir / docx);
+    if (copyTo) nolvar::test::writeFile(fs::path(copyTo) / docx, bytes);
+    if (runs == 0) return true;
     const std::string cli = nolvar::test::cliPath();
-    const Outcome pages = runProgram({cli, "info", "big.docx", "--json"}, dir, true);
+    const Outcome pages = runProgram({cli, "info", docx, "--json"}, dir, true);
     const std::size_t pageAt = pages.out.find("\"pages\":");
     const std::string pageCount = pageAt == std::string::npos ? "?" : pages.out.substr(pageAt + 8, pages.out.find_first_of(",}", pageAt) - pageAt - 8);
 
     std::vector<Job> jobs = {
-        {"nolvar-cli -> html", {cli, "convert", "big.docx", "out.html"}, "out.html", {}},
-        {"pandoc -t html", {"pandoc", "-f", "docx", "-t", "html", "big.docx", "-o", "p.html"}, "p.html", {}},
-        {"nolvar-cli -> json", {cli, "convert", "big.docx", "out.json"}, "out.json", {}},
-        {"pandoc -t json", {"pandoc", "-f", "docx", "-t", "json", "big.docx", "-o", "p.json"}, "p.json", {}},
+        {"nolvar-cli -> html", {cli, "convert", docx, "out.html"}, "out.html", {}},
+        {"pandoc -t html", {"pandoc", "-f", "docx", "-t", "html", docx, "-o", "p.html"}, "p.html", {}},
+        {"nolvar-cli -> json", {cli, "convert", docx, "out.json"}, "out.json", {}},
+        {"pandoc -t json", {"pandoc", "-f", "docx", "-t", "json", docx, "-o", "p.json"}, "p.json", {}},
     };
+    const std::string loOutput = "lo-out/" + name + ".html";
     const bool libreOffice = runProgram({"sh", "-c", "command -v soffice"}, dir).code == 0;
     if (libreOffice)
         jobs.push_back({"LibreOffice -> html",
                         {"soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + (dir / "lo").string(),
-                         "--convert-to", "html", "--outdir", "lo-out", "big.docx"},
-                        "lo-out/big.html", {}});
+                         "--convert-to", "html", "--outdir", "lo-out", docx},
+                        loOutput.c_str(), {}});
     for (int r = 0; r < runs; ++r)
         for (Job& job : jobs) job.samples.push_back(runProgram(job.argv, dir));
 
@@ -163,7 +166,28 @@ int main(int argc, char** argv) {
                     s.ms / tool.ms, s.cpuMs / tool.cpuMs, counted);
     }
     std::printf("planted words: %zu in the source; the outputs %s\n", planted, agree ? "agree" : "DIFFER");
-    printPhases(bytes);
+    const Outcome tool = medianOf(jobs[0].samples), peer = medianOf(jobs[1].samples);
+    if (tool.code == 0 && peer.code == 0)
+        std::printf("html: pandoc takes %.1fx the tool's CPU time (target 20x: %s), peak %.1f MB against %.1f MB "
+                    "(target lower: %s)\n",
+                    peer.cpuMs / tool.cpuMs, peer.cpuMs >= 20 * tool.cpuMs ? "met" : "NOT met", tool.peakKiB / 1024.0,
+                    peer.peakKiB / 1024.0, tool.peakKiB < peer.peakKiB ? "met" : "NOT met");
+    printPhases(bytes, docx);
+    return agree;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(0, std::atoi(argv[1])) : 5;
+    const nolvar::test::ScratchFolder scratch;
+    const fs::path& dir = scratch.path();
+    const char* copyTo = argc > 2 ? argv[2] : nullptr;
+    // The book with its first shape: no pictures, on pandoc's own page.
+    bool ok = measureBook(nolvar::bench::BookShape{}, "big", dir, runs, copyTo);
+    if (runs > 0) std::printf("\nthe table- and list-heavy document:\n");
+    ok = measureBook(nolvar::bench::tableAndListBook(), "lists", dir, runs, copyTo) && ok;
+    if (runs == 0) return ok ? 0 : 1;
     std::printf("\ntargets: pandoc -t html / nolvar-cli -> html at least 20x by CPU time, with less peak memory\n");
-    return agree ? 0 : 1;
+    return ok ? 0 : 1;
 }

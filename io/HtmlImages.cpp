@@ -13,27 +13,52 @@ constexpr int kMaxDiagramDepth = 64;
 } // namespace
 
 std::string HtmlWriter::imageHtml(const model::Inline& run) const {
+    std::string html;
+    appendImageHtml(run, html);
+    return html;
+}
+
+void HtmlWriter::appendImageHtml(const model::Inline& run, std::string& html) const {
     const auto item = document.media.find(run.rid);
-    if (item == document.media.end() || !item->second.bytes || item->second.bytes->empty()) return {};
+    if (item == document.media.end() || !item->second.bytes || item->second.bytes->empty()) return;
     const std::vector<std::uint8_t>& bytes = *item->second.bytes;
     auto [cached, isNew] = imageUris.try_emplace(bytes.data());
     if (isNew) {
         // The URI's type follows the bytes, never the type the document declares.
-        if (const std::optional<ImageInfo> info = sniffImage(bytes))
-            cached->second = "data:" + info->mime + ";base64," + base64Encode(bytes);
+        if (const std::optional<ImageInfo> info = sniffImage(bytes)) {
+            std::string& uri = cached->second;
+            const std::string_view head = ";base64,";
+            uri.reserve(5 + info->mime.size() + head.size() + base64Size(bytes.size()));
+            uri += "data:";
+            uri += info->mime;
+            uri += head;
+            appendBase64(bytes, uri);
+        }
     }
     const std::string& uri = cached->second;
-    if (uri.empty()) return {};
+    if (uri.empty()) return;
 
-    std::string style = "width:" + twipsToCssPx(run.w) + ";height:" + twipsToCssPx(run.h) + ";";
+    // The URI is most of the element: it is copied once, straight into the page.
+    html += "<img src=\"";
+    html += uri;
+    html += "\" alt=\"";
+    if (run.alt) appendXmlEscaped(*run.alt, html);
+    html += "\" style=\"width:";
+    html += twipsToCssPx(run.w);
+    html += ";height:";
+    html += twipsToCssPx(run.h);
+    html += ';';
     if (run.wrap && *run.wrap != "inline") {
         const std::string align = run.align ? *run.align : std::string("left");
-        if (align == "center") style += "display:block;margin:0 auto;";
-        else style += "float:" + cssWord(align) + ";margin:" + (align == "right" ? "0 0 8px 12px" : "0 12px 8px 0") + ";";
+        if (align == "center") html += "display:block;margin:0 auto;";
+        else {
+            html += "float:";
+            html += cssWord(align);
+            html += ";margin:";
+            html += align == "right" ? "0 0 8px 12px;" : "0 12px 8px 0;";
+        }
     }
-    const std::string alt = run.alt ? core::utf16ToUtf8(*run.alt) : std::string();
-    return "<img src=\"" + uri + "\" alt=\"" + xmlEscape(alt) +
-           "\" style=\"" + style + "\">";
+    html += "\">";
 }
 
 void HtmlWriter::writeSmartArtList(const core::Json& items, int depth) {

@@ -134,13 +134,17 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
     ParagraphLook own;
     ParagraphLook* look = &own;
     bool resolved = false;
-    if (model::propsEmpty(block.para)) {
-        auto [entry, added] = paragraphLooks.try_emplace(std::string(block.styleIdOrNormal()));
-        look = &entry->second;
-        resolved = !added;
+    // Lists of their own each (one numbering instance per list) share the look of their items.
+    std::string key = lookKey(block.styleIdOrNormal(), block.para, "numbering");
+    if (const auto found = paragraphLooks.find(key); found != paragraphLooks.end()) {
+        look = &found->second;
+        resolved = true;
+    } else if (paragraphLooks.size() < kMaxLooks) {
+        look = &paragraphLooks.try_emplace(std::move(key)).first->second;
     }
     if (!resolved) {
         look->para = model::resolveParaFormat(document, block);
+        look->para.numbering.reset();
         look->chars = model::resolveCharFormat(document, block);
     }
     std::string& style = look->style[listItem ? 1 : 0];
@@ -150,11 +154,10 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
 
     // Written straight into the page: a paragraph's pieces are never copied on their own.
     if (listItem) {
-        out += "<li style=\"margin-left:";
-        out += twipsToCssPx(para.left);
-        out += ";text-indent:";
-        out += twipsToCssPx(para.first);
-        out += "\">";
+        if (look->itemOpen.empty())
+            look->itemOpen = "<li style=\"margin-left:" + twipsToCssPx(para.left) + ";text-indent:" +
+                             twipsToCssPx(para.first) + "\">";
+        out += look->itemOpen;
     }
     out += '<';
     out += name;
@@ -169,7 +172,7 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
         out += xmlEscape(label);
         out += "</span>";
     }
-    appendRunsHtml(block, look->chars, out);
+    appendStyledRunsHtml(block, look->chars, out);
     if (out.size() == contentStart) out += "<br>";
     out += "</";
     out += name;
@@ -184,14 +187,45 @@ std::string HtmlWriter::runsHtml(const model::Block& block, const model::CharFor
 
 void HtmlWriter::appendRunsHtml(const model::Block& block, const model::CharFormat& paragraphFormat,
                                 std::string& html) const {
+    appendRuns(block, paragraphFormat, false, html);
+}
+
+void HtmlWriter::appendStyledRunsHtml(const model::Block& block, const model::CharFormat& styleFormat,
+                                      std::string& html) const {
+    appendRuns(block, styleFormat, true, html);
+}
+
+const RunLook& HtmlWriter::runLook(const model::Block& block, const model::Inline& run,
+                                   const model::CharFormat& paragraphFormat, bool shared, RunLook& own) const {
+    const auto resolve = [&](RunLook& look) {
+        look.format = model::resolveCharFormat(document, block, &run);
+        look.style = xmlEscape(charCss(look.format, &paragraphFormat));
+    };
+    if (!shared) {
+        resolve(own);
+        return own;
+    }
+    std::string key = lookKey(block.styleIdOrNormal(), run.charProps);
+    if (const auto found = runLooks.find(key); found != runLooks.end()) return found->second;
+    if (runLooks.size() >= kMaxLooks) {
+        resolve(own);
+        return own;
+    }
+    RunLook& look = runLooks.try_emplace(std::move(key)).first->second;
+    resolve(look);
+    return look;
+}
+
+void HtmlWriter::appendRuns(const model::Block& block, const model::CharFormat& paragraphFormat, bool shared,
+                            std::string& html) const {
     std::string openLink;
-    std::optional<model::CharFormat> resolved;
+    RunLook own;
     for (const model::Inline& run : block.runs) {
         // A run without props of its own has the paragraph's format: no style chain to resolve,
         // and no declarations of its own.
         const bool plain = !run.charProps.isObject() || run.charProps.objectRef().empty();
-        if (!plain) resolved = model::resolveCharFormat(document, block, &run);
-        const model::CharFormat& format = plain ? paragraphFormat : *resolved;
+        const RunLook* look = plain ? nullptr : &runLook(block, run, paragraphFormat, shared, own);
+        const model::CharFormat& format = plain ? paragraphFormat : look->format;
         if (format.deleted) continue;
 
         if (format.link != openLink) {
@@ -229,14 +263,14 @@ void HtmlWriter::appendRunsHtml(const model::Block& block, const model::CharForm
             break;
         }
         case model::InlineKind::Image:
-            html += imageHtml(run);
+            appendImageHtml(run, html);
             continue;
         case model::InlineKind::Unknown:
             continue;
         }
 
         // charCss against the paragraph's own format has nothing to declare.
-        const std::string style = plain ? std::string() : charCss(format, &paragraphFormat);
+        const std::string_view style = plain ? std::string_view() : std::string_view(look->style);
         std::string open, close;
         if (format.sup && !paragraphFormat.sup) {
             open = "<sup>";
@@ -252,7 +286,7 @@ void HtmlWriter::appendRunsHtml(const model::Block& block, const model::CharForm
         html += open;
         if (!style.empty()) {
             html += "<span style=\"";
-            html += xmlEscape(style);
+            html += style;
             html += "\">";
         }
         switch (run.kind) {

@@ -26,9 +26,21 @@ std::string tableStyle(const core::Json& props) {
 
 } // namespace
 
+const model::CellParagraphs& HtmlWriter::cellsOf(std::string_view tableId) {
+    // One search of the body per table would cost tables × blocks.
+    if (!tableCellsGathered) {
+        tableCellsGathered = true;
+        for (const model::Block& block : document.blocks)
+            if (block.cell) tableCells[block.cell->tableId][{block.cell->row, block.cell->col}].push_back(&block);
+    }
+    static const model::CellParagraphs none;
+    const auto found = tableCells.find(tableId);
+    return found == tableCells.end() ? none : found->second;
+}
+
 void HtmlWriter::writeTable(const model::Block& block) {
     const model::Table& table = block.table;
-    const model::CellParagraphs cells = model::cellParagraphs(document, block.id);
+    const model::CellParagraphs& cells = cellsOf(block.id);
 
     const core::Json& rule = table.props["borders"];
     const std::string borderRule = rule.isString() ? rule.stringRef() : std::string("grid");

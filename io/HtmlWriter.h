@@ -22,17 +22,36 @@
 #include "model/Document.h"
 #include "model/Lists.h"
 #include "model/Props.h"
+#include "model/Tables.h"
 
 namespace nolvar::io {
 
-// What a paragraph without props of its own looks like: its formats and its escaped style
-// attribute (as a plain paragraph and as a list item), the same for every such paragraph of
-// one style.
+// What a paragraph looks like: its formats and its escaped style attribute (as a plain
+// paragraph and as a list item), the same for every paragraph of one style and props. The list
+// a paragraph belongs to does not change its look, so `para.numbering` is always empty here:
+// the list elements around a paragraph come from model::numberingFor.
 struct ParagraphLook {
     model::ParaFormat para;
     model::CharFormat chars;
     std::string style[2]; // by listItem; empty until first needed
+    std::string itemOpen; // the "li" start tag with the indents, empty until first needed
 };
+
+// A run with props of its own: its format and its escaped style attribute against its paragraph
+// style's own format (empty when nothing differs), the same for every such run of one style.
+struct RunLook {
+    model::CharFormat format;
+    std::string style;
+};
+
+// Paragraph and run looks kept per export at most: a document whose every paragraph differs
+// resolves the rest one by one instead of holding a look for each.
+inline constexpr std::size_t kMaxLooks = 4096;
+
+// A key equal for two (style, props) pairs only when the style ids and the props are equal
+// (values, types and member order), leaving out the props' top-level members named `ignored`:
+// the whole of what a look is resolved from.
+std::string lookKey(std::string_view styleId, const core::Json& props, std::string_view ignored = {});
 
 // One list element ("ul" or "ol") open in the output.
 struct OpenList {
@@ -60,11 +79,26 @@ public:
     // appended to `html`.
     std::string runsHtml(const model::Block& block, const model::CharFormat& paragraphFormat) const;
     void appendRunsHtml(const model::Block& block, const model::CharFormat& paragraphFormat, std::string& html) const;
+    // The same, for a `styleFormat` that is the block's style's own format (resolveCharFormat
+    // without a run): the looks of runs with props are then shared through `runLooks`.
+    void appendStyledRunsHtml(const model::Block& block, const model::CharFormat& styleFormat, std::string& html) const;
+
+    // The runs of both: `shared` when `paragraphFormat` is the block's style's own format.
+    void appendRuns(const model::Block& block, const model::CharFormat& paragraphFormat, bool shared,
+                    std::string& html) const;
+    // The look of a run with props: from `runLooks` when `shared`, else (or once they are full)
+    // resolved into `own`.
+    const RunLook& runLook(const model::Block& block, const model::Inline& run,
+                           const model::CharFormat& paragraphFormat, bool shared, RunLook& own) const;
 
     void writeTable(const model::Block& table);
+    // The cell paragraphs of the table `tableId`, as model::cellParagraphs finds them; every
+    // table's are gathered in one pass over the body the first time any is asked for.
+    const model::CellParagraphs& cellsOf(std::string_view tableId);
 
     // An "img" element with the bytes as a data URI; empty when the image cannot be embedded.
     std::string imageHtml(const model::Inline& run) const;
+    void appendImageHtml(const model::Inline& run, std::string& html) const;
     // Nested "ul" elements of a diagram's items; depth 0 is the diagram's top level.
     void writeSmartArtList(const core::Json& items, int depth);
 
@@ -73,8 +107,13 @@ public:
     // Each picture's data URI (empty when it cannot be embedded), by its bytes: a picture
     // cited by many runs is sniffed and encoded once.
     mutable std::unordered_map<const void*, std::string> imageUris;
-    // Paragraphs without props of their own, by style id: resolved once per style.
+    // Paragraphs by lookKey of their style and props: resolved once per pair.
     std::unordered_map<std::string, ParagraphLook> paragraphLooks;
+    // Runs with props of their own, by lookKey of their paragraph's style and their props.
+    mutable std::unordered_map<std::string, RunLook> runLooks;
+    // Cell paragraphs by table id, filled by cellsOf.
+    std::unordered_map<std::string_view, model::CellParagraphs> tableCells;
+    bool tableCellsGathered = false;
     std::vector<OpenList> openLists;                            // innermost last
     std::string out;
 };

@@ -212,17 +212,31 @@ std::optional<NumberingRef> numberingFor(const Document& doc, const Block& block
 
 std::unordered_map<std::string, ListMarker> formatListLabel(const Document& doc) {
     std::unordered_map<std::string, ListMarker> labels;
-    std::unordered_map<std::string, Counters> counters;
+    // Converted documents often give every list a definition of its own: the definitions are
+    // indexed once (the first of an id wins, as in findList) instead of searched per item.
+    std::unordered_map<std::string_view, const ListDefinition*> definitions;
+    definitions.reserve(doc.numbering.size());
+    for (const ListDefinition& list : doc.numbering) definitions.try_emplace(list.id, &list);
+    struct ListState {
+        Counters counters{};
+        const ListDefinition* definition = nullptr;
+    };
+    std::unordered_map<std::string, ListState> lists;
     for (const Block& block : doc.blocks) {
         if (block.kind != BlockKind::Paragraph || block.id.empty() || block.hf) continue;
         const std::optional<NumberingRef> ref = numberingFor(doc, block);
         if (!ref) continue;
-        Counters& list = counters.try_emplace(ref->listId, Counters{}).first->second;
+        auto [entry, added] = lists.try_emplace(ref->listId);
+        ListState& state = entry->second;
+        if (added) {
+            const auto found = definitions.find(ref->listId);
+            state.definition = found != definitions.end() ? found->second : findBuiltinList(ref->listId);
+        }
+        Counters& list = state.counters;
         ++list[static_cast<std::size_t>(ref->level)];
         for (int deeper = ref->level + 1; deeper < levelCount; ++deeper) list[static_cast<std::size_t>(deeper)] = 0;
 
-        const ListDefinition* definition = doc.findList(ref->listId);
-        if (!definition) definition = findBuiltinList(ref->listId);
+        const ListDefinition* definition = state.definition;
         const ListLevel* level = definition ? definition->levelAt(ref->level) : nullptr;
         if (!level) continue;
         labels.insert_or_assign(block.id, labelFor(*definition, *level, list, ref->level));

@@ -24,5 +24,37 @@ TEST(Base64, MatchesRfc4648Vectors) {
     EXPECT_EQ(base64Encode(high), "+/+/ABCD");
 }
 
+// Six bits at a time from the bit stream, the slow way: a reference for every length and tail.
+std::string referenceBase64(const std::vector<std::uint8_t>& bytes) {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t bit = 0; bit < bytes.size() * 8; bit += 6) {
+        unsigned value = 0;
+        for (std::size_t b = bit; b < bit + 6; ++b) {
+            const unsigned set = b < bytes.size() * 8 ? (bytes[b / 8] >> (7 - b % 8)) & 1u : 0u;
+            value = value << 1 | set;
+        }
+        out += alphabet[value];
+    }
+    while (out.size() % 4 != 0) out += '=';
+    return out;
+}
+
+TEST(Base64, EveryLengthMatchesTheBitStreamAndAppendsInPlace) {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t state = 7;
+    for (std::size_t length = 0; length <= 100; ++length) {
+        SCOPED_TRACE(length);
+        const std::string expected = referenceBase64(bytes);
+        EXPECT_EQ(base64Encode(bytes), expected);
+        EXPECT_EQ(expected.size(), base64Size(bytes.size()));
+        std::string out = "data:,";
+        appendBase64(bytes, out);
+        EXPECT_EQ(out, "data:," + expected);
+        state = state * 1664525u + 1013904223u;
+        bytes.push_back(static_cast<std::uint8_t>(state >> 24));
+    }
+}
+
 } // namespace
 } // namespace nolvar::io

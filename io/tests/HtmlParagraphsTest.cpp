@@ -3,8 +3,12 @@
 #include "HtmlPageCheck.h"
 #include "io/HtmlExport.h"
 #include "model/Build.h"
+#include "model/Styles.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <optional>
 
 namespace nolvar::io {
 namespace {
@@ -312,6 +316,150 @@ TEST(HtmlParagraphs, AttributeValuesAreEscaped) {
     EXPECT_NE(html.find("<span style=\"font-family:'A&amp;#39color:red&amp;#39', sans-serif;\">x</span>"),
               std::string::npos)
         << html;
+}
+
+} // namespace
+} // namespace nolvar::io
+
+namespace nolvar::io {
+namespace {
+
+TEST(HtmlLooks, KeysDifferWheneverStyleOrPropsDiffer) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        std::string styleA;
+        Json a;
+        std::string styleB;
+        Json b;
+    };
+    const Case differ[] = {
+        {"style", "Normal", Json::object({{"bold", true}}), "Cita", Json::object({{"bold", true}})},
+        {"value", "Normal", Json::object({{"size", 12}}), "Normal", Json::object({{"size", 12.5}})},
+        {"number and text", "Normal", Json::object({{"size", 1}}), "Normal", Json::object({{"size", "1"}})},
+        {"number and bool", "Normal", Json::object({{"bold", 1}}), "Normal", Json::object({{"bold", true}})},
+        {"NaN and null", "Normal", Json::object({{"size", nan}}), "Normal", Json::object({{"size", Json()}})},
+        {"infinity and null", "Normal", Json::object({{"size", inf}}), "Normal", Json::object({{"size", Json()}})},
+        {"empty object and null", "Normal", Json::object({{"del", Json::emptyObject()}}), "Normal",
+         Json::object({{"del", Json()}})},
+        {"split text", "Normal", Json(Json::Array{Json("ab")}), "Normal", Json(Json::Array{Json("a"), Json("b")})},
+        {"nesting", "Normal", Json(Json::Array{Json(Json::Array{Json(1)}), Json(2)}), "Normal",
+         Json(Json::Array{Json(1), Json(2)})},
+        {"style running into props", "Nor", Json::object({{"mal", true}}), "Normal", Json::object({{"", true}})},
+        {"key and value swapped", "Normal", Json::object({{"a", "b"}}), "Normal", Json::object({{"b", "a"}})},
+    };
+    for (const Case& c : differ) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(lookKey(c.styleA, c.a), lookKey(c.styleB, c.b));
+    }
+    const Json props = Json::object({{"bold", true}, {"size", 10.5}, {"link", "https://a.example/"}});
+    EXPECT_EQ(lookKey("Cita", props), lookKey("Cita", Json(props)));
+
+    // Leaving a top-level member out: only that member, and only at the top.
+    const Json listA = Json::object({{"left", 720}, {"numbering", Json::object({{"listId", "a"}, {"level", 0}})}});
+    const Json listB = Json::object({{"left", 720}, {"numbering", Json::object({{"listId", "b"}, {"level", 1}})}});
+    const Json plain = Json::object({{"left", 720}});
+    EXPECT_EQ(lookKey("Normal", listA, "numbering"), lookKey("Normal", listB, "numbering"));
+    EXPECT_EQ(lookKey("Normal", listA, "numbering"), lookKey("Normal", plain, "numbering"));
+    EXPECT_EQ(lookKey("Normal", plain, "numbering"), lookKey("Normal", plain));
+    EXPECT_NE(lookKey("Normal", listA), lookKey("Normal", listB));
+    EXPECT_NE(lookKey("Normal", listA, "numbering"), lookKey("Normal", Json::object({{"left", 1440}}), "numbering"));
+    EXPECT_NE(lookKey("Normal", Json::object({{"x", listA}}), "numbering"),
+              lookKey("Normal", Json::object({{"x", listB}}), "numbering"));
+    EXPECT_NE(lookKey("Normal", listA, "numbering"), lookKey("Cita", listA, "numbering"));
+}
+
+// A block of `style` (none: the default) with `para` props and runs of each of `runProps`.
+model::Block styledParagraph(std::string id, std::optional<std::string> style, Json para,
+                             const std::vector<Json>& runProps) {
+    model::Block block;
+    block.id = std::move(id);
+    block.style = std::move(style);
+    block.para = std::move(para);
+    for (const Json& props : runProps) block.runs.push_back(textRun(u"texto", props));
+    return block;
+}
+
+// One writer shares its paragraph and run looks across paragraphs; each paragraph must come out
+// as a writer of its own writes it, whatever came before it.
+TEST(HtmlLooks, SharedLooksNeverChangeAParagraph) {
+    model::Document document = model::Document::createBlank("Doc.docx");
+    document.styles.push_back(model::makeStyle("Negrita", "Negrita", "paragraph", "Normal", "Normal",
+                                               Json::object({{"bold", true}, {"color", "red"}}),
+                                               Json::object({{"align", "center"}})));
+    const Json bold = Json::object({{"bold", true}});
+    const Json notBold = Json::object({{"bold", false}});
+    const Json italicBold = Json::object({{"italic", true}, {"bold", true}});
+    const Json boldItalic = Json::object({{"bold", true}, {"italic", true}});
+    const Json red = Json::object({{"color", "red"}});
+    const Json link = Json::object({{"link", "https://a.example/"}, {"sup", true}});
+    const std::vector<model::Block> blocks = {
+        styledParagraph("p1", std::nullopt, Json(), {Json(), bold, notBold, red}),
+        styledParagraph("p2", "Negrita", Json(), {Json(), bold, notBold, red}),
+        styledParagraph("p3", "Cita", Json(), {bold, italicBold, boldItalic, link}),
+        styledParagraph("p4", std::nullopt, Json::object({{"align", "right"}}), {bold, link}),
+        styledParagraph("p5", std::nullopt, Json::object({{"align", "center"}}), {bold}),
+        styledParagraph("p6", "Negrita", Json::object({{"align", "right"}}), {notBold, red}),
+        styledParagraph("p7", "Negrita", Json::object({{"align", "right"}, {"left", 720}}), {link}),
+        styledParagraph("p8", std::nullopt, Json::object({{"left", 720}, {"align", "right"}}), {red}),
+        styledParagraph("p9", std::nullopt, Json(), {red, bold}),
+        styledParagraph("p10", "Negrita", Json(), {red, bold}),
+        // Items of two lists, alike but for the list: one look, and each still its own paragraph.
+        styledParagraph("p11", std::nullopt,
+                        Json::object({{"left", 720}, {"first", -360},
+                                      {"numbering", Json::object({{"listId", "a"}, {"level", 0}})}}),
+                        {bold}),
+        styledParagraph("p12", std::nullopt,
+                        Json::object({{"left", 720}, {"first", -360},
+                                      {"numbering", Json::object({{"listId", "b"}, {"level", 1}})}}),
+                        {bold}),
+        styledParagraph("p13", std::nullopt, Json::object({{"left", 1440}, {"first", -360}}), {bold}),
+    };
+    HtmlWriter shared(document, {});
+    for (const bool listItem : {false, true})
+        for (const model::Block& block : blocks) {
+            SCOPED_TRACE(block.id + (listItem ? " as a list item" : ""));
+            const std::size_t start = shared.out.size();
+            shared.writeParagraph(block, listItem, "");
+            HtmlWriter alone(document, {});
+            alone.writeParagraph(block, listItem, "");
+            EXPECT_EQ(shared.out.substr(start), alone.out);
+            // And the runs as the unshared path writes them against the style's own format.
+            EXPECT_NE(alone.out.find(alone.runsHtml(block, model::resolveCharFormat(document, block))),
+                      std::string::npos);
+        }
+    // The same run props in two styles: declared in one, inherited in the other.
+    const std::string page = shared.out;
+    EXPECT_NE(page.find("<p id=\"p1\" style=\"margin:0px 0px 10.67px 0px;line-height:1.15;font-family:'Aptos', "
+                        "sans-serif;font-size:14.67px;font-weight:normal;font-style:normal;text-decoration:none;\">"
+                        "texto<span style=\"font-weight:bold;\">texto</span>texto"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("color:#FF0000;\">textotexto<span style=\"font-weight:normal;\">texto</span>texto</p>"),
+              std::string::npos)
+        << page;
+}
+
+// Past the cap the looks are resolved one by one: the tables stop growing and the paragraphs
+// still come out as a writer of their own writes them.
+TEST(HtmlLooks, LooksStopAtTheCapAndPastItNothingChanges) {
+    const model::Document document = model::Document::createBlank("Doc.docx");
+    HtmlWriter shared(document, {});
+    const int count = static_cast<int>(kMaxLooks) + 50;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < count; i += pass == 0 ? 1 : 997) {
+            const model::Block block =
+                styledParagraph("p" + std::to_string(i), std::nullopt, Json::object({{"left", i}}),
+                                {Json::object({{"size", 8 + i / 100.0}}), Json::object({{"bold", true}})});
+            const std::size_t start = shared.out.size();
+            shared.writeParagraph(block, false, "");
+            HtmlWriter alone(document, {});
+            alone.writeParagraph(block, false, "");
+            ASSERT_EQ(shared.out.substr(start), alone.out) << block.id << " in pass " << pass;
+        }
+    EXPECT_EQ(shared.paragraphLooks.size(), kMaxLooks);
+    EXPECT_EQ(shared.runLooks.size(), kMaxLooks);
 }
 
 } // namespace

@@ -193,5 +193,49 @@ TEST(HtmlTables, EmptyTables) {
                              "<col style=\"width:6.67px\"></colgroup>\n</table>\n");
 }
 
+// One writer, several tables whose cell paragraphs are interleaved in the body: each table
+// takes only its own, in body order, whichever table is written first.
+TEST(HtmlTables, EachTableTakesItsOwnCellsFromOneWriter) {
+    model::TableRow row;
+    row.cells = {cell(), cell()};
+    TableDocument d({row}, Json(), {1440, 1440});
+    model::Block second = d.table;
+    second.id = "t2";
+    model::Block third = d.table;
+    third.id = "t3"; // no paragraphs of its own
+    d.document.blocks.insert(d.document.blocks.begin() + 1, {second, third});
+    const auto add = [&](const char* id, const char* table, int col) {
+        d.addCellParagraph(id, 0, col).cell->tableId = table;
+    };
+    add("a1", "t1", 0);
+    add("b1", "t2", 1);
+    add("a2", "t1", 1);
+    add("b2", "t2", 1);
+    add("a3", "t1", 0);
+    d.document.reindex();
+    const auto table = [&](const std::string& cells) {
+        return "<table id=\"" + cells + "</tr>\n</table>\n";
+    };
+    const std::string td = "<td style=\"" + kPad + "vertical-align:top;" + kGrid + "\">";
+    const std::string t1 = "t1\" style=\"border-collapse:collapse;\">\n<colgroup><col style=\"width:96px\">"
+                           "<col style=\"width:96px\"></colgroup>\n<tr>" +
+                           td + "<p id=\"a1\" " + kCellP + ">a1</p>\n<p id=\"a3\" " + kCellP + ">a3</p>\n</td>" + td +
+                           "<p id=\"a2\" " + kCellP + ">a2</p>\n</td>";
+    const std::string t2 = "t2\" style=\"border-collapse:collapse;\">\n<colgroup><col style=\"width:96px\">"
+                           "<col style=\"width:96px\"></colgroup>\n<tr>" +
+                           td + "</td>" + td + "<p id=\"b1\" " + kCellP + ">b1</p>\n<p id=\"b2\" " + kCellP + ">b2</p>\n</td>";
+    const std::string t3 = "t3\" style=\"border-collapse:collapse;\">\n<colgroup><col style=\"width:96px\">"
+                           "<col style=\"width:96px\"></colgroup>\n<tr>" + td + "</td>" + td + "</td>";
+    for (const std::vector<std::size_t>& order : {std::vector<std::size_t>{0, 1, 2}, std::vector<std::size_t>{2, 1, 0}}) {
+        HtmlWriter writer(d.document, {});
+        std::string expected;
+        for (const std::size_t i : order) {
+            writer.writeTable(d.document.blocks[i]);
+            expected += table(i == 0 ? t1 : i == 1 ? t2 : t3);
+        }
+        EXPECT_EQ(writer.out, expected);
+    }
+}
+
 } // namespace
 } // namespace nolvar::io

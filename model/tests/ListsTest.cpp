@@ -151,6 +151,12 @@ TEST(Lists, LabelsFromTheLevels) {
             {"id":"D","type":"upperLetter","levels":[{"char":"-","font":"Arial"},{"fmt":"bullet"},{"sep":""},{"fmt":""}]}])",
          {{"B", 0}, {"B", 1}, {"B", 2}, {"B", 3}, {"D", 0}, {"D", 1}, {"D", 2}, {"D", 3}},
          {"p1=•||b", "p2=||b", "p3=1.|", "p4=•||b", "p5=-|Arial|b", "p6=•||b", "p7=A|", "p8=1.|"}},
+        {"an id given twice keeps its first definition; interleaved lists count apart", R"(,"numbering":[
+            {"id":"R","type":"bullet","levels":[{}]},
+            {"id":"R","levels":[{"fmt":"decimal"}]},
+            {"id":"S","levels":[{"fmt":"decimal"}]}])",
+         {{"R", 0}, {"S", 0}, {"R", 0}, {"S", 0}, {"T", 0}},
+         {"p1=•||b", "p2=1.|", "p3=•||b", "p4=2.|", "p5=-"}},
     };
     for (const Case& c : cases) {
         std::string text = R"({"version":1,"body":[)";
