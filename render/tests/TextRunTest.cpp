@@ -195,8 +195,9 @@ TEST_F(TextRunTest, JustifyingLeavesTheSharedShapingAsItWas)
         ASSERT_EQ(first.glyphX[0].size(), shift.size());
         for (std::size_t i = 0; i < shift.size(); ++i)
             EXPECT_NEAR(first.glyphX[0][i] - first.glyphX[0][0] - plain->glyphs[i].glyph.getLeft(), shift[i], 1e-4) << i;
-        if (cached)
+        if (cached) {
             for (std::size_t i = 0; i < cachedX.size(); ++i) EXPECT_EQ(cached->glyphs[i].glyph.getLeft(), cachedX[i]) << i;
+        }
     }
 }
 
