@@ -75,9 +75,7 @@ layout::FontMetrics JuceMeasurer::fontMetrics(const model::CharFormat& format)
 
 void JuceMeasurer::clearCaches()
 {
-    caches->chains.clear();
-    caches->drawingChain = {};
-    caches->lastChainFonts = {};
+    caches->forgetChains();
     caches->fonts.clear();
     caches->metrics.clear();
     caches->fontsByFace.clear();
@@ -212,11 +210,7 @@ const std::vector<std::string>& JuceMeasurer::chainOf(std::string_view family)
     }
     if (!metGeneric) fonts::appendUnique(chain, fonts::genericToInstalled("sans-serif"));
 
-    if (caches->chains.size() >= MeasureCaches::kCap) {
-        caches->chains.clear();
-        caches->drawingChain = {};
-        caches->lastChainFonts = {};
-    }
+    if (caches->chains.size() >= MeasureCaches::kCap) caches->forgetChains();
     return caches->chains.emplace(std::move(requested), std::move(chain)).first->second;
 }
 

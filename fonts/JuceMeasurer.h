@@ -59,15 +59,15 @@ public:
     // in it that is not cached yet (a line's words, which seldom come back whole) is shaped and
     // not kept, so drawing a long document leaves the cache to the words and marks that repeat.
     std::shared_ptr<const ShapedText> shapeForDrawing(std::u16string_view text, const model::CharFormat& format);
-    // The same with the format's spec already made (fontSpecFor(format)).
+    // The same with the format's `FontSpec` already made (fontSpecFor(format)).
     std::shared_ptr<const ShapedText> shapeForDrawing(std::u16string_view text, const model::CharFormat& format,
                                                       const FontSpec& spec);
-    // Shapes the text exactly as given; the same text and spec give the same shared object
+    // Shapes the text exactly as given; the same text and `FontSpec` give the same shared object
     // while it stays cached.
     std::shared_ptr<const ShapedText> shapeWithSpec(std::u16string_view text, const FontSpec& spec);
     // A new shaping result that touches no shaped-text cache.
     std::shared_ptr<ShapedText> shapeUncached(std::u16string_view text, const FontSpec& spec);
-    // The fonts along `chain` (the chain shapeUncached walks for the spec) in its size and style, loaded
+    // The fonts along `chain` (the chain shapeUncached walks for the `FontSpec`) in its size and style, loaded
     // as they are asked for; the same object while the chain, size and style stay.
     ChainFonts& chainFonts(const std::vector<std::string>& chain, const FontSpec& spec);
 
@@ -75,12 +75,12 @@ private:
     friend struct MeasurerCacheProbe; // the tests' view of the caches (fonts/tests)
     std::unique_ptr<MeasureCaches> caches;
 
-    // The fonts and metrics maps by fontKey, behind their exact-spec memos.
+    // The fonts and metrics maps by fontKey, behind their memos by exact `FontSpec`.
     juce::Font fontByKey(const FontSpec& spec);
     layout::FontMetrics metricsByKey(const FontSpec& spec);
     // The cached chain; valid until the next chain is cached.
     const std::vector<std::string>& chainOf(std::string_view family);
-    // The chain shapeUncached walks for a spec; valid until the next call.
+    // The chain shapeUncached walks for a `FontSpec`; valid until the next call.
     const std::vector<std::string>& drawingChain(const FontSpec& spec);
 };
 

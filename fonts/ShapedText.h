@@ -18,7 +18,7 @@ struct FontSpec {
     bool italic = false;
     bool smallCaps = false;      // lower-case letters drawn as capitals at 0.7 of the size
     double letterSpacing = 0.0;  // px added after every glyph
-    std::string requestedFamily; // what the document asked for; empty in hand-built specs
+    std::string requestedFamily; // what the document asked for; empty in hand-built `FontSpec`s
 };
 
 // family, then "|%.4f|%d%d%d|%.4f" of size, bold, italic, small caps and letter spacing, then

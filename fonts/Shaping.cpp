@@ -356,7 +356,7 @@ double shapeCased(const std::vector<std::string>& chain, const std::u32string& p
     });
 }
 
-// The shaped-text cache's key: the whole spec and the text as shaped.
+// The shaped-text cache's key: the whole `FontSpec` and the text as shaped.
 TextKeyView shapeKey(const FontSpec& spec, std::u16string_view text)
 {
     const unsigned flags = (spec.bold ? 1u : 0u) | (spec.italic ? 2u : 0u) | (spec.smallCaps ? 4u : 0u);

@@ -84,9 +84,9 @@ struct FaceKeyEqual {
     bool operator()(const FaceKey& a, const FaceKeyView& b) const noexcept { return same(a.view(), b); }
 };
 
-// The chain a text of one spec is shaped along (its installed family first, then the others of
-// the requested family's chain), remembered for the last spec: a document's lines come in long
-// stretches of one font.
+// The chain a text of one `FontSpec` is shaped along (its installed family first, then the others
+// of the requested family's chain), remembered for the last `FontSpec`: a document's lines come
+// in long stretches of one font.
 struct DrawingChain {
     bool valid = false;
     std::string family;
@@ -103,17 +103,24 @@ struct MeasureCaches {
     static constexpr std::size_t kShapesGeneration = 1u << 13;
 
     std::unordered_map<std::string, std::vector<std::string>> chains; // requested family as given
-    std::unordered_map<std::string, juce::Font> fonts;                // fontKey of normalised spec
-    std::unordered_map<std::string, layout::FontMetrics> metrics;     // fontKey of normalised spec
-    // What the two maps above answered for an exact spec; emptied with them. Sizes that print
+    std::unordered_map<std::string, juce::Font> fonts;                // fontKey of the normalised FontSpec
+    std::unordered_map<std::string, layout::FontMetrics> metrics;     // fontKey of the normalised FontSpec
+    // What the two maps above answered for an exact `FontSpec`; emptied with them. Sizes that print
     // alike in a fontKey share one font, so these only remember the answer, never make one.
     std::unordered_map<FaceKey, juce::Font, FaceKeyHash, FaceKeyEqual> fontsByFace;
     std::unordered_map<FaceKey, layout::FontMetrics, FaceKeyHash, FaceKeyEqual> metricsByFace;
     TextCache<double> widths{kWidthsGeneration}; // requested family and the format's numbers, text as given
-    TextCache<std::shared_ptr<const ShapedText>> shapes{kShapesGeneration}; // the whole spec, text as shaped
+    TextCache<std::shared_ptr<const ShapedText>> shapes{kShapesGeneration}; // the whole FontSpec, text as shaped
     DrawingChain drawingChain; // follows `chains`: forgotten with it
     // The fonts loaded along drawingChain for the last size and style; forgotten with it.
     ChainFonts lastChainFonts;
+
+    // Empties `chains` and what follows it.
+    void forgetChains() {
+        chains.clear();
+        drawingChain = {};
+        lastChainFonts = {};
+    }
 };
 
 } // namespace nolvar::fonts
