@@ -150,21 +150,22 @@ private:
         return m.uri;
     }
 
-    bool isSpaceAt(std::size_t i, std::size_t& length) const {
+    // Whether the character at `i` is of a class: ASCII from its table, the rest by asking;
+    // its length in bytes in `length`.
+    bool isClassAt(std::size_t i, std::size_t& length, const std::array<bool, 128>& ascii,
+                   bool (*wide)(char32_t)) const {
         const auto lead = static_cast<unsigned char>(text_[i]);
         if (lead < 0x80) {
             length = 1;
-            return ascii_.space[lead];
+            return ascii[lead];
         }
-        return isSpaceCodePoint(codePointAt(text_, i, length));
+        return wide(codePointAt(text_, i, length));
+    }
+    bool isSpaceAt(std::size_t i, std::size_t& length) const {
+        return isClassAt(i, length, ascii_.space, isSpaceCodePoint);
     }
     bool isNameAt(std::size_t i, std::size_t& length) const {
-        const auto lead = static_cast<unsigned char>(text_[i]);
-        if (lead < 0x80) {
-            length = 1;
-            return ascii_.name[lead];
-        }
-        return isNameCodePoint(codePointAt(text_, i, length));
+        return isClassAt(i, length, ascii_.name, isNameCodePoint);
     }
 
     char at(std::size_t i) const { return i < text_.size() ? text_[i] : '\0'; }

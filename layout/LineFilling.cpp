@@ -86,12 +86,17 @@ int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, do
     return result;
 }
 
-void ParagraphLayouter::addFragment(LineFragment&& fragment)
+void ParagraphLayouter::placeAtPen(LineFragment& fragment)
 {
     fragment.x = penX;
     penX += fragment.width;
     lastRun = fragment.run;
     lastFormatSet = true;
+}
+
+void ParagraphLayouter::addFragment(LineFragment&& fragment)
+{
+    placeAtPen(fragment);
     fragments.push_back(std::move(fragment));
 }
 
@@ -131,10 +136,7 @@ void ParagraphLayouter::addTextFragment(const InlineItem& item, int start, int e
     f.text = SharedText(runText(item.run), offset, length);
     f.width = fragmentWidth;
     f.format = runFormats[static_cast<std::size_t>(item.run)];
-    f.x = penX;
-    penX += fragmentWidth;
-    lastRun = item.run;
-    lastFormatSet = true;
+    placeAtPen(f);
 }
 
 void ParagraphLayouter::addItem(const InlineItem& item)

@@ -93,6 +93,8 @@ private:
     void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
     void addInlineObject(const InlineItem& item);
     // Puts the fragment at the pen and moves the pen past it.
+    void placeAtPen(LineFragment& fragment);
+    // Places the fragment and adds it to the line.
     void addFragment(LineFragment&& fragment);
     // Adds a text fragment of `length` units of the item's run from `offset` in its text.
     void addTextFragment(const InlineItem& item, int start, int end, std::size_t offset, std::size_t length,

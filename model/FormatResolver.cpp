@@ -98,32 +98,27 @@ const ResolvedStyle& FormatResolver::styleOf(const Block& block)
     return style;
 }
 
+template <class Format, class Memo, class Make>
+std::shared_ptr<const Format> FormatResolver::remembered(Memo& memo, const ResolvedStyle& style, const Json& own,
+                                                         Make make)
+{
+    const Probe probe{&style, &own, mix(std::hash<const void*>{}(&style), jsonIdenticalHash(own))};
+    if (const auto hit = memo.find(probe); hit != memo.end()) return hit->second;
+    auto format = std::make_shared<const Format>(make(style, own));
+    memo.emplace(Key{&style, own, probe.hash}, format);
+    return format;
+}
+
 std::shared_ptr<const CharFormat> FormatResolver::charFormat(const Block& block, const Inline* run)
 {
     const ResolvedStyle& style = styleOf(block);
-    const Json& own = run ? run->charProps.get() : core::sharedNullJson();
-    const Probe probe{&style, &own, mix(std::hash<const void*>{}(&style), jsonIdenticalHash(own))};
-    if (const auto hit = chars_.find(probe); hit != chars_.end()) return hit->second;
-
-    Json props = style.charProps;
-    mergeProps(props, own);
-    auto format = std::make_shared<const CharFormat>(runPropsFromJson(props));
-    chars_.emplace(Key{&style, own, probe.hash}, format);
-    return format;
+    return remembered<CharFormat>(chars_, style, run ? run->charProps.get() : core::sharedNullJson(), charFormatOver);
 }
 
 std::shared_ptr<const ParaFormat> FormatResolver::paraFormat(const Block& block)
 {
     const ResolvedStyle& style = styleOf(block);
-    const Json& own = block.para.get();
-    const Probe probe{&style, &own, mix(std::hash<const void*>{}(&style), jsonIdenticalHash(own))};
-    if (const auto hit = paras_.find(probe); hit != paras_.end()) return hit->second;
-
-    Json props = style.para;
-    mergeProps(props, own);
-    auto format = std::make_shared<const ParaFormat>(paraPropsFromJson(props));
-    paras_.emplace(Key{&style, own, probe.hash}, format);
-    return format;
+    return remembered<ParaFormat>(paras_, style, block.para.get(), paraFormatOver);
 }
 
 } // namespace nolvar::model

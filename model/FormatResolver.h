@@ -58,6 +58,9 @@ private:
 
     // The resolved style of the block, after dropping the memo when the styles changed.
     const ResolvedStyle& styleOf(const Block& block);
+    // The format `make` builds from the style and `own`, from `memo` when it has the pair.
+    template <class Format, class Memo, class Make>
+    std::shared_ptr<const Format> remembered(Memo& memo, const ResolvedStyle& style, const core::Json& own, Make make);
 
     const Document* document_;
     std::shared_ptr<const StyleCache> cache_; // kept alive so its styles' addresses stay unique

@@ -57,16 +57,24 @@ const ResolvedStyle& resolveStyle(const Document& doc, std::string_view name) {
     return cache.resolved.emplace(std::string(name), std::move(merged)).first->second;
 }
 
-CharFormat resolveCharFormat(const Document& doc, const Block& block, const Inline* run) {
-    Json props = resolveStyle(doc, block.styleIdOrNormal()).charProps;
-    if (run) mergeProps(props, run->charProps);
+CharFormat charFormatOver(const ResolvedStyle& style, const Json& own) {
+    Json props = style.charProps;
+    mergeProps(props, own);
     return runPropsFromJson(props);
 }
 
-ParaFormat resolveParaFormat(const Document& doc, const Block& block) {
-    Json props = resolveStyle(doc, block.styleIdOrNormal()).para;
-    mergeProps(props, block.para);
+ParaFormat paraFormatOver(const ResolvedStyle& style, const Json& own) {
+    Json props = style.para;
+    mergeProps(props, own);
     return paraPropsFromJson(props);
+}
+
+CharFormat resolveCharFormat(const Document& doc, const Block& block, const Inline* run) {
+    return charFormatOver(resolveStyle(doc, block.styleIdOrNormal()), run ? run->charProps.get() : core::sharedNullJson());
+}
+
+ParaFormat resolveParaFormat(const Document& doc, const Block& block) {
+    return paraFormatOver(resolveStyle(doc, block.styleIdOrNormal()), block.para.get());
 }
 
 int headingLevel(std::string_view id) {

@@ -43,6 +43,9 @@ const ResolvedStyle& resolveStyle(const Document& doc, std::string_view name);
 // The paragraph style's char props with the run's own over them (none: the paragraph's format).
 CharFormat resolveCharFormat(const Document& doc, const Block& block, const Inline* run = nullptr);
 ParaFormat resolveParaFormat(const Document& doc, const Block& block);
+// The resolved style's char or paragraph props with `own` over them, as a format.
+CharFormat charFormatOver(const ResolvedStyle& style, const core::Json& own);
+ParaFormat paraFormatOver(const ResolvedStyle& style, const core::Json& own);
 // "Titulo" 0, "Subtitulo" 1, "Heading1".."Heading9" 1..9, else -1.
 int headingLevel(std::string_view styleId);
 std::vector<Style> defaultStyles();
