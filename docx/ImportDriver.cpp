@@ -130,10 +130,12 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     std::vector<Json> body = readBody(*documentRoot);
     const std::string name = io::trimAscii(std::string_view(core.title)).empty() ? documentName : core.title;
 
+    // The body is read, so nothing looks a list up any more: the definitions move out.
     std::vector<Json> numbering;
     numbering.reserve(listOrder.size());
     for (const std::string& id : listOrder)
-        if (const auto list = lists.find(id); list != lists.end()) numbering.push_back(list->second);
+        if (const auto list = lists.find(id); list != lists.end()) numbering.push_back(std::move(list->second));
+    lists.clear();
 
     resolvePageRefs(body);
     resolvePageRefs(headerFooterBlocks);

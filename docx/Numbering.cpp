@@ -5,6 +5,8 @@
 #include "io/TextHelpers.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <utility>
 
 namespace nolvar::docx {
@@ -124,12 +126,16 @@ std::optional<Json> DocxImporter::readListMembership(const io::XmlNode& numPr) {
     }
     if (!numId) return std::nullopt;
     if (*numId == "0") return Json();
-    const std::optional<std::string> listId = listDefinitionJson(*numId);
+    std::optional<std::string> listId = listDefinitionJson(*numId);
     if (!listId) {
         addWarning(messages::kListWithoutDefinition);
         return std::nullopt;
     }
-    return Json::object({{"listId", *listId}, {"level", level}});
+    Json membership = Json::emptyObject();
+    membership.objectMut().reserve(2);
+    membership.set("listId", std::move(*listId));
+    membership.set("level", level);
+    return membership;
 }
 
 std::optional<std::string> DocxImporter::listDefinitionJson(const std::string& numId) {
@@ -139,17 +145,25 @@ std::optional<std::string> DocxImporter::listDefinitionJson(const std::string& n
     if (num == nums.end()) return std::nullopt;
     const auto abstract = abstractNums.find(num->second.abstractNumId);
     if (abstract == abstractNums.end()) return std::nullopt;
-    std::map<int, Json> levels = abstract->second;
-    for (const auto& [index, level] : num->second.levelOverrides) levels.insert_or_assign(index, level);
+    // Every list keeps its own nine levels: each one is copied once, straight from the
+    // override or the abstract definition that gives it.
+    const std::map<int, Json>& overrides = num->second.levelOverrides;
+    const std::map<int, Json>& shared = abstract->second;
     Json array = Json::array();
+    array.arrayMut().reserve(9);
     for (int index = 0; index <= 8; ++index) {
-        const auto found = levels.find(index);
-        array.push(found != levels.end() ? found->second : defaultLevel(index));
+        if (const auto found = overrides.find(index); found != overrides.end()) array.push(found->second);
+        else if (const auto level = shared.find(index); level != shared.end()) array.push(level->second);
+        else array.push(defaultLevel(index));
     }
     const Json& firstFormat = array.at(0)["fmt"];
-    Json definition = Json::object(
-        {{"id", id}, {"type", firstFormat.isString() ? firstFormat.stringRef() : std::string("decimal")}, {"levels", std::move(array)}});
-    lists.insert_or_assign(id, std::move(definition));
+    std::string type = firstFormat.isString() ? firstFormat.stringRef() : std::string("decimal");
+    Json definition = Json::emptyObject();
+    definition.objectMut().reserve(3);
+    definition.set("id", id);
+    definition.set("type", std::move(type));
+    definition.set("levels", std::move(array));
+    lists.emplace(id, std::move(definition));
     listOrder.push_back(id);
     return id;
 }

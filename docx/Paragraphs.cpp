@@ -114,9 +114,10 @@ std::optional<std::string> DocxImporter::mapStyleId(const std::string* id) const
 
 ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     ++blockCounter;
-    const std::string id = "b" + std::to_string(blockCounter);
+    std::string id = "b" + std::to_string(blockCounter);
+    std::string section = currentSectionId;
+    std::string style = "Normal";
     ParagraphResult result;
-    result.block = Json::object({{"t", "p"}, {"id", id}, {"sec", currentSectionId}, {"style", "Normal"}, {"runs", Json::array()}});
     fieldState.reset();
     Json props = Json::emptyObject();
     RunList runs;
@@ -139,7 +140,7 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
         const std::string_view local = child->localName;
         if (local == "pPr") {
             ParagraphProps paragraphProps = readParagraphProperties(*child);
-            if (paragraphProps.style && !paragraphProps.style->empty()) result.block.set("style", *paragraphProps.style);
+            if (paragraphProps.style && !paragraphProps.style->empty()) style = std::move(*paragraphProps.style);
             props = std::move(paragraphProps.props);
             if (paragraphProps.sectPr) result.sectPr = paragraphProps.sectPr;
         } else if (local == "bookmarkStart") {
@@ -162,9 +163,17 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
         }
     }
     flushParagraphFields(runs);
-    if (!props.objectRef().empty()) result.block.set("para", std::move(props));
     blockLengths.insert_or_assign(id, runs.length());
-    result.block.set("runs", Json(Json::Array(runs.take())));
+    // The members in their fixed order, each moved in once, with room for the cell reference
+    // a table paragraph gets next.
+    Json::Object& block = result.block.objectMut();
+    block.reserve(7);
+    block.emplace_back("t", Json("p"));
+    block.emplace_back("id", Json(std::move(id)));
+    block.emplace_back("sec", Json(std::move(section)));
+    block.emplace_back("style", Json(std::move(style)));
+    block.emplace_back("runs", Json(Json::Array(runs.take())));
+    if (!props.objectRef().empty()) block.emplace_back("para", std::move(props));
     return result;
 }
 
@@ -210,7 +219,7 @@ ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {
     const Json* numbering = props.find("numbering");
     if (sawIndentation || !numbering || !numbering->isObject()) return result;
     const int level = std::clamp((*numbering)["level"].asInt(0), 0, 8);
-    const auto list = lists.find((*numbering)["listId"].asString());
+    const auto list = lists.find((*numbering)["listId"].stringRef());
     if (list == lists.end()) return result;
     const Json& levels = list->second["levels"];
     if (!levels.isArray() || static_cast<std::size_t>(level) >= levels.size()) return result;
