@@ -167,7 +167,7 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     // The members in their fixed order, each moved in once, with room for the cell reference
     // a table paragraph gets next.
     Json::Object& block = result.block.objectMut();
-    block.reserve(7);
+    block.reserve(props.objectRef().empty() ? 6 : 7);
     block.emplace_back("t", Json("p"));
     block.emplace_back("id", Json(std::move(id)));
     block.emplace_back("sec", Json(std::move(section)));
@@ -201,6 +201,8 @@ ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {
             Json tabs = readTabs(*child);
             if (!tabs.arrayRef().empty()) props.set("tabs", std::move(tabs));
         } else if (local == "numPr") {
+            // The membership, and the level's indentation the paragraph may take below.
+            props.objectMut().reserve(props.size() + 3);
             if (std::optional<Json> numbering = readListMembership(*child)) props.set("numbering", std::move(*numbering));
         } else if (local == "pBdr") {
             Json borders = readBorder(*child, {"top", "left", "bottom", "right"});

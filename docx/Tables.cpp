@@ -204,7 +204,7 @@ private:
                 }
                 int width = 0;
                 lastRealCell = cells.size();
-                lastReference = Json::object({{"tableId", tableId}, {"row", rowIndex}, {"col", column}});
+                lastReference = cellReference(rowIndex, column);
                 cells.push_back(readCell(*child, lastReference, column, width));
                 widthByColumn[column] = width;
                 const int span = std::max(cells.back()["gridSpan"].asInt(1), 1);
@@ -222,17 +222,22 @@ private:
     }
 
     Json readCell(const io::XmlNode& tc, const Json& reference, int column, int& width) {
-        Json cell = Json::object({{"blocks", Json::array()}, {"vAlign", "top"}, {"shading", facts.shading}});
+        Json cell = Json::emptyObject();
+        Json::Object& members = cell.objectMut();
+        members.reserve(3);
+        members.emplace_back("blocks", Json::array());
+        members.emplace_back("vAlign", Json("top"));
+        members.emplace_back("shading", Json(facts.shading));
         CellFacts cellFacts;
         for (const io::XmlNode* tcPr : tc.elements())
             if (isWordElement(*tcPr, "tcPr")) readCellProperties(in, *tcPr, cell, cellFacts, facts);
         const int span = clippedSpan(cellFacts.span, column);
         if (span > 1) cell.set("gridSpan", span);
-        if (const Json* vMerge = cell.find("vMerge"); vMerge && vMerge->asString() == "continue") cell.set("merged", true);
+        if (const Json* vMerge = cell.find("vMerge"); vMerge && vMerge->stringRef() == "continue") cell.set("merged", true);
 
         std::vector<Json> content;
         readContent(tc, content, &reference);
-        std::erase_if(content, [](const Json& block) { return block["t"].asString() != "p"; });
+        std::erase_if(content, [](const Json& block) { return block["t"].stringRef() != "p"; });
         if (content.empty() && in.roomForCellParagraph()) {
             ++in.cellParagraphsImported;
             content.push_back(Json::object({{"t", "p"},
@@ -243,6 +248,7 @@ private:
                                             {"runs", Json::array()}}));
         }
         Json ids = Json::array();
+        ids.arrayMut().reserve(content.size());
         for (Json& paragraph : content) {
             ids.push(paragraph["id"]);
             cellParagraphs.push_back(std::move(paragraph));
@@ -252,6 +258,17 @@ private:
         allCellsAuto = allCellsAuto && cellFacts.autoWidth;
         anyCell = true;
         return cell;
+    }
+
+    // What each paragraph of a cell names: its table, row and column.
+    Json cellReference(int row, int column) const {
+        Json reference = Json::emptyObject();
+        Json::Object& members = reference.objectMut();
+        members.reserve(3);
+        members.emplace_back("tableId", Json(tableId));
+        members.emplace_back("row", Json(row));
+        members.emplace_back("col", Json(column));
+        return reference;
     }
 
     // A cell past the last grid column: its paragraphs go to the row's last real cell.
