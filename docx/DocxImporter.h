@@ -24,6 +24,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -264,9 +265,10 @@ public:
     core::WorkCharge runItems;
     std::vector<WarningGroup> warningGroups;
     std::vector<std::string> listOrder;
-    std::map<std::string, core::Json, std::less<>> lists;
+    // Looked up for every list paragraph; `listOrder` keeps the order they were made in.
+    std::unordered_map<std::string, core::Json> lists;
     std::map<std::string, std::map<int, core::Json>, std::less<>> abstractNums;
-    std::map<std::string, NumDefinition, std::less<>> nums;
+    std::unordered_map<std::string, NumDefinition> nums;
     core::Json media = core::Json::emptyObject();
     core::Json styles = core::Json::array();
     std::map<std::string, std::string, std::less<>> styleIdMap;

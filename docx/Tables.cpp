@@ -8,7 +8,7 @@
 #include "io/TextHelpers.h"
 
 #include <algorithm>
-#include <map>
+#include <vector>
 #include <utility>
 
 namespace nolvar::docx {
@@ -118,8 +118,9 @@ public:
         for (const io::XmlNode* child : rowsOf(tbl)) {
             if (stopped) break;
             if (isWordElement(*child, "tr")) {
-                if (overCellCeiling(*child)) readLooseRow(*child);
-                else readRow(*child);
+                const std::vector<const io::XmlNode*> cells = cellsOf(*child);
+                if (overCellCeiling(cells)) readLooseRow(cells);
+                else readRow(cells);
             } else if (isWordElement(*child, "sdt")) {
                 in.addWarning(messages::kRowsInControls);
                 readLooseRows(*child);
@@ -169,9 +170,9 @@ private:
     // Once the cells of this import's tables, padded to the widest row, and the paragraphs of
     // their cells would pass the ceiling, this row and the ones after it leave the table. A row
     // without cells still counts one.
-    bool overCellCeiling(const io::XmlNode& tr) {
+    bool overCellCeiling(const std::vector<const io::XmlNode*>& rowChildren) {
         if (cellsCapped) return true;
-        const int width = std::max({count, rowWidth(cellsOf(tr)), 1});
+        const int width = std::max({count, rowWidth(rowChildren), 1});
         const std::size_t cells = (rows.size() + 1) * static_cast<std::size_t>(width);
         if (in.tableCellsImported + cells + in.cellParagraphsImported * kCellParagraphWeight <= kMaxTableCells)
             return false;
@@ -180,15 +181,17 @@ private:
         return true;
     }
 
-    void readRow(const io::XmlNode& tr) {
+    // A row from its children, content controls around its cells opened.
+    void readRow(const std::vector<const io::XmlNode*>& children) {
         const int rowIndex = static_cast<int>(rows.size());
         Json row = Json::object({{"height", Json()}, {"cells", Json::array()}});
         std::vector<Json> cells;
-        std::map<int, int> widthByColumn;
+        cells.reserve(static_cast<std::size_t>(std::max(count, 1)));
+        // The width of each real cell by its column; columns only grow along a row.
+        std::vector<std::pair<int, int>> widthByColumn;
         int column = 0;
         std::optional<std::size_t> lastRealCell;
         Json lastReference;
-        const std::vector<const io::XmlNode*> children = cellsOf(tr);
         // Skipped columns stay empty, so the row's cells keep their own columns.
         const RowSkips skips = rowSkipsOf(children);
         for (; column < skips.before; ++column) cells.push_back(placeholderCellJson());
@@ -206,7 +209,7 @@ private:
                 lastRealCell = cells.size();
                 lastReference = cellReference(rowIndex, column);
                 cells.push_back(readCell(*child, lastReference, column, width));
-                widthByColumn[column] = width;
+                widthByColumn.emplace_back(column, width);
                 const int span = std::max(cells.back()["gridSpan"].asInt(1), 1);
                 for (int i = 1; i < span; ++i) cells.push_back(placeholderCellJson());
                 column += span;
@@ -284,8 +287,8 @@ private:
 
     // Rows without the table: their paragraphs follow it, without a cell reference, under the
     // block limit.
-    void readLooseRow(const io::XmlNode& tr) {
-        for (const io::XmlNode* cell : cellsOf(tr)) {
+    void readLooseRow(const std::vector<const io::XmlNode*>& rowChildren) {
+        for (const io::XmlNode* cell : rowChildren) {
             if (!isWordElement(*cell, "tc")) continue;
             if (!roomForBlocks(1)) return;
             readContent(*cell, looseParagraphs, nullptr);
@@ -297,7 +300,7 @@ private:
         for (const io::XmlNode* child : sdt.elements())
             if (isWordElement(*child, "sdtContent")) appendUnwrapped(*child, content, true);
         for (const io::XmlNode* child : content)
-            if (!stopped && isWordElement(*child, "tr")) readLooseRow(*child);
+            if (!stopped && isWordElement(*child, "tr")) readLooseRow(cellsOf(*child));
     }
 
     void finish() {

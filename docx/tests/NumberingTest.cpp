@@ -86,5 +86,38 @@ TEST(Numbering, DefinitionsAreMadeOnFirstUseInOrder) {
     EXPECT_EQ(doc.blocks.at(2)["para"].dump(), R"({"numbering":{"listId":"num5","level":1},"left":1440,"first":-360})");
 }
 
+// Two lists over one abstract definition: an override, even of a level the abstract lacks,
+// belongs to its own list only, and a list paragraph takes the indentation of its own level.
+TEST(Numbering, OverridesStayWithTheirOwnList) {
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="3"><w:lvl w:ilvl="0"><w:numFmt w:val="lowerRoman"/></w:lvl></w:abstractNum>)"
+        R"(<w:num w:numId="1"><w:abstractNumId w:val="3"/><w:lvlOverride w:ilvl="3"><w:lvl w:ilvl="3"><w:numFmt w:val="upperLetter"/>)"
+        R"(<w:pPr><w:ind w:left="500" w:hanging="250"/></w:pPr></w:lvl></w:lvlOverride>)"
+        R"(<w:lvlOverride w:ilvl="0"><w:lvl w:ilvl="0"><w:numFmt w:val="bullet"/></w:lvl></w:lvlOverride></w:num>)"
+        R"(<w:num w:numId="2"><w:abstractNumId w:val="3"/></w:num>)";
+    NumberedBody doc(listPara(R"(<w:numId w:val="1"/><w:ilvl w:val="3"/>)") + listPara(R"(<w:numId w:val="2"/><w:ilvl w:val="3"/>)") +
+                         listPara(R"(<w:numId w:val="1"/><w:ilvl w:val="0"/>)") + listPara(R"(<w:numId w:val="2"/>)"),
+                     numbering);
+    EXPECT_EQ(doc.importer->listOrder, (std::vector<std::string>{"num1", "num2"}));
+
+    struct Case { const char* list; std::size_t level; const char* json; };
+    for (const Case& c : std::vector<Case>{
+             {"num1", 0, R"({"ind":720,"hanging":360,"fmt":"bullet","char":"•"})"},
+             {"num1", 3, R"({"ind":500,"hanging":250,"fmt":"upperLetter"})"},
+             {"num2", 0, R"({"ind":720,"hanging":360,"fmt":"lowerRoman"})"},
+             {"num2", 3, R"({"fmt":"decimal","ind":2880,"hanging":360})"},
+         })
+        EXPECT_EQ(doc.importer->lists.at(c.list)["levels"].at(c.level).dump(), c.json) << c.list << " " << c.level;
+    EXPECT_EQ(doc.importer->lists.at("num1")["type"], Json("bullet"));
+    EXPECT_EQ(doc.importer->lists.at("num2")["type"], Json("lowerRoman"));
+
+    std::vector<std::string> paras;
+    for (const Json& block : doc.blocks) paras.push_back(block["para"].dump());
+    EXPECT_EQ(paras, (std::vector<std::string>{R"({"numbering":{"listId":"num1","level":3},"left":500,"first":-250})",
+                                               R"({"numbering":{"listId":"num2","level":3},"left":2880,"first":-360})",
+                                               R"({"numbering":{"listId":"num1","level":0},"left":720,"first":-360})",
+                                               R"({"numbering":{"listId":"num2","level":0},"left":720,"first":-360})"}));
+}
+
 } // namespace
 } // namespace nolvar::docx
