@@ -300,6 +300,8 @@ public:
     std::map<std::string, CommentAnchor, std::less<>> commentAnchors;
     core::Json bookmarks = core::Json::array();
     std::map<std::string, std::string, std::less<>> bookmarkBlocks;
+    // UTF-16 lengths of the blocks a comment range may end in: kept only when the package has
+    // comments (note blocks keep theirs always).
     std::map<std::string, std::int32_t, std::less<>> blockLengths;
     std::vector<core::Json> textBoxParagraphs;
     std::optional<FieldState> fieldState;

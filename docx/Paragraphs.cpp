@@ -163,7 +163,8 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
         }
     }
     flushParagraphFields(runs);
-    blockLengths.insert_or_assign(id, runs.length());
+    // Only comment ranges ask for a block's length, and the comments are read before any block.
+    if (!comments.empty()) blockLengths.insert_or_assign(id, runs.length());
     // The members in their fixed order, each moved in once, with room for the cell reference
     // a table paragraph gets next.
     Json::Object& block = result.block.objectMut();

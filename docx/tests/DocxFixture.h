@@ -92,6 +92,7 @@ struct ReadBody {
         importer->readTheme();
         importer->styles = importer->readStyles(importer->readPartXml("word/styles.xml"));
         importer->readSettings();
+        importer->readComments();
         if (root) blocks = importer->readBody(*root);
     }
 

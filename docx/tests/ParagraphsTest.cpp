@@ -7,13 +7,18 @@ namespace {
 
 using namespace test;
 
+// A comments part, without which no block length is kept.
+const Parts kOneComment = {{"word/comments.xml",
+                            R"(<w:comments xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+                            R"(<w:comment w:id="7" w:author="A"><w:p><w:r><w:t>ojo</w:t></w:r></w:p></w:comment></w:comments>)"}};
+
 Json paraOf(const std::string& pPr) {
     ReadBody doc("<w:p><w:pPr>" + pPr + "</w:pPr><w:r><w:t>x</w:t></w:r></w:p><w:sectPr/>");
     return doc.blocks.at(0)["para"];
 }
 
 TEST(Paragraphs, EmptyParagraphHasNoPara) {
-    ReadBody doc("<w:p/><w:sectPr/>");
+    ReadBody doc("<w:p/><w:sectPr/>", kOneComment);
     EXPECT_EQ(doc.blocks.at(0).dump(), R"({"t":"p","id":"b1","sec":"sec1","style":"Normal","runs":[]})");
     EXPECT_EQ(doc.importer->blockLengths.at("b1"), 0);
 }
@@ -63,7 +68,8 @@ TEST(Paragraphs, BookmarksAndCommentAnchorsAtUtf16Offsets) {
         "<w:bookmarkStart w:name=\"_Toc5\"/><w:bookmarkStart w:name=\"\"/><w:commentRangeStart w:id=\"7\"/>"
         "<w:r><w:tab/></w:r><w:commentRangeEnd w:id=\"7\"/><w:commentRangeStart w:id=\"8\"/>"
         "<w:hyperlink w:anchor=\"x\"><w:bookmarkStart w:name=\"inside\"/></w:hyperlink></w:p>"
-        "<w:p><w:bookmarkStart w:name=\"mark\"/><w:commentRangeEnd w:id=\"8\"/><w:commentRangeEnd w:id=\"99\"/></w:p><w:sectPr/>");
+        "<w:p><w:bookmarkStart w:name=\"mark\"/><w:commentRangeEnd w:id=\"8\"/><w:commentRangeEnd w:id=\"99\"/></w:p><w:sectPr/>",
+        kOneComment);
     EXPECT_EQ(doc.importer->bookmarks.dump(),
               R"([{"name":"mark","blockId":"b1","offset":3},{"name":"mark","blockId":"b2","offset":0}])");
     EXPECT_EQ(doc.importer->bookmarkBlocks.at("mark"), "b1");
