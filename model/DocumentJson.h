@@ -53,7 +53,8 @@ void writeDocumentJson(const Document& doc, bool pretty, const DocumentTextSink&
 // --- Blocks, tables and their references (DocumentJsonBlocks.cpp) --------------------------
 
 Block blockFromJson(const core::Json& json);
-Block takeBlockFromJson(core::Json&& json); // the same record; props and runs moved out of `json`
+// The same record, its members moved out of `json` (DocumentJsonTaking.cpp).
+Block takeBlockFromJson(core::Json&& json);
 core::Json blockToJson(const Block& block);
 TableRow tableRowFromJson(const core::Json& json);
 core::Json tableRowToJson(const TableRow& row);
@@ -87,6 +88,7 @@ core::Json emptyHeaderFooterRefs();
 Style styleFromJson(const core::Json& json);
 core::Json styleToJson(const Style& style);
 ListDefinition listFromJson(const core::Json& json);
+ListDefinition takeListFromJson(core::Json&& json); // the same record; its texts moved out of `json`
 core::Json listToJson(const ListDefinition& list);
 ListLevel listLevelFromJson(const core::Json& json);
 core::Json listLevelToJson(const ListLevel& level);

@@ -117,23 +117,10 @@ Inline takeTextRun(Json&& json) {
     Inline run;
     run.t = "text";
     run.kind = InlineKind::Text;
-    Json extras = Json::emptyObject();
-    bool seenText = false;
-    bool seenProps = false;
-    for (Json::Member& m : json.members) {
-        if (m.key == "t") {
-            continue;
-        } else if (m.key == "text") {
-            if (!seenText && m.value.isString()) run.text = core::utf8ToUtf16(m.value.stringRef());
-            seenText = true;
-        } else if (m.key == "char") {
-            if (!seenProps && m.value.isObject()) run.charProps = std::move(m.value);
-            seenProps = true;
-        } else {
-            extras.set(m.key, std::move(m.value));
-        }
-    }
-    run.extras = std::move(extras);
+    run.extras = detail::takeMembers(json, textKeys, [&](std::size_t k, Json& value) {
+        if (k == 1 && value.isString()) run.text = core::utf8ToUtf16(value.string);
+        if (k == 2 && value.isObject()) run.charProps = std::move(value);
+    });
     return run;
 }
 
