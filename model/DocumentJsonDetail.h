@@ -73,6 +73,9 @@ using core::lenient::optionalRoundedInt;
 using core::lenient::optionalString;
 using core::lenient::readRoundedInt;
 
+// takeInlineFromJson into `run`, a default record (one just placed in its block's list).
+void takeInline(core::Json&& json, Inline& run);
+
 // A block's kind from its "t"; its "id" from a string or a number, else empty.
 BlockKind blockKindFromTag(std::string_view t);
 std::string blockIdFromJson(const core::Json& value);

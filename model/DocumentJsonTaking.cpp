@@ -87,9 +87,9 @@ NoteRef takeNoteRef(Json& json) {
     return ref;
 }
 
-TableCell takeTableCell(Json& json) {
+// The readers that fill a default record in place spare a move of each record into its list.
+void takeTableCell(Json& json, TableCell& cell) {
     static constexpr std::string_view keys[] = {"blocks", "vAlign", "shading", "gridSpan", "vMerge", "merged"};
-    TableCell cell;
     cell.extras = takeMembers(json, keys, [&](std::size_t k, Json& value) {
         switch (k) {
         case 0:
@@ -107,23 +107,20 @@ TableCell takeTableCell(Json& json) {
         case 5: cell.merged = isTruthy(value); break;
         }
     });
-    return cell;
 }
 
-TableRow takeTableRow(Json& json) {
+void takeTableRow(Json& json, TableRow& row) {
     static constexpr std::string_view keys[] = {"height", "cells"};
-    TableRow row;
     row.extras = takeMembers(json, keys, [&](std::size_t k, Json& value) {
         switch (k) {
         case 0: row.height = detail::optionalRoundedInt(value); break;
         case 1:
             row.cells.reserve(value.size());
             if (value.isArray())
-                for (Json& cell : value.elements) row.cells.push_back(takeTableCell(cell));
+                for (Json& cell : value.elements) takeTableCell(cell, row.cells.emplace_back());
             break;
         }
     });
-    return row;
 }
 
 // A reference member ("cell", "hf", "fn"): the record when the value is an object, else none.
@@ -132,9 +129,8 @@ void takeRef(Json& value, BoxedOptional<Ref>& out, Reader read) {
     if (value.isObject()) out = read(value);
 }
 
-ListLevel takeListLevel(Json& json) {
+void takeListLevel(Json& json, ListLevel& level) {
     static constexpr std::string_view keys[] = {"fmt", "char", "font", "sep", "lvlText", "ind", "hanging"};
-    ListLevel level;
     level.extras = takeMembers(json, keys, [&](std::size_t k, Json& value) {
         switch (k) {
         case 0: takeOptionalString(value, level.fmt); break;
@@ -146,7 +142,6 @@ ListLevel takeListLevel(Json& json) {
         case 6: level.hanging = detail::optionalRoundedInt(value); break;
         }
     });
-    return level;
 }
 
 } // namespace
@@ -185,7 +180,7 @@ Block takeBlockFromJson(Json&& json) {
             block.runs.reserve(value.size());
             if (value.isArray())
                 for (Json& run : value.elements)
-                    if (run.isObject()) block.runs.push_back(takeInlineFromJson(std::move(run)));
+                    if (run.isObject()) detail::takeInline(std::move(run), block.runs.emplace_back());
             break;
         case 6: takeRef(value, block.cell, takeCellRef); break;
         case 7: takeRef(value, block.hf, takeHeaderFooterRef); break;
@@ -199,7 +194,7 @@ Block takeBlockFromJson(Json&& json) {
             break;
         case 11:
             if (value.isArray())
-                for (Json& row : value.elements) block.table.rows.push_back(takeTableRow(row));
+                for (Json& row : value.elements) takeTableRow(row, block.table.rows.emplace_back());
             break;
         }
     };
@@ -225,7 +220,7 @@ ListDefinition takeListFromJson(Json&& json) {
             // Every element is a level, so level indexes keep their meaning.
             if (!value.isArray()) break;
             list.levels.reserve(value.elements.size());
-            for (Json& level : value.elements) list.levels.push_back(takeListLevel(level));
+            for (Json& level : value.elements) takeListLevel(level, list.levels.emplace_back());
             break;
         }
     });
