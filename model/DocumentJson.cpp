@@ -102,7 +102,7 @@ void readBody(const Json& json, std::vector<Block>& out, Json* consumed) {
     if (!body || !body->isArray()) return;
     out.reserve(body->elements.size());
     for (Json& element : body->elements) {
-        if (element.isObject()) out.push_back(takeBlockFromJson(std::move(element)));
+        if (element.isObject()) detail::takeBlock(std::move(element), out.emplace_back());
         element = Json();
     }
     body->elements = Json::Array();

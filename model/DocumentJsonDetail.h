@@ -73,6 +73,8 @@ using core::lenient::optionalRoundedInt;
 using core::lenient::optionalString;
 using core::lenient::readRoundedInt;
 
+// takeBlockFromJson into `block`, a default record (one just placed in the body).
+void takeBlock(core::Json&& json, Block& block);
 // takeInlineFromJson into `run`, a default record (one just placed in its block's list).
 void takeInline(core::Json&& json, Inline& run);
 

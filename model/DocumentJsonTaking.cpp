@@ -147,12 +147,17 @@ void takeListLevel(Json& json, ListLevel& level) {
 } // namespace
 
 Block takeBlockFromJson(Json&& json) {
+    Block block;
+    detail::takeBlock(std::move(json), block);
+    return block;
+}
+
+void detail::takeBlock(Json&& json, Block& block) {
     static constexpr std::string_view keys[] = {"t",  "id", "sec", "style", "para",  "runs",
                                                 "cell", "hf", "fn", "props", "cols", "rows"};
     // The tag decides which keys are modelled: a block that is not a table keeps the table's
     // three in its extras.
     static constexpr std::size_t kBlockKeys = 9;
-    Block block;
     Json* tag = json.find("t");
     if (tag && tag->isString())
         block.t = std::move(tag->string);
@@ -204,7 +209,6 @@ Block takeBlockFromJson(Json&& json) {
     } else {
         block.extras = takeMembers(json, std::span(keys).first(kBlockKeys), take);
     }
-    return block;
 }
 
 ListDefinition takeListFromJson(Json&& json) {
