@@ -33,9 +33,9 @@ inline constexpr std::string_view documentKeys[25] = {
 inline constexpr std::uint64_t documentRecordBudget = 896ull * 1024 * 1024;
 
 core::Result<Document> documentFromJson(const core::Json& json);
-// The same records, taken from a tree that is consumed: the blocks' props and runs move out of
-// it and each body element is freed once read, so the tree and the records are not both whole
-// at once. What is left of `json` is unspecified.
+// The same records, taken from a tree that is consumed: what the blocks and list definitions
+// keep moves out of it and each of their elements is freed once read, so the tree and the
+// records are not both whole at once. What is left of `json` is unspecified.
 core::Result<Document> documentFromJson(core::Json&& json);
 // Json::parse, then documentFromJson; a syntax error gets one fixed message of its own. The
 // body is read block by block as it is parsed (the tree never holds it whole), and the values
