@@ -70,6 +70,18 @@ void readObjectElements(const Json& array, std::vector<Record>& out, Reader read
         if (element.isObject()) out.push_back(read(element));
 }
 
+// The same records, each element moved from and freed as soon as it is read.
+template <typename Record, typename Reader>
+void takeObjectElements(Json& array, std::vector<Record>& out, Reader take) {
+    if (!array.isArray()) return;
+    out.reserve(array.elements.size());
+    for (Json& element : array.elements) {
+        if (element.isObject()) out.push_back(take(std::move(element)));
+        element = Json();
+    }
+    array.elements = Json::Array();
+}
+
 template <typename Record, typename Writer>
 Json writeArray(const std::vector<Record>& records, Writer write) {
     Json out = Json::array();
@@ -90,7 +102,7 @@ void readBody(const Json& json, std::vector<Block>& out, Json* consumed) {
     if (!body || !body->isArray()) return;
     out.reserve(body->elements.size());
     for (Json& element : body->elements) {
-        if (element.isObject()) out.push_back(takeBlockFromJson(std::move(element)));
+        if (element.isObject()) detail::takeBlock(std::move(element), out.emplace_back());
         element = Json();
     }
     body->elements = Json::Array();
@@ -238,7 +250,10 @@ core::Result<Document> readDocument(const Json& json, Json* consumed, std::vecto
 
     readObjectElements(json["styles"], doc.styles, styleFromJson);
     if (doc.styles.empty()) doc.styles = defaultStyles();
-    readObjectElements(json["numbering"], doc.numbering, listFromJson);
+    if (Json* numbering = consumed ? consumed->find("numbering") : nullptr)
+        takeObjectElements(*numbering, doc.numbering, takeListFromJson);
+    else
+        readObjectElements(json["numbering"], doc.numbering, listFromJson);
     readObjectElements(json["sections"], doc.sections, sectionFromJson);
     if (doc.sections.empty()) doc.sections.push_back(makeSection("sec1"));
     if (streamed)

@@ -33,9 +33,9 @@ inline constexpr std::string_view documentKeys[25] = {
 inline constexpr std::uint64_t documentRecordBudget = 896ull * 1024 * 1024;
 
 core::Result<Document> documentFromJson(const core::Json& json);
-// The same records, taken from a tree that is consumed: the blocks' props and runs move out of
-// it and each body element is freed once read, so the tree and the records are not both whole
-// at once. What is left of `json` is unspecified.
+// The same records, taken from a tree that is consumed: what the blocks and list definitions
+// keep moves out of it and each of their elements is freed once read, so the tree and the
+// records are not both whole at once. What is left of `json` is unspecified.
 core::Result<Document> documentFromJson(core::Json&& json);
 // Json::parse, then documentFromJson; a syntax error gets one fixed message of its own. The
 // body is read block by block as it is parsed (the tree never holds it whole), and the values
@@ -53,7 +53,8 @@ void writeDocumentJson(const Document& doc, bool pretty, const DocumentTextSink&
 // --- Blocks, tables and their references (DocumentJsonBlocks.cpp) --------------------------
 
 Block blockFromJson(const core::Json& json);
-Block takeBlockFromJson(core::Json&& json); // the same record; props and runs moved out of `json`
+// The same record, its members moved out of `json` (DocumentJsonTaking.cpp).
+Block takeBlockFromJson(core::Json&& json);
 core::Json blockToJson(const Block& block);
 TableRow tableRowFromJson(const core::Json& json);
 core::Json tableRowToJson(const TableRow& row);
@@ -87,6 +88,7 @@ core::Json emptyHeaderFooterRefs();
 Style styleFromJson(const core::Json& json);
 core::Json styleToJson(const Style& style);
 ListDefinition listFromJson(const core::Json& json);
+ListDefinition takeListFromJson(core::Json&& json); // the same record; its texts moved out of `json`
 core::Json listToJson(const ListDefinition& list);
 ListLevel listLevelFromJson(const core::Json& json);
 core::Json listLevelToJson(const ListLevel& level);

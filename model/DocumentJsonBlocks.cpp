@@ -66,30 +66,6 @@ Block blockFromJson(const Json& json) {
     return block;
 }
 
-Block takeBlockFromJson(Json&& json) {
-    // The paragraph props and the runs move out of the tree; the reader above sees a null
-    // "para" (read as none) and an empty "runs" (present, so hasRuns holds), both known keys.
-    Json para;
-    if (Json* p = json.find("para"); p && p->isObject()) {
-        para = std::move(*p);
-        *p = Json();
-    }
-    Json runs;
-    Json* runsSlot = json.find("runs");
-    if (runsSlot) {
-        runs = std::move(*runsSlot);
-        *runsSlot = Json::array();
-    }
-    Block block = blockFromJson(static_cast<const Json&>(json));
-    if (para.isObject()) block.para = std::move(para);
-    if (runsSlot) {
-        block.runs.reserve(runs.size());
-        for (Json& run : runs.elements)
-            if (run.isObject()) block.runs.push_back(takeInlineFromJson(std::move(run)));
-    }
-    return block;
-}
-
 Json blockToJson(const Block& block) {
     Json out = Json::emptyObject();
     out.members.reserve(8 + (block.extras.isObject() ? block.extras.objectRef().size() : 0));

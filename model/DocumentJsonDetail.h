@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,6 +29,41 @@ inline core::Json& append(core::Json& object, std::string_view key, core::Json v
     return members.back().value;
 }
 
+// A consumed record's members in one pass: the first member of each key in `known` goes to
+// `take` with the key's index and the value to move from (a later one of the same key is
+// skipped, as a lookup by key finds the first); any other member moves into the object
+// returned, as collectExtras copies it: a repeated key keeps its first place and its last
+// value. A value that is not an object has no members and gives an empty object.
+template <typename Take>
+core::Json takeMembers(core::Json& record, std::span<const std::string_view> known, Take&& take) {
+    const std::size_t n = known.size(); // at most 32: one bit each
+    core::Json extras = core::Json::emptyObject();
+    if (!record.isObject()) return extras;
+    std::uint32_t seen = 0;
+    for (core::Json::Member& m : record.members) {
+        const std::string_view key = m.key;
+        std::size_t k = 0;
+        while (k < n && known[k] != key) ++k;
+        if (k < n) {
+            if (seen & (1u << k)) continue;
+            seen |= 1u << k;
+            take(k, m.value);
+            continue;
+        }
+        core::Json::Member* same = nullptr;
+        for (core::Json::Member& e : extras.members)
+            if (e.key == key) {
+                same = &e;
+                break;
+            }
+        if (same)
+            same->value = std::move(m.value);
+        else
+            extras.members.emplace_back(std::move(m.key), std::move(m.value));
+    }
+    return extras;
+}
+
 // {"mode": "none"}: the protection of a document that gives none.
 core::Json defaultProtection();
 
@@ -34,6 +72,11 @@ using core::lenient::isFiniteNumber;
 using core::lenient::optionalRoundedInt;
 using core::lenient::optionalString;
 using core::lenient::readRoundedInt;
+
+// takeBlockFromJson into `block`, a default record (one just placed in the body).
+void takeBlock(core::Json&& json, Block& block);
+// takeInlineFromJson into `run`, a default record (one just placed in its block's list).
+void takeInline(core::Json&& json, Inline& run);
 
 // A block's kind from its "t"; its "id" from a string or a number, else empty.
 BlockKind blockKindFromTag(std::string_view t);

@@ -113,46 +113,38 @@ namespace {
 // A text run in one pass over its members: the text is converted where it lies and the props
 // and any other members move out, instead of a lookup per modelled key and a copy of the rest.
 // The first of a repeated modelled key is the one read, as the lookups above read it.
-Inline takeTextRun(Json&& json) {
-    Inline run;
+void takeTextRun(Json&& json, Inline& run) {
     run.t = "text";
     run.kind = InlineKind::Text;
-    Json extras = Json::emptyObject();
-    bool seenText = false;
-    bool seenProps = false;
-    for (Json::Member& m : json.members) {
-        if (m.key == "t") {
-            continue;
-        } else if (m.key == "text") {
-            if (!seenText && m.value.isString()) run.text = core::utf8ToUtf16(m.value.stringRef());
-            seenText = true;
-        } else if (m.key == "char") {
-            if (!seenProps && m.value.isObject()) run.charProps = std::move(m.value);
-            seenProps = true;
-        } else {
-            extras.set(m.key, std::move(m.value));
-        }
-    }
-    run.extras = std::move(extras);
-    return run;
+    run.extras = detail::takeMembers(json, textKeys, [&](std::size_t k, Json& value) {
+        if (k == 1 && value.isString()) run.text = core::utf8ToUtf16(value.string);
+        if (k == 2 && value.isObject()) run.charProps = std::move(value);
+    });
 }
 
 } // namespace
 
 Inline takeInlineFromJson(Json&& json) {
+    Inline run;
+    detail::takeInline(std::move(json), run);
+    return run;
+}
+
+void detail::takeInline(Json&& json, Inline& run) {
     if (const Json* tag = json.find("t"); tag && tag->isString() && tag->stringRef() == "text")
-        return takeTextRun(std::move(json));
+        return takeTextRun(std::move(json), run);
     // The character props move instead of being copied: the reader above is left a null in
     // their place, which it reads as no props and, the key being known, keeps out of extras.
     // A run of an unknown kind keeps them in extras, so it is read as it comes.
     Json* props = json.find("char");
-    if (!props || !props->isObject() || inlineKindFromTag(stringOr(json["t"], "")) == InlineKind::Unknown)
-        return inlineFromJson(static_cast<const Json&>(json));
+    if (!props || !props->isObject() || inlineKindFromTag(stringOr(json["t"], "")) == InlineKind::Unknown) {
+        run = inlineFromJson(static_cast<const Json&>(json));
+        return;
+    }
     Json taken = std::move(*props);
     *props = Json();
-    Inline run = inlineFromJson(static_cast<const Json&>(json));
+    run = inlineFromJson(static_cast<const Json&>(json));
     run.charProps = std::move(taken);
-    return run;
 }
 
 Json inlineToJson(const Inline& run) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "DocumentJsonTestUtil.h"
 #include "model/DocumentJson.h"
 
@@ -133,6 +135,56 @@ TEST(BlockJson, KeptMembersNeverReplaceWrittenOnes) {
     TableRow row;
     row.extras = parseOrDie(R"({"cells":5,"header":true})");
     EXPECT_EQ(tableRowToJson(row).dump(), R"({"height":null,"cells":[],"header":true})");
+}
+
+// Taking a block out of its tree reads the record that reading it in place reads, also for
+// trees no parser makes: a modelled key listed twice (the first one counts), a kept key listed
+// twice (first place, last value), members of the wrong kind at every level of a table.
+TEST(BlockJson, TakingABlockReadsTheSameRecord) {
+    using core::Json;
+    const auto objectOf = [](std::vector<Json::Member> members) {
+        Json value = Json::emptyObject();
+        value.members = std::move(members);
+        return value;
+    };
+    const auto arrayOf = [](Json::Array elements) { return Json(std::move(elements)); };
+    const Json cell = objectOf({{"blocks", arrayOf({Json("c1"), Json(2), Json("c2")})}, {"blocks", Json::array()},
+                                {"vAlign", "center"}, {"shading", Json::object({{"fill", "FF0000"}})},
+                                {"gridSpan", 2.7}, {"vMerge", "restart"}, {"merged", 1}, {"b", 1}, {"b", 2}});
+    const Json oddCell = objectOf({{"blocks", "c1"}, {"vAlign", 1}, {"gridSpan", "2"}, {"vMerge", 3}, {"merged", ""}});
+    const Json row = objectOf({{"height", 300.5}, {"height", 1}, {"cells", arrayOf({cell, oddCell, Json(4)})},
+                               {"header", true}});
+    // Kept whole in a paragraph's extras: no repeated keys, which Json's == does not see as equal.
+    const Json keptRow = parseOrDie(R"({"height":1,"cells":[{"blocks":["c"]},4],"header":true})");
+    const Json run = objectOf({{"t", "text"}, {"text", "a\xC3\xB1o"}, {"char", Json::object({{"bold", true}})}});
+    const std::vector<Json> blocks = {
+        objectOf({{"t", "p"}, {"id", "b1"}, {"id", "b2"}, {"sec", "s"}, {"sec", "t"}, {"style", "Normal"},
+                  {"para", Json::object({{"align", "center"}})}, {"para", Json::emptyObject()},
+                  {"runs", arrayOf({run, Json(1), run})}, {"runs", Json::array()}, {"z", 1}, {"a", 2}, {"z", 3}}),
+        objectOf({{"id", 12.5}, {"sec", 1}, {"style", Json()}, {"para", Json::emptyObject()}, {"runs", "x"}}),
+        objectOf({{"t", 5}, {"t", "table"}, {"props", Json::object({{"w", 1}})}, {"rows", arrayOf({keptRow})}}),
+        objectOf({{"t", "p"}, {"props", Json::object({{"w", 1}})}, {"cols", arrayOf({Json(1)})}, {"rows", arrayOf({keptRow})}}),
+        objectOf({{"t", "table"}, {"id", "t1"}, {"props", Json()}, {"props", Json::emptyObject()},
+                  {"cols", arrayOf({Json(1000.5), Json("x"), Json(-3.5)})}, {"cols", Json::array()},
+                  {"rows", arrayOf({row, Json(5), Json::emptyObject()})}, {"rows", Json::array()}, {"k", Json::array()}}),
+        objectOf({{"t", "table"}, {"cols", 3}, {"rows", Json::emptyObject()}}),
+        objectOf({{"t", "p"},
+                  {"cell", objectOf({{"tableId", 7}, {"row", 1.5}, {"col", "2"}, {"row", 9}, {"x", 1}})},
+                  {"hf", objectOf({{"kind", "footer"}, {"kind", "header"}, {"variant", 1}, {"x", 2}})},
+                  {"fn", objectOf({{"id", "f1"}, {"kind", "endnote"}, {"number", 3.5}, {"number", 1}})}}),
+        objectOf({{"cell", objectOf({{"row", 1}})}, {"hf", Json::emptyObject()}, {"fn", objectOf({{"id", 1}})},
+                  {"cell", objectOf({{"tableId", "t"}})}}),
+        objectOf({{"cell", 1}, {"hf", "x"}, {"fn", Json::array()}}),
+        objectOf({{"t", "smartart"}, {"data", Json::object({{"nodes", Json::array()}})}}),
+    };
+    for (const Json& block : blocks) {
+        SCOPED_TRACE(block.dump());
+        Json taken = block;
+        const Block read = blockFromJson(block);
+        const Block took = takeBlockFromJson(std::move(taken));
+        EXPECT_TRUE(took == read);
+        EXPECT_EQ(blockToJson(took).dump(), blockToJson(read).dump());
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "DocumentJsonTestUtil.h"
 #include "model/DocumentJson.h"
 
@@ -31,6 +33,7 @@ class ListRewrite : public ::testing::TestWithParam<RewriteCase> {};
 
 TEST_P(ListRewrite, WritesWhatItRead) {
     EXPECT_EQ(rewrite(GetParam().input, listFromJson, listToJson), GetParam().written);
+    EXPECT_EQ(rewrite(GetParam().input, takeListFromJson, listToJson), GetParam().written);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -68,6 +71,31 @@ TEST(ListJson, ReadsLevels) {
     EXPECT_FALSE(list.levels[1].fmt.has_value());
     EXPECT_FALSE(list.name.has_value());
     EXPECT_FALSE(list.sample.has_value());
+}
+
+// Taking a list out of its tree reads what reading it in place reads, also for trees no parser
+// makes: a modelled key listed twice (the first one counts), a kept key listed twice (first
+// place, last value).
+TEST(ListJson, TakingAListReadsTheSameRecord) {
+    using core::Json;
+    const auto objectOf = [](std::vector<Json::Member> members) {
+        Json value = Json::emptyObject();
+        value.members = std::move(members);
+        return value;
+    };
+    const Json level = objectOf({{"fmt", "decimal"}, {"fmt", "bullet"}, {"q", 1}, {"char", 5}, {"char", "x"},
+                                 {"q", 2}, {"ind", 720.5}, {"lvlText", "%1."}, {"sep", "\xC3\xB1"}});
+    const std::vector<Json> lists = {
+        objectOf({{"id", "a"}, {"id", "b"}, {"type", 3}, {"type", "bullet"}, {"levels", Json::array()}}),
+        objectOf({{"levels", Json(Json::Array{level, Json(7), Json::emptyObject()})}, {"levels", Json::array()},
+                  {"k", 1}, {"name", "n"}, {"k", "dos"}, {"sample", "s"}, {"z", Json()}}),
+        objectOf({{"levels", Json::emptyObject()}, {"name", Json()}, {"sample", 1}}),
+    };
+    for (const Json& list : lists) {
+        SCOPED_TRACE(list.dump());
+        Json taken = list;
+        EXPECT_EQ(listToJson(takeListFromJson(std::move(taken))).dump(), listToJson(listFromJson(list)).dump());
+    }
 }
 
 } // namespace
