@@ -50,7 +50,7 @@ std::string serializeDocument(const Document& doc, bool pretty);
 using DocumentTextSink = std::function<void(std::string_view piece)>;
 void writeDocumentJson(const Document& doc, bool pretty, const DocumentTextSink& sink);
 
-// --- Blocks, tables and their references (DocumentJsonBlocks.cpp) --------------------------
+// --- Blocks, tables and their references (read in DocumentJsonTaking.cpp) ----------------
 
 Block blockFromJson(const core::Json& json);
 // The same record, its members moved out of `json` (DocumentJsonTaking.cpp).

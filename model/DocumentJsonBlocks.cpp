@@ -1,24 +1,14 @@
-// Block objects of the "body" array, with tables, rows, cells and the cell, header/footer and
-// note references that tie a paragraph to its container.
-#include <cmath>
-
+// Block objects of the "body" array written out, with tables, rows, cells and the cell,
+// header/footer and note references that tie a paragraph to its container. They are read in
+// DocumentJsonTaking.cpp.
 #include "model/DocumentJson.h"
 #include "model/DocumentJsonDetail.h"
-#include "model/Props.h"
 #include "model/RecordHelpers.h"
 
 namespace nolvar::model {
 
 using core::Json;
 using detail::append;
-
-namespace {
-
-constexpr std::string_view blockKeys[] = {"t", "id", "sec", "style", "para", "runs", "cell", "hf", "fn"};
-constexpr std::string_view tableBlockKeys[] = {"t",    "id", "sec", "style", "para", "runs",
-                                               "cell", "hf", "fn",  "props", "cols", "rows"};
-
-} // namespace
 
 BlockKind detail::blockKindFromTag(std::string_view t) {
     if (t == "p") return BlockKind::Paragraph;
@@ -31,39 +21,6 @@ std::string detail::blockIdFromJson(const Json& value) {
     if (value.isString()) return value.stringRef();
     if (value.isNumber()) return core::jsonToString(value);
     return {};
-}
-
-Block blockFromJson(const Json& json) {
-    Block block;
-    const Json& tag = json["t"];
-    block.t = tag.isString() ? tag.stringRef() : std::string("p");
-    block.kind = detail::blockKindFromTag(block.t);
-    block.id = detail::blockIdFromJson(json["id"]);
-    block.sec = stringOr(json["sec"], "");
-    block.style = detail::optionalString(json["style"]);
-    if (const Json& para = json["para"]; para.isObject()) block.para = para;
-
-    const Json* runs = json.find("runs");
-    block.hasRuns = runs != nullptr;
-    if (runs) {
-        block.runs.reserve(runs->size());
-        for (const Json& run : runs->arrayRef())
-            if (run.isObject()) block.runs.push_back(inlineFromJson(run));
-    }
-    if (const Json& cell = json["cell"]; cell.isObject()) block.cell = cellRefFromJson(cell);
-    if (const Json& hf = json["hf"]; hf.isObject()) block.hf = headerFooterRefFromJson(hf);
-    if (const Json& fn = json["fn"]; fn.isObject()) block.fn = noteRefFromJson(fn);
-
-    if (block.kind == BlockKind::Table) {
-        const Json* props = json.find("props");
-        block.table.props = props ? *props : Json::emptyObject();
-        for (const Json& width : json["cols"].arrayRef()) block.table.cols.push_back(roundedIntOr(width, 0));
-        for (const Json& row : json["rows"].arrayRef()) block.table.rows.push_back(tableRowFromJson(row));
-        block.extras = collectExtras(json, tableBlockKeys);
-    } else {
-        block.extras = collectExtras(json, blockKeys);
-    }
-    return block;
 }
 
 Json blockToJson(const Block& block) {
@@ -99,16 +56,6 @@ Json blockToJson(const Block& block) {
     return out;
 }
 
-TableRow tableRowFromJson(const Json& json) {
-    TableRow row;
-    row.height = detail::optionalRoundedInt(json["height"]);
-    const Json& cells = json["cells"];
-    row.cells.reserve(cells.size());
-    for (const Json& cell : cells.arrayRef()) row.cells.push_back(tableCellFromJson(cell));
-    row.extras = collectExtras(json, {"height", "cells"});
-    return row;
-}
-
 Json tableRowToJson(const TableRow& row) {
     Json out = Json::emptyObject();
     append(out, "height", row.height ? Json(*row.height) : Json());
@@ -118,21 +65,6 @@ Json tableRowToJson(const TableRow& row) {
     append(out, "cells", std::move(cells));
     writeExtras(out, row.extras);
     return out;
-}
-
-TableCell tableCellFromJson(const Json& json) {
-    TableCell cell;
-    for (const Json& id : json["blocks"].arrayRef())
-        if (id.isString()) cell.blocks.push_back(id.stringRef());
-    cell.vAlign = stringOr(json["vAlign"], "top");
-    cell.shading = json["shading"];
-    // A span counts whole columns: it is rounded down, not to the nearest.
-    if (const Json& span = json["gridSpan"]; detail::isFiniteNumber(span))
-        cell.gridSpan = saturateToInt(std::floor(span.number), 0);
-    cell.vMerge = detail::optionalString(json["vMerge"]);
-    cell.merged = isTruthy(json["merged"]);
-    cell.extras = collectExtras(json, {"blocks", "vAlign", "shading", "gridSpan", "vMerge", "merged"});
-    return cell;
 }
 
 Json tableCellToJson(const TableCell& cell) {
@@ -151,17 +83,6 @@ Json tableCellToJson(const TableCell& cell) {
     return out;
 }
 
-CellRef cellRefFromJson(const Json& json) {
-    CellRef ref;
-    // Not stringOr: a missing id reads as the text "null", as jsonToString gives it.
-    const Json& tableId = json["tableId"];
-    ref.tableId = tableId.isString() ? tableId.stringRef() : core::jsonToString(tableId);
-    ref.row = roundedIntOr(json["row"], 0);
-    ref.col = roundedIntOr(json["col"], 0);
-    ref.extras = collectExtras(json, {"tableId", "row", "col"});
-    return ref;
-}
-
 Json cellRefToJson(const CellRef& ref) {
     Json out = Json::emptyObject();
     append(out, "tableId", ref.tableId);
@@ -171,29 +92,12 @@ Json cellRefToJson(const CellRef& ref) {
     return out;
 }
 
-HeaderFooterRef headerFooterRefFromJson(const Json& json) {
-    HeaderFooterRef ref;
-    ref.kind = stringOr(json["kind"], "header");
-    ref.variant = stringOr(json["variant"], "default");
-    ref.extras = collectExtras(json, {"kind", "variant"});
-    return ref;
-}
-
 Json headerFooterRefToJson(const HeaderFooterRef& ref) {
     Json out = Json::emptyObject();
     append(out, "kind", ref.kind);
     append(out, "variant", ref.variant);
     writeExtras(out, ref.extras);
     return out;
-}
-
-NoteRef noteRefFromJson(const Json& json) {
-    NoteRef ref;
-    ref.id = stringOr(json["id"], "");
-    ref.kind = stringOr(json["kind"], "footnote");
-    ref.number = roundedIntOr(json["number"], 0);
-    ref.extras = collectExtras(json, {"id", "kind", "number"});
-    return ref;
 }
 
 Json noteRefToJson(const NoteRef& ref) {

@@ -36,19 +36,6 @@ Json styleToJson(const Style& style) {
     return out;
 }
 
-ListLevel listLevelFromJson(const Json& json) {
-    ListLevel level;
-    level.fmt = detail::optionalString(json["fmt"]);
-    level.bulletChar = optionalUtf16FromJson(json["char"]);
-    level.font = detail::optionalString(json["font"]);
-    level.sep = optionalUtf16FromJson(json["sep"]);
-    level.lvlText = optionalUtf16FromJson(json["lvlText"]);
-    level.ind = detail::optionalRoundedInt(json["ind"]);
-    level.hanging = detail::optionalRoundedInt(json["hanging"]);
-    level.extras = collectExtras(json, {"fmt", "char", "font", "sep", "lvlText", "ind", "hanging"});
-    return level;
-}
-
 Json listLevelToJson(const ListLevel& level) {
     Json out = Json::emptyObject();
     if (level.fmt) append(out, "fmt", *level.fmt);
@@ -61,18 +48,6 @@ Json listLevelToJson(const ListLevel& level) {
     if (level.font) append(out, "font", *level.font);
     writeExtras(out, level.extras);
     return out;
-}
-
-ListDefinition listFromJson(const Json& json) {
-    ListDefinition list;
-    list.id = stringOr(json["id"], "");
-    list.type = stringOr(json["type"], "decimal");
-    list.name = detail::optionalString(json["name"]);
-    list.sample = optionalUtf16FromJson(json["sample"]);
-    // Every element is a level, so level indexes keep their meaning.
-    for (const Json& level : json["levels"].arrayRef()) list.levels.push_back(listLevelFromJson(level));
-    list.extras = collectExtras(json, {"id", "type", "name", "sample", "levels"});
-    return list;
 }
 
 Json listToJson(const ListDefinition& list) {

@@ -1,7 +1,7 @@
 // Records taken out of a tree that is consumed: each object's members are walked once, the
 // strings and kept values move into the record instead of being copied, and whatever the
-// record does not model moves into its extras. Each reader gives the record that its
-// counterpart reading in place gives for the same value.
+// record does not model moves into its extras. The readers of a value that stays are these
+// same readers on a copy, so the rules of a record are written once.
 #include <cmath>
 #include <span>
 #include <string>
@@ -230,5 +230,37 @@ ListDefinition takeListFromJson(Json&& json) {
     });
     return list;
 }
+
+// --- The same records from a value that stays --------------------------------------------
+
+namespace {
+
+template <typename Record, typename Taker>
+Record takenFromCopy(const Json& json, Taker take) {
+    Json copy = json;
+    Record record;
+    take(copy, record);
+    return record;
+}
+
+} // namespace
+
+Block blockFromJson(const Json& json) { return takeBlockFromJson(Json(json)); }
+TableRow tableRowFromJson(const Json& json) { return takenFromCopy<TableRow>(json, takeTableRow); }
+TableCell tableCellFromJson(const Json& json) { return takenFromCopy<TableCell>(json, takeTableCell); }
+CellRef cellRefFromJson(const Json& json) {
+    Json copy = json;
+    return takeCellRef(copy);
+}
+HeaderFooterRef headerFooterRefFromJson(const Json& json) {
+    Json copy = json;
+    return takeHeaderFooterRef(copy);
+}
+NoteRef noteRefFromJson(const Json& json) {
+    Json copy = json;
+    return takeNoteRef(copy);
+}
+ListLevel listLevelFromJson(const Json& json) { return takenFromCopy<ListLevel>(json, takeListLevel); }
+ListDefinition listFromJson(const Json& json) { return takeListFromJson(Json(json)); }
 
 } // namespace nolvar::model
