@@ -44,12 +44,19 @@ Json Json::object(const std::vector<Member>& list) {
     return value;
 }
 
-// Most objects are written as a braced list of members: read straight from it, without a
-// vector of copies in between.
-Json Json::object(std::initializer_list<Member> list) {
+// Most objects are written as a braced list of members: their values move in, and a key
+// is looked for among the earlier ones only to honour a repeated listing.
+Json Json::object(std::initializer_list<MemberInit> list) {
     Json value = emptyObject();
-    value.members.reserve(list.size());
-    for (const Member& m : list) value.set(m.key, m.value);
+    Object& members = value.members;
+    members.reserve(list.size());
+    for (const MemberInit& m : list) {
+        if (Json* earlier = value.find(m.key)) {
+            *earlier = std::move(m.value);
+            continue;
+        }
+        members.emplace_back(std::move(m.key), std::move(m.value));
+    }
     return value;
 }
 

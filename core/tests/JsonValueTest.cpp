@@ -100,6 +100,27 @@ TEST(JsonValue, ObjectWithRepeatedKeyKeepsFirstPlaceAndLastValue) {
     EXPECT_EQ(o["b"], Json(2));
 }
 
+// A braced literal moves its values in; what it names (a Json, a Member) is copied and stays.
+TEST(JsonValue, BracedObjectLeavesNamedValuesAlone) {
+    const Json nested = obj({{"x", 1}});
+    const Json::Member member("m", std::string(40, 'k'));
+    const std::string text(40, 'y');
+    const Json o = Json::object({{"a", nested},
+                                 {"b", Json::array()},
+                                 {"a", Json(Json::Array{1, 2})},
+                                 member,
+                                 {"c", text},
+                                 {"d", obj({{"deep", nested}})}});
+    EXPECT_EQ(keysOf(o), (std::vector<std::string>{"a", "b", "m", "c", "d"}));
+    EXPECT_EQ(o["a"], Json(Json::Array{1, 2}));
+    EXPECT_EQ(o["m"], Json(std::string(40, 'k')));
+    EXPECT_EQ(o["c"], Json(text));
+    EXPECT_EQ(o["d"]["deep"], nested);
+    EXPECT_EQ(nested, obj({{"x", 1}}));
+    EXPECT_EQ(member.value, Json(std::string(40, 'k')));
+    EXPECT_EQ(text, std::string(40, 'y'));
+}
+
 TEST(JsonValue, SetReplacesInPlaceAndConvertsOtherTypes) {
     Json o = obj({{"a", 1}, {"b", 2}, {"c", 3}});
     Json& stored = o.set("b", "new");
