@@ -91,6 +91,16 @@ TEST(JsonValue, KeysAreComparedAsBytes) {
     EXPECT_EQ(o["A"], Json(2));
     EXPECT_EQ(o[std::string_view("a\0", 2)], Json(3));
     EXPECT_EQ(o[""], Json(4));
+
+    // Keys of one length that differ only in their last byte, short and long.
+    const std::string keys[] = {"abcdefgh", "abcdefgi", std::string(16, 'k'), std::string(15, 'k') + "l",
+                                std::string(40, 'k'), std::string(39, 'k') + "l"};
+    Json many = Json::emptyObject();
+    for (int i = 0; i < 6; ++i) many.set(keys[i], i);
+    EXPECT_EQ(many.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(many[keys[i]], Json(i)) << keys[i];
+    EXPECT_EQ(many.find(std::string(17, 'k')), nullptr);
+    EXPECT_NE(Json(std::string(39, 'k') + "l"), Json(std::string(40, 'k')));
 }
 
 TEST(JsonValue, ObjectWithRepeatedKeyKeepsFirstPlaceAndLastValue) {
@@ -217,6 +227,12 @@ TEST(JsonValue, MovedFromValuesKeepTheirTypeWithEmptyPayloads) {
     other = std::move(text);
     EXPECT_TRUE(text.isString()); // NOLINT(bugprone-use-after-move)
     EXPECT_TRUE(text.stringRef().empty());
+
+    // Assigning a value with an empty text over one with text leaves no text behind.
+    Json target("old text");
+    target = Json(Json::Array{1});
+    EXPECT_TRUE(target.string.empty());
+    EXPECT_EQ(target, Json(Json::Array{1}));
 
     Json number(4.5);
     Json moved(std::move(number));
