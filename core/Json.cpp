@@ -57,11 +57,11 @@ Json Json::object(std::initializer_list<MemberInit> list) {
     Object& members = value.members;
     members.reserve(list.size());
     for (const MemberInit& m : list) {
-        if (Json* earlier = value.find(m.key)) {
-            *earlier = std::move(m.value);
-            continue;
-        }
-        members.emplace_back(std::move(m.key), std::move(m.value));
+        Member* earlier = nullptr;
+        for (Member& added : members)
+            if (sameKey(added.key, m.key)) earlier = &added;
+        if (earlier) earlier->value = std::move(m.value);
+        else members.emplace_back(std::move(m.key), std::move(m.value));
     }
     return value;
 }

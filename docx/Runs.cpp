@@ -44,13 +44,9 @@ bool isPassedOverRunContent(std::string_view local) {
 Json textRun(std::string text) {
     Json run = Json::emptyObject();
     Json::Object& members = run.objectMut();
-    members.resize(2);
-    members[0].key = "t";
-    members[0].value.type = Json::Type::String;
-    members[0].value.string = "text";
-    members[1].key = "text";
-    members[1].value.type = Json::Type::String;
-    members[1].value.string = std::move(text);
+    members.reserve(2);
+    members.emplace_back("t", "text");
+    members.emplace_back("text", std::move(text));
     return run;
 }
 
