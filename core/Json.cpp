@@ -1,6 +1,7 @@
 #include "core/Json.h"
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 
 namespace nolvar::core {
@@ -20,8 +21,13 @@ const Json::Object& sharedEmptyObject() noexcept {
     return value;
 }
 
+// Keys are short words: compared in place, a call to memcmp costs more than the bytes.
 inline bool sameKey(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() && (a.empty() || std::char_traits<char>::compare(a.data(), b.data(), a.size()) == 0);
+    if (a.size() != b.size()) return false;
+    if (a.size() > 16) return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 } // namespace
@@ -44,22 +50,38 @@ Json Json::object(const std::vector<Member>& list) {
     return value;
 }
 
-// Most objects are written as a braced list of members: read straight from it, without a
-// vector of copies in between.
-Json Json::object(std::initializer_list<Member> list) {
+// Most objects are written as a braced list of members: their values move in, and a key
+// is looked for among the earlier ones only to honour a repeated listing.
+Json Json::object(std::initializer_list<MemberInit> list) {
     Json value = emptyObject();
-    value.members.reserve(list.size());
-    for (const Member& m : list) value.set(m.key, m.value);
+    Object& members = value.members;
+    members.reserve(list.size());
+    for (const MemberInit& m : list) {
+        Member* earlier = nullptr;
+        for (Member& added : members)
+            if (sameKey(added.key, m.key)) earlier = &added;
+        if (earlier) earlier->value = std::move(m.value);
+        else members.emplace_back(std::move(m.key), std::move(m.value));
+    }
     return value;
 }
 
-Json::Json(const Json&) = default;
+// Most values fill one payload at most: the empty ones are left as constructed, which costs
+// nothing, rather than copied or moved, which costs a call for each.
+Json::Json(const Json& other) : type(other.type), boolValue(other.boolValue), number(other.number) {
+    if (!other.string.empty()) string = other.string;
+    if (!other.elements.empty()) elements = other.elements;
+    if (!other.members.empty()) members = other.members;
+}
 
 Json::Json(Json&& other) noexcept
-    : type(other.type), boolValue(other.boolValue), number(other.number), string(std::move(other.string)),
-      elements(std::move(other.elements)), members(std::move(other.members)) {
+    : type(other.type), boolValue(other.boolValue), number(other.number), elements(std::move(other.elements)),
+      members(std::move(other.members)) {
     // A moved-from value keeps its type with empty payloads, whatever the library leaves behind.
-    other.string.clear();
+    if (!other.string.empty()) {
+        string = std::move(other.string);
+        other.string.clear();
+    }
     other.elements.clear();
     other.members.clear();
 }
@@ -71,7 +93,8 @@ Json& Json::operator=(Json&& other) noexcept {
     type = other.type;
     boolValue = other.boolValue;
     number = other.number;
-    string = std::move(other.string);
+    if (other.string.empty()) string.clear();
+    else string = std::move(other.string);
     elements = std::move(other.elements);
     members = std::move(other.members);
     other.string.clear();

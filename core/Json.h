@@ -4,6 +4,7 @@
 // The text form (parse, dump) lives in JsonText.cpp.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -20,6 +21,7 @@ public:
     enum class Type : std::int32_t { Null = 0, Bool = 1, Number = 2, String = 3, Array = 4, Object = 5 };
 
     struct Member;
+    struct MemberInit;
     using Array = std::vector<Json>;
     using Object = std::vector<Member>;
 
@@ -39,7 +41,12 @@ public:
     static Json emptyObject();
     // A key listed twice keeps the place of its first listing and the value of its last.
     static Json object(const std::vector<Member>& members);
-    static Json object(std::initializer_list<Member> members);
+    // A braced list of members: each value moves into the object.
+    static Json object(std::initializer_list<MemberInit> members);
+    // A list of members built elsewhere is copied.
+    template <typename M>
+        requires std::same_as<M, Member>
+    static Json object(std::initializer_list<M> members);
 
     Json(const Json&);
     Json(Json&&) noexcept;
@@ -112,6 +119,36 @@ struct Json::Member {
     Member(const char* k, const Json& v) : key(k), value(v) {}
     Member(std::string&& k, Json&& v) : key(std::move(k)), value(std::move(v)) {}
 };
+
+// The member of a braced object literal. A literal is read once, by Json::object, which moves
+// its values out; the fields are `mutable` because the elements of an initializer_list are const.
+struct Json::MemberInit {
+    mutable std::string key;
+    mutable Json value;
+
+    MemberInit() = default;
+    MemberInit(const char* k) : key(k) {}
+    MemberInit(const char* k, const std::string& v) : key(k), value(v) {}
+    MemberInit(const char* k, std::string&& v) : key(k), value(std::move(v)) {}
+    MemberInit(const char* k, const char* v) : key(k), value(v) {}
+    MemberInit(const char* k, bool v) : key(k), value(v) {}
+    MemberInit(const char* k, int v) : key(k), value(v) {}
+    MemberInit(const char* k, double v) : key(k), value(v) {}
+    MemberInit(const char* k, Json&& v) : key(k), value(std::move(v)) {}
+    MemberInit(const char* k, const Json& v) : key(k), value(v) {}
+    MemberInit(std::string&& k, Json&& v) : key(std::move(k)), value(std::move(v)) {}
+    MemberInit(const Member& m) : key(m.key), value(m.value) {}
+    MemberInit(Member&& m) : key(std::move(m.key)), value(std::move(m.value)) {}
+};
+
+template <typename M>
+    requires std::same_as<M, Json::Member>
+Json Json::object(std::initializer_list<M> members) {
+    Json value = emptyObject();
+    value.members.reserve(members.size());
+    for (const Member& m : members) value.set(m.key, m.value);
+    return value;
+}
 
 inline Json::Json(bool b) noexcept : type(Type::Bool), boolValue(b) {}
 inline Json::Json(int i) noexcept : type(Type::Number), number(static_cast<double>(i)) {}

@@ -124,7 +124,8 @@ struct RunProps {
 // their way to the paragraph) are never asked, and none is counted twice.
 class RunList {
 public:
-    void push(core::Json run) { runs_.push_back(std::move(run)); }
+    void push(core::Json&& run) { runs_.push_back(std::move(run)); }
+    void push(const core::Json& run) { runs_.push_back(run); }
     void reserve(std::size_t count) { runs_.reserve(count); }
     std::int32_t length() const;
     bool empty() const { return runs_.empty(); }

@@ -41,7 +41,7 @@ std::string_view switchKey(std::string_view local) {
 RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
     RunProps result;
     Json direct = Json::emptyObject();
-    Json styleProps = Json::emptyObject();
+    const Json* styleProps = nullptr;
     for (const io::XmlNode* child : rPr.elements()) {
         if (child->namespaceUri != io::kWordMainNamespace) continue;
         const std::string_view local = child->localName;
@@ -91,12 +91,16 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
         } else if (local == "rStyle" && inRun) {
             const std::optional<std::string> id = mapStyleId(child->wordAttr("val"));
             const auto found = id ? characterStyleProps.find(*id) : characterStyleProps.end();
-            styleProps = found != characterStyleProps.end() ? found->second : Json::emptyObject();
+            styleProps = found != characterStyleProps.end() ? &found->second : nullptr;
         } else if (local != "rStyle" && !isPassedOverRunProperty(local)) {
             addWarning(messages::unsupportedCharacterProperty(child->localName));
         }
     }
-    result.props = io::mergeJsonObject(direct, styleProps);
+    // The style's properties follow the run's own, each key once; merged in place.
+    if (styleProps)
+        for (const Json::Member& member : styleProps->objectRef())
+            if (!direct.find(member.key)) direct.members.push_back(member);
+    result.props = std::move(direct);
     return result;
 }
 

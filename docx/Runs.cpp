@@ -39,15 +39,21 @@ bool isPassedOverRunContent(std::string_view local) {
                            "monthLong", "yearLong", "pgNum", "delText", "delInstrText"});
 }
 
-// Built member by member: the text moves in instead of being copied through a member list,
-// and the two distinct keys go in without a search for an earlier one.
+// Built in place: the text moves in, and the two distinct keys go in without a search for an
+// earlier one or a value made beside the object and moved into it.
 Json textRun(std::string text) {
     Json run = Json::emptyObject();
     Json::Object& members = run.objectMut();
     members.reserve(2);
-    members.emplace_back("t", Json("text"));
-    members.emplace_back("text", Json(std::move(text)));
+    members.emplace_back("t", "text");
+    members.emplace_back("text", std::move(text));
     return run;
+}
+
+// A w:t nearly always holds one text node: it is cleaned where it lies, not gathered first.
+std::string runText(const io::XmlNode& t) {
+    if (t.children.size() == 1 && t.children.front().isText) return cleanXmlText(t.children.front().content);
+    return cleanXmlText(t.text());
 }
 
 Json breakRun(const char* type) { return Json::object({{"t", "break"}, {"type", type}}); }
@@ -76,6 +82,20 @@ std::string symbolCharacter(const std::string* value) {
 bool takesRunProperties(const Json& item) {
     const std::string& kind = item["t"].stringRef();
     return kind == "text" || kind == "field" || kind == "image" || kind == "math";
+}
+
+// Each text, field, picture and formula of a run takes the run's properties after its own; the
+// last of them takes the run's object itself when it has none of its own.
+void applyRunProperties(std::vector<Json>& runs, Json props) {
+    Json* last = nullptr;
+    for (Json& item : runs)
+        if (takesRunProperties(item)) last = &item;
+    for (Json& item : runs) {
+        if (!takesRunProperties(item)) continue;
+        if (Json* own = item.find("char")) *own = io::mergeJsonObject(*own, props);
+        else if (&item == last) item.members.emplace_back("char", std::move(props));
+        else item.members.emplace_back("char", props);
+    }
 }
 
 } // namespace
@@ -147,7 +167,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
             props = std::move(runProps.props);
             hidden = runProps.hidden;
         } else if (local == "t") {
-            if (!readingInstruction()) items.push(textRun(cleanXmlText(child->text())));
+            if (!readingInstruction()) items.push(textRun(runText(*child)));
         } else if (local == "tab" || local == "ptab") {
             items.push(Json::object({{"t", "tab"}}));
         } else if (local == "br") {
@@ -192,9 +212,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
         return;
     }
     std::vector<Json> runs = items.take();
-    if (!props.objectRef().empty())
-        for (Json& item : runs)
-            if (takesRunProperties(item)) item.set("char", io::mergeJsonObject(item["char"], props));
+    if (!props.objectRef().empty()) applyRunProperties(runs, std::move(props));
     appendRuns(std::move(runs), destination);
 }
 

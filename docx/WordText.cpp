@@ -6,6 +6,7 @@
 #include "io/TextHelpers.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace nolvar::docx {
 
@@ -80,13 +81,30 @@ bool readDigits(std::string_view text, std::size_t pos, std::size_t count, int& 
     return true;
 }
 
+std::uint64_t wordAt(std::string_view text, std::size_t pos) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    return word;
+}
+
+// Whether one of the eight bytes is below 0x20, DEL or 0xEF. The tests are exact for "some
+// byte": each sets a high bit only where, or above where, such a byte lies.
+bool mayNeedCleaning(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    const auto hasZeroByte = [](std::uint64_t w) { return (w - ones) & ~w & highs; };
+    const std::uint64_t below20 = (word - ones * 0x20) & ~word & highs;
+    return (below20 | hasZeroByte(word ^ (ones * 0x7F)) | hasZeroByte(word ^ (ones * 0xEF))) != 0;
+}
+
 } // namespace
 
 std::string cleanXmlText(std::string_view text) {
     // Nearly all text has no control byte and no U+FFFE/U+FFFF (whose first byte is 0xEF): the
-    // clean lead is copied whole and only the rest goes through the byte walk, which looks no
-    // further back than the byte it is on.
+    // clean lead, found eight bytes at a time, is copied whole and only the rest goes through
+    // the byte walk, which looks no further back than the byte it is on.
     std::size_t lead = 0;
+    while (lead + 8 <= text.size() && !mayNeedCleaning(wordAt(text, lead))) lead += 8;
     while (lead < text.size()) {
         const unsigned char c = static_cast<unsigned char>(text[lead]);
         if (c < 0x20 || c == 0x7F || c == 0xEF) break;

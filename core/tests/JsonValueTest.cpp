@@ -91,6 +91,16 @@ TEST(JsonValue, KeysAreComparedAsBytes) {
     EXPECT_EQ(o["A"], Json(2));
     EXPECT_EQ(o[std::string_view("a\0", 2)], Json(3));
     EXPECT_EQ(o[""], Json(4));
+
+    // Keys of one length that differ only in their last byte, short and long.
+    const std::string keys[] = {"abcdefgh", "abcdefgi", std::string(16, 'k'), std::string(15, 'k') + "l",
+                                std::string(40, 'k'), std::string(39, 'k') + "l"};
+    Json many = Json::emptyObject();
+    for (int i = 0; i < 6; ++i) many.set(keys[i], i);
+    EXPECT_EQ(many.size(), 6u);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(many[keys[i]], Json(i)) << keys[i];
+    EXPECT_EQ(many.find(std::string(17, 'k')), nullptr);
+    EXPECT_NE(Json(std::string(39, 'k') + "l"), Json(std::string(40, 'k')));
 }
 
 TEST(JsonValue, ObjectWithRepeatedKeyKeepsFirstPlaceAndLastValue) {
@@ -98,6 +108,27 @@ TEST(JsonValue, ObjectWithRepeatedKeyKeepsFirstPlaceAndLastValue) {
     EXPECT_EQ(keysOf(o), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(o["a"], Json(3));
     EXPECT_EQ(o["b"], Json(2));
+}
+
+// A braced literal moves its values in; what it names (a Json, a Member) is copied and stays.
+TEST(JsonValue, BracedObjectLeavesNamedValuesAlone) {
+    const Json nested = obj({{"x", 1}});
+    const Json::Member member("m", std::string(40, 'k'));
+    const std::string text(40, 'y');
+    const Json o = Json::object({{"a", nested},
+                                 {"b", Json::array()},
+                                 {"a", Json(Json::Array{1, 2})},
+                                 member,
+                                 {"c", text},
+                                 {"d", obj({{"deep", nested}})}});
+    EXPECT_EQ(keysOf(o), (std::vector<std::string>{"a", "b", "m", "c", "d"}));
+    EXPECT_EQ(o["a"], Json(Json::Array{1, 2}));
+    EXPECT_EQ(o["m"], Json(std::string(40, 'k')));
+    EXPECT_EQ(o["c"], Json(text));
+    EXPECT_EQ(o["d"]["deep"], nested);
+    EXPECT_EQ(nested, obj({{"x", 1}}));
+    EXPECT_EQ(member.value, Json(std::string(40, 'k')));
+    EXPECT_EQ(text, std::string(40, 'y'));
 }
 
 TEST(JsonValue, SetReplacesInPlaceAndConvertsOtherTypes) {
@@ -196,6 +227,12 @@ TEST(JsonValue, MovedFromValuesKeepTheirTypeWithEmptyPayloads) {
     other = std::move(text);
     EXPECT_TRUE(text.isString()); // NOLINT(bugprone-use-after-move)
     EXPECT_TRUE(text.stringRef().empty());
+
+    // Assigning a value with an empty text over one with text leaves no text behind.
+    Json target("old text");
+    target = Json(Json::Array{1});
+    EXPECT_TRUE(target.string.empty());
+    EXPECT_EQ(target, Json(Json::Array{1}));
 
     Json number(4.5);
     Json moved(std::move(number));

@@ -58,6 +58,25 @@ TEST(Notes, ReferencesNumberNotesInReadingOrder) {
     EXPECT_TRUE(in.warnings.empty()) << in.warnings.front();
 }
 
+// A reference holds its own properties; the run's follow them, and every other item of the run
+// gets the run's properties too, wherever the reference stands.
+TEST(Notes, EveryItemOfAReferencingRunTakesTheRunsProperties) {
+    struct Case { std::string run; std::string runs; };
+    const std::string ref = R"({"t":"field","code":"NOTEREF fn2","result":"1","char":{"sup":true,"bold":true}})";
+    const std::string a = R"({"t":"text","text":"a","char":{"bold":true}})";
+    const std::string b = R"({"t":"text","text":"b","char":{"bold":true}})";
+    for (const Case& c : std::vector<Case>{
+             {"<w:t>a</w:t><w:tab/><w:footnoteReference w:id=\"2\"/>", "[" + a + R"(,{"t":"tab"},)" + ref + "]"},
+             {"<w:footnoteReference w:id=\"2\"/><w:t>a</w:t><w:t>b</w:t>", "[" + ref + "," + a + "," + b + "]"},
+             {"<w:t>a</w:t><w:footnoteReference w:id=\"2\"/><w:t>b</w:t>", "[" + a + "," + ref + "," + b + "]"},
+         }) {
+        const Imported in = importBody("<w:p><w:r><w:rPr><w:b/></w:rPr>" + c.run + "</w:r></w:p>",
+                                       noteParts(note("footnote", "2", paragraph("uno"))));
+        ASSERT_EQ(in.error, "");
+        EXPECT_EQ(in.doc["body"].at(0)["runs"].dump(), c.runs) << c.run;
+    }
+}
+
 TEST(Notes, ANoteReferencedAgainKeepsItsNumberAndItsOneBlock) {
     const Imported in = importBody("<w:p>" + footnoteRef("2") + footnoteRef("3") + footnoteRef("2") + "</w:p>",
                                    noteParts(note("footnote", "2", paragraph("dos")) + note("footnote", "3", paragraph("tres"))));

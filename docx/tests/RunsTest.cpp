@@ -25,6 +25,8 @@ TEST(Runs, RunContentTable) {
              {"<w:r><w:t>a</w:t><w:tab/><w:t>b</w:t></w:r>", R"([{"t":"text","text":"a"},{"t":"tab"},{"t":"text","text":"b"}])"},
              {"<w:r><w:t xml:space=\"preserve\">a\tb\r\nc </w:t><w:t/></w:r>", R"([{"t":"text","text":"a b c "},{"t":"text","text":""}])"},
              {"<w:r><w:t> </w:t></w:r>", R"([{"t":"text","text":" "}])"},
+             // Text split by elements inside w:t is read whole.
+             {"<w:r><w:t>a\t<w:x/>b<w:x>c\x01</w:x></w:t></w:r>", R"([{"t":"text","text":"a bc"}])"},
              {"<w:r><w:br w:type=\"page\"/><w:br/><w:br w:type=\"column\"/><w:br w:type=\"textWrapping\"/><w:cr/><w:ptab/></w:r>",
               R"([{"t":"break","type":"page"},{"t":"break","type":"line"},{"t":"break","type":"column"},{"t":"break","type":"line"},{"t":"break","type":"line"},{"t":"tab"}])"},
              {"<w:r><w:sym w:font=\"Symbol\" w:char=\"F0B7\"/><w:sym w:char=\"D800\"/><w:sym w:char=\"ZZ\"/><w:sym w:char=\"0\"/>"

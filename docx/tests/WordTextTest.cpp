@@ -64,6 +64,21 @@ TEST(WordTextClean, ControlsBecomeSpacesOrDisappear) {
         EXPECT_EQ(cleanXmlText(c.in), c.out);
 }
 
+// The clean lead is looked at several bytes at a time: a byte to clean is found at any offset,
+// beside multi-byte characters and bytes just above or below the ones that count.
+TEST(WordTextClean, ABadByteIsFoundWhereverItLies) {
+    const std::string clean = "a \xC3\xB1~\xE2\x80\x94\xEE\xF0\x9F\x98\x80" "bcdefghijklmnopqrstuvwxyz";
+    struct Bad { std::string in; std::string out; };
+    const Bad bads[] = {{"\x01", ""}, {"\x1F", ""}, {"\t", " "}, {"\x7F", ""}, {"\r\n", " "},
+                        {"\xEF\xBF\xBE", ""}, {"\xEF\xBF\xBF", ""}, {"\0"s, ""}};
+    for (std::size_t at = 0; at <= clean.size(); ++at)
+        for (const Bad& bad : bads)
+            EXPECT_EQ(cleanXmlText(clean.substr(0, at) + bad.in + clean.substr(at)),
+                      clean.substr(0, at) + bad.out + clean.substr(at))
+                << "at " << at;
+    EXPECT_EQ(cleanXmlText(clean), clean);
+}
+
 TEST(WordTextXml, EscapedValidAndFreeOfForbiddenCharacters) {
     struct Case { std::string in; std::string out; };
     for (const Case& c : std::vector<Case>{
