@@ -207,12 +207,16 @@ private:
     }
 
     std::size_t nameEnd(std::size_t i) const {
-        while (i < text_.size()) {
+        const std::size_t n = text_.size();
+        for (;;) {
+            // ASCII, nearly every name, straight from the table.
+            unsigned char c = 0;
+            while (i < n && (c = static_cast<unsigned char>(text_[i])) < 0x80 && ascii_.name[c]) ++i;
+            if (i >= n || c < 0x80) return i;
             std::size_t length = 1;
-            if (!isNameAt(i, length)) break;
+            if (!isNameAt(i, length)) return i;
             i += length;
         }
-        return i;
     }
 
     // The reference at pos_ ('&'), appended to `out`. False when it leaves an error.
