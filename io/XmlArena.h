@@ -118,7 +118,9 @@ public:
     // A new element at the end, made in place.
     T& emplaceBack(XmlArena& arena) {
         if (size_ == capacity_) reserve(arena, capacity_ == 0 ? 4 : std::size_t{capacity_} * 2);
-        T* made = ::new (static_cast<void*>(data_ + size_)) T();
+        // Default- rather than value-initialised: the members' own initialisers say it all, and
+        // zeroing the whole element first would write it twice.
+        T* made = ::new (static_cast<void*>(data_ + size_)) T;
         ++size_;
         return *made;
     }
