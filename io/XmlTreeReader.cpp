@@ -383,7 +383,8 @@ private:
                 return false;
             }
         }
-        node.qualifiedName.assign(text_, pos_, end - pos_);
+        // Names go into new, empty strings: appended, they skip what a replacement checks.
+        node.qualifiedName.append(text_.data() + pos_, end - pos_);
         pos_ = end;
         node.attributes.reserve(arena_,
                                 startTag < tagShapes_.size() ? tagShapes_[startTag].attributes : attributesAhead());
@@ -418,7 +419,7 @@ private:
             skipSpaceAndComments();
             if (at(pos_) != '"' && at(pos_) != '\'') break; // the element ends here, childless
             XmlAttribute& attribute = node.attributes.emplaceBack(arena_);
-            attribute.qualifiedName.assign(text_, attributeStart, attributeEnd - attributeStart);
+            attribute.qualifiedName.append(text_.data() + attributeStart, attributeEnd - attributeStart);
             if (!readQuoted(attribute.value)) return false;
         }
         if (failed_) return false;
@@ -447,11 +448,11 @@ private:
 
         std::string_view prefix, local;
         splitQualifiedName(node.qualifiedName, prefix, local);
-        node.localName.assign(local);
+        node.localName.append(local.data(), local.size());
         if (const std::string* uri = lookUp(scope, prefix)) node.namespaceUri = *uri;
         for (XmlAttribute& a : node.attributes) {
             splitQualifiedName(a.qualifiedName, prefix, local);
-            a.localName.assign(local);
+            a.localName.append(local.data(), local.size());
             if (prefix == "xml") {
                 a.namespaceUri = kXmlNamespace;
             } else if (!prefix.empty() && prefix != "xmlns") {
