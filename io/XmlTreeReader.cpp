@@ -126,6 +126,9 @@ private:
     std::size_t startTagsRead_ = 0;
     bool nodesMoved_ = false; // some list of children grew after it was first made
     const AsciiClasses& ascii_;
+    // The text ends in an ASCII byte of no name (a '>', as nearly all do): no name runs past it.
+    const bool namesEndInside_ = !text_.empty() && static_cast<unsigned char>(text_.back()) < 0x80 &&
+                                 !ascii_.name[static_cast<unsigned char>(text_.back())];
 
     // The prefixes looked up last, with what they resolved to in which scope. Nearly every name
     // of a Word part carries one of a handful of prefixes, looked up in the root's bindings.
@@ -208,15 +211,24 @@ private:
 
     std::size_t nameEnd(std::size_t i) const {
         const std::size_t n = text_.size();
-        for (;;) {
-            // ASCII, nearly every name, straight from the table.
-            unsigned char c = 0;
-            while (i < n && (c = static_cast<unsigned char>(text_[i])) < 0x80 && ascii_.name[c]) ++i;
-            if (i >= n || c < 0x80) return i;
+        while (i < n) {
+            // ASCII, nearly every name, straight from the table; when the text's last byte ends
+            // every name, without looking for the end of the text.
+            auto c = static_cast<unsigned char>(text_[i]);
+            if (namesEndInside_) {
+                while (c < 0x80 && ascii_.name[c]) c = static_cast<unsigned char>(text_[++i]);
+            } else {
+                while (c < 0x80 && ascii_.name[c]) {
+                    if (++i == n) return i;
+                    c = static_cast<unsigned char>(text_[i]);
+                }
+            }
+            if (c < 0x80) return i;
             std::size_t length = 1;
             if (!isNameAt(i, length)) return i;
             i += length;
         }
+        return i;
     }
 
     // The reference at pos_ ('&'), appended to `out`. False when it leaves an error.

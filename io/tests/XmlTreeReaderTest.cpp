@@ -111,6 +111,10 @@ TEST(XmlTreeReader, ReadsLikeTheJuceParser) {
         "<a b=1/>",
         "<a>&#xzz;</a>",
         "<a>&#;</a>",
+        "<abc",                                       // names that run to the end of the text
+        "<a b='1' cd",
+        "<a><b></b></a",
+        "<a/><éñ",
     };
     for (const std::string& text : cases) EXPECT_EQ(ourReading(text), juceReading(text)) << text;
 }
@@ -222,6 +226,9 @@ TEST(XmlTreeReader, ParseXmlReadsAsTheStepsInTurn) {
         "<a><b></b>text</a>trailing<!-- c -->",
         "<a></b> <c/> </d> </a>",
         "<a b='1' b=\"2\" c = '3'><d e='&amp;'/></a>",
+        "<a><b/></a",                                  // names that run to the end of the text
+        "<a><b",
+        "<a><é",
     };
     for (const std::string& text : cases) EXPECT_EQ(parsedReading(text), steppedReading(text)) << text;
 
