@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "io/XmlArena.h"
+
 namespace nolvar::io {
 
 inline constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
@@ -40,9 +42,13 @@ struct XmlAttribute {
 
 // Prefix → namespace URI bindings in force at one element; "" is the default namespace.
 using XmlPrefixScope = std::map<std::string, std::string, std::less<>>;
-// The bindings of a tree: the root's, then one more for each element that declares a prefix
-// (the others resolve against their parent's). They live as long as the nodes that view them.
-using XmlScopes = std::vector<std::unique_ptr<XmlPrefixScope>>;
+// What the nodes of a tree view and live in, kept as long as they are: the bindings (the
+// root's, then one more for each element that declares a prefix; the others resolve against
+// their parent's) and the arena holding every list of children and attributes.
+struct XmlScopes {
+    std::vector<std::unique_ptr<XmlPrefixScope>> bindings;
+    XmlArena arena;
+};
 
 struct XmlNode;
 
@@ -91,14 +97,14 @@ private:
 // before it is filled, so `parent` and every pointer an accessor hands out stay valid for the
 // life of the ParsedXml. Nodes therefore move but never copy.
 struct XmlNode {
-    bool isText = false;
     std::string content;      // text nodes only
     std::string_view namespaceUri; // empty when the prefix is bound to nothing
     std::string localName;
     std::string qualifiedName;
-    std::vector<XmlAttribute> attributes; // document order, namespace declarations included
-    std::vector<XmlNode> children;
+    XmlList<XmlAttribute> attributes; // document order, namespace declarations included
+    XmlList<XmlNode> children;
     XmlNode* parent = nullptr;
+    bool isText = false;
 
     XmlNode() = default;
     XmlNode(XmlNode&&) noexcept = default;
@@ -154,7 +160,7 @@ inline const XmlNode* XmlElements::operator[](std::size_t n) const {
     return nullptr;
 }
 
-// One parsed document. The root is destroyed before the bindings that its nodes view.
+// One parsed document. The root is destroyed before the bindings and the arena of its nodes.
 struct ParsedXml {
     XmlScopes scopes;
     std::unique_ptr<XmlNode> root;

@@ -225,9 +225,15 @@ XmlPrescan prescan(std::string_view text, int maxDepth, PrescanNotes* notes) {
         while (k < n && isXmlSpace(text[k])) ++k;
         return k;
     };
-    // Where the name starting at `k` ends; `k` itself when no name starts there.
+    // Where the name starting at `k` ends; `k` itself when no name starts there. A text that
+    // ends in a byte of no name (a '>', as nearly all do) ends every name before its end.
+    const bool namesEndInside = n > 0 && !isNameByte(text[n - 1]);
     auto nameEnd = [&](std::size_t k) {
         if (k >= n || !isNameStartByte(text[k])) return k;
+        if (namesEndInside) {
+            while (isNameByte(text[k])) ++k;
+            return k;
+        }
         while (k < n && isNameByte(text[k])) ++k;
         return k;
     };

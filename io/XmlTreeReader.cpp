@@ -16,7 +16,6 @@
 
 #include <juce_core/juce_core.h>
 
-#include "core/LargePages.h"
 #include "core/Unicode.h"
 #include "io/XmlScan.h"
 
@@ -104,7 +103,7 @@ bool equalsFolded(std::string_view text, std::size_t i, std::string_view lowerPa
 class TreeReader {
 public:
     TreeReader(std::string_view text, XmlScopes& scopes, std::span<const XmlTagShape> tagShapes)
-        : text_(text), scopes_(scopes), tagShapes_(tagShapes), ascii_(asciiClasses()) {}
+        : text_(text), scopes_(scopes), arena_(scopes.arena), tagShapes_(tagShapes), ascii_(asciiClasses()) {}
 
     bool nodesMoved() const { return nodesMoved_; }
 
@@ -120,12 +119,16 @@ private:
     bool outOfData_ = false;
     bool failed_ = false;
     XmlScopes& scopes_;
+    XmlArena& arena_;
     // The shape of each start tag in document order, and the start tags read so far: a node's
     // children and attributes are read straight into lists of their exact size.
     std::span<const XmlTagShape> tagShapes_;
     std::size_t startTagsRead_ = 0;
-    bool nodesMoved_ = false; // some list of children grew or shrank after it was first made
+    bool nodesMoved_ = false; // some list of children grew after it was first made
     const AsciiClasses& ascii_;
+    // The text ends in an ASCII byte of no name (a '>', as nearly all do): no name runs past it.
+    const bool namesEndInside_ = !text_.empty() && static_cast<unsigned char>(text_.back()) < 0x80 &&
+                                 !ascii_.name[static_cast<unsigned char>(text_.back())];
 
     // The prefixes looked up last, with what they resolved to in which scope. Nearly every name
     // of a Word part carries one of a handful of prefixes, looked up in the root's bindings.
@@ -207,9 +210,22 @@ private:
     }
 
     std::size_t nameEnd(std::size_t i) const {
-        while (i < text_.size()) {
+        const std::size_t n = text_.size();
+        while (i < n) {
+            // ASCII, nearly every name, straight from the table; when the text's last byte ends
+            // every name, without looking for the end of the text.
+            auto c = static_cast<unsigned char>(text_[i]);
+            if (namesEndInside_) {
+                while (c < 0x80 && ascii_.name[c]) c = static_cast<unsigned char>(text_[++i]);
+            } else {
+                while (c < 0x80 && ascii_.name[c]) {
+                    if (++i == n) return i;
+                    c = static_cast<unsigned char>(text_[i]);
+                }
+            }
+            if (c < 0x80) return i;
             std::size_t length = 1;
-            if (!isNameAt(i, length)) break;
+            if (!isNameAt(i, length)) return i;
             i += length;
         }
         return i;
@@ -379,9 +395,11 @@ private:
                 return false;
             }
         }
-        node.qualifiedName.assign(text_, pos_, end - pos_);
+        // Names go into new, empty strings: appended, they skip what a replacement checks.
+        node.qualifiedName.append(text_.data() + pos_, end - pos_);
         pos_ = end;
-        node.attributes.reserve(startTag < tagShapes_.size() ? tagShapes_[startTag].attributes : attributesAhead());
+        node.attributes.reserve(arena_,
+                                startTag < tagShapes_.size() ? tagShapes_[startTag].attributes : attributesAhead());
 
         bool opens = false;
         for (;;) {
@@ -412,11 +430,12 @@ private:
             ++pos_;
             skipSpaceAndComments();
             if (at(pos_) != '"' && at(pos_) != '\'') break; // the element ends here, childless
-            XmlAttribute& attribute = node.attributes.emplace_back();
-            attribute.qualifiedName.assign(text_, attributeStart, attributeEnd - attributeStart);
+            XmlAttribute& attribute = node.attributes.emplaceBack(arena_);
+            attribute.qualifiedName.append(text_.data() + attributeStart, attributeEnd - attributeStart);
             if (!readQuoted(attribute.value)) return false;
         }
         if (failed_) return false;
+        node.attributes.fitToSize();
 
         const XmlPrefixScope& scope = resolveNames(node, parentScope);
         if (opens && !readChildren(node, scope, depth, startTag)) return false;
@@ -433,18 +452,19 @@ private:
             if (name.size() < 5 || name[0] != 'x') continue; // most names are not declarations
             const bool isDefault = name == "xmlns";
             if (!isDefault && !name.starts_with("xmlns:")) continue;
-            if (!ownScope) ownScope = scopes_.emplace_back(std::make_unique<XmlPrefixScope>(parentScope)).get();
+            if (!ownScope)
+                ownScope = scopes_.bindings.emplace_back(std::make_unique<XmlPrefixScope>(parentScope)).get();
             (*ownScope)[isDefault ? std::string() : a.qualifiedName.substr(6)] = a.value;
         }
         const XmlPrefixScope& scope = ownScope ? *ownScope : parentScope;
 
         std::string_view prefix, local;
         splitQualifiedName(node.qualifiedName, prefix, local);
-        node.localName.assign(local);
+        node.localName.append(local.data(), local.size());
         if (const std::string* uri = lookUp(scope, prefix)) node.namespaceUri = *uri;
         for (XmlAttribute& a : node.attributes) {
             splitQualifiedName(a.qualifiedName, prefix, local);
-            a.localName.assign(local);
+            a.localName.append(local.data(), local.size());
             if (prefix == "xml") {
                 a.namespaceUri = kXmlNamespace;
             } else if (!prefix.empty() && prefix != "xmlns") {
@@ -455,18 +475,11 @@ private:
     }
 
     // Without a count (or with a wrong one, where the count's whitespace is not the reader's)
-    // the list grows as it must and is then cut to its size, so no list keeps spare room.
+    // the list grows as it must, and its spare room is then forgotten.
     bool readChildren(XmlNode& parent, const XmlPrefixScope& scope, std::size_t depth, std::size_t startTag) {
-        std::vector<XmlNode>& children = parent.children;
-        if (startTag < tagShapes_.size() && tagShapes_[startTag].children > 0) {
-            children.reserve(tagShapes_[startTag].children);
-            core::adviseLargePages(children.data(), children.capacity() * sizeof(XmlNode));
-        }
+        if (startTag < tagShapes_.size()) parent.children.reserve(arena_, tagShapes_[startTag].children);
         const bool ok = readChildrenInto(parent, scope, depth);
-        if (ok && children.capacity() != children.size()) {
-            children.shrink_to_fit();
-            nodesMoved_ = true;
-        }
+        parent.children.fitToSize();
         return ok;
     }
 
@@ -474,7 +487,7 @@ private:
     // it holds, and with them the parents their own children point at.
     XmlNode& addChild(XmlNode& parent) {
         const XmlNode* before = parent.children.data();
-        XmlNode& child = parent.children.emplace_back();
+        XmlNode& child = parent.children.emplaceBack(arena_);
         if (before && parent.children.data() != before) nodesMoved_ = true;
         child.parent = &parent;
         return child;
@@ -535,7 +548,14 @@ void linkParents(XmlNode& node) {
 std::unique_ptr<XmlNode> readXmlTree(std::string_view text, XmlScopes& scopes,
                                      std::span<const XmlTagShape> tagShapes) {
     if (text.empty()) return nullptr;
-    XmlPrefixScope& scope = *scopes.emplace_back(std::make_unique<XmlPrefixScope>());
+    // Every list the shapes foretell, in one block.
+    static_assert(sizeof(XmlNode) % alignof(std::max_align_t) == 0);
+    static_assert(sizeof(XmlAttribute) % alignof(std::max_align_t) == 0);
+    std::size_t listBytes = 0;
+    for (const XmlTagShape& shape : tagShapes)
+        listBytes += shape.children * sizeof(XmlNode) + shape.attributes * sizeof(XmlAttribute);
+    scopes.arena.reserve(listBytes);
+    XmlPrefixScope& scope = *scopes.bindings.emplace_back(std::make_unique<XmlPrefixScope>());
     scope.emplace("xml", std::string(kXmlNamespace));
     auto root = std::make_unique<XmlNode>();
     TreeReader reader(text, scopes, tagShapes);

@@ -113,9 +113,11 @@ TEST(PackageParts, MeasureXmlCountsStartTagsAndEqualsOutsideQuotes) {
         state = state * 1664525u + 1013904223u;
         return state >> 8;
     };
-    for (int n = 0; n < 2000; ++n) {
+    // Mostly short texts, and some long enough for a tag or a quoted value to run on across
+    // several blocks.
+    for (int n = 0; n < 2100; ++n) {
         std::string text;
-        const int length = static_cast<int>(next() % 30);
+        const int length = static_cast<int>(next() % (n < 2000 ? 30 : 600));
         for (int i = 0; i < length; ++i) text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
         const XmlShape expected = measuredByteByByte(text);
         const XmlShape shape = measureXml(text);

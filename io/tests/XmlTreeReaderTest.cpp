@@ -111,6 +111,10 @@ TEST(XmlTreeReader, ReadsLikeTheJuceParser) {
         "<a b=1/>",
         "<a>&#xzz;</a>",
         "<a>&#;</a>",
+        "<abc",                                       // names that run to the end of the text
+        "<a b='1' cd",
+        "<a><b></b></a",
+        "<a/><éñ",
     };
     for (const std::string& text : cases) EXPECT_EQ(ourReading(text), juceReading(text)) << text;
 }
@@ -162,6 +166,36 @@ void expectExactLists(const XmlNode& node, const std::string& text) {
     }
 }
 
+// Shapes that are missing, short, too small or too large make lists grow, move and keep spare
+// room while the tree is read: the tree must come out the same, its lists exact and every
+// parent right after its children moved.
+TEST(XmlTreeReader, WrongShapesReadTheSameTree) {
+    std::string text = "<r a='1' b='2' c='3' d='4' e='5' f='6'>";
+    for (int i = 0; i < 40; ++i) text += "<c n='" + std::to_string(i) + "'><g/>t<g/><g/><g/><g/><g/></c>x";
+    text += "</r>";
+    const std::string expected = ourReading(text);
+    struct Case {
+        const char* name;
+        std::vector<XmlTagShape> shapes;
+    };
+    const std::vector<Case> cases = {
+        {"none", {}},
+        {"short", {XmlTagShape{3, 1}, XmlTagShape{1, 0}}},
+        {"all zero", std::vector<XmlTagShape>(300, XmlTagShape{0, 0})},
+        {"too large", std::vector<XmlTagShape>(300, XmlTagShape{500, 9})},
+        {"one apart", std::vector<XmlTagShape>(300, XmlTagShape{7, 2})},
+    };
+    for (const Case& c : cases) {
+        XmlScopes scopes;
+        std::unique_ptr<XmlNode> root = readXmlTree(text, scopes, c.shapes);
+        ASSERT_TRUE(root) << c.name;
+        std::string out;
+        dumpNode(*root, out);
+        EXPECT_EQ(out, expected) << c.name;
+        expectExactLists(*root, c.name);
+    }
+}
+
 // parseXml prepares the text in one pass where the steps run in turn, and reads children
 // into lists sized from the prescan's count: the trees must be those of the steps in turn.
 std::string steppedReading(const std::string& bytes) {
@@ -192,6 +226,9 @@ TEST(XmlTreeReader, ParseXmlReadsAsTheStepsInTurn) {
         "<a><b></b>text</a>trailing<!-- c -->",
         "<a></b> <c/> </d> </a>",
         "<a b='1' b=\"2\" c = '3'><d e='&amp;'/></a>",
+        "<a><b/></a",                                  // names that run to the end of the text
+        "<a><b",
+        "<a><é",
     };
     for (const std::string& text : cases) EXPECT_EQ(parsedReading(text), steppedReading(text)) << text;
 

@@ -1,0 +1,137 @@
+// The memory of a parsed XML tree. Every list of children and of attributes in a tree lives in
+// one arena that the tree's owner keeps: a list costs a bump of a pointer to make and nothing to
+// free, and the whole tree goes in a few frees instead of one per list.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace nolvar::io {
+
+// Blocks of memory handed out in order and all freed together when the arena goes. Moving an
+// arena keeps every address it handed out.
+class XmlArena {
+public:
+    XmlArena() = default;
+    XmlArena(XmlArena&& other) noexcept
+        : blocks_(std::move(other.blocks_)), next_(std::exchange(other.next_, nullptr)),
+          left_(std::exchange(other.left_, 0)) {}
+    XmlArena& operator=(XmlArena&& other) noexcept {
+        blocks_ = std::move(other.blocks_);
+        next_ = std::exchange(other.next_, nullptr);
+        left_ = std::exchange(other.left_, 0);
+        return *this;
+    }
+    XmlArena(const XmlArena&) = delete;
+    XmlArena& operator=(const XmlArena&) = delete;
+
+    // Makes room for `bytes` more in one block, so that a tree whose lists are sized in advance
+    // takes one allocation.
+    void reserve(std::size_t bytes);
+
+    // `bytes` of memory aligned for any node or attribute, or null for none.
+    void* allocate(std::size_t bytes) {
+        bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+        if (bytes == 0) return nullptr;
+        if (bytes > left_) newBlock(bytes);
+        void* out = next_;
+        next_ += bytes;
+        left_ -= bytes;
+        return out;
+    }
+
+private:
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+    void newBlock(std::size_t atLeast);
+
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
+};
+
+// A list of nodes or attributes in an arena. It reads like a vector; only the reader fills it.
+// Its elements are destroyed with it, and their memory goes with the arena, which must outlive
+// it. A list that has to grow moves its elements to new room and leaves the old room unused.
+template <class T>
+class XmlList {
+public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using iterator = T*;
+    using const_iterator = const T*;
+    using reverse_iterator = std::reverse_iterator<T*>;
+    using const_reverse_iterator = std::reverse_iterator<const T*>;
+
+    XmlList() = default;
+    XmlList(XmlList&& other) noexcept
+        : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
+          capacity_(std::exchange(other.capacity_, 0)) {}
+    XmlList& operator=(XmlList&& other) noexcept {
+        if (this != &other) {
+            std::destroy_n(data_, size_);
+            data_ = std::exchange(other.data_, nullptr);
+            size_ = std::exchange(other.size_, 0);
+            capacity_ = std::exchange(other.capacity_, 0);
+        }
+        return *this;
+    }
+    XmlList(const XmlList&) = delete;
+    XmlList& operator=(const XmlList&) = delete;
+    ~XmlList() { std::destroy_n(data_, size_); }
+
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+
+    T* data() { return data_; }
+    const T* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    std::size_t capacity() const { return capacity_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    T& front() { return data_[0]; }
+    const T& front() const { return data_[0]; }
+    T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+    // Room for `n` elements in all; the elements move when the room does.
+    void reserve(XmlArena& arena, std::size_t n) {
+        if (n <= capacity_) return;
+        T* room = static_cast<T*>(arena.allocate(n * sizeof(T)));
+        std::uninitialized_move_n(data_, size_, room);
+        std::destroy_n(data_, size_);
+        data_ = room;
+        capacity_ = static_cast<std::uint32_t>(n);
+    }
+
+    // A new element at the end, made in place.
+    T& emplaceBack(XmlArena& arena) {
+        if (size_ == capacity_) reserve(arena, capacity_ == 0 ? 4 : std::size_t{capacity_} * 2);
+        // Default- rather than value-initialised: the members' own initialisers say it all, and
+        // zeroing the whole element first would write it twice.
+        T* made = ::new (static_cast<void*>(data_ + size_)) T;
+        ++size_;
+        return *made;
+    }
+
+    // Forgets the room past the last element.
+    void fitToSize() { capacity_ = size_; }
+
+private:
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0;
+    std::uint32_t capacity_ = 0;
+};
+
+} // namespace nolvar::io
