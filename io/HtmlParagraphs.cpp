@@ -162,14 +162,14 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
     out += '<';
     out += name;
     out += " id=\"";
-    out += xmlEscape(block.id);
+    appendHtmlEscaped(block.id, out);
     out += "\" style=\"";
     out += style;
     out += "\">";
     const std::size_t contentStart = out.size();
     if (!label.empty()) {
         out += "<span class=\"label\">";
-        out += xmlEscape(label);
+        appendHtmlEscaped(label, out);
         out += "</span>";
     }
     appendStyledRunsHtml(block, look->chars, out);
@@ -256,7 +256,7 @@ void HtmlWriter::appendRuns(const model::Block& block, const model::CharFormat& 
             if (run.fieldCode.starts_with(noteRef)) {
                 html += "<sup><a class=\"note-ref\" href=\"#note-" + xmlEscape(run.fieldCode.substr(noteRef.size())) +
                         "\">";
-                appendXmlEscaped(run.text, html);
+                appendHtmlText(run.text, html);
                 html += "</a></sup>";
                 continue;
             }
@@ -295,11 +295,11 @@ void HtmlWriter::appendRuns(const model::Block& block, const model::CharFormat& 
             break;
         case model::InlineKind::Math:
             html += "<span class=\"math\">";
-            appendXmlEscaped(run.text, html);
+            appendHtmlText(run.text, html);
             html += "</span>";
             break;
         default:
-            appendXmlEscaped(run.text, html);
+            appendHtmlText(run.text, html);
             break;
         }
         if (!style.empty()) html += "</span>";

@@ -118,6 +118,14 @@ public:
     std::string out;
 };
 
+// --- Text (HtmlText.cpp) ---------------------------------------------------------------------
+
+// Appends the text as UTF-8 with & < > and the double quote escaped: what xmlEscape of the
+// text converted to UTF-8 gives, a lone surrogate as U+FFFD.
+void appendHtmlText(std::u16string_view text, std::string& out);
+// Appends xmlEscape(text) without a copy of its own.
+void appendHtmlEscaped(std::string_view text, std::string& out);
+
 // --- CSS values (HtmlCss.cpp) ----------------------------------------------------------------
 
 // Pixels with at most two decimals, trailing zeros and point dropped: 96px, 0.5px, 793.73px.
