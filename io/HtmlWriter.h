@@ -53,6 +53,13 @@ inline constexpr std::size_t kMaxLooks = 4096;
 // the whole of what a look is resolved from.
 std::string lookKey(std::string_view styleId, const core::Json& props, std::string_view ignored = {});
 
+// A paragraph of a table cell, where CellRef puts it.
+struct CellParagraph {
+    int row = 0;
+    int col = 0; // the cell's index in its row
+    const model::Block* block = nullptr;
+};
+
 // One list element ("ul" or "ol") open in the output.
 struct OpenList {
     std::string listId;
@@ -92,9 +99,10 @@ public:
                            const model::CharFormat& paragraphFormat, bool shared, RunLook& own) const;
 
     void writeTable(const model::Block& table);
-    // The cell paragraphs of the table `tableId`, as model::cellParagraphs finds them; every
-    // table's are gathered in one pass over the body the first time any is asked for.
-    const model::CellParagraphs& cellsOf(std::string_view tableId);
+    // The cell paragraphs of the table `tableId` by (row, cell index), each cell's in body
+    // order: what model::cellParagraphs finds, flat. Every table's are gathered in one pass over
+    // the body the first time any is asked for.
+    const std::vector<CellParagraph>& cellsOf(std::string_view tableId);
 
     // An "img" element with the bytes as a data URI; empty when the image cannot be embedded.
     std::string imageHtml(const model::Inline& run) const;
@@ -112,7 +120,7 @@ public:
     // Runs with props of their own, by lookKey of their paragraph's style and their props.
     mutable std::unordered_map<std::string, RunLook> runLooks;
     // Cell paragraphs by table id, filled by cellsOf.
-    std::unordered_map<std::string_view, model::CellParagraphs> tableCells;
+    std::unordered_map<std::string_view, std::vector<CellParagraph>> tableCells;
     bool tableCellsGathered = false;
     std::vector<OpenList> openLists;                            // innermost last
     std::string out;
