@@ -47,13 +47,12 @@ void appendValue(std::string& key, const core::Json& value) {
 
 } // namespace
 
-std::string lookKey(std::string_view styleId, const core::Json& props, std::string_view ignored) {
-    std::string key;
-    key.reserve(64 + styleId.size());
+void writeLookKey(std::string& key, std::string_view styleId, const core::Json& props, std::string_view ignored) {
+    key.clear();
     appendText(key, styleId);
     if (ignored.empty() || !props.isObject()) {
         appendValue(key, props);
-        return key;
+        return;
     }
     // The object's own tag and count, then every member but the ignored ones.
     key += static_cast<char>('0' + static_cast<int>(props.getType()));
@@ -65,6 +64,12 @@ std::string lookKey(std::string_view styleId, const core::Json& props, std::stri
         appendText(key, member.key);
         appendValue(key, member.value);
     }
+}
+
+std::string lookKey(std::string_view styleId, const core::Json& props, std::string_view ignored) {
+    std::string key;
+    key.reserve(64 + styleId.size());
+    writeLookKey(key, styleId, props, ignored);
     return key;
 }
 

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,15 +27,18 @@
 
 namespace nolvar::io {
 
-// What a paragraph looks like: its formats and its escaped style attribute (as a plain
-// paragraph and as a list item), the same for every paragraph of one style and props. The list
-// a paragraph belongs to does not change its look, so `para.numbering` is always empty here:
-// the list elements around a paragraph come from model::numberingFor.
+// What a paragraph looks like: its formats and, as a plain paragraph and as a list item, the
+// tags around its id and its content, the same for every paragraph of one style and props. The
+// list a paragraph belongs to does not change its look, so `para.numbering` is always empty
+// here: the list elements around a paragraph come from model::numberingFor.
 struct ParagraphLook {
     model::ParaFormat para;
     model::CharFormat chars;
-    std::string style[2]; // by listItem; empty until first needed
-    std::string itemOpen; // the "li" start tag with the indents, empty until first needed
+    // By listItem, empty until first needed: up to the id ("<li ...><p id=\""), from the id to
+    // the content (with the escaped style attribute), and after the content.
+    std::string beforeId[2];
+    std::string afterId[2];
+    std::string close[2];
 };
 
 // A run with props of its own: its format and its escaped style attribute against its paragraph
@@ -52,6 +56,16 @@ inline constexpr std::size_t kMaxLooks = 4096;
 // (values, types and member order), leaving out the props' top-level members named `ignored`:
 // the whole of what a look is resolved from.
 std::string lookKey(std::string_view styleId, const core::Json& props, std::string_view ignored = {});
+// The same key written into `key`, which is emptied first: a writer keeps one buffer for all.
+void writeLookKey(std::string& key, std::string_view styleId, const core::Json& props, std::string_view ignored = {});
+
+// Looks by key, found by a key still in the writer's buffer without a copy of it.
+struct LookKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
+template <typename Look>
+using LookTable = std::unordered_map<std::string, Look, LookKeyHash, std::equal_to<>>;
 
 // A paragraph of a table cell, where CellRef puts it.
 struct CellParagraph {
@@ -94,9 +108,10 @@ public:
     void appendRuns(const model::Block& block, const model::CharFormat& paragraphFormat, bool shared,
                     std::string& html) const;
     // The look of a run with props: from `runLooks` when `shared`, else (or once they are full)
-    // resolved into `own`.
+    // resolved into `own`, made the first time it is needed.
     const RunLook& runLook(const model::Block& block, const model::Inline& run,
-                           const model::CharFormat& paragraphFormat, bool shared, RunLook& own) const;
+                           const model::CharFormat& paragraphFormat, bool shared,
+                           std::optional<RunLook>& own) const;
 
     void writeTable(const model::Block& table);
     // The cell paragraphs of the table `tableId` by (row, cell index), each cell's in body
@@ -116,9 +131,10 @@ public:
     // cited by many runs is sniffed and encoded once.
     mutable std::unordered_map<const void*, std::string> imageUris;
     // Paragraphs by lookKey of their style and props: resolved once per pair.
-    std::unordered_map<std::string, ParagraphLook> paragraphLooks;
+    LookTable<ParagraphLook> paragraphLooks;
     // Runs with props of their own, by lookKey of their paragraph's style and their props.
-    mutable std::unordered_map<std::string, RunLook> runLooks;
+    mutable LookTable<RunLook> runLooks;
+    mutable std::string lookKeyBuffer; // the key being looked up
     // Cell paragraphs by table id, filled by cellsOf.
     std::unordered_map<std::string_view, std::vector<CellParagraph>> tableCells;
     bool tableCellsGathered = false;

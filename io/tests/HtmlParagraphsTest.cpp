@@ -415,6 +415,9 @@ TEST(HtmlLooks, SharedLooksNeverChangeAParagraph) {
                                       {"numbering", Json::object({{"listId", "b"}, {"level", 1}})}}),
                         {bold}),
         styledParagraph("p13", std::nullopt, Json::object({{"left", 1440}, {"first", -360}}), {bold}),
+        // One look, two elements: a heading on its own, a paragraph inside a list item.
+        styledParagraph("p14", "Heading2", Json(), {bold}),
+        styledParagraph("p15", "Title", Json(), {}),
     };
     HtmlWriter shared(document, {});
     for (const bool listItem : {false, true})
@@ -431,6 +434,10 @@ TEST(HtmlLooks, SharedLooksNeverChangeAParagraph) {
         }
     // The same run props in two styles: declared in one, inherited in the other.
     const std::string page = shared.out;
+    EXPECT_NE(page.find("<h2 id=\"p14\""), std::string::npos) << page;
+    EXPECT_NE(page.find("\"><p id=\"p14\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<h1 id=\"p15\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<br></p></li>\n"), std::string::npos) << page;
     EXPECT_NE(page.find("<p id=\"p1\" style=\"margin:0px 0px 10.67px 0px;line-height:1.15;font-family:'Aptos', "
                         "sans-serif;font-size:14.67px;font-weight:normal;font-style:normal;text-decoration:none;\">"
                         "texto<span style=\"font-weight:bold;\">texto</span>texto"),
