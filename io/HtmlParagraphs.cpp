@@ -266,19 +266,15 @@ void HtmlWriter::appendRuns(const model::Block& block, const model::CharFormat& 
 
         // charCss against the paragraph's own format has nothing to declare.
         const std::string_view style = plain ? std::string_view() : std::string_view(look->style);
-        std::string open, close;
-        if (format.sup && !paragraphFormat.sup) {
-            open = "<sup>";
-            close = "</sup>";
-        } else if (format.sub && !paragraphFormat.sub) {
-            open = "<sub>";
-            close = "</sub>";
+        std::string_view script; // "sup" or "sub" when the run's differs from the paragraph's
+        if (format.sup && !paragraphFormat.sup) script = "sup";
+        else if (format.sub && !paragraphFormat.sub) script = "sub";
+        if (!script.empty()) {
+            html += '<';
+            html += script;
+            html += '>';
         }
-        if (format.inserted) {
-            open += "<ins>";
-            close = "</ins>" + close;
-        }
-        html += open;
+        if (format.inserted) html += "<ins>";
         if (!style.empty()) {
             html += "<span style=\"";
             html += style;
@@ -298,7 +294,12 @@ void HtmlWriter::appendRuns(const model::Block& block, const model::CharFormat& 
             break;
         }
         if (!style.empty()) html += "</span>";
-        html += close;
+        if (format.inserted) html += "</ins>";
+        if (!script.empty()) {
+            html += "</";
+            html += script;
+            html += '>';
+        }
     }
     if (!openLink.empty()) html += "</a>";
 }

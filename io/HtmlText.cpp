@@ -135,6 +135,12 @@ void appendHtmlText(std::u16string_view text, std::string& out) {
 }
 
 void appendHtmlEscaped(std::string_view text, std::string& out) {
+    // Ids and labels seldom hold a special character: then they go in whole.
+    const auto special = [](char c) { return c == '&' || c == '<' || c == '>' || c == '"'; };
+    if (std::none_of(text.begin(), text.end(), special)) {
+        out += text;
+        return;
+    }
     std::size_t plain = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string_view entity;
