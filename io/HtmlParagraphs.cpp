@@ -135,12 +135,15 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
     ParagraphLook* look = nullptr;
     bool resolved = false;
     // Lists of their own each (one numbering instance per list) share the look of their items.
-    writeLookKey(lookKeyBuffer, block.styleIdOrNormal(), block.para, "numbering");
-    if (const auto found = paragraphLooks.find(std::string_view(lookKeyBuffer)); found != paragraphLooks.end()) {
+    const LookProbe probe = [&] {
+        const LookSource source{block.styleIdOrNormal(), &block.para.get(), "numbering"};
+        return LookProbe{source, lookHash(source)};
+    }();
+    if (const auto found = paragraphLooks.find(probe); found != paragraphLooks.end()) {
         look = &found->second;
         resolved = true;
     } else if (paragraphLooks.size() < kMaxLooks) {
-        look = &paragraphLooks.try_emplace(lookKeyBuffer).first->second;
+        look = &paragraphLooks.try_emplace(LookKey(probe.source, probe.hash)).first->second;
     } else {
         look = &own.emplace();
     }
@@ -204,11 +207,11 @@ const RunLook& HtmlWriter::runLook(const model::Block& block, const model::Inlin
         return look;
     };
     if (!shared) return resolve(own ? *own : own.emplace());
-    writeLookKey(lookKeyBuffer, block.styleIdOrNormal(), run.charProps);
-    if (const auto found = runLooks.find(std::string_view(lookKeyBuffer)); found != runLooks.end())
-        return found->second;
+    const LookSource source{block.styleIdOrNormal(), &run.charProps.get(), {}};
+    const LookProbe probe{source, lookHash(source)};
+    if (const auto found = runLooks.find(probe); found != runLooks.end()) return found->second;
     if (runLooks.size() >= kMaxLooks) return resolve(own ? *own : own.emplace());
-    return resolve(runLooks.try_emplace(lookKeyBuffer).first->second);
+    return resolve(runLooks.try_emplace(LookKey(source, probe.hash)).first->second);
 }
 
 void HtmlWriter::appendRuns(const model::Block& block, const model::CharFormat& paragraphFormat, bool shared,

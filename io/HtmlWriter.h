@@ -52,20 +52,53 @@ struct RunLook {
 // resolves the rest one by one instead of holding a look for each.
 inline constexpr std::size_t kMaxLooks = 4096;
 
-// A key equal for two (style, props) pairs only when the style ids and the props are equal
-// (values, types and member order), leaving out the props' top-level members named `ignored`:
-// the whole of what a look is resolved from.
-std::string lookKey(std::string_view styleId, const core::Json& props, std::string_view ignored = {});
-// The same key written into `key`, which is emptied first: a writer keeps one buffer for all.
-void writeLookKey(std::string& key, std::string_view styleId, const core::Json& props, std::string_view ignored = {});
+// Where a look is resolved from: a style id and props, leaving out the props' top-level members
+// named `ignored`. Two sources are the same look only when the style ids and the props are
+// equal (values, types and member order; a number by its bits, so NaN matches NaN and 0 not -0).
+struct LookSource {
+    std::string_view styleId;
+    const core::Json* props = nullptr;
+    std::string_view ignored;
+};
+bool sameLook(const LookSource& a, const LookSource& b);
+// Equal for any two sources that are the same look.
+std::size_t lookHash(const LookSource& source);
 
-// Looks by key, found by a key still in the writer's buffer without a copy of it.
+// A kept look's source, owning copies of the style id and props it was resolved from.
+struct LookKey {
+    LookKey(const LookSource& source, std::size_t hash)
+        : styleId(source.styleId), props(*source.props), ignored(source.ignored), hash(hash) {}
+    LookSource source() const { return {styleId, &props, ignored}; }
+    std::string styleId;
+    core::Json props;
+    std::string_view ignored; // always a literal
+    std::size_t hash;
+};
+// A source being looked up, with its hash worked out once.
+struct LookProbe {
+    LookSource source;
+    std::size_t hash;
+};
 struct LookKeyHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+    std::size_t operator()(const LookKey& key) const noexcept { return key.hash; }
+    std::size_t operator()(const LookProbe& probe) const noexcept { return probe.hash; }
+};
+// The hashes first: looks that only share a bucket are told apart without a walk.
+struct LookKeyEqual {
+    using is_transparent = void;
+    bool operator()(const LookKey& a, const LookKey& b) const {
+        return a.hash == b.hash && sameLook(a.source(), b.source());
+    }
+    bool operator()(const LookProbe& a, const LookKey& b) const {
+        return a.hash == b.hash && sameLook(a.source, b.source());
+    }
+    bool operator()(const LookKey& a, const LookProbe& b) const {
+        return a.hash == b.hash && sameLook(a.source(), b.source);
+    }
 };
 template <typename Look>
-using LookTable = std::unordered_map<std::string, Look, LookKeyHash, std::equal_to<>>;
+using LookTable = std::unordered_map<LookKey, Look, LookKeyHash, LookKeyEqual>;
 
 // A paragraph of a table cell, where CellRef puts it.
 struct CellParagraph {
@@ -130,11 +163,10 @@ public:
     // Each picture's data URI (empty when it cannot be embedded), by its bytes: a picture
     // cited by many runs is sniffed and encoded once.
     mutable std::unordered_map<const void*, std::string> imageUris;
-    // Paragraphs by lookKey of their style and props: resolved once per pair.
+    // Paragraphs by their style and props: resolved once per pair.
     LookTable<ParagraphLook> paragraphLooks;
-    // Runs with props of their own, by lookKey of their paragraph's style and their props.
+    // Runs with props of their own, by their paragraph's style and their props.
     mutable LookTable<RunLook> runLooks;
-    mutable std::string lookKeyBuffer; // the key being looked up
     // Cell paragraphs by table id, filled by cellsOf.
     std::unordered_map<std::string_view, std::vector<CellParagraph>> tableCells;
     bool tableCellsGathered = false;
