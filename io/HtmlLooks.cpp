@@ -1,71 +1,122 @@
 #include "io/HtmlWriter.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace nolvar::io {
 namespace {
 
-// Every piece goes in with its type or its length in front, so no two values write the same
-// bytes: "1" and 1, {"a":{}} and {"a":null}, ["ab"] and ["a","b"] all differ. Numbers go in as
-// their raw bits, which keeps NaN, the infinities and every double apart from each other.
-void appendLength(std::string& key, std::size_t length) {
-    char bytes[sizeof length];
-    std::memcpy(bytes, &length, sizeof length);
-    key.append(bytes, sizeof bytes);
+// Both walks below read the props as they are, with nothing written out: a paragraph's look is
+// found for the price of one pass over its props and one over the kept look's.
+
+// One 64-bit word into the hash: lengths, types and numbers go in whole.
+std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word) {
+    hash ^= word;
+    hash *= 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
 }
 
-void appendText(std::string& key, std::string_view text) {
-    appendLength(key, text.size());
-    key += text;
+std::uint64_t mixText(std::uint64_t hash, std::string_view text) {
+    // The length first, so that no two cuts of the same bytes hash alike by construction; then
+    // the bytes eight at a time.
+    hash = mixWord(hash, text.size());
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        hash = mixWord(hash, word);
+    }
+    if (i < text.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, text.size() - i);
+        hash = mixWord(hash, word);
+    }
+    return hash;
 }
 
-void appendValue(std::string& key, const core::Json& value) {
-    key += static_cast<char>('0' + static_cast<int>(value.getType()));
+std::uint64_t mixValue(std::uint64_t hash, const core::Json& value) {
+    hash = mixWord(hash, static_cast<std::uint64_t>(value.getType()));
     switch (value.getType()) {
     case core::Json::Type::Null: break;
-    case core::Json::Type::Bool: key += value.boolValue ? '1' : '0'; break;
+    case core::Json::Type::Bool: hash = mixWord(hash, value.boolValue); break;
     case core::Json::Type::Number: {
-        char bits[sizeof value.number];
-        std::memcpy(bits, &value.number, sizeof bits);
-        key.append(bits, sizeof bits);
+        std::uint64_t bits;
+        std::memcpy(&bits, &value.number, sizeof bits);
+        hash = mixWord(hash, bits);
         break;
     }
-    case core::Json::Type::String: appendText(key, value.stringRef()); break;
+    case core::Json::Type::String: hash = mixText(hash, value.stringRef()); break;
     case core::Json::Type::Array:
-        appendLength(key, value.arrayRef().size());
-        for (const core::Json& element : value.arrayRef()) appendValue(key, element);
+        for (const core::Json& element : value.arrayRef()) hash = mixValue(hash, element);
         break;
     case core::Json::Type::Object:
-        appendLength(key, value.objectRef().size());
-        for (const core::Json::Member& member : value.objectRef()) {
-            appendText(key, member.key);
-            appendValue(key, member.value);
-        }
+        for (const core::Json::Member& member : value.objectRef()) hash = mixValue(mixText(hash, member.key), member.value);
         break;
     }
+    return hash;
 }
+
+bool sameNumber(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool sameValue(const core::Json& a, const core::Json& b) {
+    if (a.getType() != b.getType()) return false;
+    switch (a.getType()) {
+    case core::Json::Type::Null: return true;
+    case core::Json::Type::Bool: return a.boolValue == b.boolValue;
+    case core::Json::Type::Number: return sameNumber(a.number, b.number);
+    case core::Json::Type::String: return a.stringRef() == b.stringRef();
+    case core::Json::Type::Array: {
+        const auto& x = a.arrayRef();
+        const auto& y = b.arrayRef();
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (!sameValue(x[i], y[i])) return false;
+        return true;
+    }
+    case core::Json::Type::Object: {
+        const auto& x = a.objectRef();
+        const auto& y = b.objectRef();
+        if (x.size() != y.size()) return false;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            if (x[i].key != y[i].key || !sameValue(x[i].value, y[i].value)) return false;
+        return true;
+    }
+    }
+    return false;
+}
+
+// Whether the source's props are read member by member, leaving the ignored ones out.
+bool filtered(const LookSource& source) { return !source.ignored.empty() && source.props->isObject(); }
 
 } // namespace
 
-std::string lookKey(std::string_view styleId, const core::Json& props, std::string_view ignored) {
-    std::string key;
-    key.reserve(64 + styleId.size());
-    appendText(key, styleId);
-    if (ignored.empty() || !props.isObject()) {
-        appendValue(key, props);
-        return key;
+bool sameLook(const LookSource& a, const LookSource& b) {
+    if (a.styleId != b.styleId || a.ignored != b.ignored) return false;
+    if (!filtered(a) || !filtered(b)) return sameValue(*a.props, *b.props);
+    // Both objects: the members kept, in order.
+    const auto& x = a.props->objectRef();
+    const auto& y = b.props->objectRef();
+    std::size_t i = 0, j = 0;
+    while (true) {
+        while (i < x.size() && x[i].key == a.ignored) ++i;
+        while (j < y.size() && y[j].key == b.ignored) ++j;
+        if (i == x.size() || j == y.size()) return i == x.size() && j == y.size();
+        if (x[i].key != y[j].key || !sameValue(x[i].value, y[j].value)) return false;
+        ++i;
+        ++j;
     }
-    // The object's own tag and count, then every member but the ignored ones.
-    key += static_cast<char>('0' + static_cast<int>(props.getType()));
-    std::size_t kept = 0;
-    for (const core::Json::Member& member : props.objectRef()) kept += member.key != ignored;
-    appendLength(key, kept);
-    for (const core::Json::Member& member : props.objectRef()) {
-        if (member.key == ignored) continue;
-        appendText(key, member.key);
-        appendValue(key, member.value);
+}
+
+std::size_t lookHash(const LookSource& source) {
+    std::uint64_t hash = mixText(0, source.styleId);
+    if (!filtered(source)) return static_cast<std::size_t>(mixValue(hash, *source.props));
+    // As mixValue would hash the object without its ignored members.
+    hash = mixWord(hash, static_cast<std::uint64_t>(core::Json::Type::Object));
+    for (const core::Json::Member& member : source.props->objectRef()) {
+        if (member.key == source.ignored) continue;
+        hash = mixValue(mixText(hash, member.key), member.value);
     }
-    return key;
+    return static_cast<std::size_t>(hash);
 }
 
 } // namespace nolvar::io

@@ -131,52 +131,55 @@ std::string charCss(const model::CharFormat& format, const model::CharFormat* ba
 }
 
 void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::string_view label) {
-    ParagraphLook own;
-    ParagraphLook* look = &own;
+    std::optional<ParagraphLook> own; // only once the looks are full
+    ParagraphLook* look = nullptr;
     bool resolved = false;
     // Lists of their own each (one numbering instance per list) share the look of their items.
-    std::string key = lookKey(block.styleIdOrNormal(), block.para, "numbering");
-    if (const auto found = paragraphLooks.find(key); found != paragraphLooks.end()) {
+    const LookProbe probe = [&] {
+        const LookSource source{block.styleIdOrNormal(), &block.para.get(), "numbering"};
+        return LookProbe{source, lookHash(source)};
+    }();
+    if (const auto found = paragraphLooks.find(probe); found != paragraphLooks.end()) {
         look = &found->second;
         resolved = true;
     } else if (paragraphLooks.size() < kMaxLooks) {
-        look = &paragraphLooks.try_emplace(std::move(key)).first->second;
+        look = &paragraphLooks.try_emplace(LookKey(probe.source, probe.hash)).first->second;
+    } else {
+        look = &own.emplace();
     }
     if (!resolved) {
         look->para = model::resolveParaFormat(document, block);
         look->para.numbering.reset();
         look->chars = model::resolveCharFormat(document, block);
     }
-    std::string& style = look->style[listItem ? 1 : 0];
-    if (style.empty()) style = xmlEscape(paragraphCss(look->para, listItem) + charCss(look->chars, nullptr));
-    const model::ParaFormat& para = look->para;
-    const std::string name = elementName(block, listItem);
+    // The element follows the style alone, which is part of the look's key.
+    const int form = listItem ? 1 : 0;
+    if (look->close[form].empty()) {
+        const model::ParaFormat& para = look->para;
+        const std::string name = elementName(block, listItem);
+        std::string& beforeId = look->beforeId[form];
+        if (listItem)
+            beforeId = "<li style=\"margin-left:" + twipsToCssPx(para.left) + ";text-indent:" + twipsToCssPx(para.first) +
+                       "\">";
+        beforeId += "<" + name + " id=\"";
+        look->afterId[form] = "\" style=\"" + xmlEscape(paragraphCss(para, listItem) + charCss(look->chars, nullptr)) +
+                              "\">";
+        look->close[form] = "</" + name + (listItem ? "></li>\n" : ">\n");
+    }
 
     // Written straight into the page: a paragraph's pieces are never copied on their own.
-    if (listItem) {
-        if (look->itemOpen.empty())
-            look->itemOpen = "<li style=\"margin-left:" + twipsToCssPx(para.left) + ";text-indent:" +
-                             twipsToCssPx(para.first) + "\">";
-        out += look->itemOpen;
-    }
-    out += '<';
-    out += name;
-    out += " id=\"";
-    out += xmlEscape(block.id);
-    out += "\" style=\"";
-    out += style;
-    out += "\">";
+    out += look->beforeId[form];
+    appendHtmlEscaped(block.id, out);
+    out += look->afterId[form];
     const std::size_t contentStart = out.size();
     if (!label.empty()) {
         out += "<span class=\"label\">";
-        out += xmlEscape(label);
+        appendHtmlEscaped(label, out);
         out += "</span>";
     }
     appendStyledRunsHtml(block, look->chars, out);
     if (out.size() == contentStart) out += "<br>";
-    out += "</";
-    out += name;
-    out += listItem ? "></li>\n" : ">\n";
+    out += look->close[form];
 }
 
 std::string HtmlWriter::runsHtml(const model::Block& block, const model::CharFormat& paragraphFormat) const {
@@ -196,30 +199,25 @@ void HtmlWriter::appendStyledRunsHtml(const model::Block& block, const model::Ch
 }
 
 const RunLook& HtmlWriter::runLook(const model::Block& block, const model::Inline& run,
-                                   const model::CharFormat& paragraphFormat, bool shared, RunLook& own) const {
-    const auto resolve = [&](RunLook& look) {
+                                   const model::CharFormat& paragraphFormat, bool shared,
+                                   std::optional<RunLook>& own) const {
+    const auto resolve = [&](RunLook& look) -> const RunLook& {
         look.format = model::resolveCharFormat(document, block, &run);
         look.style = xmlEscape(charCss(look.format, &paragraphFormat));
+        return look;
     };
-    if (!shared) {
-        resolve(own);
-        return own;
-    }
-    std::string key = lookKey(block.styleIdOrNormal(), run.charProps);
-    if (const auto found = runLooks.find(key); found != runLooks.end()) return found->second;
-    if (runLooks.size() >= kMaxLooks) {
-        resolve(own);
-        return own;
-    }
-    RunLook& look = runLooks.try_emplace(std::move(key)).first->second;
-    resolve(look);
-    return look;
+    if (!shared) return resolve(own ? *own : own.emplace());
+    const LookSource source{block.styleIdOrNormal(), &run.charProps.get(), {}};
+    const LookProbe probe{source, lookHash(source)};
+    if (const auto found = runLooks.find(probe); found != runLooks.end()) return found->second;
+    if (runLooks.size() >= kMaxLooks) return resolve(own ? *own : own.emplace());
+    return resolve(runLooks.try_emplace(LookKey(source, probe.hash)).first->second);
 }
 
 void HtmlWriter::appendRuns(const model::Block& block, const model::CharFormat& paragraphFormat, bool shared,
                             std::string& html) const {
     std::string openLink;
-    RunLook own;
+    std::optional<RunLook> own; // made only for a run whose look is not kept
     for (const model::Inline& run : block.runs) {
         // A run without props of its own has the paragraph's format: no style chain to resolve,
         // and no declarations of its own.
@@ -256,7 +254,7 @@ void HtmlWriter::appendRuns(const model::Block& block, const model::CharFormat& 
             if (run.fieldCode.starts_with(noteRef)) {
                 html += "<sup><a class=\"note-ref\" href=\"#note-" + xmlEscape(run.fieldCode.substr(noteRef.size())) +
                         "\">";
-                appendXmlEscaped(run.text, html);
+                appendHtmlText(run.text, html);
                 html += "</a></sup>";
                 continue;
             }
@@ -271,19 +269,15 @@ void HtmlWriter::appendRuns(const model::Block& block, const model::CharFormat& 
 
         // charCss against the paragraph's own format has nothing to declare.
         const std::string_view style = plain ? std::string_view() : std::string_view(look->style);
-        std::string open, close;
-        if (format.sup && !paragraphFormat.sup) {
-            open = "<sup>";
-            close = "</sup>";
-        } else if (format.sub && !paragraphFormat.sub) {
-            open = "<sub>";
-            close = "</sub>";
+        std::string_view script; // "sup" or "sub" when the run's differs from the paragraph's
+        if (format.sup && !paragraphFormat.sup) script = "sup";
+        else if (format.sub && !paragraphFormat.sub) script = "sub";
+        if (!script.empty()) {
+            html += '<';
+            html += script;
+            html += '>';
         }
-        if (format.inserted) {
-            open += "<ins>";
-            close = "</ins>" + close;
-        }
-        html += open;
+        if (format.inserted) html += "<ins>";
         if (!style.empty()) {
             html += "<span style=\"";
             html += style;
@@ -295,15 +289,20 @@ void HtmlWriter::appendRuns(const model::Block& block, const model::CharFormat& 
             break;
         case model::InlineKind::Math:
             html += "<span class=\"math\">";
-            appendXmlEscaped(run.text, html);
+            appendHtmlText(run.text, html);
             html += "</span>";
             break;
         default:
-            appendXmlEscaped(run.text, html);
+            appendHtmlText(run.text, html);
             break;
         }
         if (!style.empty()) html += "</span>";
-        html += close;
+        if (format.inserted) html += "</ins>";
+        if (!script.empty()) {
+            html += "</";
+            html += script;
+            html += '>';
+        }
     }
     if (!openLink.empty()) html += "</a>";
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,15 +27,18 @@
 
 namespace nolvar::io {
 
-// What a paragraph looks like: its formats and its escaped style attribute (as a plain
-// paragraph and as a list item), the same for every paragraph of one style and props. The list
-// a paragraph belongs to does not change its look, so `para.numbering` is always empty here:
-// the list elements around a paragraph come from model::numberingFor.
+// What a paragraph looks like: its formats and, as a plain paragraph and as a list item, the
+// tags around its id and its content, the same for every paragraph of one style and props. The
+// list a paragraph belongs to does not change its look, so `para.numbering` is always empty
+// here: the list elements around a paragraph come from model::numberingFor.
 struct ParagraphLook {
     model::ParaFormat para;
     model::CharFormat chars;
-    std::string style[2]; // by listItem; empty until first needed
-    std::string itemOpen; // the "li" start tag with the indents, empty until first needed
+    // By listItem, empty until first needed: up to the id ("<li ...><p id=\""), from the id to
+    // the content (with the escaped style attribute), and after the content.
+    std::string beforeId[2];
+    std::string afterId[2];
+    std::string close[2];
 };
 
 // A run with props of its own: its format and its escaped style attribute against its paragraph
@@ -48,10 +52,60 @@ struct RunLook {
 // resolves the rest one by one instead of holding a look for each.
 inline constexpr std::size_t kMaxLooks = 4096;
 
-// A key equal for two (style, props) pairs only when the style ids and the props are equal
-// (values, types and member order), leaving out the props' top-level members named `ignored`:
-// the whole of what a look is resolved from.
-std::string lookKey(std::string_view styleId, const core::Json& props, std::string_view ignored = {});
+// Where a look is resolved from: a style id and props, leaving out the props' top-level members
+// named `ignored`. Two sources are the same look only when the style ids and the props are
+// equal (values, types and member order; a number by its bits, so NaN matches NaN and 0 not -0).
+struct LookSource {
+    std::string_view styleId;
+    const core::Json* props = nullptr;
+    std::string_view ignored;
+};
+bool sameLook(const LookSource& a, const LookSource& b);
+// Equal for any two sources that are the same look.
+std::size_t lookHash(const LookSource& source);
+
+// A kept look's source, owning copies of the style id and props it was resolved from.
+struct LookKey {
+    LookKey(const LookSource& source, std::size_t hash)
+        : styleId(source.styleId), props(*source.props), ignored(source.ignored), hash(hash) {}
+    LookSource source() const { return {styleId, &props, ignored}; }
+    std::string styleId;
+    core::Json props;
+    std::string_view ignored; // always a literal
+    std::size_t hash;
+};
+// A source being looked up, with its hash worked out once.
+struct LookProbe {
+    LookSource source;
+    std::size_t hash;
+};
+struct LookKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const LookKey& key) const noexcept { return key.hash; }
+    std::size_t operator()(const LookProbe& probe) const noexcept { return probe.hash; }
+};
+// The hashes first: looks that only share a bucket are told apart without a walk.
+struct LookKeyEqual {
+    using is_transparent = void;
+    bool operator()(const LookKey& a, const LookKey& b) const {
+        return a.hash == b.hash && sameLook(a.source(), b.source());
+    }
+    bool operator()(const LookProbe& a, const LookKey& b) const {
+        return a.hash == b.hash && sameLook(a.source, b.source());
+    }
+    bool operator()(const LookKey& a, const LookProbe& b) const {
+        return a.hash == b.hash && sameLook(a.source(), b.source);
+    }
+};
+template <typename Look>
+using LookTable = std::unordered_map<LookKey, Look, LookKeyHash, LookKeyEqual>;
+
+// A paragraph of a table cell, where CellRef puts it.
+struct CellParagraph {
+    int row = 0;
+    int col = 0; // the cell's index in its row
+    const model::Block* block = nullptr;
+};
 
 // One list element ("ul" or "ol") open in the output.
 struct OpenList {
@@ -87,14 +141,16 @@ public:
     void appendRuns(const model::Block& block, const model::CharFormat& paragraphFormat, bool shared,
                     std::string& html) const;
     // The look of a run with props: from `runLooks` when `shared`, else (or once they are full)
-    // resolved into `own`.
+    // resolved into `own`, made the first time it is needed.
     const RunLook& runLook(const model::Block& block, const model::Inline& run,
-                           const model::CharFormat& paragraphFormat, bool shared, RunLook& own) const;
+                           const model::CharFormat& paragraphFormat, bool shared,
+                           std::optional<RunLook>& own) const;
 
     void writeTable(const model::Block& table);
-    // The cell paragraphs of the table `tableId`, as model::cellParagraphs finds them; every
-    // table's are gathered in one pass over the body the first time any is asked for.
-    const model::CellParagraphs& cellsOf(std::string_view tableId);
+    // The cell paragraphs of the table `tableId` by (row, cell index), each cell's in body
+    // order: what model::cellParagraphs finds, flat. Every table's are gathered in one pass over
+    // the body the first time any is asked for.
+    const std::vector<CellParagraph>& cellsOf(std::string_view tableId);
 
     // An "img" element with the bytes as a data URI; empty when the image cannot be embedded.
     std::string imageHtml(const model::Inline& run) const;
@@ -107,16 +163,24 @@ public:
     // Each picture's data URI (empty when it cannot be embedded), by its bytes: a picture
     // cited by many runs is sniffed and encoded once.
     mutable std::unordered_map<const void*, std::string> imageUris;
-    // Paragraphs by lookKey of their style and props: resolved once per pair.
-    std::unordered_map<std::string, ParagraphLook> paragraphLooks;
-    // Runs with props of their own, by lookKey of their paragraph's style and their props.
-    mutable std::unordered_map<std::string, RunLook> runLooks;
+    // Paragraphs by their style and props: resolved once per pair.
+    LookTable<ParagraphLook> paragraphLooks;
+    // Runs with props of their own, by their paragraph's style and their props.
+    mutable LookTable<RunLook> runLooks;
     // Cell paragraphs by table id, filled by cellsOf.
-    std::unordered_map<std::string_view, model::CellParagraphs> tableCells;
+    std::unordered_map<std::string_view, std::vector<CellParagraph>> tableCells;
     bool tableCellsGathered = false;
     std::vector<OpenList> openLists;                            // innermost last
     std::string out;
 };
+
+// --- Text (HtmlText.cpp) ---------------------------------------------------------------------
+
+// Appends the text as UTF-8 with & < > and the double quote escaped: what xmlEscape of the
+// text converted to UTF-8 gives, a lone surrogate as U+FFFD.
+void appendHtmlText(std::u16string_view text, std::string& out);
+// Appends xmlEscape(text) without a copy of its own.
+void appendHtmlEscaped(std::string_view text, std::string& out);
 
 // --- CSS values (HtmlCss.cpp) ----------------------------------------------------------------
 

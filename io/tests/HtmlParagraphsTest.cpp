@@ -324,6 +324,19 @@ TEST(HtmlParagraphs, AttributeValuesAreEscaped) {
 namespace nolvar::io {
 namespace {
 
+// Two sources are one look exactly when their keys are equal, and equal keys hash alike.
+bool sameKey(std::string_view styleA, const Json& a, std::string_view styleB, const Json& b,
+             std::string_view ignored = {}) {
+    const LookSource x{styleA, &a, ignored};
+    const LookSource y{styleB, &b, ignored};
+    const bool same = sameLook(x, y);
+    EXPECT_EQ(same, sameLook(y, x));
+    if (same) {
+        EXPECT_EQ(lookHash(x), lookHash(y));
+    }
+    return same;
+}
+
 TEST(HtmlLooks, KeysDifferWheneverStyleOrPropsDiffer) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -351,23 +364,27 @@ TEST(HtmlLooks, KeysDifferWheneverStyleOrPropsDiffer) {
     };
     for (const Case& c : differ) {
         SCOPED_TRACE(c.what);
-        EXPECT_NE(lookKey(c.styleA, c.a), lookKey(c.styleB, c.b));
+        EXPECT_FALSE(sameKey(c.styleA, c.a, c.styleB, c.b));
     }
     const Json props = Json::object({{"bold", true}, {"size", 10.5}, {"link", "https://a.example/"}});
-    EXPECT_EQ(lookKey("Cita", props), lookKey("Cita", Json(props)));
+    EXPECT_TRUE(sameKey("Cita", props, "Cita", Json(props)));
+    EXPECT_TRUE(sameKey("Normal", Json::object({{"size", nan}}), "Normal", Json::object({{"size", nan}})));
+    EXPECT_FALSE(sameKey("Normal", Json::object({{"size", 0.0}}), "Normal", Json::object({{"size", -0.0}})));
+    EXPECT_FALSE(sameKey("Normal", Json::object({{"a", 1}, {"b", 2}}), "Normal", Json::object({{"b", 2}, {"a", 1}})));
 
     // Leaving a top-level member out: only that member, and only at the top.
     const Json listA = Json::object({{"left", 720}, {"numbering", Json::object({{"listId", "a"}, {"level", 0}})}});
     const Json listB = Json::object({{"left", 720}, {"numbering", Json::object({{"listId", "b"}, {"level", 1}})}});
     const Json plain = Json::object({{"left", 720}});
-    EXPECT_EQ(lookKey("Normal", listA, "numbering"), lookKey("Normal", listB, "numbering"));
-    EXPECT_EQ(lookKey("Normal", listA, "numbering"), lookKey("Normal", plain, "numbering"));
-    EXPECT_EQ(lookKey("Normal", plain, "numbering"), lookKey("Normal", plain));
-    EXPECT_NE(lookKey("Normal", listA), lookKey("Normal", listB));
-    EXPECT_NE(lookKey("Normal", listA, "numbering"), lookKey("Normal", Json::object({{"left", 1440}}), "numbering"));
-    EXPECT_NE(lookKey("Normal", Json::object({{"x", listA}}), "numbering"),
-              lookKey("Normal", Json::object({{"x", listB}}), "numbering"));
-    EXPECT_NE(lookKey("Normal", listA, "numbering"), lookKey("Cita", listA, "numbering"));
+    EXPECT_TRUE(sameKey("Normal", listA, "Normal", listB, "numbering"));
+    EXPECT_TRUE(sameKey("Normal", listA, "Normal", plain, "numbering"));
+    EXPECT_TRUE(sameKey("Normal", plain, "Normal", listA, "numbering"));
+    EXPECT_FALSE(sameKey("Normal", listA, "Normal", listB));
+    EXPECT_FALSE(sameKey("Normal", listA, "Normal", Json::object({{"left", 1440}}), "numbering"));
+    EXPECT_FALSE(sameKey("Normal", Json::object({{"x", listA}}), "Normal", Json::object({{"x", listB}}), "numbering"));
+    EXPECT_FALSE(sameKey("Normal", listA, "Cita", listA, "numbering"));
+    EXPECT_FALSE(sameKey("Normal", Json::object({}), "Normal", Json(), "numbering"));
+    EXPECT_FALSE(sameKey("Normal", Json::object({{"numbering", 1}}), "Normal", Json(1), "numbering"));
 }
 
 // A block of `style` (none: the default) with `para` props and runs of each of `runProps`.
@@ -415,6 +432,9 @@ TEST(HtmlLooks, SharedLooksNeverChangeAParagraph) {
                                       {"numbering", Json::object({{"listId", "b"}, {"level", 1}})}}),
                         {bold}),
         styledParagraph("p13", std::nullopt, Json::object({{"left", 1440}, {"first", -360}}), {bold}),
+        // One look, two elements: a heading on its own, a paragraph inside a list item.
+        styledParagraph("p14", "Heading2", Json(), {bold}),
+        styledParagraph("p15", "Title", Json(), {}),
     };
     HtmlWriter shared(document, {});
     for (const bool listItem : {false, true})
@@ -431,6 +451,10 @@ TEST(HtmlLooks, SharedLooksNeverChangeAParagraph) {
         }
     // The same run props in two styles: declared in one, inherited in the other.
     const std::string page = shared.out;
+    EXPECT_NE(page.find("<h2 id=\"p14\""), std::string::npos) << page;
+    EXPECT_NE(page.find("\"><p id=\"p14\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<h1 id=\"p15\""), std::string::npos) << page;
+    EXPECT_NE(page.find("<br></p></li>\n"), std::string::npos) << page;
     EXPECT_NE(page.find("<p id=\"p1\" style=\"margin:0px 0px 10.67px 0px;line-height:1.15;font-family:'Aptos', "
                         "sans-serif;font-size:14.67px;font-weight:normal;font-style:normal;text-decoration:none;\">"
                         "texto<span style=\"font-weight:bold;\">texto</span>texto"),

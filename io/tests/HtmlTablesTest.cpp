@@ -193,6 +193,29 @@ TEST(HtmlTables, EmptyTables) {
                              "<col style=\"width:6.67px\"></colgroup>\n</table>\n");
 }
 
+// Cell paragraphs in the body need not follow the cells' order; one addressed to a cell that a
+// merge hides is never written and holds back none of the cells after it.
+TEST(HtmlTables, CellParagraphsFindTheirCellsInAnyBodyOrder) {
+    std::vector<model::TableRow> rows(2);
+    rows[0].cells = {cell(), cell()};
+    rows[0].cells[0].vMerge = "restart";
+    rows[1].cells = {cell(), cell()};
+    rows[1].cells[0].vMerge = "continue";
+    TableDocument t(rows, Json(), {1440, 1440});
+    t.addCellParagraph("d", 1, 1);
+    t.addCellParagraph("hidden", 1, 0);
+    t.addCellParagraph("b", 0, 1);
+    t.addCellParagraph("a", 0, 0);
+    t.addCellParagraph("a2", 0, 0);
+    t.addCellParagraph("beyond", 1, 7);
+    const auto para = [](const std::string& id) { return "<p id=\"" + id + "\" " + kCellP + ">" + id + "</p>\n"; };
+    const std::string td = "<td style=\"" + kPad + "vertical-align:top;" + kGrid + "\">";
+    EXPECT_EQ(t.html(), "<table id=\"t1\" style=\"border-collapse:collapse;\">\n<colgroup><col style=\"width:96px\">"
+                        "<col style=\"width:96px\"></colgroup>\n<tr><td rowspan=\"2\" style=\"" + kPad +
+                            "vertical-align:top;" + kGrid + "\">" + para("a") + para("a2") + "</td>" + td + para("b") +
+                            "</td></tr>\n<tr>" + td + para("d") + "</td></tr>\n</table>\n");
+}
+
 // One writer, several tables whose cell paragraphs are interleaved in the body: each table
 // takes only its own, in body order, whichever table is written first.
 TEST(HtmlTables, EachTableTakesItsOwnCellsFromOneWriter) {

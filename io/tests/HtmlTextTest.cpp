@@ -1,0 +1,62 @@
+#include "io/HtmlWriter.h"
+
+#include "core/Unicode.h"
+#include "io/XmlEscape.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace nolvar::io {
+namespace {
+
+// Page text goes eight units at a time where it can: whatever the text and wherever in it a
+// special character, a character of two or three bytes or a surrogate falls, the bytes must
+// be those of converting and then escaping, after whatever the page already holds.
+TEST(HtmlText, WritesWhatConvertingThenEscapingGives) {
+    const char16_t loneHigh[] = {u'a', char16_t(0xD800), u'b'};
+    const std::u16string specials[] = {u"&", u"<", u">", u"\"", u"'", u"\u00F1", u"\u07FF", u"\u0800", u"\u20AC",
+                                       u"\uFFFF", u"\U0001F600", std::u16string(loneHigh, 3), std::u16string(1, u'\0')};
+    std::vector<std::pair<std::string, std::u16string>> cases = {
+        {"empty", u""},
+        {"short plain", u"abc"},
+        {"eight plain", u"abcdefgh"},
+        {"every special", u"a<b & \"c\" 'd' >"},
+    };
+    // Each special character at every place in and around two blocks of eight.
+    for (const std::u16string& special : specials) {
+        for (std::size_t at = 0; at <= 20; ++at) {
+            std::u16string text(20, u'x');
+            text.insert(at, special);
+            cases.push_back({"special at " + std::to_string(at), text});
+        }
+    }
+    // Long enough for the sums to be emptied on the way, every unit as long as it can be.
+    cases.push_back({"many quotes", std::u16string(70001, u'"')});
+    cases.push_back({"many euros", std::u16string(70001, u'\u20AC')});
+    std::u16string mixed;
+    for (int i = 0; i < 9000; ++i) mixed += u"plain text&\u00E1\u20AC<>\"";
+    cases.push_back({"mixed", mixed});
+
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        std::string out = "<p>";
+        appendHtmlText(text, out);
+        const std::string expected = "<p>" + xmlEscape(core::utf16ToUtf8(text));
+        ASSERT_EQ(out.size(), expected.size());
+        EXPECT_EQ(out, expected);
+    }
+}
+
+TEST(HtmlText, EscapedBytesAppendWhatXmlEscapeGives) {
+    const std::string cases[] = {"", "plain", "a<b & \"c\" 'd' >", "&&&", "\xC3\xB1<", std::string("\0<", 2)};
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        std::string out = "id=\"";
+        appendHtmlEscaped(text, out);
+        EXPECT_EQ(out, "id=\"" + xmlEscape(text));
+    }
+}
+
+} // namespace
+} // namespace nolvar::io
