@@ -13,84 +13,19 @@
 namespace nolvar::io {
 namespace {
 
-// Text runs are most of a page: both passes below go eight UTF-16 units at a time where the
-// machine allows, one unit at a time only for what is left over or needs more than one byte.
+// Text runs are most of a page: they are written in one pass, eight UTF-16 units at a time
+// where the machine allows, one unit at a time only for what is left over or needs more than
+// one byte. The room is that of the longest result, six bytes a unit ("&quot;"), and what is
+// not used is given back at the end.
+constexpr std::size_t kMostBytesPerUnit = 6;
+// A long text goes a slice at a time, so that the room asked for stays small beside the page.
+constexpr std::size_t kSliceUnits = std::size_t{1} << 16;
 
-// What one UTF-16 unit becomes, in bytes, for text without surrogates.
-constexpr std::size_t htmlBytesOf(std::uint32_t unit) {
-    return 1u + (unit >= 0x80) + (unit >= 0x800) + (unit == '&') * 4u + (unit == '<') * 3u + (unit == '>') * 3u +
-           (unit == '"') * 5u;
-}
-
-struct Measure {
-    std::size_t bytes = 0;
-    bool surrogates = false;
-};
-
-Measure measure(const char16_t* units, std::size_t n) {
-    Measure measured;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    // Sums per 16-bit lane, emptied every 4,096 blocks: a unit adds 6 at most, so a lane stays
-    // below 32,768 and reads back right as a signed lane.
-    constexpr std::size_t kBlocksPerSum = 4096;
-    const __m128i three = _mm_set1_epi16(3);
-    __m128i surrogates = _mm_setzero_si128();
-    while (n - i >= 8) {
-        __m128i sums = _mm_setzero_si128();
-        for (std::size_t blocks = 0; blocks < kBlocksPerSum && n - i >= 8; ++blocks, i += 8) {
-            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-            // 3 less one below U+0080 and one more below U+0800 (the compares give -1).
-            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xFF80))),
-                                                  _mm_setzero_si128());
-            const __m128i top5 = _mm_and_si128(eight, _mm_set1_epi16(static_cast<short>(0xF800)));
-            const __m128i twoBytes = _mm_cmpeq_epi16(top5, _mm_setzero_si128());
-            surrogates = _mm_or_si128(surrogates, _mm_cmpeq_epi16(top5, _mm_set1_epi16(static_cast<short>(0xD800))));
-            const __m128i angle = _mm_or_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16('<')),
-                                               _mm_cmpeq_epi16(eight, _mm_set1_epi16('>')));
-            const __m128i entities =
-                _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16('&')), _mm_set1_epi16(4)),
-                                          _mm_and_si128(_mm_cmpeq_epi16(eight, _mm_set1_epi16('"')), _mm_set1_epi16(5))),
-                             _mm_and_si128(angle, three));
-            sums = _mm_add_epi16(sums, _mm_add_epi16(_mm_add_epi16(three, entities), _mm_add_epi16(ascii, twoBytes)));
-        }
-        const __m128i pairs = _mm_madd_epi16(sums, _mm_set1_epi16(1));
-        alignas(16) std::int32_t lanes[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), pairs);
-        measured.bytes += static_cast<std::size_t>(lanes[0]) + static_cast<std::size_t>(lanes[1]) +
-                          static_cast<std::size_t>(lanes[2]) + static_cast<std::size_t>(lanes[3]);
-    }
-    measured.surrogates = _mm_movemask_epi8(surrogates) != 0;
-#endif
-    for (; i < n; ++i) {
-        const std::uint32_t unit = units[i];
-        measured.bytes += htmlBytesOf(unit);
-        measured.surrogates |= (unit & 0xF800u) == 0xD800u;
-    }
-    return measured;
-}
-
-} // namespace
-
-void appendHtmlText(std::u16string_view text, std::string& out) {
-    const char16_t* units = text.data();
-    const std::size_t n = text.size();
-    const Measure measured = measure(units, n);
-    // Pairs and lone halves are rare enough to take the general path.
-    if (measured.surrogates) {
-        appendXmlEscaped(text, out);
-        return;
-    }
-    const std::size_t length = measured.bytes;
-
+// Appends one slice; false, with `out` as it was, when the slice holds a surrogate.
+bool appendSlice(const char16_t* units, std::size_t n, std::string& out) {
     const std::size_t start = out.size();
-    out.resize(start + length);
+    out.resize(start + n * kMostBytesPerUnit);
     char* write = out.data() + start;
-    if (length == n) {
-        // Nothing but plain ASCII: every unit is its own byte.
-        for (std::size_t i = 0; i < n; ++i) write[i] = static_cast<char>(units[i]);
-        return;
-    }
     std::size_t i = 0;
     while (i < n) {
 #if defined(__SSE2__)
@@ -115,6 +50,10 @@ void appendHtmlText(std::u16string_view text, std::string& out) {
         }
 #endif
         const std::uint32_t c = units[i++];
+        if ((c & 0xF800u) == 0xD800u) {
+            out.resize(start);
+            return false;
+        }
         if (c < 0x80) {
             switch (c) {
             case '&': write = std::copy_n("&amp;", 5, write); break;
@@ -130,6 +69,22 @@ void appendHtmlText(std::u16string_view text, std::string& out) {
             *write++ = static_cast<char>(0xE0 | (c >> 12));
             *write++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             *write++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(write - out.data()));
+    return true;
+}
+
+} // namespace
+
+void appendHtmlText(std::u16string_view text, std::string& out) {
+    for (std::size_t done = 0; done < text.size(); done += kSliceUnits) {
+        const std::u16string_view slice = text.substr(done, kSliceUnits);
+        // Pairs and lone halves are rare enough to take the general path for the rest of the
+        // text; the slices before hold neither, so nothing is split.
+        if (!appendSlice(slice.data(), slice.size(), out)) {
+            appendXmlEscaped(text.substr(done), out);
+            return;
         }
     }
 }

@@ -34,6 +34,11 @@ TEST(HtmlText, WritesWhatConvertingThenEscapingGives) {
     // Long enough for the sums to be emptied on the way, every unit as long as it can be.
     cases.push_back({"many quotes", std::u16string(70001, u'"')});
     cases.push_back({"many euros", std::u16string(70001, u'\u20AC')});
+    // Long texts go in slices: a pair across a slice's end, or just after it, must stay whole.
+    for (const std::size_t before : {65535u, 65536u, 65537u}) {
+        cases.push_back({"pair after " + std::to_string(before),
+                         std::u16string(before, u'x') + u"\U0001F600&\u00E9" + std::u16string(20, u'y')});
+    }
     std::u16string mixed;
     for (int i = 0; i < 9000; ++i) mixed += u"plain text&\u00E1\u20AC<>\"";
     cases.push_back({"mixed", mixed});
