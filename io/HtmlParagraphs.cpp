@@ -135,17 +135,23 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
     ParagraphLook* look = nullptr;
     bool resolved = false;
     // Lists of their own each (one numbering instance per list) share the look of their items.
-    const LookProbe probe = [&] {
-        const LookSource source{block.styleIdOrNormal(), &block.para.get(), "numbering"};
-        return LookProbe{source, lookHash(source)};
-    }();
-    if (const auto found = paragraphLooks.find(probe); found != paragraphLooks.end()) {
-        look = &found->second;
+    const LookSource source{block.styleIdOrNormal(), &block.para.get(), "numbering"};
+    // Runs of paragraphs alike are common: the last kept look is tried before any hashing.
+    if (lastParagraphLook && sameLook(source, lastParagraphLook->first.source())) {
+        look = &lastParagraphLook->second;
         resolved = true;
-    } else if (paragraphLooks.size() < kMaxLooks) {
-        look = &paragraphLooks.try_emplace(LookKey(probe.source, probe.hash)).first->second;
     } else {
-        look = &own.emplace();
+        const LookProbe probe{source, lookHash(source)};
+        if (const auto found = paragraphLooks.find(probe); found != paragraphLooks.end()) {
+            lastParagraphLook = &*found;
+            look = &found->second;
+            resolved = true;
+        } else if (paragraphLooks.size() < kMaxLooks) {
+            lastParagraphLook = &*paragraphLooks.try_emplace(LookKey(probe.source, probe.hash)).first;
+            look = &lastParagraphLook->second;
+        } else {
+            look = &own.emplace();
+        }
     }
     if (!resolved) {
         look->para = model::resolveParaFormat(document, block);

@@ -165,6 +165,8 @@ public:
     mutable std::unordered_map<const void*, std::string> imageUris;
     // Paragraphs by their style and props: resolved once per pair.
     LookTable<ParagraphLook> paragraphLooks;
+    // The kept look found or made last, null before the first (the table's nodes never move).
+    LookTable<ParagraphLook>::value_type* lastParagraphLook = nullptr;
     // Runs with props of their own, by their paragraph's style and their props.
     mutable LookTable<RunLook> runLooks;
     // Cell paragraphs by table id, filled by cellsOf.

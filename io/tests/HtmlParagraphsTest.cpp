@@ -437,18 +437,20 @@ TEST(HtmlLooks, SharedLooksNeverChangeAParagraph) {
         styledParagraph("p15", "Title", Json(), {}),
     };
     HtmlWriter shared(document, {});
+    // Each paragraph twice in a row too: the look just used is the one found again.
     for (const bool listItem : {false, true})
-        for (const model::Block& block : blocks) {
-            SCOPED_TRACE(block.id + (listItem ? " as a list item" : ""));
-            const std::size_t start = shared.out.size();
-            shared.writeParagraph(block, listItem, "");
-            HtmlWriter alone(document, {});
-            alone.writeParagraph(block, listItem, "");
-            EXPECT_EQ(shared.out.substr(start), alone.out);
-            // And the runs as the unshared path writes them against the style's own format.
-            EXPECT_NE(alone.out.find(alone.runsHtml(block, model::resolveCharFormat(document, block))),
-                      std::string::npos);
-        }
+        for (const model::Block& block : blocks)
+            for (const int copy : {1, 2}) {
+                SCOPED_TRACE(block.id + (listItem ? " as a list item" : "") + " copy " + std::to_string(copy));
+                const std::size_t start = shared.out.size();
+                shared.writeParagraph(block, listItem, "");
+                HtmlWriter alone(document, {});
+                alone.writeParagraph(block, listItem, "");
+                EXPECT_EQ(shared.out.substr(start), alone.out);
+                // And the runs as the unshared path writes them against the style's own format.
+                EXPECT_NE(alone.out.find(alone.runsHtml(block, model::resolveCharFormat(document, block))),
+                          std::string::npos);
+            }
     // The same run props in two styles: declared in one, inherited in the other.
     const std::string page = shared.out;
     EXPECT_NE(page.find("<h2 id=\"p14\""), std::string::npos) << page;
