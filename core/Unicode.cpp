@@ -152,6 +152,17 @@ std::u16string utf8ToUtf16(std::string_view text) {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t n = text.size();
     for (std::size_t i = 0; i < n;) {
+        // Most text is ASCII: eight bytes without a high bit are widened together.
+        if (n - i >= 8) {
+            std::uint64_t block;
+            std::memcpy(&block, p + i, 8);
+            if ((block & 0x8080808080808080ULL) == 0) {
+                for (std::size_t k = 0; k < 8; ++k) write[k] = static_cast<char16_t>(p[i + k]);
+                write += 8;
+                i += 8;
+                continue;
+            }
+        }
         if (p[i] < 0x80) {
             *write++ = static_cast<char16_t>(p[i++]);
             continue;
