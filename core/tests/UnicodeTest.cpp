@@ -92,6 +92,7 @@ TEST(Unicode, Utf8ToUtf16MatchesThePlainDecodingAtEveryBlockOffset) {
         bytes({0xF0, 0x9F, 0x98, 0x80}), // a surrogate pair in UTF-16
         bytes({0xED, 0xA0, 0x80}),       // an encoded surrogate
         bytes({0xE2, 0x82}),             // truncated
+        bytes({0xC3}),                   // a two-byte lead without its second byte
         bytes({0x80}),                   // a stray continuation byte
         bytes({0xFF}),                   // never valid
         bytes({0xC0, 0xAF}),             // overlong
