@@ -157,15 +157,13 @@ constexpr std::uint64_t widenFour(std::uint64_t bytes) noexcept {
 
 constexpr bool kLittleEndian = std::endian::native == std::endian::little;
 
-} // namespace
+// The units a UTF-16 string holds without a heap block of its own.
+constexpr std::size_t kShortText = 15 / sizeof(char16_t);
 
-std::u16string utf8ToUtf16(std::string_view text) {
-    // Straight to UTF-16: document text is converted on every open, so no UTF-32 detour. No
-    // text needs more UTF-16 units than it has UTF-8 bytes, so the units are written in place.
-    std::u16string out(text.size(), u'\0');
-    char16_t* write = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
+// Writes the UTF-16 of the `n` bytes at `p` to `out`, which has room for `n` units, and returns
+// how many it wrote.
+std::size_t utf8ToUtf16Into(const unsigned char* p, std::size_t n, char16_t* out) {
+    char16_t* write = out;
     for (std::size_t i = 0; i < n;) {
         if (kLittleEndian && n - i >= 8) {
             // Eight bytes are widened together. The units are written whole even when a byte
@@ -207,7 +205,24 @@ std::u16string utf8ToUtf16(std::string_view text) {
             *write++ = static_cast<char16_t>(c);
         }
     }
-    out.resize(static_cast<std::size_t>(write - out.data()));
+    return static_cast<std::size_t>(write - out);
+}
+
+} // namespace
+
+std::u16string utf8ToUtf16(std::string_view text) {
+    // Straight to UTF-16: document text is converted on every open, so no UTF-32 detour. No
+    // text needs more UTF-16 units than it has UTF-8 bytes, so the units are written in place;
+    // short texts (labels, list characters) go through a buffer on the stack, sparing the
+    // string a fill it does not need.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    if (n <= kShortText) {
+        char16_t units[kShortText];
+        return std::u16string(units, utf8ToUtf16Into(p, n, units));
+    }
+    std::u16string out(n, u'\0');
+    out.resize(utf8ToUtf16Into(p, n, out.data()));
     return out;
 }
 
