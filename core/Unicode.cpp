@@ -1,6 +1,7 @@
 #include "core/Unicode.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace nolvar::core {
@@ -144,16 +145,53 @@ std::u32string utf8ToUtf32(std::string_view text) {
     return out;
 }
 
-std::u16string utf8ToUtf16(std::string_view text) {
-    // Straight to UTF-16: document text is converted on every open, so no UTF-32 detour. No
-    // text needs more UTF-16 units than it has UTF-8 bytes, so the units are written in place.
-    std::u16string out(text.size(), u'\0');
-    char16_t* write = out.data();
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
+namespace {
+
+// Four bytes (the low half of `bytes`) spread into four UTF-16 units, in memory order on a
+// little-endian machine.
+constexpr std::uint64_t widenFour(std::uint64_t bytes) noexcept {
+    std::uint64_t t = bytes & 0xFFFFFFFFULL;
+    t = (t | (t << 16)) & 0x0000FFFF0000FFFFULL;
+    return (t | (t << 8)) & 0x00FF00FF00FF00FFULL;
+}
+
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+
+// The units a UTF-16 string holds without a heap block of its own.
+constexpr std::size_t kShortText = 15 / sizeof(char16_t);
+
+// Writes the UTF-16 of the `n` bytes at `p` to `out`, which has room for `n` units, and returns
+// how many it wrote.
+std::size_t utf8ToUtf16Into(const unsigned char* p, std::size_t n, char16_t* out) {
+    char16_t* write = out;
     for (std::size_t i = 0; i < n;) {
-        if (p[i] < 0x80) {
+        if (kLittleEndian && n - i >= 8) {
+            // Eight bytes are widened together. The units are written whole even when a byte
+            // of the eight is not ASCII: only those before it count, the rest are overwritten
+            // later or cut off at the end (the write position never passes the read one).
+            std::uint64_t block;
+            std::memcpy(&block, p + i, 8);
+            const std::uint64_t units[2] = {widenFour(block), widenFour(block >> 32)};
+            std::memcpy(write, units, 16);
+            const std::uint64_t high = block & 0x8080808080808080ULL;
+            if (high == 0) {
+                write += 8;
+                i += 8;
+                continue;
+            }
+            const auto ascii = static_cast<std::size_t>(std::countr_zero(high) / 8);
+            write += ascii;
+            i += ascii;
+        } else if (p[i] < 0x80) {
             *write++ = static_cast<char16_t>(p[i++]);
+            continue;
+        }
+        // Two-byte sequences (Latin, Greek, Cyrillic letters) are the common case after ASCII;
+        // C0 and C1 would be overlong and take the full decoding.
+        const unsigned lead = p[i];
+        if (lead >= 0xC2 && lead <= 0xDF && n - i >= 2 && (p[i + 1] & 0xC0) == 0x80) {
+            *write++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (p[i + 1] & 0x3F));
+            i += 2;
             continue;
         }
         const Decoded d = decodeUtf8(p + i, n - i);
@@ -167,7 +205,24 @@ std::u16string utf8ToUtf16(std::string_view text) {
             *write++ = static_cast<char16_t>(c);
         }
     }
-    out.resize(static_cast<std::size_t>(write - out.data()));
+    return static_cast<std::size_t>(write - out);
+}
+
+} // namespace
+
+std::u16string utf8ToUtf16(std::string_view text) {
+    // Straight to UTF-16: document text is converted on every open, so no UTF-32 detour. No
+    // text needs more UTF-16 units than it has UTF-8 bytes, so the units are written in place;
+    // short texts (labels, list characters) go through a buffer on the stack, sparing the
+    // string a fill it does not need.
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    if (n <= kShortText) {
+        char16_t units[kShortText];
+        return std::u16string(units, utf8ToUtf16Into(p, n, units));
+    }
+    std::u16string out(n, u'\0');
+    out.resize(utf8ToUtf16Into(p, n, out.data()));
     return out;
 }
 

@@ -31,14 +31,19 @@ inline core::Json& append(core::Json& object, std::string_view key, core::Json v
 
 // A consumed record's members in one pass: the first member of each key in `known` goes to
 // `take` with the key's index and the value to move from (a later one of the same key is
-// skipped, as a lookup by key finds the first); any other member moves into the object
-// returned, as collectExtras copies it: a repeated key keeps its first place and its last
+// skipped, as a lookup by key finds the first); any other member moves into `extras`, made an
+// object, as collectExtras copies it: a repeated key keeps its first place and its last
 // value. A value that is not an object has no members and gives an empty object.
 template <typename Take>
-core::Json takeMembers(core::Json& record, std::span<const std::string_view> known, Take&& take) {
+void takeMembersInto(core::Json& record, std::span<const std::string_view> known, core::Json& extras, Take&& take) {
     const std::size_t n = known.size(); // at most 32: one bit each
-    core::Json extras = core::Json::emptyObject();
-    if (!record.isObject()) return extras;
+    // A record just made holds a null here: making it the empty object spares a value built,
+    // moved in and destroyed.
+    if (extras.isNull() && extras.members.empty())
+        extras.type = core::Json::Type::Object;
+    else
+        extras = core::Json::emptyObject();
+    if (!record.isObject()) return;
     std::uint32_t seen = 0;
     for (core::Json::Member& m : record.members) {
         const std::string_view key = m.key;
@@ -61,6 +66,13 @@ core::Json takeMembers(core::Json& record, std::span<const std::string_view> kno
         else
             extras.members.emplace_back(std::move(m.key), std::move(m.value));
     }
+}
+
+// The same, the other members gathered into the object returned.
+template <typename Take>
+core::Json takeMembers(core::Json& record, std::span<const std::string_view> known, Take&& take) {
+    core::Json extras;
+    takeMembersInto(record, known, extras, std::forward<Take>(take));
     return extras;
 }
 

@@ -47,7 +47,7 @@ CellRef takeCellRef(Json& json) {
     CellRef ref;
     // A missing id reads as the text "null", as jsonToString gives it.
     ref.tableId = "null";
-    ref.extras = takeMembers(json, keys, [&](std::size_t k, Json& value) {
+    detail::takeMembersInto(json, keys, ref.extras, [&](std::size_t k, Json& value) {
         switch (k) {
         case 0:
             if (value.isString())
@@ -65,7 +65,7 @@ CellRef takeCellRef(Json& json) {
 HeaderFooterRef takeHeaderFooterRef(Json& json) {
     static constexpr std::string_view keys[] = {"kind", "variant"};
     HeaderFooterRef ref;
-    ref.extras = takeMembers(json, keys, [&](std::size_t k, Json& value) {
+    detail::takeMembersInto(json, keys, ref.extras, [&](std::size_t k, Json& value) {
         switch (k) {
         case 0: takeStringOr(value, ref.kind, "header"); break;
         case 1: takeStringOr(value, ref.variant, "default"); break;
@@ -77,7 +77,7 @@ HeaderFooterRef takeHeaderFooterRef(Json& json) {
 NoteRef takeNoteRef(Json& json) {
     static constexpr std::string_view keys[] = {"id", "kind", "number"};
     NoteRef ref;
-    ref.extras = takeMembers(json, keys, [&](std::size_t k, Json& value) {
+    detail::takeMembersInto(json, keys, ref.extras, [&](std::size_t k, Json& value) {
         switch (k) {
         case 0: takeStringOr(value, ref.id, ""); break;
         case 1: takeStringOr(value, ref.kind, "footnote"); break;
@@ -90,7 +90,7 @@ NoteRef takeNoteRef(Json& json) {
 // The readers that fill a default record in place spare a move of each record into its list.
 void takeTableCell(Json& json, TableCell& cell) {
     static constexpr std::string_view keys[] = {"blocks", "vAlign", "shading", "gridSpan", "vMerge", "merged"};
-    cell.extras = takeMembers(json, keys, [&](std::size_t k, Json& value) {
+    detail::takeMembersInto(json, keys, cell.extras, [&](std::size_t k, Json& value) {
         switch (k) {
         case 0:
             if (!value.isArray()) break;
@@ -111,7 +111,7 @@ void takeTableCell(Json& json, TableCell& cell) {
 
 void takeTableRow(Json& json, TableRow& row) {
     static constexpr std::string_view keys[] = {"height", "cells"};
-    row.extras = takeMembers(json, keys, [&](std::size_t k, Json& value) {
+    detail::takeMembersInto(json, keys, row.extras, [&](std::size_t k, Json& value) {
         switch (k) {
         case 0: row.height = detail::optionalRoundedInt(value); break;
         case 1:
@@ -131,7 +131,7 @@ void takeRef(Json& value, BoxedOptional<Ref>& out, Reader read) {
 
 void takeListLevel(Json& json, ListLevel& level) {
     static constexpr std::string_view keys[] = {"fmt", "char", "font", "sep", "lvlText", "ind", "hanging"};
-    level.extras = takeMembers(json, keys, [&](std::size_t k, Json& value) {
+    detail::takeMembersInto(json, keys, level.extras, [&](std::size_t k, Json& value) {
         switch (k) {
         case 0: takeOptionalString(value, level.fmt); break;
         case 1: takeOptionalUtf16(value, level.bulletChar); break;
@@ -214,7 +214,7 @@ void detail::takeBlock(Json&& json, Block& block) {
 ListDefinition takeListFromJson(Json&& json) {
     static constexpr std::string_view keys[] = {"id", "type", "name", "sample", "levels"};
     ListDefinition list;
-    list.extras = takeMembers(json, keys, [&](std::size_t k, Json& value) {
+    detail::takeMembersInto(json, keys, list.extras, [&](std::size_t k, Json& value) {
         switch (k) {
         case 0: takeStringOr(value, list.id, ""); break;
         case 1: takeStringOr(value, list.type, "decimal"); break;

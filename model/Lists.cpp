@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 
 #include "core/Json.h"
 #include "model/Props.h"
@@ -198,16 +199,39 @@ std::u16string formatListNumber(int counter, std::string_view format) {
     return decimal(n);
 }
 
-std::optional<NumberingRef> numberingFor(const Document& doc, const Block& block) {
+namespace {
+
+// A paragraph's list reference as read in place: the id points into the document unless it is
+// not a JSON string, when it is the value's text, kept in `spelled`.
+struct NumberingView {
+    std::string_view listId;
+    int level = 0;
+    std::string spelled;
+};
+
+bool readNumbering(const Document& doc, const Block& block, NumberingView& out) {
     const Json* numbering = block.para.find("numbering");
     if (!numbering) numbering = resolveStyle(doc, block.styleIdOrNormal()).para.find("numbering");
-    if (!numbering || !numbering->isObject()) return std::nullopt;
+    if (!numbering || !numbering->isObject()) return false;
     const Json* listId = numbering->find("listId");
-    if (!listId || listId->isNull()) return std::nullopt;
-    NumberingRef ref;
-    ref.listId = listId->isString() ? listId->stringRef() : core::jsonToString(*listId);
-    if (const Json& level = (*numbering)["level"]; level.isNumber()) ref.level = clampListLevel(level.number);
-    return ref;
+    if (!listId || listId->isNull()) return false;
+    if (listId->isString()) {
+        out.listId = listId->stringRef();
+    } else {
+        out.spelled = core::jsonToString(*listId);
+        out.listId = out.spelled;
+    }
+    out.level = 0;
+    if (const Json* level = numbering->find("level"); level && level->isNumber()) out.level = clampListLevel(level->number);
+    return true;
+}
+
+} // namespace
+
+std::optional<NumberingRef> numberingFor(const Document& doc, const Block& block) {
+    NumberingView view;
+    if (!readNumbering(doc, block, view)) return std::nullopt;
+    return NumberingRef{std::string(view.listId), view.level};
 }
 
 std::unordered_map<std::string, ListMarker> formatListLabel(const Document& doc) {
@@ -221,25 +245,35 @@ std::unordered_map<std::string, ListMarker> formatListLabel(const Document& doc)
         Counters counters{};
         const ListDefinition* definition = nullptr;
     };
-    std::unordered_map<std::string, ListState> lists;
+    // Keyed by ids that live in the document, or in `spelledIds` for the few that are not JSON
+    // strings: no id is copied per paragraph.
+    std::unordered_map<std::string_view, ListState> lists;
+    std::deque<std::string> spelledIds;
+    NumberingView view;
     for (const Block& block : doc.blocks) {
         if (block.kind != BlockKind::Paragraph || block.id.empty() || block.hf) continue;
-        const std::optional<NumberingRef> ref = numberingFor(doc, block);
-        if (!ref) continue;
-        auto [entry, added] = lists.try_emplace(ref->listId);
+        if (!readNumbering(doc, block, view)) continue;
+        auto [entry, added] = lists.try_emplace(view.listId);
+        if (added && !view.spelled.empty() && view.listId.data() == view.spelled.data()) {
+            // The key must outlive this paragraph's reading: it moves to a stable home.
+            const std::string_view stable = spelledIds.emplace_back(view.spelled);
+            ListState moved = entry->second;
+            lists.erase(entry);
+            entry = lists.try_emplace(stable, moved).first;
+        }
         ListState& state = entry->second;
         if (added) {
-            const auto found = definitions.find(ref->listId);
-            state.definition = found != definitions.end() ? found->second : findBuiltinList(ref->listId);
+            const auto found = definitions.find(view.listId);
+            state.definition = found != definitions.end() ? found->second : findBuiltinList(view.listId);
         }
         Counters& list = state.counters;
-        ++list[static_cast<std::size_t>(ref->level)];
-        for (int deeper = ref->level + 1; deeper < levelCount; ++deeper) list[static_cast<std::size_t>(deeper)] = 0;
+        ++list[static_cast<std::size_t>(view.level)];
+        for (int deeper = view.level + 1; deeper < levelCount; ++deeper) list[static_cast<std::size_t>(deeper)] = 0;
 
         const ListDefinition* definition = state.definition;
-        const ListLevel* level = definition ? definition->levelAt(ref->level) : nullptr;
+        const ListLevel* level = definition ? definition->levelAt(view.level) : nullptr;
         if (!level) continue;
-        labels.insert_or_assign(block.id, labelFor(*definition, *level, list, ref->level));
+        labels.insert_or_assign(block.id, labelFor(*definition, *level, list, view.level));
     }
     return labels;
 }

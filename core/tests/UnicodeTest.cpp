@@ -82,6 +82,46 @@ TEST(Unicode, Utf8DecodingCostsAMalformedSequenceItsFirstByte) {
     }
 }
 
+// ASCII is widened in blocks of eight bytes: a sequence of any kind (valid, truncated, a stray
+// byte, an encoded surrogate, a pair beyond the BMP) is placed at every offset around the block
+// edges, inside ASCII runs of every length, and the result must equal the plain decoding.
+TEST(Unicode, Utf8ToUtf16MatchesThePlainDecodingAtEveryBlockOffset) {
+    const std::string sequences[] = {
+        bytes({0xC3, 0xA9}),             // two bytes
+        bytes({0xE2, 0x82, 0xAC}),       // three bytes
+        bytes({0xF0, 0x9F, 0x98, 0x80}), // a surrogate pair in UTF-16
+        bytes({0xED, 0xA0, 0x80}),       // an encoded surrogate
+        bytes({0xE2, 0x82}),             // truncated
+        bytes({0xC3}),                   // a two-byte lead without its second byte
+        bytes({0x80}),                   // a stray continuation byte
+        bytes({0xFF}),                   // never valid
+        bytes({0xC0, 0xAF}),             // overlong
+        bytes({0x7F}),                   // the last ASCII byte
+    };
+    const std::string ascii = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghij";
+    for (const std::string& sequence : sequences) {
+        for (std::size_t before = 0; before <= 17; ++before) {
+            for (std::size_t after = 0; after <= 17; ++after) {
+                const std::string text = ascii.substr(0, before) + sequence + ascii.substr(0, after);
+                EXPECT_EQ(uc::utf8ToUtf16(text), uc::utf32ToUtf16(uc::utf8ToUtf32(text)))
+                    << testing::PrintToString(text);
+                // Two sequences with a gap of ASCII between them.
+                const std::string twice = text + sequence + ascii.substr(0, before);
+                EXPECT_EQ(uc::utf8ToUtf16(twice), uc::utf32ToUtf16(uc::utf8ToUtf32(twice)))
+                    << testing::PrintToString(twice);
+            }
+        }
+    }
+    // A high bit in each byte of a block on its own.
+    for (std::size_t at = 0; at < 24; ++at) {
+        std::string text = ascii.substr(0, 24);
+        text[at] = static_cast<char>(0xE9);
+        std::u16string expected = uc::utf32ToUtf16(std::u32string(text.begin(), text.end()));
+        expected[at] = 0xFFFD;
+        EXPECT_EQ(uc::utf8ToUtf16(text), expected) << at;
+    }
+}
+
 TEST(Unicode, Utf16ToUtf8ReplacesLoneSurrogates) {
     struct Case {
         std::u16string input;

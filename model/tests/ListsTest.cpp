@@ -202,6 +202,16 @@ TEST(Lists, UnknownListsGiveNoLabelAndLeaveOtherListsAlone) {
     EXPECT_TRUE(formatListLabel(noLevels).empty());
 }
 
+// A list id that is not a JSON string counts by its text: 7 and "7" are one list, whichever
+// other lists come between its paragraphs.
+TEST(Lists, ListIdsThatAreNotStringsShareTheCountersOfTheirText) {
+    const Document doc = listDocument({R"({"numbering":{"listId":7}})", numbered("n2", 0).c_str(),
+                                       R"({"numbering":{"listId":7}})", numbered("7", 0).c_str(),
+                                       R"({"numbering":{"listId":true}})", R"({"numbering":{"listId":7}})"},
+                                      R"(,"numbering":[{"id":"7","levels":[{"fmt":"upperRoman"}]}])");
+    EXPECT_EQ(labels(doc), (std::vector<std::string>{"p1=I.|", "p2=1.|", "p3=II.|", "p4=III.|", "p5=-", "p6=IV.|"}));
+}
+
 TEST(Lists, NumberingReferenceOwnOrFromTheStyle) {
     const Document doc = documentFrom(R"({"version":1,
         "styles":[{"id":"Normal"},{"id":"Lista","para":{"numbering":{"listId":"n1","level":1}}}],
