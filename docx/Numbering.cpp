@@ -145,17 +145,20 @@ std::optional<std::string> DocxImporter::listDefinitionJson(const std::string& n
     if (num == nums.end()) return std::nullopt;
     const auto abstract = abstractNums.find(num->second.abstractNumId);
     if (abstract == abstractNums.end()) return std::nullopt;
-    // Every list keeps its own nine levels: each one is copied once, straight from the
-    // override or the abstract definition that gives it.
-    const std::map<int, Json>& overrides = num->second.levelOverrides;
+    // Every list keeps its own nine levels. An override belongs to this list alone, which is
+    // built once (the lookup above answers every later paragraph), so it moves in; levels of the
+    // abstract definition are shared between lists and are copied.
+    std::map<int, Json>& overrides = num->second.levelOverrides;
     const std::map<int, Json>& shared = abstract->second;
     Json array = Json::array();
-    array.arrayMut().reserve(9);
+    Json::Array& levels = array.arrayMut();
+    levels.reserve(9);
     for (int index = 0; index <= 8; ++index) {
-        if (const auto found = overrides.find(index); found != overrides.end()) array.push(found->second);
-        else if (const auto level = shared.find(index); level != shared.end()) array.push(level->second);
-        else array.push(defaultLevel(index));
+        if (const auto found = overrides.find(index); found != overrides.end()) levels.push_back(std::move(found->second));
+        else if (const auto level = shared.find(index); level != shared.end()) levels.push_back(level->second);
+        else levels.push_back(defaultLevel(index));
     }
+    overrides.clear();
     const Json& firstFormat = array.at(0)["fmt"];
     std::string type = firstFormat.isString() ? firstFormat.stringRef() : std::string("decimal");
     Json definition = Json::emptyObject();
