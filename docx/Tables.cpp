@@ -229,8 +229,8 @@ private:
         Json::Object& members = cell.objectMut();
         members.reserve(3);
         members.emplace_back("blocks", Json::array());
-        members.emplace_back("vAlign", Json("top"));
-        members.emplace_back("shading", Json(facts.shading));
+        members.emplace_back("vAlign", "top");
+        members.emplace_back("shading", facts.shading);
         CellFacts cellFacts;
         for (const io::XmlNode* tcPr : tc.elements())
             if (isWordElement(*tcPr, "tcPr")) readCellProperties(in, *tcPr, cell, cellFacts, facts);
@@ -268,9 +268,9 @@ private:
         Json reference = Json::emptyObject();
         Json::Object& members = reference.objectMut();
         members.reserve(3);
-        members.emplace_back("tableId", Json(tableId));
-        members.emplace_back("row", Json(row));
-        members.emplace_back("col", Json(column));
+        members.emplace_back("tableId", tableId);
+        members.emplace_back("row", row);
+        members.emplace_back("col", column);
         return reference;
     }
 
