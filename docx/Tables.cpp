@@ -250,13 +250,12 @@ private:
                                             {"cell", reference},
                                             {"runs", Json::array()}}));
         }
-        Json ids = Json::array();
-        ids.arrayMut().reserve(content.size());
+        Json::Array& ids = members.front().value.arrayMut(); // "blocks", the first member
+        ids.reserve(content.size());
         for (Json& paragraph : content) {
-            ids.push(paragraph["id"]);
+            ids.push_back(paragraph["id"]);
             cellParagraphs.push_back(std::move(paragraph));
         }
-        cell.set("blocks", std::move(ids));
         width = cellFacts.width;
         allCellsAuto = allCellsAuto && cellFacts.autoWidth;
         anyCell = true;
