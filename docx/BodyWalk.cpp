@@ -111,7 +111,8 @@ void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& bl
     ParagraphResult paragraph = readParagraph(p);
     // A header paragraph's w:sectPr opens no section: it could name that very header again.
     if (!readingBody) paragraph.sectPr = nullptr;
-    if (pendingCell) paragraph.block.set("cell", *pendingCell);
+    // A fresh paragraph has no cell member yet: the reference goes straight to the end.
+    if (pendingCell) paragraph.block.objectMut().emplace_back("cell", *pendingCell);
     const bool onlyBreak = paragraph.sectPr && paragraph.block["runs"].arrayRef().empty() && !paragraph.block.find("para");
     if (onlyBreak) ++omittedBreakParagraphs;
     else blocks.push_back(std::move(paragraph.block));

@@ -268,7 +268,9 @@ public:
     std::vector<std::string> listOrder;
     // Looked up for every list paragraph; `listOrder` keeps the order they were made in.
     std::unordered_map<std::string, core::Json> lists;
-    std::map<std::string, std::map<int, core::Json>, std::less<>> abstractNums;
+    // Each abstract definition's nine levels in their final form, defaults filled in: a list
+    // copies them whole and puts its own overrides in place.
+    std::map<std::string, core::Json::Array, std::less<>> abstractNums;
     std::unordered_map<std::string, NumDefinition> nums;
     core::Json media = core::Json::emptyObject();
     core::Json styles = core::Json::array();

@@ -37,7 +37,13 @@ void DocxImporter::readNumbering(const io::XmlNode& root) {
                 NumberingLevel level = readNumberingLevel(*lvl);
                 if (level.ilvl >= 0 && level.ilvl <= 8) levels.insert_or_assign(level.ilvl, std::move(level.level));
             }
-            abstractNums.insert_or_assign(id, std::move(levels));
+            Json::Array filled;
+            filled.reserve(9);
+            for (int index = 0; index <= 8; ++index) {
+                if (const auto level = levels.find(index); level != levels.end()) filled.push_back(std::move(level->second));
+                else filled.push_back(defaultLevel(index));
+            }
+            abstractNums.insert_or_assign(id, std::move(filled));
         } else if (isWordElement(*child, "num")) {
             const std::string id = valueOrEmpty(child->wordAttr("numId"));
             if (id.empty()) continue;
@@ -132,9 +138,10 @@ std::optional<Json> DocxImporter::readListMembership(const io::XmlNode& numPr) {
         return std::nullopt;
     }
     Json membership = Json::emptyObject();
-    membership.objectMut().reserve(2);
-    membership.set("listId", std::move(*listId));
-    membership.set("level", level);
+    Json::Object& members = membership.objectMut();
+    members.reserve(2);
+    members.emplace_back("listId", Json(std::move(*listId)));
+    members.emplace_back("level", Json(level));
     return membership;
 }
 
@@ -145,24 +152,21 @@ std::optional<std::string> DocxImporter::listDefinitionJson(const std::string& n
     if (num == nums.end()) return std::nullopt;
     const auto abstract = abstractNums.find(num->second.abstractNumId);
     if (abstract == abstractNums.end()) return std::nullopt;
-    // Every list keeps its own nine levels: each one is copied once, straight from the
-    // override or the abstract definition that gives it.
-    const std::map<int, Json>& overrides = num->second.levelOverrides;
-    const std::map<int, Json>& shared = abstract->second;
-    Json array = Json::array();
-    array.arrayMut().reserve(9);
-    for (int index = 0; index <= 8; ++index) {
-        if (const auto found = overrides.find(index); found != overrides.end()) array.push(found->second);
-        else if (const auto level = shared.find(index); level != shared.end()) array.push(level->second);
-        else array.push(defaultLevel(index));
-    }
+    // Every list keeps its own nine levels: the abstract definition's are copied whole, and an
+    // override, which belongs to this list alone (built once: the lookup above answers every
+    // later paragraph), moves into its place.
+    Json::Array levels = abstract->second;
+    for (auto& [index, level] : num->second.levelOverrides) levels[static_cast<std::size_t>(index)] = std::move(level);
+    num->second.levelOverrides.clear();
+    Json array(std::move(levels));
     const Json& firstFormat = array.at(0)["fmt"];
     std::string type = firstFormat.isString() ? firstFormat.stringRef() : std::string("decimal");
     Json definition = Json::emptyObject();
-    definition.objectMut().reserve(3);
-    definition.set("id", id);
-    definition.set("type", std::move(type));
-    definition.set("levels", std::move(array));
+    Json::Object& members = definition.objectMut();
+    members.reserve(3);
+    members.emplace_back("id", Json(id));
+    members.emplace_back("type", Json(std::move(type)));
+    members.emplace_back("levels", std::move(array));
     lists.emplace(id, std::move(definition));
     listOrder.push_back(id);
     return id;

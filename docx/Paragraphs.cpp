@@ -169,10 +169,10 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     // a table paragraph gets next.
     Json::Object& block = result.block.objectMut();
     block.reserve(props.objectRef().empty() ? 6 : 7);
-    block.emplace_back("t", Json("p"));
-    block.emplace_back("id", Json(std::move(id)));
-    block.emplace_back("sec", Json(std::move(section)));
-    block.emplace_back("style", Json(std::move(style)));
+    block.emplace_back("t", "p");
+    block.emplace_back("id", std::move(id));
+    block.emplace_back("sec", std::move(section));
+    block.emplace_back("style", std::move(style));
     block.emplace_back("runs", Json(Json::Array(runs.take())));
     if (!props.objectRef().empty()) block.emplace_back("para", std::move(props));
     return result;

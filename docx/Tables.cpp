@@ -229,8 +229,8 @@ private:
         Json::Object& members = cell.objectMut();
         members.reserve(3);
         members.emplace_back("blocks", Json::array());
-        members.emplace_back("vAlign", Json("top"));
-        members.emplace_back("shading", Json(facts.shading));
+        members.emplace_back("vAlign", "top");
+        members.emplace_back("shading", facts.shading);
         CellFacts cellFacts;
         for (const io::XmlNode* tcPr : tc.elements())
             if (isWordElement(*tcPr, "tcPr")) readCellProperties(in, *tcPr, cell, cellFacts, facts);
@@ -250,13 +250,12 @@ private:
                                             {"cell", reference},
                                             {"runs", Json::array()}}));
         }
-        Json ids = Json::array();
-        ids.arrayMut().reserve(content.size());
+        Json::Array& ids = members.front().value.arrayMut(); // "blocks", the first member
+        ids.reserve(content.size());
         for (Json& paragraph : content) {
-            ids.push(paragraph["id"]);
+            ids.push_back(paragraph["id"]);
             cellParagraphs.push_back(std::move(paragraph));
         }
-        cell.set("blocks", std::move(ids));
         width = cellFacts.width;
         allCellsAuto = allCellsAuto && cellFacts.autoWidth;
         anyCell = true;
@@ -268,9 +267,9 @@ private:
         Json reference = Json::emptyObject();
         Json::Object& members = reference.objectMut();
         members.reserve(3);
-        members.emplace_back("tableId", Json(tableId));
-        members.emplace_back("row", Json(row));
-        members.emplace_back("col", Json(column));
+        members.emplace_back("tableId", tableId);
+        members.emplace_back("row", row);
+        members.emplace_back("col", column);
         return reference;
     }
 
