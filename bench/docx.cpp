@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/BenchRun.h"
@@ -88,9 +89,10 @@ void printPhases(const std::string& bytes, const std::string& name) {
         std::printf("import failed: %s\n", imported.error().c_str());
         return;
     }
-    const nolvar::core::Json json = nolvar::model::documentToJson(imported.value().document);
+    // The tree is handed over to be consumed, as the importer hands over its own.
+    nolvar::core::Json json = nolvar::model::documentToJson(imported.value().document);
     start = clock::now();
-    auto model = nolvar::model::documentFromJson(json);
+    auto model = nolvar::model::documentFromJson(std::move(json));
     const double modelMs = msSince(start);
 
     start = clock::now();
@@ -183,6 +185,7 @@ int main(int argc, char** argv) {
     const nolvar::test::ScratchFolder scratch;
     const fs::path& dir = scratch.path();
     const char* copyTo = argc > 2 ? argv[2] : nullptr;
+    if (copyTo) fs::create_directories(copyTo);
     // The book with its first shape: no pictures, on pandoc's own page.
     bool ok = measureBook(nolvar::bench::BookShape{}, "big", dir, runs, copyTo);
     if (runs > 0) std::printf("\nthe table- and list-heavy document:\n");
