@@ -28,16 +28,26 @@ std::atomic<std::size_t> gLargestAllocation{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
-void* operator new(std::size_t size) {
+namespace {
+void* trackedAllocation(std::size_t size) noexcept {
     if (gTrackAllocations.load(std::memory_order_relaxed)) {
         std::size_t seen = gLargestAllocation.load(std::memory_order_relaxed);
         while (size > seen && !gLargestAllocation.compare_exchange_weak(seen, size)) {}
     }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    return std::malloc(size == 0 ? 1 : size);
+}
+} // namespace
+
+// Every form whose memory may reach the replaced deletes is replaced with them: the standard
+// library frees a nothrow allocation (a sort's scratch buffer) through the sized delete.
+void* operator new(std::size_t size) {
+    if (void* p = trackedAllocation(size)) return p;
     throw std::bad_alloc();
 }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return trackedAllocation(size); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace nolvar::io {
 namespace {
