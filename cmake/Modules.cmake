@@ -8,6 +8,11 @@ set(NOLVAR_WARNINGS -Wall -Wextra)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   list(APPEND NOLVAR_WARNINGS -Wno-restrict)
 endif()
+# GCC's flow warnings misfire on instrumented library code (std::function, std::optional) in the
+# sanitizer build; the Release build keeps them.
+if(NOLVAR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND NOLVAR_WARNINGS -Wno-maybe-uninitialized -Wno-stringop-overflow)
+endif()
 
 function(nolvar_module name)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})

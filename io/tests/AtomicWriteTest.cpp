@@ -191,7 +191,9 @@ TEST(AtomicWrite, SymbolicLinkAtTheTargetIsFollowed) {
         ASSERT_TRUE(result.ok()) << result.error();
         EXPECT_TRUE(std::filesystem::is_symlink(link));
         EXPECT_EQ(readFile(real), "new");
-        if (c.linkedExists) EXPECT_EQ(modeOf(real), 0640u);
+        if (c.linkedExists) {
+            EXPECT_EQ(modeOf(real), 0640u);
+        }
         EXPECT_EQ(folder.entries(), (std::vector<std::string>{"real", "work"}));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "real"), {}), 1);
     }
