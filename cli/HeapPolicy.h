@@ -1,10 +1,11 @@
 // How the process takes memory from the system. One command reads one document into hundreds
 // of thousands of small records and a few buffers the size of the file, keeps nearly all of it
-// until it ends, and then exits: on such a heap, first touches of fresh 4 KiB pages cost more
-// than the work done on them. The policy below makes the heap grow in large steps backed by
-// transparent huge pages (where the system offers them to a process that asks), and keeps
-// buffers below 32 MiB in that heap (larger ones too while its top has room), where what one
-// step frees the next reuses.
+// until it ends, and then exits: on such a heap, first touches of fresh 4 KiB pages, and the
+// translation misses of walking records spread over them, cost more than the work done on
+// them. The policy below reserves one large stretch of heap backed by transparent huge pages
+// (where the system offers them to a process that asks), in which the command's records and
+// its buffers below 32 MiB (larger ones too while the stretch has room) are placed, and where
+// what one step frees the next reuses. Reserving costs nothing: only touched memory is taken.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,11 @@
 
 namespace nolvar::cli {
 
-// How far the heap grows at each step, and the size from which a buffer that does not fit in
-// the heap's free top gets a mapping of its own instead of a new step.
+// The stretch reserved and advised first, large enough for nearly every command; a quarter of
+// the address space when a limit on it is set lower, as on a small machine.
+inline constexpr std::size_t kAdvisedHeapBytes = std::size_t{1} << 30;
+// How far the heap grows at each later step, and the size from which a buffer that does not fit
+// in the heap's free top gets a mapping of its own instead of a new step.
 inline constexpr std::size_t kHeapStepBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kOwnMappingBytes = std::size_t{32} << 20;
 
@@ -24,8 +28,8 @@ struct AdvisedStretch {
 };
 
 // Applies the policy; called once, first thing in main. Nothing changes for the program's
-// results, and nothing fails: where the heap is not the system break (a sanitizer's allocator)
-// or huge pages are off, only the step sizes apply.
+// results, and nothing fails: where the heap is not the system break (a sanitizer's allocator),
+// the reservation is refused or huge pages are off, only the step sizes apply.
 AdvisedStretch adoptCommandHeap();
 
 } // namespace nolvar::cli
