@@ -62,7 +62,7 @@ struct Job {
 };
 
 // The phases of one import, timed in this process. The readers' share is what the whole import
-// takes beyond unzipping, parsing and building the model.
+// takes beyond unzipping and parsing.
 void printPhases(const std::string& bytes, const std::string& name) {
     using clock = std::chrono::steady_clock;
     // One import first, so that every phase below runs on memory the process already has.
@@ -103,9 +103,11 @@ void printPhases(const std::string& bytes, const std::string& name) {
     const double jsonMs = msSince(start);
 
     std::printf("\nphases of one import in process (%.1f MB of XML in %zu parts):\n", xmlBytes / 1e6, parts.size());
-    std::printf("  unzip %.1f ms, XML %.1f ms, readers and normalise %.1f ms, documentFromJson %.1f ms "
-                "(whole importDocx %.1f ms)\n",
-                unzipMs, xmlMs, std::max(0.0, importMs - unzipMs - xmlMs - modelMs), modelMs, importMs);
+    // documentFromJson is timed on the tree the model writes, which is not the importer's own
+    // (that one never leaves it): its figure stands beside the import, not inside it.
+    std::printf("  unzip %.1f ms, XML %.1f ms, readers, normalise and records %.1f ms (whole importDocx %.1f ms);\n"
+                "  documentFromJson of the model's own tree %.1f ms\n",
+                unzipMs, xmlMs, std::max(0.0, importMs - unzipMs - xmlMs), importMs, modelMs);
     std::printf("  output: HTML %.1f ms (%.1f MB), JSON %.1f ms (%.1f MB)\n", htmlMs,
                 html.ok() ? html.value().size() / 1e6 : 0.0, jsonMs, text.size() / 1e6);
 }
