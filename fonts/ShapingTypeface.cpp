@@ -7,8 +7,13 @@
 
 #include <hb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
+
+#include "fonts/SpaceSeams.h"
 
 namespace nolvar::fonts {
 
@@ -227,38 +232,162 @@ void ShapingTypeface::shape(const std::u32string& text, std::vector<int>& glyphs
     offsets = answer.offsets;
 }
 
-void ShapingTypeface::shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const
+namespace {
+
+// Glyph and summed advance (in font units) of each code point of a text shaped left to right.
+struct Units {
+    std::vector<int> glyphs;
+    std::vector<std::int32_t> advances;
+};
+
+// The script hb_buffer_guess_segment_properties would take for the text: that of its first
+// character of a script of its own, else none.
+hb_script_t guessedScript(std::u32string_view text)
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    for (const char32_t c : text) {
+        const hb_script_t script = hb_unicode_script(unicode, c);
+        if (script != HB_SCRIPT_COMMON && script != HB_SCRIPT_INHERITED && script != HB_SCRIPT_UNKNOWN) return script;
+    }
+    return HB_SCRIPT_INVALID;
+}
+
+// Shapes `text` with HarfBuzz into `out` from `at`: the first glyph of each code point's cluster
+// and the cluster's advances summed. `script` is the whole line's when the text is one of its
+// words, so that every word takes the lookups the line takes.
+void shapeUnits(hb_font_t* font, std::u32string_view text, hb_script_t script, Units& out, std::size_t at)
 {
     const std::size_t n = text.size();
-    glyphs.assign(n, kNoGlyph);
-    offsets.assign(n + 1, 0.0);
-    if (n == 0) return;
-
     hb_buffer_t* buffer = threadBuffer();
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
     hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()),
                              static_cast<int>(n), 0, static_cast<int>(n));
+    if (script != HB_SCRIPT_INVALID) hb_buffer_set_script(buffer, script);
     hb_buffer_guess_segment_properties(buffer);
     // JUCE lays glyphs out left to right in text order; there is no bidi reordering here.
     hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_shape(impl_->hbFont, buffer, kFeatures, 3);
+    hb_shape(font, buffer, kFeatures, 3);
 
     unsigned count = 0;
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
-    // The advances are summed per code point in offsets[i + 1], then turned into pen positions.
     for (unsigned i = 0; i < count; ++i) {
-        const std::size_t c = std::min<std::size_t>(info[i].cluster, n - 1);
-        if (glyphs[c] == kNoGlyph) glyphs[c] = static_cast<int>(info[i].codepoint);
-        offsets[c + 1] += pos[i].x_advance;
+        const std::size_t c = at + std::min<std::size_t>(info[i].cluster, n - 1);
+        if (out.glyphs[c] == ShapingTypeface::kNoGlyph) out.glyphs[c] = static_cast<int>(info[i].codepoint);
+        out.advances[c] += pos[i].x_advance;
     }
     hb_buffer_clear_contents(buffer);
+}
 
+// The words of the lines one thread shaped, by typeface, script and text: a book repeats a few
+// thousand words over tens of thousands of lines. Emptied whole when full.
+struct WordKey {
+    std::uint64_t typeface = 0;
+    std::uint32_t script = 0;
+    std::u32string_view text;
+};
+
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(const WordKey& k) const noexcept
+    {
+        return std::hash<std::u32string_view>{}(k.text) ^ (k.typeface * 0x9e3779b97f4a7c15ULL) ^ k.script;
+    }
+};
+
+struct WordEqual {
+    using is_transparent = void;
+    bool operator()(const WordKey& a, const WordKey& b) const noexcept
+    {
+        return a.typeface == b.typeface && a.script == b.script && a.text == b.text;
+    }
+};
+
+struct ShapedWord {
+    std::u32string text; // what the key's view points at
+    Units units;
+};
+
+struct WordShapes {
+    static constexpr std::size_t kCap = 1u << 15;
+    std::unordered_map<WordKey, std::unique_ptr<ShapedWord>, WordHash, WordEqual> words;
+    std::unordered_map<std::uint64_t, std::unique_ptr<SpaceSeams>> seams; // typeface serial << 32 | script
+};
+
+WordShapes& threadWords()
+{
+    thread_local WordShapes shapes;
+    return shapes;
+}
+
+} // namespace
+
+void ShapingTypeface::shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const
+{
+    const std::size_t n = text.size();
+    thread_local Units units;
+    units.glyphs.assign(n, kNoGlyph);
+    units.advances.assign(n, 0);
+    if (n > 0 && !shapeByWords(text, units.glyphs, units.advances)) shapeUnits(impl_->hbFont, text, HB_SCRIPT_INVALID, units, 0);
+    glyphs.assign(units.glyphs.begin(), units.glyphs.end());
+    pensFromAdvances(units.advances, offsets);
+}
+
+void ShapingTypeface::shapeWhole(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const
+{
+    Units units{std::vector<int>(text.size(), kNoGlyph), std::vector<std::int32_t>(text.size(), 0)};
+    if (!text.empty()) shapeUnits(impl_->hbFont, text, HB_SCRIPT_INVALID, units, 0);
+    glyphs = std::move(units.glyphs);
+    pensFromAdvances(units.advances, offsets);
+}
+
+void ShapingTypeface::pensFromAdvances(const std::vector<std::int32_t>& advances, std::vector<double>& offsets) const
+{
+    // Summed in the order a whole line's advances always were, so that words put together give
+    // the very same pen positions.
+    offsets.assign(advances.size() + 1, 0.0);
     double x = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        x += offsets[i + 1] / impl_->unitsPerEm;
+    for (std::size_t i = 0; i < advances.size(); ++i) {
+        x += static_cast<double>(advances[i]) / impl_->unitsPerEm;
         offsets[i + 1] = x;
     }
+}
+
+bool ShapingTypeface::shapeByWords(std::u32string_view text, std::vector<int>& glyphs,
+                                   std::vector<std::int32_t>& advances) const
+{
+    const hb_script_t script = guessedScript(text);
+    if (!SpaceSeams::plainScript(script)) return false;
+    WordShapes& shapes = threadWords();
+    const std::uint64_t seamsKey = (serial_ << 32) ^ static_cast<std::uint32_t>(script);
+    std::unique_ptr<SpaceSeams>& seams = shapes.seams[seamsKey];
+    if (!seams) seams = std::make_unique<SpaceSeams>(impl_->hbFont, script, kFeatures, 3);
+
+    const std::size_t n = text.size();
+    for (std::size_t start = 0; start < n;) {
+        std::size_t end = start + 1;
+        while (end < n && !(text[end - 1] == U' ' && text[end] != U' ' && seams->safeBefore(text[end]))) ++end;
+        // A text that is one word is shaped as it is: the words of lines are what repeat.
+        if (start == 0 && end == n) return false;
+        const std::u32string_view word = text.substr(start, end - start);
+        const WordKey key{serial_, static_cast<std::uint32_t>(script), word};
+        auto it = shapes.words.find(key);
+        if (it == shapes.words.end()) {
+            if (shapes.words.size() >= WordShapes::kCap) shapes.words.clear();
+            auto shaped = std::make_unique<ShapedWord>();
+            shaped->text.assign(word);
+            shaped->units.glyphs.assign(word.size(), kNoGlyph);
+            shaped->units.advances.assign(word.size(), 0);
+            shapeUnits(impl_->hbFont, word, script, shaped->units, 0);
+            const WordKey stored{serial_, static_cast<std::uint32_t>(script), shaped->text};
+            it = shapes.words.emplace(stored, std::move(shaped)).first;
+        }
+        const Units& units = it->second->units;
+        std::copy(units.glyphs.begin(), units.glyphs.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(start));
+        std::copy(units.advances.begin(), units.advances.end(), advances.begin() + static_cast<std::ptrdiff_t>(start));
+        start = end;
+    }
+    return true;
 }
 
 std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRun(std::u32string_view text, bool rightToLeft,

@@ -52,8 +52,11 @@ public:
     // and after the last, in ems. The last answer on the thread is remembered for JUCE, which
     // asks for the same text twice in a row.
     void shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
-    // As shape, remembering nothing.
+    // As shape, remembering nothing. A line is put together from its words where the face lets
+    // it be cut after a space (SpaceSeams), each word shaped once per thread and kept.
     void shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
+    // The text shaped in one call, never from its words: what shapeOnce always equals.
+    void shapeWhole(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
     // The thread's last answer, made for `text` if it was not: valid until the thread's next
     // call of shape or shapeRemembered. The layout measures a word and draws it right after, so
     // the same text often comes twice in a row.
@@ -90,6 +93,11 @@ public:
 private:
     struct Impl;
     ShapingTypeface(const std::string& name, const std::string& style);
+
+    // Glyphs and advances (font units) of a text of several words, from its words; false when
+    // the text cannot be cut or its script has a shaper of its own.
+    bool shapeByWords(std::u32string_view text, std::vector<int>& glyphs, std::vector<std::int32_t>& advances) const;
+    void pensFromAdvances(const std::vector<std::int32_t>& advances, std::vector<double>& offsets) const;
 
     std::unique_ptr<Impl> impl_;
     InstalledFace face_;
