@@ -252,10 +252,10 @@ hb_script_t guessedScript(std::u32string_view text)
     return HB_SCRIPT_INVALID;
 }
 
-// Shapes `text` with HarfBuzz into `out` from `at`: the first glyph of each code point's cluster
-// and the cluster's advances summed. `script` is the whole line's when the text is one of its
+// Shapes `text` with HarfBuzz into `out`: the first glyph of each code point's cluster and the
+// cluster's advances summed. `script` is the whole line's when the text is one of its
 // words, so that every word takes the lookups the line takes.
-void shapeUnits(hb_font_t* font, std::u32string_view text, hb_script_t script, Units& out, std::size_t at)
+void shapeUnits(hb_font_t* font, std::u32string_view text, hb_script_t script, Units& out)
 {
     const std::size_t n = text.size();
     hb_buffer_t* buffer = threadBuffer();
@@ -272,7 +272,7 @@ void shapeUnits(hb_font_t* font, std::u32string_view text, hb_script_t script, U
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
     for (unsigned i = 0; i < count; ++i) {
-        const std::size_t c = at + std::min<std::size_t>(info[i].cluster, n - 1);
+        const std::size_t c = std::min<std::size_t>(info[i].cluster, n - 1);
         if (out.glyphs[c] == ShapingTypeface::kNoGlyph) out.glyphs[c] = static_cast<int>(info[i].codepoint);
         out.advances[c] += pos[i].x_advance;
     }
@@ -311,7 +311,9 @@ struct ShapedWord {
 struct WordShapes {
     static constexpr std::size_t kCap = 1u << 15;
     std::unordered_map<WordKey, std::unique_ptr<ShapedWord>, WordHash, WordEqual> words;
-    std::unordered_map<std::uint64_t, std::unique_ptr<SpaceSeams>> seams; // typeface serial << 32 | script
+    // By typeface serial << 32 ^ script. Each borrows its typeface's HarfBuzz font and is only
+    // asked from that typeface's own calls, while it lives.
+    std::unordered_map<std::uint64_t, std::unique_ptr<SpaceSeams>> seams;
 };
 
 WordShapes& threadWords()
@@ -328,7 +330,7 @@ void ShapingTypeface::shapeOnce(std::u32string_view text, std::vector<int>& glyp
     thread_local Units units;
     units.glyphs.assign(n, kNoGlyph);
     units.advances.assign(n, 0);
-    if (n > 0 && !shapeByWords(text, units.glyphs, units.advances)) shapeUnits(impl_->hbFont, text, HB_SCRIPT_INVALID, units, 0);
+    if (n > 0 && !shapeByWords(text, units.glyphs, units.advances)) shapeUnits(impl_->hbFont, text, HB_SCRIPT_INVALID, units);
     glyphs.assign(units.glyphs.begin(), units.glyphs.end());
     pensFromAdvances(units.advances, offsets);
 }
@@ -336,7 +338,7 @@ void ShapingTypeface::shapeOnce(std::u32string_view text, std::vector<int>& glyp
 void ShapingTypeface::shapeWhole(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const
 {
     Units units{std::vector<int>(text.size(), kNoGlyph), std::vector<std::int32_t>(text.size(), 0)};
-    if (!text.empty()) shapeUnits(impl_->hbFont, text, HB_SCRIPT_INVALID, units, 0);
+    if (!text.empty()) shapeUnits(impl_->hbFont, text, HB_SCRIPT_INVALID, units);
     glyphs = std::move(units.glyphs);
     pensFromAdvances(units.advances, offsets);
 }
@@ -378,7 +380,7 @@ bool ShapingTypeface::shapeByWords(std::u32string_view text, std::vector<int>& g
             shaped->text.assign(word);
             shaped->units.glyphs.assign(word.size(), kNoGlyph);
             shaped->units.advances.assign(word.size(), 0);
-            shapeUnits(impl_->hbFont, word, script, shaped->units, 0);
+            shapeUnits(impl_->hbFont, word, script, shaped->units);
             const WordKey stored{serial_, static_cast<std::uint32_t>(script), shaped->text};
             it = shapes.words.emplace(stored, std::move(shaped)).first;
         }
