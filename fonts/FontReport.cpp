@@ -2,6 +2,7 @@
 
 #include "fonts/FontCatalogue.h"
 #include "fonts/JuceMeasurer.h"
+#include "model/FormatResolver.h"
 #include "model/Lists.h"
 #include "model/Styles.h"
 
@@ -32,13 +33,15 @@ FontReport buildFontReport(const model::Document& document, layout::Measurer& me
 {
     FontUsage usage;
     const auto labels = model::formatListLabel(document);
+    // A book's runs repeat a handful of formats: each distinct one is resolved once.
+    model::FormatResolver formats(document);
     for (const auto& block : document.blocks) {
         if (block.kind != model::BlockKind::Paragraph) continue;
-        addUsedFamily(usage, model::resolveCharFormat(document, block, nullptr).font);
+        addUsedFamily(usage, formats.charFormat(block, nullptr)->font);
         if (auto it = labels.find(block.id); it != labels.end() && !it->second.font.empty())
             addUsedFamily(usage, it->second.font);
         for (const auto& run : block.runs)
-            if (run.charProps.isObject()) addUsedFamily(usage, model::resolveCharFormat(document, block, &run).font);
+            if (run.charProps.isObject()) addUsedFamily(usage, formats.charFormat(block, &run)->font);
     }
 
     FontReport report;
