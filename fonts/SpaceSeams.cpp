@@ -38,6 +38,20 @@ bool startsAWord(std::uint32_t c)
     }
 }
 
+// Whether the face's positioning table has a kerning feature.
+bool positioningKerns(hb_face_t* face)
+{
+    hb_tag_t tags[64];
+    for (unsigned start = 0;;) {
+        unsigned count = 64;
+        const unsigned total = hb_ot_layout_table_get_feature_tags(face, HB_OT_TAG_GPOS, start, &count, tags);
+        for (unsigned i = 0; i < count; ++i)
+            if (tags[i] == HB_TAG('k', 'e', 'r', 'n')) return true;
+        start += count;
+        if (count == 0 || start >= total) return false;
+    }
+}
+
 } // namespace
 
 bool SpaceSeams::plainScript(std::uint32_t script)
@@ -61,8 +75,9 @@ SpaceSeams::SpaceSeams(hb_font_t* font, std::uint32_t script, const hb_feature_t
     hb_blob_t* kern = hb_face_reference_table(face, HB_TAG('k', 'e', 'r', 'n'));
     const bool oldKerning = hb_blob_get_length(kern) > 0;
     hb_blob_destroy(kern);
-    // Without positioning lookups the old table kerns, pair by pair, which nothing here reads.
-    if (oldKerning && !hb_ot_layout_has_positioning(face)) return;
+    // Unless the positioning lookups kern, the old table kerns, pair by pair, which nothing here
+    // reads.
+    if (oldKerning && !(hb_ot_layout_has_positioning(face) && positioningKerns(face))) return;
 
     hb_codepoint_t space = 0;
     hb_font_get_nominal_glyph(font, 0x20, &space);

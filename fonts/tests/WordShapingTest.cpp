@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "fonts/FontSystem.h"
+#include "fonts/ShapingTypeface.h"
 #include "fonts/SpaceSeams.h"
 #include "fonts/TypefaceCache.h"
 #include "testing/HermeticFonts.h"
@@ -107,6 +109,19 @@ TEST_F(SystemFonts, LinesPutTogetherFromWordsShapeAsWhole)
             expectSameShape(*typeface, line); // the second time from the words kept
         }
     }
+}
+
+TEST(WordShaping, AnOldKerningTableBesideTheLookupsKeepsLinesWhole)
+{
+    // Its space kerns with capitals through the old table, which no lookup lists.
+    InstalledFace face;
+    face.families = {"Nolvar Old Kern Sans"};
+    face.style = "Regular";
+    face.file = std::string(NOLVAR_SOURCE_DIR) + "/fonts/tests/data/OldKernSans.ttf";
+    const ShapingTypeface::Ptr typeface = ShapingTypeface::open(face, "Nolvar Old Kern Sans", false, false);
+    ASSERT_NE(typeface, nullptr);
+    for (const std::u32string& line : {std::u32string(U"a To Yo AVA Wa"), std::u32string(U"La Torre Vieja y Aldea")})
+        expectSameShape(*typeface, line);
 }
 
 TEST_F(SystemFonts, SpaceSeamsFollowTheFacesOwnLookups)
