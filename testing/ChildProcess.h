@@ -31,6 +31,10 @@ bool underSanitizer();
 // still prove the same shape. Every test that scales a bound uses these and nothing of its own.
 inline constexpr unsigned kSanitizerTimeScale = 6;
 inline constexpr long kSanitizerMemoryScale = 3;
+// What the address sanitizer's quarantine holds at most (its default on 64-bit Linux): memory a
+// program freed stays taken up to this much, so two runs' peaks may differ by it whatever the
+// program keeps. A bound that compares two runs allows it under the sanitizer.
+inline constexpr long kSanitizerQuarantineKiB = 256L * 1024;
 
 // The factors for this build: the ones above under a sanitizer, 1 otherwise.
 unsigned boundTimeScale();

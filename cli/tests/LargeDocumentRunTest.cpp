@@ -116,7 +116,8 @@ TEST(LargeDocumentRun, SavingALargeDocumentPeaksNoHigherThanReadingIt) {
         ASSERT_EQ(save.code, 0) << save.err;
         std::printf("[ measured ] %s: reading %ld KiB, saving %ld KiB, file %ld KiB\n", target.c_str(), read.peakKiB,
                     save.peakKiB, fileKiB);
-        EXPECT_LE(save.peakKiB, read.peakKiB + read.peakKiB / 10) << target;
+        const long quarantine = underSanitizer() ? kSanitizerQuarantineKiB : 0;
+        EXPECT_LE(save.peakKiB, read.peakKiB + read.peakKiB / 10 + quarantine) << target;
     }
 }
 
