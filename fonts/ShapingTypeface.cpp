@@ -358,6 +358,13 @@ void ShapingTypeface::pensFromAdvances(const std::vector<std::int32_t>& advances
 bool ShapingTypeface::shapeByWords(std::u32string_view text, std::vector<int>& glyphs,
                                    std::vector<std::int32_t>& advances) const
 {
+    const std::size_t n = text.size();
+    const auto afterSpace = [&](std::size_t i) { return text[i - 1] == U' ' && text[i] != U' '; };
+    // Most texts the layout measures are one word: no cut to judge, so no script to guess and
+    // no rules to look up.
+    std::size_t first = 1;
+    while (first < n && !afterSpace(first)) ++first;
+    if (first >= n) return false;
     const hb_script_t script = guessedScript(text);
     if (!SpaceSeams::plainScript(script)) return false;
     WordShapes& shapes = threadWords();
@@ -365,10 +372,9 @@ bool ShapingTypeface::shapeByWords(std::u32string_view text, std::vector<int>& g
     std::unique_ptr<SpaceSeams>& seams = shapes.seams[seamsKey];
     if (!seams) seams = std::make_unique<SpaceSeams>(impl_->hbFont, script, kFeatures, 3);
 
-    const std::size_t n = text.size();
     for (std::size_t start = 0; start < n;) {
         std::size_t end = start + 1;
-        while (end < n && !(text[end - 1] == U' ' && text[end] != U' ' && seams->safeBefore(text[end]))) ++end;
+        while (end < n && !(afterSpace(end) && seams->safeBefore(text[end]))) ++end;
         // A text that is one word is shaped as it is: the words of lines are what repeat.
         if (start == 0 && end == n) return false;
         const std::u32string_view word = text.substr(start, end - start);
