@@ -4,6 +4,8 @@
 #include <hb-ot.h>
 #include <hb.h>
 
+#include "fonts/PairAdjustments.h"
+
 namespace nolvar::fonts {
 
 namespace {
@@ -90,6 +92,7 @@ SpaceSeams::SpaceSeams(hb_font_t* font, std::uint32_t script, const hb_feature_t
 
     struct Lookup {
         hb_tag_t table;
+        unsigned index;
         hb_set_t* all;
     };
     std::vector<Lookup> lookups;
@@ -114,21 +117,27 @@ SpaceSeams::SpaceSeams(hb_font_t* font, std::uint32_t script, const hb_feature_t
                 hb_set_destroy(input);
                 hb_set_destroy(output);
             }
-            lookups.push_back({table, all});
+            lookups.push_back({table, index, all});
         }
         hb_set_destroy(indexes);
     }
     hb_shape_plan_destroy(plan);
 
-    hb_set_t* spaces = hb_set_create();
-    hb_set_add(spaces, space);
-    closeOverSubstitutions(spaces);
+    spaces_ = hb_set_create();
+    hb_set_add(spaces_, space);
+    closeOverSubstitutions(spaces_);
     risky_ = hb_set_create();
+    pairs_ = std::make_unique<PairAdjustments>(face);
     for (const Lookup& lookup : lookups) {
-        if (intersects(spaces, lookup.all)) hb_set_union(risky_, lookup.all);
+        if (intersects(spaces_, lookup.all)) {
+            // A kerning lookup names nearly every glyph; which pairs it holds is read instead.
+            if (lookup.table == HB_OT_TAG_GPOS && pairs_->isPairLookup(lookup.index))
+                pairLookups_.push_back(lookup.index);
+            else
+                hb_set_union(risky_, lookup.all);
+        }
         hb_set_destroy(lookup.all);
     }
-    hb_set_destroy(spaces);
     usable_ = true;
 }
 
@@ -137,6 +146,7 @@ SpaceSeams::~SpaceSeams()
     for (hb_set_t* set : substitutionInputs_) hb_set_destroy(set);
     for (hb_set_t* set : substitutionOutputs_) hb_set_destroy(set);
     hb_set_destroy(risky_);
+    hb_set_destroy(spaces_);
 }
 
 void SpaceSeams::closeOverSubstitutions(hb_set_t* glyphs) const
@@ -169,9 +179,27 @@ bool SpaceSeams::computeSafe(std::uint32_t codePoint) const
     hb_set_t* glyphs = hb_set_create();
     hb_set_add(glyphs, glyph);
     closeOverSubstitutions(glyphs);
-    const bool safe = !intersects(glyphs, risky_);
+    const bool safe = !intersects(glyphs, risky_) && pairsLeaveAlone(glyphs);
     hb_set_destroy(glyphs);
     return safe;
+}
+
+bool SpaceSeams::pairsLeaveAlone(const hb_set_t* glyphs) const
+{
+    if (pairLookups_.empty()) return true;
+    hb_face_t* face = hb_font_get_face(font_);
+    hb_codepoint_t glyph = HB_SET_VALUE_INVALID;
+    while (hb_set_next(glyphs, &glyph)) {
+        // A pair skips marks to find its second glyph: one the face calls a mark would let the
+        // space pair with whatever follows it.
+        if (hb_ot_layout_get_glyph_class(face, glyph) == HB_OT_LAYOUT_GLYPH_CLASS_MARK) return false;
+        for (const unsigned lookup : pairLookups_) {
+            hb_codepoint_t space = HB_SET_VALUE_INVALID;
+            while (hb_set_next(spaces_, &space))
+                if (!pairs_->leavesAlone(lookup, space, glyph)) return false;
+        }
+    }
+    return true;
 }
 
 } // namespace nolvar::fonts

@@ -2,11 +2,13 @@
 // character that no lookup of the face can tie to that space, shapes on each side exactly as it
 // does whole: every substitution or positioning that could reach across the cut would have to
 // match the space's glyph (or a glyph it may become) together with the next character's glyph
-// (or one it may become), and the face's own lookups say which glyphs each of them matches. So
+// (or one it may become), and the face's own lookups say which glyphs each of them matches; for a
+// pair lookup, which names nearly every glyph of a face that kerns, the pairs it holds say it. So
 // the painters can draw a line from the words already shaped instead of shaping it again.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +17,8 @@ struct hb_set_t;
 struct hb_feature_t;
 
 namespace nolvar::fonts {
+
+class PairAdjustments;
 
 class SpaceSeams {
 public:
@@ -38,12 +42,17 @@ private:
     bool computeSafe(std::uint32_t codePoint) const;
     // Adds to `glyphs` every glyph a substitution may turn one of them into, until none is new.
     void closeOverSubstitutions(hb_set_t* glyphs) const;
+    // Whether every pair lookup that names the space leaves the space and each of `glyphs` alone.
+    bool pairsLeaveAlone(const hb_set_t* glyphs) const;
 
     hb_font_t* font_;
     bool usable_ = false;
     std::vector<hb_set_t*> substitutionInputs_;
     std::vector<hb_set_t*> substitutionOutputs_;
-    hb_set_t* risky_ = nullptr; // every glyph of a lookup that may match the space's glyphs
+    hb_set_t* spaces_ = nullptr; // the space's glyph and every glyph it may become
+    hb_set_t* risky_ = nullptr;  // every glyph of a lookup, other than a pair lookup, that may match the space's glyphs
+    std::unique_ptr<PairAdjustments> pairs_;
+    std::vector<unsigned> pairLookups_; // the pair lookups that name a space glyph
     std::unordered_map<std::uint32_t, bool> answers_;
 };
 

@@ -124,6 +124,43 @@ TEST(WordShaping, AnOldKerningTableBesideTheLookupsKeepsLinesWhole)
         expectSameShape(*typeface, line);
 }
 
+TEST(WordShaping, PairLookupsAreReadPairByPair)
+{
+    // Its kerning lookups name the space beside nearly every letter, each in its own way (see
+    // the script that makes it).
+    InstalledFace face;
+    face.families = {"Nolvar Pair Kern Sans"};
+    face.style = "Regular";
+    face.file = std::string(NOLVAR_SOURCE_DIR) + "/fonts/tests/data/PairKernSans.ttf";
+    const ShapingTypeface::Ptr typeface = ShapingTypeface::open(face, "Nolvar Pair Kern Sans", false, false);
+    ASSERT_NE(typeface, nullptr);
+    for (const std::u32string& line : {std::u32string(U"a ab Tb ba co xo zo yo T a"), std::u32string(U"co co  co zo x z b")})
+        expectSameShape(*typeface, line);
+
+    struct Case {
+        char32_t after;
+        bool safe;
+    };
+    const std::vector<Case> cases = {
+        {U'a', true},  // the first subtable's zero pair wins over the second's kerning
+        {U'T', false}, // kerned by the first subtable
+        {U'b', false}, // not in the first subtable, kerned by the second
+        {U'c', false}, // a zero pair that consumes its second glyph
+        {U'o', true},  // named only as the second of another pair
+        {U'x', false}, // kerned by class
+        {U'z', true},  // of class 0, whose values are zero
+    };
+    hb_blob_t* blob = hb_blob_create_from_file_or_fail(face.file.c_str());
+    ASSERT_NE(blob, nullptr);
+    hb_face_t* hbFace = hb_face_create(blob, 0);
+    hb_font_t* font = hb_font_create(hbFace);
+    SpaceSeams seams(font, HB_SCRIPT_LATIN, kFeatures, 3);
+    for (const Case& c : cases) EXPECT_EQ(seams.safeBefore(c.after), c.safe) << static_cast<char>(c.after);
+    hb_font_destroy(font);
+    hb_face_destroy(hbFace);
+    hb_blob_destroy(blob);
+}
+
 TEST_F(SystemFonts, SpaceSeamsFollowTheFacesOwnLookups)
 {
     struct Case {
@@ -132,12 +169,13 @@ TEST_F(SystemFonts, SpaceSeamsFollowTheFacesOwnLookups)
         bool safe;
     };
     const std::vector<Case> cases = {
-        {"Caladea", U'a', true},          // letters never kern with its space
-        {"Caladea", U'“', false},         // quotes and stops do
-        {"Caladea", U'.', false},
+        {"Caladea", U'a', true},          // its space pairs only with another space, moving nothing
+        {"Caladea", U'“', true},
+        {"Caladea", U'.', true},
         {"Liberation Sans", U'T', false}, // the space kerns with T, A and Y
         {"Liberation Sans", U'A', false},
         {"Liberation Sans", U'b', true},
+        {"Liberation Sans", U's', true},  // a letter its kerning lookup pairs with others only
         {"DejaVu Sans", U'T', true},      // no lookup takes its space
         {"DejaVu Sans", U'\u0301', false}, // never before a mark,
         {"DejaVu Sans", U'\u200B', false}, // an invisible character
