@@ -93,6 +93,36 @@ void expectSameShape(const ShapingTypeface& typeface, const std::u32string& text
         ASSERT_EQ(std::bit_cast<std::uint64_t>(offsets[i]), std::bit_cast<std::uint64_t>(wholeOffsets[i])) << i;
 }
 
+// A face of the test data folder.
+ShapingTypeface::Ptr openTestFace(const char* file, const char* family)
+{
+    InstalledFace face;
+    face.families = {family};
+    face.style = "Regular";
+    face.file = std::string(NOLVAR_SOURCE_DIR) + "/fonts/tests/data/" + file;
+    return ShapingTypeface::open(face, family, false, false);
+}
+
+// The cut rules of a face, read from its own file as the typeface reads it.
+struct SeamsOf {
+    explicit SeamsOf(const ShapingTypeface& typeface)
+        : blob(hb_blob_create_from_file_or_fail(typeface.face().file.c_str())),
+          face(hb_face_create(blob, static_cast<unsigned>(typeface.face().index))), font(hb_font_create(face)),
+          seams(font, HB_SCRIPT_LATIN, kFeatures, 3)
+    {
+    }
+    ~SeamsOf()
+    {
+        hb_font_destroy(font);
+        hb_face_destroy(face);
+        hb_blob_destroy(blob);
+    }
+    hb_blob_t* blob;
+    hb_face_t* face;
+    hb_font_t* font;
+    SpaceSeams seams;
+};
+
 } // namespace
 
 TEST_F(SystemFonts, LinesPutTogetherFromWordsShapeAsWhole)
@@ -114,11 +144,7 @@ TEST_F(SystemFonts, LinesPutTogetherFromWordsShapeAsWhole)
 TEST(WordShaping, AnOldKerningTableBesideTheLookupsKeepsLinesWhole)
 {
     // Its space kerns with capitals through the old table, which no lookup lists.
-    InstalledFace face;
-    face.families = {"Nolvar Old Kern Sans"};
-    face.style = "Regular";
-    face.file = std::string(NOLVAR_SOURCE_DIR) + "/fonts/tests/data/OldKernSans.ttf";
-    const ShapingTypeface::Ptr typeface = ShapingTypeface::open(face, "Nolvar Old Kern Sans", false, false);
+    const ShapingTypeface::Ptr typeface = openTestFace("OldKernSans.ttf", "Nolvar Old Kern Sans");
     ASSERT_NE(typeface, nullptr);
     for (const std::u32string& line : {std::u32string(U"a To Yo AVA Wa"), std::u32string(U"La Torre Vieja y Aldea")})
         expectSameShape(*typeface, line);
@@ -128,11 +154,7 @@ TEST(WordShaping, PairLookupsAreReadPairByPair)
 {
     // Its kerning lookups name the space beside nearly every letter, each in its own way (see
     // the script that makes it).
-    InstalledFace face;
-    face.families = {"Nolvar Pair Kern Sans"};
-    face.style = "Regular";
-    face.file = std::string(NOLVAR_SOURCE_DIR) + "/fonts/tests/data/PairKernSans.ttf";
-    const ShapingTypeface::Ptr typeface = ShapingTypeface::open(face, "Nolvar Pair Kern Sans", false, false);
+    const ShapingTypeface::Ptr typeface = openTestFace("PairKernSans.ttf", "Nolvar Pair Kern Sans");
     ASSERT_NE(typeface, nullptr);
     for (const std::u32string& line : {std::u32string(U"a ab Tb ba co xo zo yo T a"), std::u32string(U"co co  co zo x z b")})
         expectSameShape(*typeface, line);
@@ -150,15 +172,8 @@ TEST(WordShaping, PairLookupsAreReadPairByPair)
         {U'x', false}, // kerned by class
         {U'z', true},  // of class 0, whose values are zero
     };
-    hb_blob_t* blob = hb_blob_create_from_file_or_fail(face.file.c_str());
-    ASSERT_NE(blob, nullptr);
-    hb_face_t* hbFace = hb_face_create(blob, 0);
-    hb_font_t* font = hb_font_create(hbFace);
-    SpaceSeams seams(font, HB_SCRIPT_LATIN, kFeatures, 3);
-    for (const Case& c : cases) EXPECT_EQ(seams.safeBefore(c.after), c.safe) << static_cast<char>(c.after);
-    hb_font_destroy(font);
-    hb_face_destroy(hbFace);
-    hb_blob_destroy(blob);
+    SeamsOf of(*typeface);
+    for (const Case& c : cases) EXPECT_EQ(of.seams.safeBefore(c.after), c.safe) << static_cast<char>(c.after);
 }
 
 TEST_F(SystemFonts, SpaceSeamsFollowTheFacesOwnLookups)
@@ -184,14 +199,8 @@ TEST_F(SystemFonts, SpaceSeamsFollowTheFacesOwnLookups)
     for (const Case& c : cases) {
         const ShapingTypeface::Ptr typeface = TypefaceCache::get(c.family, false, false);
         ASSERT_NE(typeface, nullptr) << c.family;
-        hb_blob_t* blob = hb_blob_create_from_file_or_fail(typeface->face().file.c_str());
-        ASSERT_NE(blob, nullptr);
-        hb_face_t* face = hb_face_create(blob, static_cast<unsigned>(typeface->face().index));
-        hb_font_t* font = hb_font_create(face);
-        SpaceSeams seams(font, HB_SCRIPT_LATIN, kFeatures, 3);
-        EXPECT_EQ(seams.safeBefore(c.after), c.safe) << c.family << " U+" << std::hex << static_cast<std::uint32_t>(c.after);
-        hb_font_destroy(font);
-        hb_face_destroy(face);
-        hb_blob_destroy(blob);
+        SeamsOf of(*typeface);
+        EXPECT_EQ(of.seams.safeBefore(c.after), c.safe)
+            << c.family << " U+" << std::hex << static_cast<std::uint32_t>(c.after);
     }
 }
