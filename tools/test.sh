@@ -9,7 +9,10 @@ bash tools/setup.sh test
 python3 tools/check-packages.py run test sanitize fuzz
 jobs=$(nproc)
 # ccache keys on paths relative to the checkout, so another clone of the same tree reuses the cache.
+# The sanitizer and fuzz builds carry line tables, which ccache would also key on the working
+# folder: leaving it out lets them hit too. Their reports name files relative to the build.
 export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DNOLVAR_TESTS=ON -DNOLVAR_BENCH=ON >/dev/null
 cmake --build build/release -j "$jobs"
