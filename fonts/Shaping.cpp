@@ -138,10 +138,9 @@ double layOutShaped(std::u32string_view points, const juce::Font& drawFont, cons
         const bool visibleAscii = points[i] > 0x20 && points[i] < 0x7F;
         const bool whitespace = !visibleAscii
             && (isJuceNonBreakingSpace(points[i]) || juce::CharacterFunctions::isWhitespace(c));
-        // Built in place: a braced temporary would be moved in, its fonts copied twice.
-        ShapedGlyph& shaped = run.out.glyphs.emplace_back(
+        ShapedGlyph& shaped = run.out.glyphs.emplace_back(ShapedGlyph{
             juce::PositionedGlyph(drawFont, c, glyphNumbers[i], 0.0f + thisX, 0.0f, nextX - thisX, whitespace),
-            askedFont, 0.0f, run.counter++, glyphNumbers[i], drawn, height);
+            askedFont, 0.0f, run.counter++, glyphNumbers[i], drawn, height});
         shaped.advance = shaped.glyph.getRight() - shaped.glyph.getLeft();
         shaped.glyph.moveBy(shift, 0.0f);
         total += shaped.advance;
