@@ -6,6 +6,8 @@
 
 #include <hb.h>
 
+#include "core/ByteOrder.h"
+
 namespace nolvar::fonts {
 
 namespace {
@@ -29,7 +31,7 @@ struct PairAdjustments::Reader {
             ok = false;
             return 0;
         }
-        return static_cast<std::uint16_t>(data[at] << 8 | data[at + 1]);
+        return static_cast<std::uint16_t>(core::readBe16(data + at));
     }
     std::uint32_t u32(std::size_t at) { return static_cast<std::uint32_t>(u16(at)) << 16 | u16(at + 2); }
 
@@ -115,11 +117,8 @@ bool PairAdjustments::isPairLookup(unsigned index) const
     const std::uint16_t count = read.u16(lookup + 4);
     if ((type != kPairAdjustment && type != kExtension) || (flags & (kIgnoreBaseGlyphs | kIgnoreLigatures)) != 0)
         return false;
-    for (std::size_t i = 0; read.ok && i < count; ++i) {
-        const auto [subtype, at] = read.resolve(type, lookup + read.u16(lookup + 6 + 2 * i));
-        if (subtype != kPairAdjustment) return false;
-        (void)at;
-    }
+    for (std::size_t i = 0; read.ok && i < count; ++i)
+        if (read.resolve(type, lookup + read.u16(lookup + 6 + 2 * i)).first != kPairAdjustment) return false;
     return read.ok;
 }
 
