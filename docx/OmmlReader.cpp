@@ -6,6 +6,7 @@
 #include "docx/Messages.h"
 #include "io/TextHelpers.h"
 #include "io/Xml.h"
+#include "layout/LinearMath.h"
 #include "layout/MathRun.h"
 #include "model/DocumentJson.h"
 
@@ -203,12 +204,6 @@ std::string elementToLinear(const juce::XmlElement& element, const OmmlScope& pa
     return {};
 }
 
-bool isBigOperator(const Json& text) {
-    if (!text.isString()) return false;
-    const std::string& s = text.stringRef();
-    return s == "\u2211" || s == "\u220F" || s == "\u222B" || s == "\u22C2" || s == "\u22C3";
-}
-
 juce::String juceText(const std::string& text) {
     return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
@@ -275,39 +270,6 @@ std::string wrapScriptBase(std::string_view text) {
     return simple ? trimmed : "(" + trimmed + ")";
 }
 
-void simplifyMathGroup(Json* node) {
-    if (!node || !node->isObject() || (*node)["t"] != Json("group")) return;
-    const Json items = (*node)["items"];
-    if (items.isArray() && items.size() == 1) {
-        *node = items.at(0);
-        return;
-    }
-    *node = Json::object({{"t", "seq"}, {"items", items.isArray() ? items : Json::array()}});
-}
-
-void simplifyMathAst(Json& ast) {
-    if (ast.isArray()) {
-        for (Json& item : ast.arrayMut()) simplifyMathAst(item);
-        return;
-    }
-    if (!ast.isObject()) return;
-    for (Json::Member& member : ast.objectMut()) simplifyMathAst(member.value);
-    const Json* kind = ast.find("t");
-    const std::string type = kind && kind->isString() ? kind->stringRef() : std::string();
-    if (type == "op") {
-        const Json* text = ast.find("text");
-        if (text && isBigOperator(*text))
-            ast = Json::object({{"t", "sym"}, {"text", text->stringRef()}, {"italic", false}});
-    } else if (type == "sup") {
-        simplifyMathGroup(ast.find("exp"));
-    } else if (type == "sub") {
-        simplifyMathGroup(ast.find("sub"));
-    } else if (type == "frac") {
-        simplifyMathGroup(ast.find("num"));
-        simplifyMathGroup(ast.find("den"));
-    }
-}
-
 void DocxImporter::readMath(const io::XmlNode& node, RunList& runs) {
     if (node.isText) return;
     std::string_view linear;
@@ -315,7 +277,7 @@ void DocxImporter::readMath(const io::XmlNode& node, RunList& runs) {
     linear = io::trimAscii(std::string_view(text));
     if (linear.empty()) return;
     model::Inline run = layout::makeMathRun(linear);
-    simplifyMathAst(run.ast.mut());
+    layout::simplifyMathAst(run.ast.mut());
     appendRuns({model::inlineToJson(run)}, runs);
     addWarning(messages::kEquationsLinear);
 }

@@ -57,10 +57,5 @@ std::string ommlToLinear(const juce::XmlElement& element, const OmmlScope& outer
 // ends with ')'.
 std::string wrapScriptBase(std::string_view text);
 
-// Tidies the AST of an imported equation in place, bottom-up: the five big operators ∑ ∏ ∫ ⋂ ⋃
-// become upright "sym" nodes, and the group that the notation needs around a script, a
-// numerator or a denominator becomes its single item or a "seq".
-void simplifyMathAst(core::Json& ast);
-void simplifyMathGroup(core::Json* node);
 
 } // namespace nolvar::docx

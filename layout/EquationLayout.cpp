@@ -387,7 +387,10 @@ std::shared_ptr<const MathBox> layoutEquation(std::string_view source, const Cha
     }
     auto box = std::make_shared<MathBox>();
     {
-        const Json ast = parseLinearMath(source);
+        // Laid out as the document shows it: the notation's parentheses around scripts,
+        // numerators and denominators are syntax, not text to draw.
+        Json ast = parseLinearMath(source);
+        simplifyMathAst(ast);
         const NodePtr root = layoutMathNode(ast, format, measurer);
         box->width = root->width;
         box->ascent = root->ascent;

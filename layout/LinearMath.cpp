@@ -282,4 +282,50 @@ core::Json makeAstNode(std::string_view type, std::string_view text)
     return Json::object({{"t", std::string(type)}, {"text", std::string(text)}});
 }
 
+namespace {
+
+bool isBigOperatorText(const core::Json& text)
+{
+    if (!text.isString()) return false;
+    const std::string& s = text.stringRef();
+    return s == "\u2211" || s == "\u220F" || s == "\u222B" || s == "\u22C2" || s == "\u22C3";
+}
+
+} // namespace
+
+void simplifyMathGroup(core::Json* node)
+{
+    if (!node || !node->isObject() || (*node)["t"] != core::Json("group")) return;
+    const core::Json items = (*node)["items"];
+    if (items.isArray() && items.size() == 1) {
+        *node = items.at(0);
+        return;
+    }
+    *node = core::Json::object({{"t", "seq"}, {"items", items.isArray() ? items : core::Json::array()}});
+}
+
+void simplifyMathAst(core::Json& ast)
+{
+    if (ast.isArray()) {
+        for (core::Json& item : ast.arrayMut()) simplifyMathAst(item);
+        return;
+    }
+    if (!ast.isObject()) return;
+    for (core::Json::Member& member : ast.objectMut()) simplifyMathAst(member.value);
+    const core::Json* kind = ast.find("t");
+    const std::string type = kind && kind->isString() ? kind->stringRef() : std::string();
+    if (type == "op") {
+        const core::Json* text = ast.find("text");
+        if (text && isBigOperatorText(*text))
+            ast = core::Json::object({{"t", "sym"}, {"text", text->stringRef()}, {"italic", false}});
+    } else if (type == "sup") {
+        simplifyMathGroup(ast.find("exp"));
+    } else if (type == "sub") {
+        simplifyMathGroup(ast.find("sub"));
+    } else if (type == "frac") {
+        simplifyMathGroup(ast.find("num"));
+        simplifyMathGroup(ast.find("den"));
+    }
+}
+
 } // namespace nolvar::layout

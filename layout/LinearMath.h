@@ -46,6 +46,14 @@ std::vector<MathToken> tokenizeLinear(std::u16string_view text);
 // The AST of a UTF-8 source (malformed bytes read as U+FFFD); always a "seq" object.
 core::Json parseLinearMath(std::string_view source);
 
+// Tidies an AST in place, bottom-up, into what it shows: the five big operators ∑ ∏ ∫ ⋂ ⋃
+// written as characters become upright "sym" nodes, and the group that the notation needs
+// around a script, a numerator or a denominator becomes its single item or a "seq", so its
+// parentheses are not drawn (x^(2) shows x², (1)/(2) a bare fraction). Parentheses elsewhere
+// stay a group.
+void simplifyMathAst(core::Json& ast);
+void simplifyMathGroup(core::Json* node);
+
 // {"t": type, "text": text}.
 core::Json makeAstNode(std::string_view type, std::string_view text);
 

@@ -94,21 +94,6 @@ TEST(OmmlReader, WrapScriptBase) {
         EXPECT_EQ(wrapScriptBase(c.in), c.out) << c.in;
 }
 
-TEST(OmmlReader, SimplifyTurnsBigOperatorsIntoSymbolsAndDropsScriptGroups) {
-    Json ast = J(R"({"t":"seq","items":[{"t":"op","text":"∑"},{"t":"op","text":"+"},
-        {"t":"sup","base":{"t":"sym","text":"x"},"exp":{"t":"group","items":[{"t":"num","text":"2"}]}},
-        {"t":"sub","base":{"t":"sym","text":"x"},"sub":{"t":"group","items":[{"t":"sym","text":"i"},{"t":"op","text":"="}]}},
-        {"t":"frac","num":{"t":"group","items":"bad"},"den":{"t":"group","items":[{"t":"op","text":"∏"}]}},
-        {"t":"group","items":[{"t":"num","text":"1"}]}]})");
-    simplifyMathAst(ast);
-    EXPECT_EQ(ast.dump(), R"({"t":"seq","items":[{"t":"sym","text":"∑","italic":false},{"t":"op","text":"+"},)"
-                          R"({"t":"sup","base":{"t":"sym","text":"x"},"exp":{"t":"num","text":"2"}},)"
-                          R"({"t":"sub","base":{"t":"sym","text":"x"},"sub":{"t":"seq","items":[{"t":"sym","text":"i"},{"t":"op","text":"="}]}},)"
-                          R"({"t":"frac","num":{"t":"seq","items":[]},"den":{"t":"sym","text":"∏","italic":false}},)"
-                          R"({"t":"group","items":[{"t":"num","text":"1"}]}]})");
-    simplifyMathGroup(nullptr);
-}
-
 // The runs of the first paragraph and the warnings of importing a package.
 struct Imported {
     Json runs;

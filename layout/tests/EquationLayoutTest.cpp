@@ -58,13 +58,14 @@ TEST(EquationLayout, BoxesByHand)
          {{u"(", 0, 3.7717, P, 2.2281}, {u"a", 9.975, -9.7408, P, 1}, {u"b", 9.975, 8.2758, P, 1}, {u")", 19.95, 3.7717, P, 2.2281}},
          {{7.335, -5.9, 12.615, 1}}},
         {"sqrt(x)", 20.67, 15.0025, 3.6675, {{u"√", 0, 0, P, 1}, {u"x", 9.335, 0, P, 1}}, {{7.335, -15.0025, 11.335, 1}}},
-        {"sum_(i=1)^n", 27.6349, 25.4067, 15.5067,
-         {{u"∑", 8.8674, 0, 19.8, 1}, {u"(", 1, 13.2342, S, 1}, {u"i", 5.545, 13.2342, S, 1}, {u"=", 11.5449, 13.2342, S, 1},
-          {u"1", 17.5449, 13.2342, S, 1}, {u")", 22.0899, 13.2342, S, 1}, {u"n", 11.5449, -18.5892, S, 1}},
+        // The parentheses that carry a script, a limit, a numerator or a denominator are not drawn.
+        {"sum_(i=1)^n", 18.5449, 25.4067, 15.5067,
+         {{u"∑", 4.3224, 0, 19.8, 1}, {u"i", 1, 13.2342, S, 1}, {u"=", 6.9999, 13.2342, S, 1}, {u"1", 12.9999, 13.2342, S, 1},
+          {u"n", 6.9999, -18.5892, S, 1}},
          {}},
-        {"lim_(x->0) x", 34.9699, 11.0025, 14.2242,
-         {{u"lim", 2.8149, 0, P, 1}, {u"(", 1, 11.9517, S, 1}, {u"x", 5.545, 11.9517, S, 1}, {u"→", 11.5449, 11.9517, S, 1},
-          {u"0", 17.5449, 11.9517, S, 1}, {u")", 22.0899, 11.9517, S, 1}, {u"x", 27.6349, 0, P, 1}},
+        {"lim_(x->0) x", 31.34, 11.0025, 14.2242,
+         {{u"lim", 1, 0, P, 1}, {u"x", 3.7301, 11.9517, S, 1}, {u"→", 9.73, 11.9517, S, 1}, {u"0", 15.7299, 11.9517, S, 1},
+          {u"x", 24.005, 0, P, 1}},
          {}},
         {"sin x", 31.3933, 11.0025, 3.6675, {{u"sin", 0, 0, P, 1}, {u"x", 24.0583, 0, P, 1}}, {}},
     };
@@ -95,6 +96,44 @@ TEST(EquationLayout, BoxesByHand)
             EXPECT_NEAR(box->rules[i].y, c.rules[i].y, kTol);
             EXPECT_NEAR(box->rules[i].width, c.rules[i].width, kTol);
             EXPECT_NEAR(box->rules[i].height, c.rules[i].height, kTol);
+        }
+    }
+}
+
+// Word's equations come in with every script, numerator and denominator in parentheses; they
+// are drawn as the document shows them, while parentheses that are part of the formula stay.
+TEST(EquationLayout, NotationParenthesesAreNotDrawn)
+{
+    struct Case {
+        std::string source;
+        std::string sameAs; // lays out exactly as this source, when given
+        std::u16string texts;
+    };
+    const Case cases[] = {
+        {"E=mc^(2)", "E=mc^2", u"E=mc2"},
+        {"(1)/(3)", "1/3", u"13"},
+        {"x_(i)^(2)", "x_i^2", u"xi2"},
+        {"(a+b)^(2)", "(a+b)^2", u"(a+b)2"},
+        {"x^((a+b))", "", u"x(a+b)"},
+        {"\u2211_(k)^(n) k", "sum_k^n k", u"\u2211knk"},
+    };
+    FakeMeasurer measurer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const auto box = layoutEquation(c.source, sized(11), measurer);
+        std::u16string texts;
+        for (const auto& t : box->texts) texts += t.text;
+        EXPECT_EQ(texts, c.texts);
+        if (c.sameAs.empty()) continue;
+        const auto same = layoutEquation(c.sameAs, sized(11), measurer);
+        EXPECT_NEAR(box->width, same->width, kTol);
+        EXPECT_NEAR(box->ascent, same->ascent, kTol);
+        EXPECT_NEAR(box->descent, same->descent, kTol);
+        ASSERT_EQ(box->texts.size(), same->texts.size());
+        for (std::size_t i = 0; i < box->texts.size(); ++i) {
+            EXPECT_NEAR(box->texts[i].x, same->texts[i].x, kTol) << i;
+            EXPECT_NEAR(box->texts[i].y, same->texts[i].y, kTol) << i;
+            EXPECT_NEAR(box->texts[i].fontSize, same->texts[i].fontSize, kTol) << i;
         }
     }
 }
@@ -215,8 +254,8 @@ TEST(EquationLayout, ScriptsShrinkAgainAndSpacing)
     FakeMeasurer measurer;
     // In x^(a^b) the b is at 0.62 of 0.62 of the size.
     const auto nested = layoutEquation("x^(a^b)", sized(11), measurer);
-    EXPECT_EQ(nested->texts.at(3).text, u"b");
-    EXPECT_NEAR(nested->texts.at(3).fontSize, 11 * 0.62 * 0.62 * 4 / 3, 1e-9);
+    EXPECT_EQ(nested->texts.at(2).text, u"b");
+    EXPECT_NEAR(nested->texts.at(2).fontSize, 11 * 0.62 * 0.62 * 4 / 3, 1e-9);
     // a+b: 0.16 em on each side of "+"; "(" as an operator item gets none.
     const auto sum = layoutEquation("a+b", sized(11), measurer);
     EXPECT_NEAR(sum->texts.at(1).x, 7.335 + 44.0 / 3.0 * 0.16, kTol);

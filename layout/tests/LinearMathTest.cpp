@@ -9,10 +9,12 @@
 
 #include "core/Json.h"
 #include "core/Unicode.h"
+#include "testing/JsonLiteral.h"
 
 using namespace nolvar::layout;
 using nolvar::test::repeat;
 using nolvar::core::Json;
+using nolvar::test::J;
 
 namespace {
 
@@ -181,4 +183,20 @@ TEST(LinearMathParse, SavedTreeReadsBack)
         const std::string text = parseLinearMath(source).dump();
         EXPECT_TRUE(Json::parse(text).ok()) << source.substr(0, 10);
     }
+}
+
+TEST(LinearMathSimplify, BigOperatorsBecomeSymbolsAndScriptGroupsLoseTheirParentheses)
+{
+    Json ast = J(R"({"t":"seq","items":[{"t":"op","text":"∑"},{"t":"op","text":"+"},
+        {"t":"sup","base":{"t":"sym","text":"x"},"exp":{"t":"group","items":[{"t":"num","text":"2"}]}},
+        {"t":"sub","base":{"t":"sym","text":"x"},"sub":{"t":"group","items":[{"t":"sym","text":"i"},{"t":"op","text":"="}]}},
+        {"t":"frac","num":{"t":"group","items":"bad"},"den":{"t":"group","items":[{"t":"op","text":"∏"}]}},
+        {"t":"group","items":[{"t":"num","text":"1"}]}]})");
+    simplifyMathAst(ast);
+    EXPECT_EQ(ast.dump(), R"({"t":"seq","items":[{"t":"sym","text":"∑","italic":false},{"t":"op","text":"+"},)"
+                          R"({"t":"sup","base":{"t":"sym","text":"x"},"exp":{"t":"num","text":"2"}},)"
+                          R"({"t":"sub","base":{"t":"sym","text":"x"},"sub":{"t":"seq","items":[{"t":"sym","text":"i"},{"t":"op","text":"="}]}},)"
+                          R"({"t":"frac","num":{"t":"seq","items":[]},"den":{"t":"sym","text":"∏","italic":false}},)"
+                          R"({"t":"group","items":[{"t":"num","text":"1"}]}]})");
+    simplifyMathGroup(nullptr);
 }
