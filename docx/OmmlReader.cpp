@@ -204,7 +204,7 @@ std::string elementToLinear(const juce::XmlElement& element, const OmmlScope& pa
     return {};
 }
 
-juce::String juceText(const std::string& text) {
+juce::String juceText(std::string_view text) {
     return juce::String::fromUTF8(text.data(), static_cast<int>(text.size()));
 }
 

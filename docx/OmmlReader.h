@@ -9,8 +9,6 @@
 // namespace reads the same. Nothing here fails: unknown or malformed markup gives empty text.
 #pragma once
 
-#include "core/Json.h"
-
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +54,5 @@ std::string ommlToLinear(const juce::XmlElement& element, const OmmlScope& outer
 // letters, digits, ',' and '.' (and the digit-like characters) or already starts with '(' and
 // ends with ')'.
 std::string wrapScriptBase(std::string_view text);
-
 
 } // namespace nolvar::docx

@@ -139,7 +139,7 @@ void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destinati
         for (const io::XmlNode* child : node.elements()) readInlineContent(*child, result);
         readField(instruction, result.take(), destination, Json::emptyObject());
     } else if (!isPassedOverInline(local)) {
-        addWarning(messages::unsupportedElement("w:" + node.localName));
+        addWarning(messages::unsupportedElement("w:" + std::string(node.localName)));
     }
 }
 

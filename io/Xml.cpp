@@ -94,6 +94,17 @@ std::string XmlNode::text() const {
     return out;
 }
 
+std::string_view XmlNames::intern(std::string_view name) {
+    if (name.empty()) return {};
+    const auto first = static_cast<unsigned char>(name.front());
+    const auto last = static_cast<unsigned char>(name.back());
+    std::string_view& recent = recent_[(name.size() * 31 + first * 7 + last) & 0xFF];
+    if (recent == name) return recent;
+    const auto found = names_.find(name);
+    recent = found != names_.end() ? std::string_view(*found) : std::string_view(*names_.emplace(name).first);
+    return recent;
+}
+
 ParsedXml::ParsedXml(std::unique_ptr<XmlNode> r, XmlScopes s) : scopes(std::move(s)), root(std::move(r)) {}
 ParsedXml::ParsedXml(ParsedXml&&) noexcept = default;
 ParsedXml& ParsedXml::operator=(ParsedXml&& other) noexcept {

@@ -7,6 +7,7 @@
 // calling parseXml.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -15,6 +16,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "io/XmlArena.h"
@@ -33,20 +35,40 @@ inline constexpr int kXmlMaxEqualsPerTag = 256;
 
 // Namespace URIs are views into the bindings that the ParsedXml holding the node keeps: one copy
 // of each declared URI for the whole tree instead of one per element.
+// Names are views into the tree's one copy of each distinct name (XmlNames): a document
+// repeats a few dozen names hundreds of thousands of times.
 struct XmlAttribute {
     std::string_view namespaceUri; // empty when the attribute has no namespace
-    std::string localName;
-    std::string qualifiedName;
+    std::string_view localName;
+    std::string_view qualifiedName;
     std::string value;
 };
 
 // Prefix → namespace URI bindings in force at one element; "" is the default namespace.
 using XmlPrefixScope = std::map<std::string, std::string, std::less<>>;
+// One stored copy of each distinct element and attribute name of a tree. A name's text never
+// moves once stored, moving the table included, so the nodes keep views of it.
+class XmlNames {
+public:
+    std::string_view intern(std::string_view name);
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_set<std::string, Hash, std::equal_to<>> names_;
+    // The name last found under each cheap key: a part repeats a few dozen names over and over,
+    // so most lookups end here without hashing the whole name.
+    std::array<std::string_view, 256> recent_{};
+};
+
 // What the nodes of a tree view and live in, kept as long as they are: the bindings (the
 // root's, then one more for each element that declares a prefix; the others resolve against
-// their parent's) and the arena holding every list of children and attributes.
+// their parent's), the names, and the arena holding every list of children and attributes.
 struct XmlScopes {
     std::vector<std::unique_ptr<XmlPrefixScope>> bindings;
+    XmlNames names;
     XmlArena arena;
 };
 
@@ -97,10 +119,10 @@ private:
 // before it is filled, so `parent` and every pointer an accessor hands out stay valid for the
 // life of the ParsedXml. Nodes therefore move but never copy.
 struct XmlNode {
-    std::string content;      // text nodes only
+    std::string_view content;      // text nodes only; the text lives in the tree's arena
     std::string_view namespaceUri; // empty when the prefix is bound to nothing
-    std::string localName;
-    std::string qualifiedName;
+    std::string_view localName;    // empty for text nodes
+    std::string_view qualifiedName;
     XmlList<XmlAttribute> attributes; // document order, namespace declarations included
     XmlList<XmlNode> children;
     XmlNode* parent = nullptr;

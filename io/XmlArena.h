@@ -1,13 +1,16 @@
-// The memory of a parsed XML tree. Every list of children and of attributes in a tree lives in
-// one arena that the tree's owner keeps: a list costs a bump of a pointer to make and nothing to
-// free, and the whole tree goes in a few frees instead of one per list.
+// The memory of a parsed XML tree. Every list of children and of attributes in a tree, and
+// every text node's characters, live in one arena that the tree's owner keeps: a list or a
+// text costs a bump of a pointer to make and nothing to free, and the whole tree goes in a few
+// frees instead of one per list.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,14 @@ public:
         next_ += bytes;
         left_ -= bytes;
         return out;
+    }
+
+    // A copy of `text` in the arena; empty text takes no room.
+    std::string_view copy(std::string_view text) {
+        if (text.empty()) return {};
+        char* room = static_cast<char*>(allocate(text.size()));
+        std::memcpy(room, text.data(), text.size());
+        return {room, text.size()};
     }
 
 private:

@@ -125,6 +125,7 @@ private:
     std::span<const XmlTagShape> tagShapes_;
     std::size_t startTagsRead_ = 0;
     bool nodesMoved_ = false; // some list of children grew after it was first made
+    std::string textScratch_; // a text node's characters on their way into the arena
     const AsciiClasses& ascii_;
     // The text ends in an ASCII byte of no name (a '>', as nearly all do): no name runs past it.
     const bool namesEndInside_ = !text_.empty() && static_cast<unsigned char>(text_.back()) < 0x80 &&
@@ -395,8 +396,7 @@ private:
                 return false;
             }
         }
-        // Names go into new, empty strings: appended, they skip what a replacement checks.
-        node.qualifiedName.append(text_.data() + pos_, end - pos_);
+        node.qualifiedName = scopes_.names.intern(text_.substr(pos_, end - pos_));
         pos_ = end;
         node.attributes.reserve(arena_,
                                 startTag < tagShapes_.size() ? tagShapes_[startTag].attributes : attributesAhead());
@@ -431,7 +431,7 @@ private:
             skipSpaceAndComments();
             if (at(pos_) != '"' && at(pos_) != '\'') break; // the element ends here, childless
             XmlAttribute& attribute = node.attributes.emplaceBack(arena_);
-            attribute.qualifiedName.append(text_.data() + attributeStart, attributeEnd - attributeStart);
+            attribute.qualifiedName = scopes_.names.intern(text_.substr(attributeStart, attributeEnd - attributeStart));
             if (!readQuoted(attribute.value)) return false;
         }
         if (failed_) return false;
@@ -454,17 +454,17 @@ private:
             if (!isDefault && !name.starts_with("xmlns:")) continue;
             if (!ownScope)
                 ownScope = scopes_.bindings.emplace_back(std::make_unique<XmlPrefixScope>(parentScope)).get();
-            (*ownScope)[isDefault ? std::string() : a.qualifiedName.substr(6)] = a.value;
+            (*ownScope)[isDefault ? std::string() : std::string(a.qualifiedName.substr(6))] = a.value;
         }
         const XmlPrefixScope& scope = ownScope ? *ownScope : parentScope;
 
         std::string_view prefix, local;
         splitQualifiedName(node.qualifiedName, prefix, local);
-        node.localName.append(local.data(), local.size());
+        node.localName = local;
         if (const std::string* uri = lookUp(scope, prefix)) node.namespaceUri = *uri;
         for (XmlAttribute& a : node.attributes) {
             splitQualifiedName(a.qualifiedName, prefix, local);
-            a.localName.append(local.data(), local.size());
+            a.localName = local;
             if (prefix == "xml") {
                 a.namespaceUri = kXmlNamespace;
             } else if (!prefix.empty() && prefix != "xmlns") {
@@ -518,7 +518,7 @@ private:
                     }
                     XmlNode& text = addChild(parent);
                     text.isText = true;
-                    text.content.assign(text_, start, close - start);
+                    text.content = arena_.copy(text_.substr(start, close - start));
                     pos_ = close + 3;
                     continue;
                 }
@@ -529,7 +529,9 @@ private:
             pos_ = beforeSpace;
             XmlNode& text = addChild(parent);
             text.isText = true;
-            if (!readText(text.content)) return false;
+            textScratch_.clear();
+            if (!readText(textScratch_)) return false;
+            text.content = arena_.copy(textScratch_);
         }
     }
 };
@@ -548,7 +550,8 @@ void linkParents(XmlNode& node) {
 std::unique_ptr<XmlNode> readXmlTree(std::string_view text, XmlScopes& scopes,
                                      std::span<const XmlTagShape> tagShapes) {
     if (text.empty()) return nullptr;
-    // Every list the shapes foretell, in one block.
+    // Room for every list the shapes foretell, at once; the texts' characters take more room
+    // as they come.
     static_assert(sizeof(XmlNode) % alignof(std::max_align_t) == 0);
     static_assert(sizeof(XmlAttribute) % alignof(std::max_align_t) == 0);
     std::size_t listBytes = 0;

@@ -22,11 +22,18 @@ namespace {
 // A tree written out with every name, value and text, so two trees compare as one string.
 void dumpNode(const XmlNode& node, std::string& out) {
     if (node.isText) {
-        out += "T[" + node.content + "]";
+        out += "T[";
+        out += node.content;
+        out += "]";
         return;
     }
-    out += "E[" + node.qualifiedName;
-    for (const XmlAttribute& a : node.attributes) out += " " + a.qualifiedName + "=[" + a.value + "]";
+    out += "E[";
+    out += node.qualifiedName;
+    for (const XmlAttribute& a : node.attributes) {
+        out += ' ';
+        out += a.qualifiedName;
+        out += "=[" + a.value + "]";
+    }
     out += "](";
     for (const XmlNode& child : node.children) dumpNode(child, out);
     out += ")";
