@@ -180,7 +180,8 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
 }
 
 core::Result<io::LoadedDocument> importDocx(std::string_view bytes, std::string_view name) {
-    std::unique_ptr<io::ZipReader> zip = io::ZipReader::open(bytes);
+    // The caller holds the bytes until the import returns.
+    std::unique_ptr<io::ZipReader> zip = io::ZipReader::view(bytes);
     if (!zip) return core::fail(std::string(io::messages::kWordNotZip));
     DocxImporter importer(zip.get(), name.empty() ? std::string("Documento1.docx") : std::string(name));
     try {

@@ -98,7 +98,7 @@ core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& docu
 }
 
 core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {
-    const auto zip = ZipReader::open(bytes);
+    const auto zip = ZipReader::view(bytes);
     if (!zip) return core::fail(std::string(messages::kPackageNotZip));
 
     if (const auto mimetype = zip->readText("mimetype", maxMimetypeBytes)) {

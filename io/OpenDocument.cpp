@@ -46,10 +46,8 @@ bool looksLikeJson(std::span<const std::uint8_t> bytes) {
 core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
                                        std::string_view fileName) {
     if (bytes.size() > 3 && startsWithPk(bytes)) {
-        // The sniffing reader holds a copy of the whole archive: it is gone before the reader
-        // of the chosen format makes its own.
         enum class Kind { NotZip, Package, Word, Other } kind = Kind::NotZip;
-        if (const auto zip = ZipReader::open(bytes)) {
+        if (const auto zip = ZipReader::view(bytes)) {
             kind = zip->contains("document.json")          ? Kind::Package
                    : zip->contains("[Content_Types].xml") ? Kind::Word
                                                            : Kind::Other;

@@ -246,7 +246,8 @@ private:
 } // namespace
 
 struct ZipReader::Impl {
-    std::vector<std::uint8_t> data;
+    std::vector<std::uint8_t> owned; // the copy `open` makes; empty for a `view`
+    std::span<const std::uint8_t> data;
     std::vector<Entry> entries;
 
     // Name -> first entry index, exact and ASCII-folded, built once: a package of many entries
@@ -276,15 +277,31 @@ ZipReader::~ZipReader() = default;
 std::unique_ptr<ZipReader> ZipReader::open(std::span<const std::uint8_t> bytes) {
     if (!hasEndRecordInReach(bytes)) return nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(bytes.begin(), bytes.end());
-    impl->entries = readDirectory(impl->data);
-    impl->indexNames();
-    return std::unique_ptr<ZipReader>(new ZipReader(std::move(impl)));
+    impl->owned.assign(bytes.begin(), bytes.end());
+    const std::span<const std::uint8_t> copy = impl->owned;
+    return over(std::move(impl), copy);
 }
 
 std::unique_ptr<ZipReader> ZipReader::open(std::string_view bytes) {
     return open(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
+
+std::unique_ptr<ZipReader> ZipReader::view(std::span<const std::uint8_t> bytes) {
+    if (!hasEndRecordInReach(bytes)) return nullptr;
+    return over(std::make_unique<Impl>(), bytes);
+}
+
+std::unique_ptr<ZipReader> ZipReader::over(std::unique_ptr<Impl> impl, std::span<const std::uint8_t> bytes) {
+    impl->data = bytes;
+    impl->entries = readDirectory(impl->data);
+    impl->indexNames();
+    return std::unique_ptr<ZipReader>(new ZipReader(std::move(impl)));
+}
+
+std::unique_ptr<ZipReader> ZipReader::view(std::string_view bytes) {
+    return view(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
 
 bool ZipReader::contains(std::string_view name) const { return impl_->find(name) != nullptr; }
 

@@ -22,6 +22,10 @@ public:
     // entries or none.
     static std::unique_ptr<ZipReader> open(std::span<const std::uint8_t> bytes);
     static std::unique_ptr<ZipReader> open(std::string_view bytes);
+    // The same over `bytes` themselves, which must outlive the reader: for a caller that holds
+    // the whole file for as long as it reads it, and need not have it twice.
+    static std::unique_ptr<ZipReader> view(std::span<const std::uint8_t> bytes);
+    static std::unique_ptr<ZipReader> view(std::string_view bytes);
 
     ~ZipReader();
     ZipReader(const ZipReader&) = delete;
@@ -49,6 +53,7 @@ public:
 private:
     struct Impl;
     explicit ZipReader(std::unique_ptr<Impl> impl);
+    static std::unique_ptr<ZipReader> over(std::unique_ptr<Impl> impl, std::span<const std::uint8_t> bytes);
     std::unique_ptr<Impl> impl_;
 };
 

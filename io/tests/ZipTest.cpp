@@ -139,6 +139,23 @@ TEST(ZipReaderOpen, KeepsItsOwnCopyOfTheBytes) {
     EXPECT_EQ(reader->readText("a.txt", 100), "contenido");
 }
 
+// A view reads the caller's bytes in place: it answers as a reader over a copy does, and
+// refuses what `open` refuses.
+TEST(ZipReaderOpen, AViewReadsTheCallersBytes) {
+    EXPECT_EQ(ZipReader::view(ByteList(21, 0)), nullptr);
+    EXPECT_EQ(ZipReader::view(ByteList(4096, 'x')), nullptr);
+    const ByteList bytes = archive({{"a.txt", "contenido"}, {"b/c.xml", repeated(5000)}});
+    const auto view = ZipReader::view(bytes);
+    const auto copy = ZipReader::open(bytes);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(view->entryNames(), copy->entryNames());
+    for (const std::string& name : {"a.txt", "B/C.XML", "missing"}) {
+        EXPECT_EQ(view->readText(name, 100000), copy->readText(name, 100000)) << name;
+        EXPECT_EQ(view->entrySize(name), copy->entrySize(name)) << name;
+    }
+}
+
 TEST(ZipReaderLookup, ExactNameFirstThenIgnoringCase) {
     const ByteList bytes = archive({{"Document.JSON", "doc"}, {"a.xml", "lower"}, {"A.xml", "upper"}});
     auto reader = ZipReader::open(bytes);
