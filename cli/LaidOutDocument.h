@@ -10,7 +10,7 @@
 namespace nolvar::cli {
 
 struct LaidOutDocument {
-    explicit LaidOutDocument(const model::Document& document) : engine(document, measurer) { engine.layout(); }
+    explicit LaidOutDocument(const model::Document& document) : engine(document, measurer) { engine.layoutOnce(); }
     LaidOutDocument(const LaidOutDocument&) = delete;
     LaidOutDocument& operator=(const LaidOutDocument&) = delete;
 

@@ -4,6 +4,8 @@
 // laid-out notes. The phases' order lives with the engine's layout sequence.
 #pragma once
 
+#include <utility>
+
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -39,6 +41,9 @@ struct LayoutEngine::Impl {
     std::unordered_map<std::string, std::vector<CachedBlockLayout>> repeatCache;
     std::unordered_set<std::string> dirty;
     bool allDirty = true;
+    // Pagination moves the paragraphs' measured lines into the pages instead of copying them;
+    // the cache must then be emptied before the next layout (LayoutEngine::layoutOnce).
+    bool pagesTakeLines = false;
     std::vector<Page> pages;
     std::vector<PageFurniture> furniture;
     // Number of the page the current section's run of pages began on (pagination).
@@ -77,6 +82,10 @@ struct LayoutEngine::Impl {
     void measureBlocks(const std::vector<const model::Block*>& flow);
     // The entry of the `occurrence`-th body block (from 0) carrying this id; null when none.
     const CachedBlockLayout* cachedBlock(const std::string& id, int occurrence) const;
+    CachedBlockLayout* cachedBlock(const std::string& id, int occurrence)
+    {
+        return const_cast<CachedBlockLayout*>(std::as_const(*this).cachedBlock(id, occurrence));
+    }
 
     // Tables (TableLayout.cpp).
     // Files every cell paragraph of the document under its cell and its table.

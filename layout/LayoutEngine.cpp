@@ -13,6 +13,16 @@ LayoutEngine::~LayoutEngine() = default;
 
 void LayoutEngine::layout() { impl_->layout(); }
 
+void LayoutEngine::layoutOnce()
+{
+    impl_->pagesTakeLines = true;
+    impl_->layout();
+    impl_->pagesTakeLines = false;
+    impl_->cache.clear();
+    impl_->repeatCache.clear();
+    impl_->allDirty = true;
+}
+
 const std::vector<Page>& LayoutEngine::pages() const { return impl_->pages; }
 
 int LayoutEngine::pageCount() const { return static_cast<int>(impl_->pages.size()); }

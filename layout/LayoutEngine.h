@@ -23,6 +23,10 @@ public:
     // Lays the whole document out; afterwards there is at least one page. Laying out again
     // reuses the measurements of blocks that did not change.
     void layout();
+    // The same for a caller that lays out once: the pages take the paragraphs' measured lines
+    // instead of copies of them, so the engine keeps no measurements and a later layout
+    // measures every block again.
+    void layoutOnce();
     // The pages of the last layout, empty before the first; valid until the next layout or the
     // engine's end.
     const std::vector<Page>& pages() const;

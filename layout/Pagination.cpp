@@ -236,7 +236,7 @@ private:
         previousStyle_ = std::move(style);
         previousContextual_ = isParagraph && para.contextualSpacing;
 
-        const CachedBlockLayout* cached = e_.cachedBlock(block.id, occurrences_[block.id]++);
+        CachedBlockLayout* cached = e_.cachedBlock(block.id, occurrences_[block.id]++);
         if (block.kind == model::BlockKind::Table) {
             if (cached && cached->kind == 1) placeTable(block, cached->table, cached->width, section);
         } else if (block.kind == model::BlockKind::SmartArt) {
@@ -272,7 +272,7 @@ private:
         if (!refs.empty()) cutBand(y_);
     }
 
-    void placeLines(const model::Block& block, const std::vector<LayoutLine>& measured, double measuredWidth,
+    void placeLines(const model::Block& block, std::vector<LayoutLine>& measured, double measuredWidth,
                     const model::Section& section)
     {
         // A block is measured at its section's first column width; in a column of another width
@@ -315,7 +315,10 @@ private:
                 blockOpen = true;
             }
             chargeLine(*cached);
-            LayoutLine& line = page().body.back().lines.emplace_back(*cached);
+            std::vector<LayoutLine>& placedLines = page().body.back().lines;
+            LayoutLine& line = e_.pagesTakeLines && lines == &measured
+                                   ? placedLines.emplace_back(std::move(measured[i]))
+                                   : placedLines.emplace_back(*cached);
             line.y = y_;
             line.column = column_;
             line.shiftX(columnX_);
@@ -323,6 +326,10 @@ private:
             y_ += line.height;
             ++placed;
             reserveNotes(refs);
+        }
+        if (e_.pagesTakeLines) {
+            measured.clear();
+            measured.shrink_to_fit();
         }
     }
 

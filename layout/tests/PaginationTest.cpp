@@ -151,6 +151,43 @@ TEST(Engine, PublicInterface)
     EXPECT_EQ(f.measurer.calls(), calls); // the second layout measures nothing again
 }
 
+// Laying out once lets the pages take the measured lines instead of copying them: the pages
+// must be the same, on the paths that place measured lines, lines laid again at another
+// column's width, repeated ids, rows and footnotes; and the engine lays out correctly after.
+TEST(Engine, LayingOutOnceGivesTheSamePages)
+{
+    PageFixture f;
+    auto& columns = f.doc.sections.front().page.columns;
+    columns.count = 2;
+    columns.spacing = 0;
+    columns.widths = {1500, 6000};
+    std::u16string text;
+    for (int i = 0; i < 30; ++i) text += u"abcdefghij ";
+    for (int i = 0; i < 6; ++i) {
+        f.line("lead" + std::to_string(i), 300 + 70 * i);
+        f.paragraph(i % 2 ? "same" : "p" + std::to_string(i), {text12(text)});
+    }
+    f.note("n", "fn1", "footnote", 40);
+    f.table("t", {30, 30, 30}, {0, 2});
+    const auto dump = [](const LayoutEngine& engine) {
+        std::string out;
+        for (const auto& page : engine.pages()) out += nolvar::test::dumpPage(page);
+        return out;
+    };
+    LayoutEngine copying(f.doc, f.measurer);
+    copying.layout();
+    LayoutEngine once(f.doc, f.measurer);
+    once.layoutOnce();
+    ASSERT_GT(once.pageCount(), 2);
+    EXPECT_EQ(dump(once), dump(copying));
+    EXPECT_EQ(once.lineCount(), copying.lineCount());
+
+    const int calls = f.measurer.calls();
+    once.layout();
+    EXPECT_EQ(dump(once), dump(copying));
+    EXPECT_GT(f.measurer.calls(), calls); // nothing measured was kept: all of it is measured again
+}
+
 TEST(Engine, FlowLeavesOutCellParagraphsNoteBodiesAndFurniture)
 {
     PageFixture f;
