@@ -20,7 +20,6 @@ void LayoutEngine::layoutOnce()
     impl_->pagesTakeLines = false;
     impl_->cache.clear();
     impl_->repeatCache.clear();
-    impl_->allDirty = true;
 }
 
 const std::vector<Page>& LayoutEngine::pages() const { return impl_->pages; }
