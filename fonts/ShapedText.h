@@ -25,19 +25,44 @@ struct FontSpec {
 // "|" and the requested family.
 std::string fontKey(const FontSpec& spec);
 
+// One glyph of a shaped text. Its position and width follow juce::PositionedGlyph (anchor x
+// from the start of the text, baseline y at 0, the same float steps) without a juce::Font of
+// its own: a line's glyphs share a handful of fonts, held once by their ShapedText, so building
+// and dropping the glyphs of every drawn line costs no reference counting.
 struct ShapedGlyph {
-    // x from the start of the text, baseline at y 0. Its font is the one that really drew it,
-    // which differs from `font` where the platform substituted a face for a missing glyph.
-    juce::PositionedGlyph glyph;
-    juce::Font font;    // the chain entry's font that was asked to draw this glyph's piece
+    juce::juce_wchar character = 0;
+    float x = 0;
+    float y = 0;
+    float w = 0;
+    bool whitespace = false;
+    // Indexes into ShapedText::fonts: the font that really drew the glyph, which differs from
+    // the chain entry's font asked to draw its piece where a face was substituted for a
+    // missing glyph.
+    std::uint16_t drawnWith = 0;
+    std::uint16_t askedWith = 0;
     float advance = 0;  // right edge minus left edge
     std::int32_t index = 0; // running number within one shaping call
-    // JUCE keeps the glyph number and the drawing font private, and the painters and the PDF
-    // export need both: the glyph id in `typeface` (ShapingTypeface::kNoGlyph draws nothing)
-    // and the typeface that drew it, whose em size is the drawing font's height.
+    // The glyph id in the typeface that drew it (ShapingTypeface::kNoGlyph draws nothing) and
+    // that typeface's em size, the drawing font's height.
     int glyphNumber = 0;
-    juce::Typeface::Ptr typeface;
     float emSize = 0;
+
+    float getLeft() const noexcept { return x; }
+    float getRight() const noexcept { return x + w; }
+    float getBaselineY() const noexcept { return y; }
+    juce::juce_wchar getCharacter() const noexcept { return character; }
+    bool isWhitespace() const noexcept { return whitespace; }
+    void moveBy(float dx, float dy) noexcept
+    {
+        x += dx;
+        y += dy;
+    }
+};
+
+// A font some glyphs of a text name, with the typeface that draws with it.
+struct ShapedFont {
+    juce::Font font;
+    juce::Typeface::Ptr typeface;
 };
 
 // The positioned glyphs of one shaped text; immutable once built and shared read-only.
@@ -45,7 +70,23 @@ struct ShapedText {
     // In visual order, left to right: text order for left-to-right text; a right-to-left run's
     // glyphs stand from its last character to its first.
     std::vector<ShapedGlyph> glyphs;
+    std::vector<ShapedFont> fonts;
     double width = 0; // total advance, letter spacing included
+
+    // The index of the font drawn with `typeface` (its own typeface when null), added at the
+    // end unless it is the last one added: glyphs come in long stretches of one font.
+    std::uint16_t fontIndex(const juce::Font& font, juce::Typeface::Ptr typeface = nullptr);
+
+    const juce::Font& drawingFont(const ShapedGlyph& glyph) const { return fonts[glyph.drawnWith].font; }
+    const juce::Font& askedFont(const ShapedGlyph& glyph) const { return fonts[glyph.askedWith].font; }
+    // The typeface that drew the glyph, whose glyph ids glyphNumber counts in.
+    const juce::Typeface::Ptr& typeface(const ShapedGlyph& glyph) const { return fonts[glyph.drawnWith].typeface; }
+    // The glyph as JUCE draws and outlines it.
+    juce::PositionedGlyph positioned(const ShapedGlyph& glyph) const;
+    // Appends a glyph drawn with `drawn` and asked of `asked`, as juce::PositionedGlyph would
+    // hold it; returns it for the caller to finish.
+    ShapedGlyph& add(const juce::Font& drawn, const juce::Typeface::Ptr& typeface, const juce::Font& asked,
+                     juce::juce_wchar character, int glyphNumber, float x, float y, float w, bool whitespace);
 };
 
 } // namespace nolvar::fonts

@@ -23,6 +23,38 @@ struct ShapeRun {
     std::int32_t counter = 0;
 };
 
+// The fonts of one piece's glyphs, found once in the text's font list for the whole piece.
+struct PieceFonts {
+    std::uint16_t drawnWith = 0;
+    std::uint16_t askedWith = 0;
+    float emSize = 0;
+};
+
+PieceFonts pieceFonts(ShapeRun& run, const juce::Font& drawFont, const juce::Typeface::Ptr& drawn,
+                      const juce::Font& askedFont)
+{
+    return {run.out.fontIndex(drawFont, drawn), run.out.fontIndex(askedFont), drawFont.getHeight()};
+}
+
+// Appends a glyph placed as juce::PositionedGlyph(font, c, glyphNumber, x, y, w, whitespace)
+// would place it.
+ShapedGlyph& appendGlyph(ShapeRun& run, const PieceFonts& fonts, juce::juce_wchar c, int glyphNumber, float x,
+                         float y, float w, bool whitespace)
+{
+    ShapedGlyph& glyph = run.out.glyphs.emplace_back();
+    glyph.character = c;
+    glyph.x = x;
+    glyph.y = y;
+    glyph.w = w;
+    glyph.whitespace = whitespace;
+    glyph.drawnWith = fonts.drawnWith;
+    glyph.askedWith = fonts.askedWith;
+    glyph.index = run.counter++;
+    glyph.glyphNumber = glyphNumber;
+    glyph.emSize = fonts.emSize;
+    return glyph;
+}
+
 // How a run is handed to the shaper. Texts that cannot hold right-to-left text go through JUCE's
 // own line layout, left to right, as they always did; the runs of a bidirectional text are
 // shaped with their own direction and script and placed in visual order.
@@ -74,17 +106,16 @@ double layOutDirected(std::u32string_view points, const juce::Font& drawFont, co
     const std::vector<fonts::ShapingTypeface::RunGlyph> glyphs =
         typeface.shapeRun(points, direction.rightToLeft, direction.script);
     const double em = drawFont.getHeight();
-    const juce::Typeface::Ptr drawn(&typeface);
+    const PieceFonts fonts = pieceFonts(run, drawFont, juce::Typeface::Ptr(&typeface), askedFont);
     std::vector<bool> hasGlyph(points.size(), false);
     for (const auto& g : glyphs) hasGlyph[g.cluster] = true;
 
     double total = 0.0;
     const auto append = [&](std::uint32_t character, int glyphNumber, double left, double y, float advance) {
         const auto c = static_cast<juce::juce_wchar>(character);
-        juce::PositionedGlyph glyph(drawFont, c, glyphNumber, static_cast<float>(left), static_cast<float>(y), advance,
-                                    juce::CharacterFunctions::isWhitespace(c));
-        ShapedGlyph shaped{glyph, askedFont, advance, run.counter++, glyphNumber, drawn, drawFont.getHeight()};
-        run.out.glyphs.push_back(std::move(shaped));
+        appendGlyph(run, fonts, c, glyphNumber, static_cast<float>(left), static_cast<float>(y), advance,
+                    juce::CharacterFunctions::isWhitespace(c))
+            .advance = advance;
     };
     // The characters after `cluster` that no glyph stands for, in the order a reader meets them
     // when the glyphs are read right to left or left to right.
@@ -124,8 +155,7 @@ double layOutShaped(std::u32string_view points, const juce::Font& drawFont, cons
     const std::vector<int>& glyphNumbers = answer.glyphs;
     const std::vector<double>& offsets = answer.offsets;
     const float scale = drawFont.getHeight() * drawFont.getHorizontalScale();
-    const float height = drawFont.getHeight();
-    const juce::Typeface::Ptr drawn(&typeface);
+    const PieceFonts fonts = pieceFonts(run, drawFont, juce::Typeface::Ptr(&typeface), askedFont);
     const float shift = static_cast<float>(x);
 
     double total = 0.0;
@@ -138,11 +168,10 @@ double layOutShaped(std::u32string_view points, const juce::Font& drawFont, cons
         const bool visibleAscii = points[i] > 0x20 && points[i] < 0x7F;
         const bool whitespace = !visibleAscii
             && (isJuceNonBreakingSpace(points[i]) || juce::CharacterFunctions::isWhitespace(c));
-        ShapedGlyph& shaped = run.out.glyphs.emplace_back(ShapedGlyph{
-            juce::PositionedGlyph(drawFont, c, glyphNumbers[i], 0.0f + thisX, 0.0f, nextX - thisX, whitespace),
-            askedFont, 0.0f, run.counter++, glyphNumbers[i], drawn, height});
-        shaped.advance = shaped.glyph.getRight() - shaped.glyph.getLeft();
-        shaped.glyph.moveBy(shift, 0.0f);
+        ShapedGlyph& shaped =
+            appendGlyph(run, fonts, c, glyphNumbers[i], 0.0f + thisX, 0.0f, nextX - thisX, whitespace);
+        shaped.advance = shaped.getRight() - shaped.getLeft();
+        shaped.moveBy(shift, 0.0f);
         total += shaped.advance;
         thisX = nextX;
     }
@@ -181,15 +210,17 @@ double layOut(std::u32string_view points, const juce::Font& drawFont, const juce
         glyphNumbers.assign(ids.begin(), ids.end());
     }
 
+    const PieceFonts fonts = pieceFonts(run, drawFont, typeface, askedFont);
     double total = 0.0;
     for (int i = 0; i < arrangement.getNumGlyphs(); ++i) {
-        juce::PositionedGlyph glyph = arrangement.getGlyph(i);
-        const float advance = glyph.getRight() - glyph.getLeft();
-        glyph.moveBy(static_cast<float>(x), 0.0f);
-        ShapedGlyph shaped{glyph, askedFont, advance, run.counter++, 0, typeface, drawFont.getHeight()};
-        shaped.glyphNumber = static_cast<std::size_t>(i) < glyphNumbers.size() ? glyphNumbers[i] : 0;
-        run.out.glyphs.push_back(std::move(shaped));
-        total += advance;
+        const juce::PositionedGlyph& glyph = arrangement.getGlyph(i);
+        // The bounds give the width as JUCE holds it; right minus left may round it.
+        const int number = static_cast<std::size_t>(i) < glyphNumbers.size() ? glyphNumbers[i] : 0;
+        ShapedGlyph& shaped = appendGlyph(run, fonts, glyph.getCharacter(), number, glyph.getLeft(),
+                                          glyph.getBaselineY(), glyph.getBounds().getWidth(), glyph.isWhitespace());
+        shaped.advance = shaped.getRight() - shaped.getLeft();
+        shaped.moveBy(static_cast<float>(x), 0.0f);
+        total += shaped.advance;
     }
     return total;
 }
@@ -514,7 +545,7 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
     if (s != 0 && !result->glyphs.empty()) {
         float shift = 0.0f;
         for (auto& glyph : result->glyphs) {
-            glyph.glyph.moveBy(shift, 0.0f);
+            glyph.moveBy(shift, 0.0f);
             shift += static_cast<float>(s);
         }
         total += shift;

@@ -169,7 +169,7 @@ void MetafileCanvas::drawText(const MetafileText& t)
     std::vector<juce::PositionedGlyph> glyphs;
     glyphs.reserve(shaped->glyphs.size());
     for (const auto& g : shaped->glyphs)
-        glyphs.push_back(g.glyph);
+        glyphs.push_back(shaped->positioned(g));
     double width = shaped->width;
     if (!t.dx.empty()) {
         std::vector<double> starts;

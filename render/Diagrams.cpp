@@ -38,10 +38,10 @@ void breakLongText(std::u16string& cur, const fonts::FontSpec& spec, double maxW
         std::size_t u = 0, g = 0;
         bool stop = false;
         while (cur.size() - u >= 2) {
-            const double x0 = g < shaped->glyphs.size() ? shaped->glyphs[g].glyph.getLeft() : shaped->width;
+            const double x0 = g < shaped->glyphs.size() ? shaped->glyphs[g].getLeft() : shaped->width;
             if (mapped && !(shaped->width - x0 > maxWidth)) break; // the rest seems to fit: measure it whole
             std::size_t fit = g;
-            while (mapped && fit < shaped->glyphs.size() && shaped->glyphs[fit].glyph.getRight() - x0 <= maxWidth) ++fit;
+            while (mapped && fit < shaped->glyphs.size() && shaped->glyphs[fit].getRight() - x0 <= maxWidth) ++fit;
             const std::size_t rest = cur.size() - u;
             std::size_t k = mapped ? unitOf[fit] - u : rest - 1;
             k = std::clamp<std::size_t>(k, 2, rest - 1);

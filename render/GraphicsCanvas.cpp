@@ -117,7 +117,7 @@ void GraphicsCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y,
     if (!inRange(x) || !inRange(y) || !inRange(x + static_cast<float>(text.width))) return;
     juce::GlyphArrangement arrangement;
     for (const fonts::ShapedGlyph& shaped : text.glyphs) {
-        juce::PositionedGlyph glyph = shaped.glyph;
+        juce::PositionedGlyph glyph = text.positioned(shaped);
         glyph.moveBy(x, y);
         if (!inRange(glyph.getLeft()) || !inRange(glyph.getBaselineY())) continue;
         arrangement.addGlyph(glyph);

@@ -249,13 +249,13 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     };
 
     for (const fonts::ShapedGlyph& glyph : text.glyphs) {
-        double size = static_cast<double>(glyph.font.getHeight());
+        double size = static_cast<double>(text.askedFont(glyph).getHeight());
         if (!(size >= 0.01)) size = 0.01;
-        const float left = x + glyph.glyph.getLeft();
-        const float baseline = y + glyph.glyph.getBaselineY();
+        const float left = x + glyph.getLeft();
+        const float baseline = y + glyph.getBaselineY();
         if (!coordinateInRange(left) || !coordinateInRange(baseline) || !coordinateInRange(static_cast<float>(size)))
             continue;
-        const GlyphSlotRef ref = resources->glyphSlot(glyph);
+        const GlyphSlotRef ref = resources->glyphSlot(text, glyph);
         const double gx = static_cast<double>(left);
         const double gy = static_cast<double>(baseline);
 

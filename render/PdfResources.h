@@ -107,20 +107,20 @@ public:
     // k clamped to 0..1000, not a number giving 0. Written inline in the resource dictionary.
     std::string graphicsState(float opacity);
 
-    // Finds or registers the glyph under (its drawing typeface, glyph number, character).
-    // Writes nothing except the picture of a new colour glyph.
-    GlyphRef glyphCode(const fonts::ShapedGlyph& glyph);
+    // Finds or registers a glyph of `text` under (its drawing typeface, glyph number,
+    // character). Writes nothing except the picture of a new colour glyph.
+    GlyphRef glyphCode(const fonts::ShapedText& text, const fonts::ShapedGlyph& glyph);
     // The same without the font's name: what a content stream asks for every glyph it writes.
-    GlyphSlotRef glyphSlot(const fonts::ShapedGlyph& glyph)
+    GlyphSlotRef glyphSlot(const fonts::ShapedText& text, const fonts::ShapedGlyph& glyph)
     {
-        const juce::Typeface* drawnBy = glyph.typeface ? glyph.typeface.get() : glyph.font.getTypefacePtr().get();
-        const GlyphKey key{glyph.glyphNumber, static_cast<std::uint32_t>(glyph.glyph.getCharacter())};
+        const juce::Typeface* drawnBy = text.typeface(glyph).get();
+        const GlyphKey key{glyph.glyphNumber, static_cast<std::uint32_t>(glyph.getCharacter())};
         const std::size_t hash = (static_cast<std::size_t>(static_cast<std::uint32_t>(key.glyphNumber)) * 0x9E3779B1u
                                   ^ key.character * 0x85EBCA77u ^ (reinterpret_cast<std::uintptr_t>(drawnBy) >> 4))
                                % kRecentSlots;
         RecentSlot& recent = recentSlots_[hash];
         if (recent.typeface == drawnBy && recent.key == key) return recent.slot;
-        return rememberSlot(glyph, drawnBy, key, recent);
+        return rememberSlot(text, glyph, drawnBy, key, recent);
     }
 
     // The XObject name of an image. A JPEG media file whose frame DCTDecode carries is embedded
@@ -173,9 +173,10 @@ private:
     static constexpr std::size_t kRecentSlots = 1024;
     std::vector<RecentSlot> recentSlots_ = std::vector<RecentSlot>(kRecentSlots);
 
-    GlyphSlotRef rememberSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy, const GlyphKey& key,
-                              RecentSlot& recent);
-    GlyphSlotRef findOrAddSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy, const GlyphKey& key);
+    GlyphSlotRef rememberSlot(const fonts::ShapedText& text, const fonts::ShapedGlyph& glyph,
+                              const juce::Typeface* drawnBy, const GlyphKey& key, RecentSlot& recent);
+    GlyphSlotRef findOrAddSlot(const fonts::ShapedText& text, const fonts::ShapedGlyph& glyph,
+                               const juce::Typeface* drawnBy, const GlyphKey& key);
     std::vector<Type3Font> fonts_;
     std::map<int, std::string> graphicsStates_; // thousandths -> name
     std::map<std::string, std::size_t> imageKeys_; // "%p" of the media bytes -> index in images_

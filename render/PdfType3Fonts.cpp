@@ -88,40 +88,40 @@ std::string toUnicodeMap(const Type3Font& font)
 
 } // namespace
 
-GlyphRef PdfResources::glyphCode(const fonts::ShapedGlyph& glyph)
+GlyphRef PdfResources::glyphCode(const fonts::ShapedText& text, const fonts::ShapedGlyph& glyph)
 {
-    const GlyphSlotRef slot = glyphSlot(glyph);
+    const GlyphSlotRef slot = glyphSlot(text, glyph);
     return {fonts_[static_cast<std::size_t>(slot.fontIndex)].name, slot.code, slot.advance};
 }
 
-GlyphSlotRef PdfResources::rememberSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy,
-                                        const GlyphKey& key, RecentSlot& recent)
+GlyphSlotRef PdfResources::rememberSlot(const fonts::ShapedText& text, const fonts::ShapedGlyph& glyph,
+                                        const juce::Typeface* drawnBy, const GlyphKey& key, RecentSlot& recent)
 {
-    const GlyphSlotRef slot = findOrAddSlot(glyph, drawnBy, key);
+    const GlyphSlotRef slot = findOrAddSlot(text, glyph, drawnBy, key);
     recent = {drawnBy, key, slot};
     return slot;
 }
 
-GlyphSlotRef PdfResources::findOrAddSlot(const fonts::ShapedGlyph& glyph, const juce::Typeface* drawnBy,
-                                         const GlyphKey& key)
+GlyphSlotRef PdfResources::findOrAddSlot(const fonts::ShapedText& text, const fonts::ShapedGlyph& glyph,
+                                         const juce::Typeface* drawnBy, const GlyphKey& key)
 {
     // The face that drew the glyph owns its glyph ids; a substituted face shares none of them
     // with the chain font, so it gets fonts of its own.
     if (drawnBy != lastTypeface_ || !lastEntry_) {
         Type3Typeface& found = typefaces_[drawnBy];
-        if (!found.typeface) found.typeface = glyph.typeface ? glyph.typeface : glyph.font.getTypefacePtr();
+        if (!found.typeface) found.typeface = text.typeface(glyph);
         lastTypeface_ = drawnBy;
         lastEntry_ = &found;
     }
     Type3Typeface& entry = *lastEntry_;
 
-    const juce::PositionedGlyph& positioned = glyph.glyph;
     if (auto it = entry.glyphs.find(key); it != entry.glyphs.end()) {
         const Type3Font& font = fonts_[static_cast<std::size_t>(it->second.fontIndex)];
         return {it->second.fontIndex, it->second.code, font.glyphs[static_cast<std::size_t>(it->second.code)].advance};
     }
 
-    const double size = std::max(static_cast<double>(glyph.font.getHeight()), 0.01);
+    const juce::PositionedGlyph positioned = text.positioned(glyph);
+    const double size = std::max(static_cast<double>(text.askedFont(glyph).getHeight()), 0.01);
     const auto unitsPerPx = static_cast<float>(1000.0 / size);
     const juce::PositionedGlyph origin = atOrigin(positioned);
     juce::Path outline;

@@ -147,7 +147,7 @@ juce::Path glyphsToPath(const fonts::ShapedText& text, float x, float y)
 {
     juce::Path path;
     for (const fonts::ShapedGlyph& shaped : text.glyphs) {
-        juce::PositionedGlyph glyph = shaped.glyph;
+        juce::PositionedGlyph glyph = text.positioned(shaped);
         glyph.moveBy(x, y);
         juce::Path outline;
         glyph.createPath(outline);
@@ -185,8 +185,8 @@ void PageRenderer::paintTextRun(double x, std::u16string_view text, const model:
         std::shared_ptr<fonts::ShapedText> moved = ownedOrCopied(std::move(shaped));
         double extra = 0;
         for (fonts::ShapedGlyph& glyph : moved->glyphs) {
-            glyph.glyph.moveBy(static_cast<float>(extra), 0);
-            if (isSpaceChar(glyph.glyph.getCharacter())) extra += justifyExtra;
+            glyph.moveBy(static_cast<float>(extra), 0);
+            if (isSpaceChar(glyph.getCharacter())) extra += justifyExtra;
         }
         moved->width += extra;
         shaped = std::move(moved);
@@ -257,8 +257,8 @@ void PageRenderer::paintTextRun(double x, std::u16string_view text, const model:
         const float size = static_cast<float>(spec.sizePx);
         const float r = std::max(size * 0.05f, 0.75f);
         for (const fonts::ShapedGlyph& glyph : shaped->glyphs) {
-            if (!isSpaceChar(glyph.glyph.getCharacter())) continue;
-            const float cx = X + glyph.glyph.getLeft() + glyph.advance * 0.5f;
+            if (!isSpaceChar(glyph.getCharacter())) continue;
+            const float cx = X + glyph.getLeft() + glyph.advance * 0.5f;
             const float cy = runBaseline - size * 0.28f;
             juce::Path dot;
             dot.addEllipse(cx - r, cy - r, 2 * r, 2 * r);

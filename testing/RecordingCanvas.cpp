@@ -107,8 +107,8 @@ void RecordingCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y
     std::vector<float> xs;
     std::vector<int> ids;
     for (const fonts::ShapedGlyph& glyph : text.glyphs) {
-        chars += static_cast<char16_t>(glyph.glyph.getCharacter());
-        xs.push_back(x + glyph.glyph.getLeft());
+        chars += static_cast<char16_t>(glyph.getCharacter());
+        xs.push_back(x + glyph.getLeft());
         ids.push_back(glyph.glyphNumber);
     }
     glyphX.push_back(std::move(xs));

@@ -80,7 +80,7 @@ TEST_F(SystemFonts, DirectionalRunsShapeAsHarfBuzzDoes)
     for (const auto& c : cases) {
         const auto shaped = measurer.shapeWithSpec(c.text, dejaVu());
         ASSERT_FALSE(shaped->glyphs.empty()) << c.name;
-        auto* typeface = dynamic_cast<ShapingTypeface*>(shaped->glyphs.front().typeface.get());
+        auto* typeface = dynamic_cast<ShapingTypeface*>(shaped->typeface(shaped->glyphs.front()).get());
         ASSERT_NE(typeface, nullptr) << c.name;
         EXPECT_EQ(typeface->getName(), "DejaVu Sans") << c.name;
 
@@ -98,8 +98,8 @@ TEST_F(SystemFonts, DirectionalRunsShapeAsHarfBuzzDoes)
             if (g.glyphNumber == ShapingTypeface::kNoGlyph) continue; // a character merged into a ligature
             ours.push_back(g.glyphNumber);
             if (g.advance > 0) {
-                EXPECT_GE(g.glyph.getLeft(), lastX) << c.name; // placed left to right
-                lastX = g.glyph.getLeft();
+                EXPECT_GE(g.getLeft(), lastX) << c.name; // placed left to right
+                lastX = g.getLeft();
             }
         }
         EXPECT_EQ(ours, expected) << c.name;
@@ -116,7 +116,7 @@ TEST_F(SystemFonts, EveryCharacterOfARightToLeftTextIsThereOnce)
     const auto shaped = measurer.shapeWithSpec(text, dejaVu());
     std::u16string read;
     for (auto g = shaped->glyphs.rbegin(); g != shaped->glyphs.rend(); ++g)
-        if (const auto c = g->glyph.getCharacter(); c != 0) read += static_cast<char16_t>(c);
+        if (const auto c = g->getCharacter(); c != 0) read += static_cast<char16_t>(c);
     EXPECT_EQ(read, text);
 }
 
@@ -128,7 +128,7 @@ TEST_F(SystemFonts, LeftToRightTextKeepsItsFastPath)
     const auto shaped = measurer.shapeWithSpec(u"Año 2024, ¡hola!", dejaVu());
     ASSERT_EQ(shaped->glyphs.size(), 16u);
     for (std::size_t i = 0; i < shaped->glyphs.size(); ++i)
-        EXPECT_EQ(shaped->glyphs[i].glyph.getCharacter(), static_cast<juce::juce_wchar>(u"Año 2024, ¡hola!"[i]));
+        EXPECT_EQ(shaped->glyphs[i].getCharacter(), static_cast<juce::juce_wchar>(u"Año 2024, ¡hola!"[i]));
 }
 
 TEST_F(SystemFonts, ResolvedLevels)

@@ -38,8 +38,15 @@ FontSpec spec(const char* family, double sizePx = 20.48)
     return s;
 }
 
-std::string drawnBy(const ShapedGlyph& glyph) { return glyph.typeface ? glyph.typeface->getName().toStdString() : ""; }
-std::string askedFont(const ShapedGlyph& glyph) { return glyph.font.getTypefacePtr()->getName().toStdString(); }
+std::string drawnBy(const ShapedText& text, const ShapedGlyph& glyph)
+{
+    const juce::Typeface::Ptr& typeface = text.typeface(glyph);
+    return typeface ? typeface->getName().toStdString() : "";
+}
+std::string askedFont(const ShapedText& text, const ShapedGlyph& glyph)
+{
+    return text.askedFont(glyph).getTypefacePtr()->getName().toStdString();
+}
 
 double advanceSum(const ShapedText& text)
 {
@@ -64,15 +71,15 @@ TEST_F(HermeticFonts, WidthIsTheSumOfShapedAdvances)
     for (std::size_t i = 0; i < shaped->glyphs.size(); ++i) {
         const auto& g = shaped->glyphs[i];
         EXPECT_EQ(g.index, static_cast<int>(i));
-        EXPECT_NEAR(g.glyph.getLeft(), x, 1e-3);
-        EXPECT_EQ(drawnBy(g), "Nolvar Test Sans");
+        EXPECT_NEAR(g.getLeft(), x, 1e-3);
+        EXPECT_EQ(drawnBy(*shaped, g), "Nolvar Test Sans");
         EXPECT_GT(g.glyphNumber, 0);
         EXPECT_NEAR(g.emSize, 20.48f, 1e-4);
         x += g.advance;
     }
     // The glyph numbers are the face's own: JUCE draws the measured outlines.
     juce::Path path;
-    shaped->glyphs[0].glyph.createPath(path);
+    shaped->positioned(shaped->glyphs[0]).createPath(path);
     EXPECT_FALSE(path.isEmpty());
     EXPECT_GT(path.getBounds().getWidth(), 5.0f);
 }
@@ -92,11 +99,11 @@ TEST_F(HermeticFonts, PerCharacterFallbackAlongTheChain)
     // ñ is missing from Nolvar Test Sans; DejaVu Sans, the chain's second entry, has it.
     const auto shaped = measurer.shapeWithSpec(u"añb", spec("Nolvar Test Sans"));
     ASSERT_EQ(shaped->glyphs.size(), 3u);
-    EXPECT_EQ(drawnBy(shaped->glyphs[0]), "Nolvar Test Sans");
-    EXPECT_EQ(drawnBy(shaped->glyphs[1]), "DejaVu Sans");
-    EXPECT_EQ(askedFont(shaped->glyphs[1]), "DejaVu Sans");
-    EXPECT_EQ(drawnBy(shaped->glyphs[2]), "Nolvar Test Sans");
-    EXPECT_NEAR(shaped->glyphs[1].glyph.getLeft(), shaped->glyphs[0].advance, 1e-3);
+    EXPECT_EQ(drawnBy(*shaped, shaped->glyphs[0]), "Nolvar Test Sans");
+    EXPECT_EQ(drawnBy(*shaped, shaped->glyphs[1]), "DejaVu Sans");
+    EXPECT_EQ(askedFont(*shaped, shaped->glyphs[1]), "DejaVu Sans");
+    EXPECT_EQ(drawnBy(*shaped, shaped->glyphs[2]), "Nolvar Test Sans");
+    EXPECT_NEAR(shaped->glyphs[1].getLeft(), shaped->glyphs[0].advance, 1e-3);
     EXPECT_NEAR(shaped->width, advanceSum(*shaped), 1e-9);
     for (const auto& g : shaped->glyphs) EXPECT_GT(g.glyphNumber, 0);
 }
@@ -107,13 +114,13 @@ TEST_F(HermeticFonts, CombiningMarkStaysWithItsLetter)
     // DejaVu Sans has U+0301 and Nolvar Test Sans has not; the mark still goes with its letter.
     const auto shaped = measurer.shapeWithSpec(u"e\u0301", spec("Nolvar Test Sans"));
     ASSERT_EQ(shaped->glyphs.size(), 2u);
-    EXPECT_EQ(askedFont(shaped->glyphs[0]), "Nolvar Test Sans");
-    EXPECT_EQ(askedFont(shaped->glyphs[1]), "Nolvar Test Sans");
-    EXPECT_EQ(drawnBy(shaped->glyphs[1]), "Nolvar Test Sans");
+    EXPECT_EQ(askedFont(*shaped, shaped->glyphs[0]), "Nolvar Test Sans");
+    EXPECT_EQ(askedFont(*shaped, shaped->glyphs[1]), "Nolvar Test Sans");
+    EXPECT_EQ(drawnBy(*shaped, shaped->glyphs[1]), "Nolvar Test Sans");
     // Alone, the mark goes to the entry that has it.
     const auto mark = measurer.shapeWithSpec(u"\u0301", spec("Nolvar Test Sans"));
     ASSERT_EQ(mark->glyphs.size(), 1u);
-    EXPECT_EQ(askedFont(mark->glyphs[0]), "DejaVu Sans");
+    EXPECT_EQ(askedFont(*mark, mark->glyphs[0]), "DejaVu Sans");
 }
 
 TEST_F(HermeticFonts, PlatformSubstitutesWhenNoChainEntryHasTheGlyph)
@@ -122,18 +129,18 @@ TEST_F(HermeticFonts, PlatformSubstitutesWhenNoChainEntryHasTheGlyph)
     // No chain entry has α; the platform finds the one installed face that does.
     const auto shaped = measurer.shapeWithSpec(u"aα", spec("Nolvar Test Sans"));
     ASSERT_EQ(shaped->glyphs.size(), 2u);
-    EXPECT_EQ(askedFont(shaped->glyphs[1]), "Nolvar Test Sans"); // the chain's first entry was asked
-    EXPECT_EQ(drawnBy(shaped->glyphs[1]), "Nolvar Test Greek");
+    EXPECT_EQ(askedFont(*shaped, shaped->glyphs[1]), "Nolvar Test Sans"); // the chain's first entry was asked
+    EXPECT_EQ(drawnBy(*shaped, shaped->glyphs[1]), "Nolvar Test Greek");
     EXPECT_GT(shaped->glyphs[1].glyphNumber, 0); // not the missing-glyph box
     EXPECT_GT(shaped->glyphs[1].advance, 5.0f);
     juce::Path path;
-    shaped->glyphs[1].glyph.createPath(path);
+    shaped->positioned(shaped->glyphs[1]).createPath(path);
     EXPECT_FALSE(path.isEmpty());
 
     // A character that nothing installed has is drawn by the first entry.
     const auto missing = measurer.shapeWithSpec(u"\u4E2D", spec("Nolvar Test Sans"));
     ASSERT_EQ(missing->glyphs.size(), 1u);
-    EXPECT_EQ(drawnBy(missing->glyphs[0]), "Nolvar Test Sans");
+    EXPECT_EQ(drawnBy(*missing, missing->glyphs[0]), "Nolvar Test Sans");
     EXPECT_EQ(missing->glyphs[0].glyphNumber, 0);
 }
 
@@ -143,8 +150,8 @@ TEST_F(HermeticFonts, SymbolFontGlyphsInThePrivateUseBlock)
     const auto shaped = measurer.shapeWithSpec(u"AB", spec("Nolvar Test Symbol"));
     ASSERT_EQ(shaped->glyphs.size(), 2u);
     for (const auto& g : shaped->glyphs) {
-        EXPECT_EQ(askedFont(g), "Nolvar Test Symbol");
-        EXPECT_EQ(drawnBy(g), "Nolvar Test Symbol");
+        EXPECT_EQ(askedFont(*shaped, g), "Nolvar Test Symbol");
+        EXPECT_EQ(drawnBy(*shaped, g), "Nolvar Test Symbol");
         EXPECT_GT(g.glyphNumber, 0);
     }
 }
@@ -161,17 +168,17 @@ TEST_F(HermeticFonts, SmallCapitals)
     const float expectedSizes[] = {full, reduced, reduced, full, full, full, full, full};
     const juce::juce_wchar expectedChars[] = {'A', 0xD1, 'O', ' ', '2', '0', '2', '4'};
     for (std::size_t i = 0; i < 8; ++i) {
-        EXPECT_NEAR(shaped->glyphs[i].font.getHeight(), expectedSizes[i], 1e-3) << i;
-        EXPECT_EQ(shaped->glyphs[i].glyph.getCharacter(), expectedChars[i]) << i;
+        EXPECT_NEAR(shaped->askedFont(shaped->glyphs[i]).getHeight(), expectedSizes[i], 1e-3) << i;
+        EXPECT_EQ(shaped->glyphs[i].getCharacter(), expectedChars[i]) << i;
     }
-    EXPECT_EQ(askedFont(shaped->glyphs[1]), "DejaVu Sans"); // Ñ falls back like ñ would
+    EXPECT_EQ(askedFont(*shaped, shaped->glyphs[1]), "DejaVu Sans"); // Ñ falls back like ñ would
 
     FontSpec reducedSpec = spec("Nolvar Test Sans", 20.48 * 0.7);
     const double expected = measurer.shapeWithSpec(u"A", spec("Nolvar Test Sans"))->width
         + measurer.shapeWithSpec(u"ÑO", reducedSpec)->width
         + measurer.shapeWithSpec(u" 2024", spec("Nolvar Test Sans"))->width;
     EXPECT_NEAR(shaped->width, expected, 1e-6);
-    EXPECT_NEAR(shaped->glyphs[3].glyph.getLeft(),
+    EXPECT_NEAR(shaped->glyphs[3].getLeft(),
                 shaped->glyphs[0].advance + shaped->glyphs[1].advance + shaped->glyphs[2].advance, 1e-3);
 }
 
@@ -184,7 +191,7 @@ TEST_F(HermeticFonts, LetterSpacing)
     const auto shaped = measurer.shapeWithSpec(u"abc", spaced);
     ASSERT_EQ(shaped->glyphs.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_NEAR(shaped->glyphs[i].glyph.getLeft(), plain->glyphs[i].glyph.getLeft() + 2.0 * i, 1e-4);
+        EXPECT_NEAR(shaped->glyphs[i].getLeft(), plain->glyphs[i].getLeft() + 2.0 * i, 1e-4);
         EXPECT_FLOAT_EQ(shaped->glyphs[i].advance, plain->glyphs[i].advance);
     }
     EXPECT_NEAR(shaped->width, plain->width + 6, 1e-4);
@@ -203,7 +210,7 @@ TEST_F(HermeticFonts, ShapedTextsAreCachedAndShared)
     // shapeText applies the display text; textWidth never stores shaped texts.
     CharFormat caps = format("Nolvar Test Sans");
     caps.allCaps = true;
-    EXPECT_EQ(measurer.shapeText(u"hola", caps)->glyphs[0].glyph.getCharacter(), 'H');
+    EXPECT_EQ(measurer.shapeText(u"hola", caps)->glyphs[0].getCharacter(), 'H');
     const std::size_t shapes = MeasurerCacheProbe::of(measurer).shapes.size();
     EXPECT_GT(measurer.textWidth(u"adiós", format("Nolvar Test Sans")), 0.0);
     EXPECT_EQ(MeasurerCacheProbe::of(measurer).shapes.size(), shapes);
@@ -350,7 +357,7 @@ TEST_F(HermeticFonts, SizesOutsideTheUsableRange)
         ASSERT_EQ(shaped->glyphs.size(), 2u);
         EXPECT_TRUE(std::isfinite(shaped->width)) << size;
         EXPECT_LT(shaped->width, 1.0) << size;
-        EXPECT_TRUE(std::isfinite(shaped->glyphs[1].glyph.getLeft())) << size;
+        EXPECT_TRUE(std::isfinite(shaped->glyphs[1].getLeft())) << size;
     }
 }
 
@@ -449,7 +456,7 @@ TEST_F(HermeticFonts, GlyphsDrawWhereTheyWereMeasured)
     {
         juce::Graphics g(image);
         g.setColour(juce::Colours::black);
-        for (const auto& glyph : shaped->glyphs) glyph.glyph.draw(g, juce::AffineTransform::translation(10, 45));
+        for (const auto& glyph : shaped->glyphs) shaped->positioned(glyph).draw(g, juce::AffineTransform::translation(10, 45));
     }
     // Ink lies inside the measured width and nowhere else.
     int inkLeft = 200;
@@ -497,7 +504,7 @@ TEST_F(HermeticFonts, LongTextsArePlacedPieceAfterPiece)
     ASSERT_EQ(shaped->glyphs.size(), 1500u);
     double x = 0;
     for (std::size_t i = 0; i < shaped->glyphs.size(); ++i) {
-        ASSERT_NEAR(shaped->glyphs[i].glyph.getLeft(), x, 1e-2) << i;
+        ASSERT_NEAR(shaped->glyphs[i].getLeft(), x, 1e-2) << i;
         EXPECT_EQ(shaped->glyphs[i].index, static_cast<int>(i));
         x += shaped->glyphs[i].advance;
     }
@@ -569,15 +576,15 @@ TEST_F(HermeticFonts, LineGlyphsStandWhereJuceLaysTheLineOut)
         for (int i = 0; i < reference.getNumGlyphs(); ++i) {
             const juce::PositionedGlyph& want = reference.getGlyph(i);
             const ShapedGlyph& got = shaped->glyphs[static_cast<std::size_t>(i)];
-            EXPECT_EQ(got.glyph.getCharacter(), want.getCharacter()) << i;
+            EXPECT_EQ(got.getCharacter(), want.getCharacter()) << i;
             EXPECT_EQ(got.glyphNumber, ids[i]) << i;
-            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.glyph.getLeft()), std::bit_cast<std::uint32_t>(want.getLeft())) << i;
-            EXPECT_EQ(got.glyph.getRight(), want.getRight()) << i;
-            EXPECT_EQ(got.glyph.getBaselineY(), want.getBaselineY()) << i;
-            EXPECT_EQ(got.glyph.isWhitespace(), want.isWhitespace()) << i;
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(got.getLeft()), std::bit_cast<std::uint32_t>(want.getLeft())) << i;
+            EXPECT_EQ(got.getRight(), want.getRight()) << i;
+            EXPECT_EQ(got.getBaselineY(), want.getBaselineY()) << i;
+            EXPECT_EQ(got.isWhitespace(), want.isWhitespace()) << i;
             EXPECT_EQ(got.advance, want.getRight() - want.getLeft()) << i;
             juce::Path drawn, wanted; // the same glyph of the same font at the same place
-            got.glyph.createPath(drawn);
+            shaped->positioned(got).createPath(drawn);
             want.createPath(wanted);
             EXPECT_TRUE(drawn == wanted) << i;
             width += want.getRight() - want.getLeft();
@@ -597,12 +604,12 @@ TEST_F(HermeticFonts, DrawingKeepsWordsButNotLines)
     const std::size_t before = shapes.size();
     const auto line = measurer.shapeForDrawing(u"una linea de palabras", caps);
     EXPECT_EQ(shapes.size(), before);
-    EXPECT_EQ(line->glyphs.front().glyph.getCharacter(), 'U'); // the display text
+    EXPECT_EQ(line->glyphs.front().getCharacter(), 'U'); // the display text
     const auto whole = measurer.shapeText(u"una linea de palabras", caps);
     ASSERT_EQ(line->glyphs.size(), whole->glyphs.size());
     for (std::size_t i = 0; i < whole->glyphs.size(); ++i) {
         EXPECT_EQ(line->glyphs[i].glyphNumber, whole->glyphs[i].glyphNumber) << i;
-        EXPECT_EQ(line->glyphs[i].glyph.getLeft(), whole->glyphs[i].glyph.getLeft()) << i;
+        EXPECT_EQ(line->glyphs[i].getLeft(), whole->glyphs[i].getLeft()) << i;
     }
     EXPECT_EQ(line->width, whole->width);
     // Once cached, the same line comes from the cache.
@@ -634,7 +641,7 @@ TEST_F(HermeticFonts, LoneSurrogatesAreShapedAsReplacementCharacters)
         SCOPED_TRACE(c.name);
         const auto shaped = measurer.shapeUncached(c.text, spec("Nolvar Test Sans"));
         std::u32string drawn;
-        for (const auto& g : shaped->glyphs) drawn += static_cast<char32_t>(g.glyph.getCharacter());
+        for (const auto& g : shaped->glyphs) drawn += static_cast<char32_t>(g.getCharacter());
         EXPECT_EQ(drawn, c.drawn);
     }
 }

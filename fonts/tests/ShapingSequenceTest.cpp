@@ -54,15 +54,15 @@ void expectSameGlyphs(const ShapedText& got, const ShapedText& want)
         const ShapedGlyph& g = got.glyphs[i];
         const ShapedGlyph& w = want.glyphs[i];
         EXPECT_EQ(g.glyphNumber, w.glyphNumber) << i;
-        EXPECT_EQ(g.glyph.getCharacter(), w.glyph.getCharacter()) << i;
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(g.glyph.getLeft()), std::bit_cast<std::uint32_t>(w.glyph.getLeft())) << i;
-        EXPECT_EQ(g.glyph.getBaselineY(), w.glyph.getBaselineY()) << i;
-        EXPECT_EQ(g.glyph.isWhitespace(), w.glyph.isWhitespace()) << i;
+        EXPECT_EQ(g.getCharacter(), w.getCharacter()) << i;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(g.getLeft()), std::bit_cast<std::uint32_t>(w.getLeft())) << i;
+        EXPECT_EQ(g.getBaselineY(), w.getBaselineY()) << i;
+        EXPECT_EQ(g.isWhitespace(), w.isWhitespace()) << i;
         EXPECT_EQ(g.advance, w.advance) << i;
         EXPECT_EQ(g.emSize, w.emSize) << i;
-        EXPECT_EQ(g.font.getHeight(), w.font.getHeight()) << i;
-        EXPECT_EQ(typefaceName(g.typeface), typefaceName(w.typeface)) << i;
-        EXPECT_EQ(typefaceName(g.font.getTypefacePtr()), typefaceName(w.font.getTypefacePtr())) << i;
+        EXPECT_EQ(got.askedFont(g).getHeight(), want.askedFont(w).getHeight()) << i;
+        EXPECT_EQ(typefaceName(got.typeface(g)), typefaceName(want.typeface(w))) << i;
+        EXPECT_EQ(typefaceName(got.askedFont(g).getTypefacePtr()), typefaceName(want.askedFont(w).getTypefacePtr())) << i;
     }
 }
 

@@ -55,9 +55,9 @@ ExpectedRun wholeShaping(fonts::JuceMeasurer& measurer, std::u16string_view text
     const float origin = static_cast<float>(x) + marginLeft;
     double extra = 0;
     for (const fonts::ShapedGlyph& glyph : shaped->glyphs) {
-        juce::PositionedGlyph moved = glyph.glyph;
+        juce::PositionedGlyph moved = shaped->positioned(glyph);
         moved.moveBy(static_cast<float>(extra), 0);
-        const juce::juce_wchar c = glyph.glyph.getCharacter();
+        const juce::juce_wchar c = glyph.getCharacter();
         if (justifyExtra != 0 && (c == 0x20 || c == 0xA0)) extra += justifyExtra;
         run.characters += static_cast<char16_t>(c);
         run.x.push_back(origin + moved.getLeft());

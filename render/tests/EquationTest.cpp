@@ -116,7 +116,7 @@ TEST_F(EquationTest, FamiliesResolveAndEmptyMeansTheMathFont)
         ASSERT_EQ(canvas.glyphX.size(), 1u) << family;
         ASSERT_EQ(canvas.glyphX[0].size(), shaped->glyphs.size()) << family;
         for (std::size_t i = 0; i < shaped->glyphs.size(); ++i)
-            EXPECT_FLOAT_EQ(canvas.glyphX[0][i], 106 + shaped->glyphs[i].glyph.getLeft()) << family;
+            EXPECT_FLOAT_EQ(canvas.glyphX[0][i], 106 + shaped->glyphs[i].getLeft()) << family;
     }
 }
 

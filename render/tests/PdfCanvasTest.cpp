@@ -187,7 +187,7 @@ class PdfCanvasText : public nolvar::test::SystemFonts {};
 fonts::ShapedGlyph movedTo(const fonts::ShapedGlyph& glyph, float x, float y)
 {
     fonts::ShapedGlyph moved = glyph;
-    moved.glyph.moveBy(x - glyph.glyph.getLeft(), y - glyph.glyph.getBaselineY());
+    moved.moveBy(x - glyph.getLeft(), y - glyph.getBaselineY());
     return moved;
 }
 
@@ -204,8 +204,8 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
 
     PdfWriter writer(false);
     PdfResources resources(&writer);
-    const GlyphRef refA = resources.glyphCode(a);
-    const GlyphRef refB = resources.glyphCode(b);
+    const GlyphRef refA = resources.glyphCode(*ab, a);
+    const GlyphRef refB = resources.glyphCode(*ab, b);
     ASSERT_EQ(refA.fontName, refB.fontName);
     const float advanceA = static_cast<float>(refA.advance * 10 / 1000);
     const std::string tf = "/" + refA.fontName + " 10 Tf\n";
@@ -213,6 +213,7 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
     const auto contentOf = [&](std::vector<fonts::ShapedGlyph> glyphs, bool visible) {
         PdfCanvas canvas(&resources, 1056, 3);
         fonts::ShapedText text;
+        text.fonts = ab->fonts;
         text.glyphs = std::move(glyphs);
         canvas.drawGlyphs(text, 100, 200, kBlack, visible);
         return canvas.content.substr(std::string(kStart).size());
@@ -238,13 +239,14 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
     }
     EXPECT_EQ(contentOf(touching, true), "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<" + codes + ">] TJ\nET\n");
     std::vector<fonts::ShapedGlyph> gapped = touching;
-    gapped.push_back(movedTo(a, touching.back().glyph.getLeft() + static_cast<float>(refB.advance * 10 / 1000) + 2, 0));
+    gapped.push_back(movedTo(a, touching.back().getLeft() + static_cast<float>(refB.advance * 10 / 1000) + 2, 0));
     EXPECT_EQ(contentOf(gapped, true),
               "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<" + codes + ">-200 <00>] TJ\nET\n");
     // Each run states its own colour, whatever the run before it used.
     {
         PdfCanvas canvas(&resources, 1056, 3);
         fonts::ShapedText text;
+        text.fonts = ab->fonts;
         text.glyphs = {movedTo(a, 0, 0)};
         for (const juce::Colour colour : {kBlack, juce::Colour(0xffff0000), juce::Colour(0xffff0000), kBlack})
             canvas.drawGlyphs(text, 100, 200, colour, true);

@@ -49,10 +49,10 @@ std::string showText(PdfResources& resources, const fonts::ShapedText& text, flo
         open = false;
     };
     for (const fonts::ShapedGlyph& glyph : text.glyphs) {
-        const GlyphRef ref = resources.glyphCode(glyph);
-        const double size = std::max(static_cast<double>(glyph.font.getHeight()), 0.01);
-        const double gx = x + glyph.glyph.getLeft();
-        const double gy = y + glyph.glyph.getBaselineY();
+        const GlyphRef ref = resources.glyphCode(text, glyph);
+        const double size = std::max(static_cast<double>(text.askedFont(glyph).getHeight()), 0.01);
+        const double gx = x + glyph.getLeft();
+        const double gy = y + glyph.getBaselineY();
         if (!line) {
             out += "1 0 0 -1 " + pdfNumber(gx) + " " + pdfNumber(gy) + " Tm\n";
             penX = gx;
@@ -184,7 +184,7 @@ TEST_F(PdfFile, IndependentReadersAgree)
     }
     std::set<std::tuple<const juce::Typeface*, int, juce::juce_wchar>> distinct;
     for (const auto* text : {plainText.get(), boldText.get()})
-        for (const fonts::ShapedGlyph& g : text->glyphs) distinct.insert({g.typeface.get(), g.glyphNumber, g.glyph.getCharacter()});
+        for (const fonts::ShapedGlyph& g : text->glyphs) distinct.insert({text->typeface(g).get(), g.glyphNumber, g.getCharacter()});
     std::size_t procs = 0;
     for (int n = 1; n <= writer.objectCount(); ++n) {
         const std::string& body = writer.body(n);
@@ -233,8 +233,10 @@ TEST_F(PdfFile, IndependentReadersAgree)
     {
         juce::Graphics g(expected);
         g.setColour(juce::Colours::black);
-        for (const fonts::ShapedGlyph& glyph : plainText->glyphs) glyph.glyph.draw(g, juce::AffineTransform::translation(72, 150));
-        for (const fonts::ShapedGlyph& glyph : boldText->glyphs) glyph.glyph.draw(g, juce::AffineTransform::translation(72, 220));
+        for (const fonts::ShapedGlyph& glyph : plainText->glyphs)
+            plainText->positioned(glyph).draw(g, juce::AffineTransform::translation(72, 150));
+        for (const fonts::ShapedGlyph& glyph : boldText->glyphs)
+            boldText->positioned(glyph).draw(g, juce::AffineTransform::translation(72, 220));
     }
     for (const auto& band : {juce::Rectangle<int>(0, 110, 816, 60), juce::Rectangle<int>(0, 180, 816, 60)}) {
         const Ink want = inkIn(expected, band);

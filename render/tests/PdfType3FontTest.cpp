@@ -18,12 +18,19 @@ fonts::FontSpec spec(const char* family, double sizePx, bool bold = false)
     return s;
 }
 
-// A glyph as the shaper would hand it over, with a chosen glyph id and character.
-fonts::ShapedGlyph glyphOf(const juce::Font& font, std::uint32_t character, int glyphNumber, float advance = 8.0f)
+// A text of one glyph as the shaper would hand it over, with a chosen glyph id and character.
+fonts::ShapedText glyphOf(const juce::Font& font, std::uint32_t character, int glyphNumber, float advance = 8.0f)
 {
-    const juce::PositionedGlyph positioned(font, static_cast<juce::juce_wchar>(character), glyphNumber, 0.0f, 0.0f,
-                                           advance, character == ' ');
-    return {positioned, font, advance, 0, glyphNumber, font.getTypefacePtr(), font.getHeight()};
+    fonts::ShapedText text;
+    text.add(font, font.getTypefacePtr(), font, static_cast<juce::juce_wchar>(character), glyphNumber, 0.0f, 0.0f,
+             advance, character == ' ')
+        .advance = advance;
+    return text;
+}
+
+GlyphRef codeOf(PdfResources& resources, const fonts::ShapedText& text)
+{
+    return resources.glyphCode(text, text.glyphs.front());
 }
 
 // The font dictionary written for fonts()[index] (its object comes after its procedures and map).
@@ -65,8 +72,8 @@ TEST_F(PdfType3Font, OneCodeForAGlyphAtEverySize)
 {
     const auto small = measurer.shapeWithSpec(u"a", spec("Liberation Sans", 11 / 0.75));
     const auto large = measurer.shapeWithSpec(u"a", spec("Liberation Sans", 24 / 0.75));
-    const GlyphRef a = out.resources.glyphCode(small->glyphs.at(0));
-    const GlyphRef b = out.resources.glyphCode(large->glyphs.at(0));
+    const GlyphRef a = out.resources.glyphCode(*small, small->glyphs.at(0));
+    const GlyphRef b = out.resources.glyphCode(*large, large->glyphs.at(0));
     EXPECT_EQ(a.fontName, "F1");
     EXPECT_EQ(b.fontName, "F1");
     EXPECT_EQ(a.code, 0);
@@ -81,8 +88,8 @@ TEST_F(PdfType3Font, OneCodeForAGlyphAtEverySize)
 TEST_F(PdfType3Font, OutlinesInUprightGlyphSpace)
 {
     const auto shaped = measurer.shapeWithSpec(u"lp", spec("Liberation Sans", 20));
-    out.resources.glyphCode(shaped->glyphs.at(0));
-    out.resources.glyphCode(shaped->glyphs.at(1));
+    out.resources.glyphCode(*shaped, shaped->glyphs.at(0));
+    out.resources.glyphCode(*shaped, shaped->glyphs.at(1));
     const auto& glyphs = out.resources.fonts().at(0).glyphs;
     ASSERT_EQ(glyphs.size(), 2u);
     const juce::Rectangle<float> l = glyphs[0].box, p = glyphs[1].box;
@@ -103,9 +110,9 @@ TEST_F(PdfType3Font, OutlinesInUprightGlyphSpace)
 TEST_F(PdfType3Font, SpaceAndMergedMarkAreEmptyProceduresThatStillMap)
 {
     const auto shaped = measurer.shapeWithSpec(u" ", spec("Liberation Sans", 20));
-    const GlyphRef space = out.resources.glyphCode(shaped->glyphs.at(0));
+    const GlyphRef space = out.resources.glyphCode(*shaped, shaped->glyphs.at(0));
     const juce::Font font = measurer.fontFor(spec("Liberation Sans", 20));
-    const GlyphRef mark = out.resources.glyphCode(glyphOf(font, 0x301, fonts::ShapingTypeface::kNoGlyph, 0.0f));
+    const GlyphRef mark = codeOf(out.resources, glyphOf(font, 0x301, fonts::ShapingTypeface::kNoGlyph, 0.0f));
     EXPECT_EQ(space.code, 0);
     EXPECT_EQ(mark.code, 1);
     const auto& glyphs = out.resources.fonts().at(0).glyphs;
@@ -121,8 +128,8 @@ TEST_F(PdfType3Font, SpaceAndMergedMarkAreEmptyProceduresThatStillMap)
 TEST_F(PdfType3Font, FontDictionaryOfTwoGlyphs)
 {
     const auto shaped = measurer.shapeWithSpec(u"Hi", spec("Liberation Sans", 16));
-    const GlyphRef h = out.resources.glyphCode(shaped->glyphs.at(0));
-    const GlyphRef i = out.resources.glyphCode(shaped->glyphs.at(1));
+    const GlyphRef h = out.resources.glyphCode(*shaped, shaped->glyphs.at(0));
+    const GlyphRef i = out.resources.glyphCode(*shaped, shaped->glyphs.at(1));
     out.write();
     // Objects: the reserved dictionary, the two procedures, the map, the font.
     EXPECT_EQ(out.writer.objectCount(), 5);
@@ -146,7 +153,7 @@ TEST_F(PdfType3Font, FontDictionaryOfTwoGlyphs)
 TEST_F(PdfType3Font, OneGlyphFontHasLastCharZero)
 {
     const auto shaped = measurer.shapeWithSpec(u"x", spec("Liberation Sans", 16));
-    out.resources.glyphCode(shaped->glyphs.at(0));
+    out.resources.glyphCode(*shaped, shaped->glyphs.at(0));
     out.write();
     EXPECT_NE(out.font("F1").find("/LastChar 0 /Widths [" + pdfNumber(out.resources.fonts()[0].glyphs[0].advance)
                                   + " ]"),
@@ -160,18 +167,18 @@ TEST_F(PdfType3Font, FullFontOpensTheNextNumber)
     const juce::Font serif = measurer.fontFor(spec("Liberation Serif", 16));
     ASSERT_NE(sans.getTypefacePtr().get(), serif.getTypefacePtr().get());
     for (int id = 1; id <= 256; ++id) {
-        const GlyphRef ref = out.resources.glyphCode(glyphOf(sans, 0x4E00 + static_cast<std::uint32_t>(id), id));
+        const GlyphRef ref = codeOf(out.resources, glyphOf(sans, 0x4E00 + static_cast<std::uint32_t>(id), id));
         ASSERT_EQ(ref.fontName, "F1");
         ASSERT_EQ(ref.code, id - 1);
     }
     // The same glyph id and character in another face is another glyph.
-    const GlyphRef other = out.resources.glyphCode(glyphOf(serif, 0x4E01, 1));
+    const GlyphRef other = codeOf(out.resources, glyphOf(serif, 0x4E01, 1));
     EXPECT_EQ(other.fontName, "F2");
     EXPECT_EQ(other.code, 0);
-    const GlyphRef next = out.resources.glyphCode(glyphOf(sans, 0x4E00 + 257, 257));
+    const GlyphRef next = codeOf(out.resources, glyphOf(sans, 0x4E00 + 257, 257));
     EXPECT_EQ(next.fontName, "F3");
     EXPECT_EQ(next.code, 0);
-    const GlyphRef again = out.resources.glyphCode(glyphOf(sans, 0x4E01, 1));
+    const GlyphRef again = codeOf(out.resources, glyphOf(sans, 0x4E01, 1));
     EXPECT_EQ(again.fontName, "F1");
     EXPECT_EQ(again.code, 0);
 
@@ -196,12 +203,12 @@ TEST_F(PdfType3Font, FullFontOpensTheNextNumber)
 TEST_F(PdfType3Font, ToUnicodeBlocksAndCharacters)
 {
     const juce::Font font = measurer.fontFor(spec("Liberation Sans", 16));
-    for (int id = 1; id <= 98; ++id) out.resources.glyphCode(glyphOf(font, 'A' + static_cast<std::uint32_t>(id % 26), id));
-    out.resources.glyphCode(glyphOf(font, 0x1F600, 200));
-    out.resources.glyphCode(glyphOf(font, 0xE9, 201));
-    EXPECT_EQ(out.resources.glyphCode(glyphOf(font, 0, 202)).code, 100);      // no character
-    EXPECT_EQ(out.resources.glyphCode(glyphOf(font, 0xD800, 203)).code, 101); // lone surrogate
-    out.resources.glyphCode(glyphOf(font, 0x10FFFF, 204));
+    for (int id = 1; id <= 98; ++id) codeOf(out.resources, glyphOf(font, 'A' + static_cast<std::uint32_t>(id % 26), id));
+    codeOf(out.resources, glyphOf(font, 0x1F600, 200));
+    codeOf(out.resources, glyphOf(font, 0xE9, 201));
+    EXPECT_EQ(codeOf(out.resources, glyphOf(font, 0, 202)).code, 100);      // no character
+    EXPECT_EQ(codeOf(out.resources, glyphOf(font, 0xD800, 203)).code, 101); // lone surrogate
+    codeOf(out.resources, glyphOf(font, 0x10FFFF, 204));
     out.write();
     const std::string map = out.toUnicode(0);
     EXPECT_NE(map.find("endcodespacerange\n100 beginbfchar\n<00> <0042>\n"), std::string::npos) << map;
@@ -219,8 +226,8 @@ TEST_F(PdfType3Font, ColourGlyphBecomesAPicture)
     const juce::Font font = measurer.fontFor(spec("DejaVu Sans", 20));
     const auto shaped = measurer.shapeWithSpec(u"\u2014\u2605a", spec("DejaVu Sans", 20));
     // Default painter: a dash and a black star stay outlines.
-    EXPECT_EQ(out.resources.glyphCode(shaped->glyphs.at(0)).code, 0);
-    EXPECT_EQ(out.resources.glyphCode(shaped->glyphs.at(1)).code, 1);
+    EXPECT_EQ(out.resources.glyphCode(*shaped, shaped->glyphs.at(0)).code, 0);
+    EXPECT_EQ(out.resources.glyphCode(*shaped, shaped->glyphs.at(1)).code, 1);
 
     out.resources.setGlyphPainter([](juce::Graphics& g, const juce::PositionedGlyph& glyph, const juce::AffineTransform& t) {
         g.setColour(juce::Colour(0xFFE03020));
@@ -229,12 +236,12 @@ TEST_F(PdfType3Font, ColourGlyphBecomesAPicture)
         g.fillPath(outline, t);
     });
     // "a" is no candidate, however it would be drawn.
-    const GlyphRef a = out.resources.glyphCode(shaped->glyphs.at(2));
+    const GlyphRef a = out.resources.glyphCode(*shaped, shaped->glyphs.at(2));
     EXPECT_EQ(a.code, 2);
     EXPECT_EQ(out.writer.objectCount(), 0);
 
     const auto smiley = glyphOf(font, 0x263A, shaped->glyphs.at(1).glyphNumber + 1, 20.0f);
-    const GlyphRef colour = out.resources.glyphCode(smiley);
+    const GlyphRef colour = codeOf(out.resources, smiley);
     EXPECT_EQ(colour.code, 3);
     // The picture (and its mask) are written at once.
     EXPECT_EQ(out.writer.objectCount(), 2);

@@ -174,7 +174,7 @@ TEST_F(TextRunTest, JustifyingLeavesTheSharedShapingAsItWas)
         if (c.cachedFirst) cached = measurer.shapeText(u"a b c", format);
         std::vector<float> cachedX;
         if (cached)
-            for (const fonts::ShapedGlyph& g : cached->glyphs) cachedX.push_back(g.glyph.getLeft());
+            for (const fonts::ShapedGlyph& g : cached->glyphs) cachedX.push_back(g.getLeft());
 
         model::Document document;
         layout::Page page = a4Page();
@@ -194,9 +194,9 @@ TEST_F(TextRunTest, JustifyingLeavesTheSharedShapingAsItWas)
         const std::vector<float> shift = {0, 0, 3, 3, 6};
         ASSERT_EQ(first.glyphX[0].size(), shift.size());
         for (std::size_t i = 0; i < shift.size(); ++i)
-            EXPECT_NEAR(first.glyphX[0][i] - first.glyphX[0][0] - plain->glyphs[i].glyph.getLeft(), shift[i], 1e-4) << i;
+            EXPECT_NEAR(first.glyphX[0][i] - first.glyphX[0][0] - plain->glyphs[i].getLeft(), shift[i], 1e-4) << i;
         if (cached) {
-            for (std::size_t i = 0; i < cachedX.size(); ++i) EXPECT_EQ(cached->glyphs[i].glyph.getLeft(), cachedX[i]) << i;
+            for (std::size_t i = 0; i < cachedX.size(); ++i) EXPECT_EQ(cached->glyphs[i].getLeft(), cachedX[i]) << i;
         }
     }
 }

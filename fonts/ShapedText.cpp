@@ -1,0 +1,40 @@
+#include "fonts/ShapedText.h"
+
+namespace nolvar::fonts {
+
+std::uint16_t ShapedText::fontIndex(const juce::Font& font, juce::Typeface::Ptr typeface)
+{
+    if (typeface == nullptr) typeface = font.getTypefacePtr();
+    // Searched from the last: a text alternates between few fonts, one per face and size, and
+    // there are far fewer installed faces than an index holds.
+    for (std::size_t i = fonts.size(); i-- > 0;)
+        if (fonts[i].typeface == typeface && fonts[i].font == font) return static_cast<std::uint16_t>(i);
+    fonts.push_back({font, std::move(typeface)});
+    return static_cast<std::uint16_t>(fonts.size() - 1);
+}
+
+juce::PositionedGlyph ShapedText::positioned(const ShapedGlyph& glyph) const
+{
+    return juce::PositionedGlyph(drawingFont(glyph), glyph.character, glyph.glyphNumber, glyph.x, glyph.y, glyph.w,
+                                 glyph.whitespace);
+}
+
+ShapedGlyph& ShapedText::add(const juce::Font& drawn, const juce::Typeface::Ptr& typeface, const juce::Font& asked,
+                             juce::juce_wchar character, int glyphNumber, float x, float y, float w, bool whitespace)
+{
+    const std::uint16_t drawnWith = fontIndex(drawn, typeface);
+    const std::uint16_t askedWith = fontIndex(asked);
+    ShapedGlyph& glyph = glyphs.emplace_back();
+    glyph.character = character;
+    glyph.x = x;
+    glyph.y = y;
+    glyph.w = w;
+    glyph.whitespace = whitespace;
+    glyph.drawnWith = drawnWith;
+    glyph.askedWith = askedWith;
+    glyph.glyphNumber = glyphNumber;
+    glyph.emSize = drawn.getHeight();
+    return glyph;
+}
+
+} // namespace nolvar::fonts
