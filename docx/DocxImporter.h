@@ -301,6 +301,9 @@ public:
     std::vector<core::Json> headerFooterBlocks;
     std::vector<core::Json> noteBlocks;
     std::map<std::string, CommentAnchor, std::less<>> commentAnchors;
+    // Comments whose reference the paragraph being read holds without a range of their own:
+    // they are anchored at the reference, a point in that paragraph.
+    std::vector<std::string> pointComments;
     core::Json bookmarks = core::Json::array();
     std::map<std::string, std::string, std::less<>> bookmarkBlocks;
     // UTF-16 lengths of the blocks a comment range may end in: kept only when the package has

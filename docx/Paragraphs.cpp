@@ -131,10 +131,18 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
         const std::int64_t base = noteAnchor ? noteAnchor->offset : 0;
         return static_cast<std::int32_t>(std::min<std::int64_t>(base + list.length(), INT32_MAX));
     };
+    // A reference read outside any paragraph gives no place to its comment.
+    pointComments.clear();
+    const auto readContent = [&](const io::XmlNode& node) {
+        readInlineContent(node, runs);
+        const std::int32_t at = anchorOffset(runs);
+        for (const std::string& commentId : pointComments) commentAnchors[commentId] = CommentAnchor{anchorId, at, at};
+        pointComments.clear();
+    };
 
     for (const io::XmlNode* child : p.elements()) {
         if (child->namespaceUri != io::kWordMainNamespace) {
-            readInlineContent(*child, runs);
+            readContent(*child);
             continue;
         }
         const std::string_view local = child->localName;
@@ -159,7 +167,7 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
             if (commentId.empty() || anchor == commentAnchors.end()) continue;
             anchor->second.end = anchor->second.blockId == anchorId ? anchorOffset(runs) : -1;
         } else {
-            readInlineContent(*child, runs);
+            readContent(*child);
         }
     }
     flushParagraphFields(runs);

@@ -195,7 +195,8 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
             readNoteReference(*child, local == "endnoteReference", items);
         } else if (local == "commentReference") {
             const std::string id = valueOrEmpty(child->wordAttr("id"));
-            if (!id.empty()) commentAnchors.try_emplace(id, CommentAnchor{std::nullopt, 0, std::nullopt});
+            if (!id.empty() && commentAnchors.try_emplace(id, CommentAnchor{std::nullopt, 0, std::nullopt}).second)
+                pointComments.push_back(id);
         } else if (local == "ruby") {
             addWarning(messages::kRubyFlattened);
             // Only the ruby's own base: nested rubies inside it are read by their own runs.

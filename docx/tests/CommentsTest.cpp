@@ -83,6 +83,33 @@ TEST(Comments, PlacementAndOddLinks) {
     EXPECT_EQ(in.warnings, (std::vector<std::string>{"Comentarios sin posici\u00F3n en el texto descartados"}));
 }
 
+TEST(Comments, AReferenceWithoutARangeAnchorsItsCommentAtThatPoint) {
+    // Some writers mark a comment on no text with its reference alone: the comment stays,
+    // anchored where the reference stands, in a paragraph, a hyperlink or a later paragraph.
+    const std::string body =
+        "<w:p><w:r><w:t xml:space=\"preserve\">Hola </w:t></w:r><w:r><w:commentReference w:id=\"4\"/></w:r>"
+        "<w:r><w:t>mundo</w:t></w:r></w:p>"
+        "<w:p><w:hyperlink w:anchor=\"x\"><w:r><w:t>enlace</w:t></w:r><w:r><w:commentReference w:id=\"5\"/></w:r>"
+        "</w:hyperlink><w:r><w:t>fin</w:t></w:r></w:p>" +
+        anchored("6");
+    const Imported in = importWith(body, comment("4", "w:author=\"A\"", commentParagraph("P4", "en un punto")) +
+                                             comment("5", "w:author=\"B\"", commentParagraph("P5", "tras el enlace")) +
+                                             comment("6", "w:author=\"C\"", commentParagraph("P6", "con rango")));
+    ASSERT_EQ(in.error, "");
+    ASSERT_EQ(in.doc["comments"].size(), 3u);
+    const std::tuple<const char*, const char*, int, int> want[] = {
+        {"en un punto", "b1", 5, 5}, {"tras el enlace", "b2", 6, 6}, {"con rango", "b3", 5, 10}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Json& c = in.doc["comments"].at(i);
+        const auto& [text, block, start, end] = want[i];
+        EXPECT_EQ(c["text"], Json(text)) << i;
+        EXPECT_EQ(c["blockId"], Json(block)) << i;
+        EXPECT_EQ(c["start"], Json(start)) << i;
+        EXPECT_EQ(c["end"], Json(end)) << i;
+    }
+    EXPECT_TRUE(in.warnings.empty()) << in.warnings.front();
+}
+
 TEST(Comments, ReplyCyclesEnd) {
     // Two comments answering each other would both be replies and neither shown: each stays a
     // thread; a reply to one of them joins the thread reached after the walk's 64 steps.
