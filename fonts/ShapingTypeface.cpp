@@ -285,21 +285,27 @@ struct WordKey {
     std::uint64_t typeface = 0;
     std::uint32_t script = 0;
     std::u32string_view text;
+    // Kept in the key so that a lookup passing other words of its bucket compares numbers
+    // instead of reaching for each one's text.
+    std::size_t hash = 0;
 };
+
+WordKey wordKey(std::uint64_t typeface, std::uint32_t script, std::u32string_view text)
+{
+    return {typeface, script, text,
+            std::hash<std::u32string_view>{}(text) ^ (typeface * 0x9e3779b97f4a7c15ULL) ^ script};
+}
 
 struct WordHash {
     using is_transparent = void;
-    std::size_t operator()(const WordKey& k) const noexcept
-    {
-        return std::hash<std::u32string_view>{}(k.text) ^ (k.typeface * 0x9e3779b97f4a7c15ULL) ^ k.script;
-    }
+    std::size_t operator()(const WordKey& k) const noexcept { return k.hash; }
 };
 
 struct WordEqual {
     using is_transparent = void;
     bool operator()(const WordKey& a, const WordKey& b) const noexcept
     {
-        return a.typeface == b.typeface && a.script == b.script && a.text == b.text;
+        return a.hash == b.hash && a.typeface == b.typeface && a.script == b.script && a.text == b.text;
     }
 };
 
@@ -378,7 +384,7 @@ bool ShapingTypeface::shapeByWords(std::u32string_view text, std::vector<int>& g
         // A text that is one word is shaped as it is: the words of lines are what repeat.
         if (start == 0 && end == n) return false;
         const std::u32string_view word = text.substr(start, end - start);
-        const WordKey key{serial_, static_cast<std::uint32_t>(script), word};
+        const WordKey key = wordKey(serial_, static_cast<std::uint32_t>(script), word);
         auto it = shapes.words.find(key);
         if (it == shapes.words.end()) {
             if (shapes.words.size() >= WordShapes::kCap) shapes.words.clear();
@@ -387,7 +393,7 @@ bool ShapingTypeface::shapeByWords(std::u32string_view text, std::vector<int>& g
             shaped->units.glyphs.assign(word.size(), kNoGlyph);
             shaped->units.advances.assign(word.size(), 0);
             shapeUnits(impl_->hbFont, word, script, shaped->units);
-            const WordKey stored{serial_, static_cast<std::uint32_t>(script), shaped->text};
+            const WordKey stored{key.typeface, key.script, shaped->text, key.hash};
             it = shapes.words.emplace(stored, std::move(shaped)).first;
         }
         const Units& units = it->second->units;

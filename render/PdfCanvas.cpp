@@ -248,20 +248,29 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         hexOpen = arrayOpen = false;
     };
 
+    // The size of the font last asked for: a run's glyphs come in long stretches of one.
+    std::size_t sizeFont = text.fonts.size();
+    double size = 0;
+    bool sizeInRange = false;
     for (const fonts::ShapedGlyph& glyph : text.glyphs) {
-        double size = static_cast<double>(text.askedFont(glyph).getHeight());
-        if (!(size >= 0.01)) size = 0.01;
+        if (glyph.askedWith != sizeFont) {
+            sizeFont = glyph.askedWith;
+            size = static_cast<double>(text.askedFont(glyph).getHeight());
+            if (!(size >= 0.01)) size = 0.01;
+            sizeInRange = coordinateInRange(static_cast<float>(size));
+        }
         const float left = x + glyph.getLeft();
         const float baseline = y + glyph.getBaselineY();
-        if (!coordinateInRange(left) || !coordinateInRange(baseline) || !coordinateInRange(static_cast<float>(size)))
-            continue;
+        if (!coordinateInRange(left) || !coordinateInRange(baseline) || !sizeInRange) continue;
         const GlyphSlotRef ref = resources->glyphSlot(text, glyph);
         const double gx = static_cast<double>(left);
         const double gy = static_cast<double>(baseline);
 
         // A gap no adjustment number can carry (a tiny font far from its pen) starts a new
-        // text matrix instead.
-        const bool farGap = std::abs(gx - penX) * 1000 / size > kCanvasCoordinateLimit;
+        // text matrix instead. A glyph within a thousandth of its pen, as most are, is never
+        // that far: the limit is far above a thousandth of the smallest size.
+        const double gap = std::abs(gx - penX);
+        const bool farGap = gap > 0.001 && gap * 1000 / size > kCanvasCoordinateLimit;
         if (!onLine || std::abs(gy - lastY) > 0.0005 || farGap) {
             closeArray();
             content += "1 0 0 -1 ";
