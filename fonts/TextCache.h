@@ -25,21 +25,6 @@ struct TextKeyView {
     std::u16string_view text;
 };
 
-struct TextKey {
-    std::string family;
-    std::string requested;
-    double sizePx = 0;
-    double spacing = 0;
-    unsigned flags = 0;
-    std::u16string text;
-
-    explicit TextKey(const TextKeyView& v)
-        : family(v.family), requested(v.requested), sizePx(v.sizePx), spacing(v.spacing), flags(v.flags), text(v.text)
-    {
-    }
-    TextKeyView view() const { return {family, requested, sizePx, spacing, flags, text}; }
-};
-
 struct TextKeyHash {
     using is_transparent = void;
     std::size_t operator()(const TextKeyView& k) const noexcept
@@ -53,7 +38,6 @@ struct TextKeyHash {
         mix(std::bit_cast<std::uint64_t>(k.spacing) ^ k.flags);
         return h;
     }
-    std::size_t operator()(const TextKey& k) const noexcept { return (*this)(k.view()); }
 
 private:
     static std::size_t sketch(std::string_view s) noexcept
@@ -64,6 +48,38 @@ private:
     }
 };
 
+// A stored key keeps its hash: a lookup passing other entries of its bucket compares numbers
+// before it reaches for their texts.
+struct TextKey {
+    std::string family;
+    std::string requested;
+    double sizePx = 0;
+    double spacing = 0;
+    unsigned flags = 0;
+    std::u16string text;
+    std::size_t hash = 0;
+
+    explicit TextKey(const TextKeyView& v) : TextKey(v, TextKeyHash{}(v)) {}
+    TextKey(const TextKeyView& v, std::size_t hash)
+        : family(v.family), requested(v.requested), sizePx(v.sizePx), spacing(v.spacing), flags(v.flags), text(v.text),
+          hash(hash)
+    {
+    }
+    TextKeyView view() const { return {family, requested, sizePx, spacing, flags, text}; }
+};
+
+// A key looked up, with its hash worked out once for both generations.
+struct HashedTextKey {
+    const TextKeyView& view;
+    std::size_t hash;
+};
+
+struct StoredTextKeyHash {
+    using is_transparent = void;
+    std::size_t operator()(const TextKey& k) const noexcept { return k.hash; }
+    std::size_t operator()(const HashedTextKey& k) const noexcept { return k.hash; }
+};
+
 struct TextKeyEqual {
     using is_transparent = void;
     static bool same(const TextKeyView& a, const TextKeyView& b) noexcept
@@ -72,9 +88,12 @@ struct TextKeyEqual {
             && std::bit_cast<std::uint64_t>(a.spacing) == std::bit_cast<std::uint64_t>(b.spacing) && a.text == b.text
             && a.requested == b.requested && a.family == b.family;
     }
-    bool operator()(const TextKey& a, const TextKey& b) const noexcept { return same(a.view(), b.view()); }
-    bool operator()(const TextKeyView& a, const TextKey& b) const noexcept { return same(a, b.view()); }
-    bool operator()(const TextKey& a, const TextKeyView& b) const noexcept { return same(a.view(), b); }
+    bool operator()(const TextKey& a, const TextKey& b) const noexcept { return a.hash == b.hash && same(a.view(), b.view()); }
+    bool operator()(const HashedTextKey& a, const TextKey& b) const noexcept
+    {
+        return a.hash == b.hash && same(a.view, b.view());
+    }
+    bool operator()(const TextKey& a, const HashedTextKey& b) const noexcept { return (*this)(b, a); }
 };
 
 // Two generations of at most `generation` entries each. New entries go into the young one; when
@@ -88,8 +107,9 @@ public:
 
     const Value* find(const TextKeyView& key)
     {
-        if (auto it = young.find(key); it != young.end()) return &it->second;
-        auto it = old.find(key);
+        const HashedTextKey hashed{key, TextKeyHash{}(key)};
+        if (auto it = young.find(hashed); it != young.end()) return &it->second;
+        auto it = old.find(hashed);
         if (it == old.end()) return nullptr;
         auto node = old.extract(it);
         makeRoom();
@@ -111,7 +131,7 @@ public:
     }
 
 private:
-    using Map = std::unordered_map<TextKey, Value, TextKeyHash, TextKeyEqual>;
+    using Map = std::unordered_map<TextKey, Value, StoredTextKeyHash, TextKeyEqual>;
     std::size_t generation;
     Map young;
     Map old;
