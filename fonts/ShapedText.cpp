@@ -24,17 +24,7 @@ ShapedGlyph& ShapedText::add(const juce::Font& drawn, const juce::Typeface::Ptr&
 {
     const std::uint16_t drawnWith = fontIndex(drawn, typeface);
     const std::uint16_t askedWith = fontIndex(asked);
-    ShapedGlyph& glyph = glyphs.emplace_back();
-    glyph.character = character;
-    glyph.x = x;
-    glyph.y = y;
-    glyph.w = w;
-    glyph.whitespace = whitespace;
-    glyph.drawnWith = drawnWith;
-    glyph.askedWith = askedWith;
-    glyph.glyphNumber = glyphNumber;
-    glyph.emSize = drawn.getHeight();
-    return glyph;
+    return add(drawnWith, askedWith, drawn.getHeight(), character, glyphNumber, x, y, w, whitespace);
 }
 
 } // namespace nolvar::fonts

@@ -87,6 +87,26 @@ struct ShapedText {
     // hold it; returns it for the caller to finish.
     ShapedGlyph& add(const juce::Font& drawn, const juce::Typeface::Ptr& typeface, const juce::Font& asked,
                      juce::juce_wchar character, int glyphNumber, float x, float y, float w, bool whitespace);
+    // The same with the fonts given as indexes into `fonts` and the drawing font's height.
+    ShapedGlyph& add(std::uint16_t drawnWith, std::uint16_t askedWith, float emSize, juce::juce_wchar character,
+                     int glyphNumber, float x, float y, float w, bool whitespace);
 };
+
+inline ShapedGlyph& ShapedText::add(std::uint16_t drawnWith, std::uint16_t askedWith, float emSize,
+                                    juce::juce_wchar character, int glyphNumber, float x, float y, float w,
+                                    bool whitespace)
+{
+    ShapedGlyph& glyph = glyphs.emplace_back();
+    glyph.character = character;
+    glyph.x = x;
+    glyph.y = y;
+    glyph.w = w;
+    glyph.whitespace = whitespace;
+    glyph.drawnWith = drawnWith;
+    glyph.askedWith = askedWith;
+    glyph.glyphNumber = glyphNumber;
+    glyph.emSize = emSize;
+    return glyph;
+}
 
 } // namespace nolvar::fonts

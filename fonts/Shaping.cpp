@@ -41,17 +41,9 @@ PieceFonts pieceFonts(ShapeRun& run, const juce::Font& drawFont, const juce::Typ
 ShapedGlyph& appendGlyph(ShapeRun& run, const PieceFonts& fonts, juce::juce_wchar c, int glyphNumber, float x,
                          float y, float w, bool whitespace)
 {
-    ShapedGlyph& glyph = run.out.glyphs.emplace_back();
-    glyph.character = c;
-    glyph.x = x;
-    glyph.y = y;
-    glyph.w = w;
-    glyph.whitespace = whitespace;
-    glyph.drawnWith = fonts.drawnWith;
-    glyph.askedWith = fonts.askedWith;
+    ShapedGlyph& glyph =
+        run.out.add(fonts.drawnWith, fonts.askedWith, fonts.emSize, c, glyphNumber, x, y, w, whitespace);
     glyph.index = run.counter++;
-    glyph.glyphNumber = glyphNumber;
-    glyph.emSize = fonts.emSize;
     return glyph;
 }
 
