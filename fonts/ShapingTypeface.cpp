@@ -190,6 +190,9 @@ ShapingTypeface::Ptr ShapingTypeface::open(const InstalledFace& face, const std:
 
     impl.emboldenOutlines = bold && face.weight < 150;
     impl.shear = (italic && face.slant == 0) ? 0.2 : 0.0;
+    typeface->drawsLatin1_ = true;
+    for (std::uint32_t c = 0x21; c <= 0xFF && typeface->drawsLatin1_; ++c)
+        if (c < 0x7F || c > 0xA0) typeface->drawsLatin1_ = typeface->hasGlyph(c);
     return typeface;
 }
 

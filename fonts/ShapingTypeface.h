@@ -40,6 +40,9 @@ public:
     juce::Font fontForSize(float emPx);
 
     bool hasGlyph(std::uint32_t codePoint) const;
+    // Whether the face has a glyph for every visible character of Latin-1 (U+0021 to U+007E
+    // and U+00A1 to U+00FF): most text then needs no lookup per character.
+    bool drawsLatin1() const { return drawsLatin1_; }
 
     // Line metrics as fractions of the em: OS/2 typo metrics when the face asks for them
     // (USE_TYPO_METRICS), else OS/2 win metrics, else hhea.
@@ -93,6 +96,7 @@ public:
 private:
     struct Impl;
     ShapingTypeface(const std::string& name, const std::string& style);
+    bool drawsLatin1_ = false;
 
     // Glyphs and advances (font units) of a text of several words, from its words; false when
     // the text cannot be cut or its script has a shaper of its own.

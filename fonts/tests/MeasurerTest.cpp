@@ -144,6 +144,22 @@ TEST_F(HermeticFonts, PlatformSubstitutesWhenNoChainEntryHasTheGlyph)
     EXPECT_EQ(missing->glyphs[0].glyphNumber, 0);
 }
 
+TEST_F(HermeticFonts, Latin1CoverageIsWhatEachCharacterAnswers)
+{
+    // Shaping skips the per-character lookup for visible Latin-1 in a face that has all of it:
+    // the shortcut must say what the lookups say, for faces with and without that coverage.
+    JuceMeasurer measurer;
+    for (const char* family : {"Nolvar Test Sans", "Nolvar Test Greek", "Nolvar Test Symbol", "DejaVu Sans"}) {
+        const auto shaped = measurer.shapeWithSpec(u"x", spec(family));
+        auto* typeface = dynamic_cast<ShapingTypeface*>(shaped->typeface(shaped->glyphs.at(0)).get());
+        ASSERT_NE(typeface, nullptr) << family;
+        bool all = true;
+        for (std::uint32_t c = 0x21; c <= 0xFF; ++c)
+            if (c < 0x7F || c > 0xA0) all = all && typeface->hasGlyph(c);
+        EXPECT_EQ(typeface->drawsLatin1(), all) << family;
+    }
+}
+
 TEST_F(HermeticFonts, SymbolFontGlyphsInThePrivateUseBlock)
 {
     JuceMeasurer measurer;
