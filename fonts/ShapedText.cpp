@@ -19,12 +19,4 @@ juce::PositionedGlyph ShapedText::positioned(const ShapedGlyph& glyph) const
                                  glyph.whitespace);
 }
 
-ShapedGlyph& ShapedText::add(const juce::Font& drawn, const juce::Typeface::Ptr& typeface, const juce::Font& asked,
-                             juce::juce_wchar character, int glyphNumber, float x, float y, float w, bool whitespace)
-{
-    const std::uint16_t drawnWith = fontIndex(drawn, typeface);
-    const std::uint16_t askedWith = fontIndex(asked);
-    return add(drawnWith, askedWith, drawn.getHeight(), character, glyphNumber, x, y, w, whitespace);
-}
-
 } // namespace nolvar::fonts

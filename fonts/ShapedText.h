@@ -74,7 +74,7 @@ struct ShapedText {
     double width = 0; // total advance, letter spacing included
 
     // The index of the font drawn with `typeface` (its own typeface when null), added at the
-    // end unless it is the last one added: glyphs come in long stretches of one font.
+    // end when the text holds no such font yet.
     std::uint16_t fontIndex(const juce::Font& font, juce::Typeface::Ptr typeface = nullptr);
 
     const juce::Font& drawingFont(const ShapedGlyph& glyph) const { return fonts[glyph.drawnWith].font; }
@@ -83,11 +83,9 @@ struct ShapedText {
     const juce::Typeface::Ptr& typeface(const ShapedGlyph& glyph) const { return fonts[glyph.drawnWith].typeface; }
     // The glyph as JUCE draws and outlines it.
     juce::PositionedGlyph positioned(const ShapedGlyph& glyph) const;
-    // Appends a glyph drawn with `drawn` and asked of `asked`, as juce::PositionedGlyph would
-    // hold it; returns it for the caller to finish.
-    ShapedGlyph& add(const juce::Font& drawn, const juce::Typeface::Ptr& typeface, const juce::Font& asked,
-                     juce::juce_wchar character, int glyphNumber, float x, float y, float w, bool whitespace);
-    // The same with the fonts given as indexes into `fonts` and the drawing font's height.
+    // Appends a glyph drawn with fonts[drawnWith] (of height emSize) and asked of
+    // fonts[askedWith], placed as juce::PositionedGlyph would hold it; returns it for the caller
+    // to finish.
     ShapedGlyph& add(std::uint16_t drawnWith, std::uint16_t askedWith, float emSize, juce::juce_wchar character,
                      int glyphNumber, float x, float y, float w, bool whitespace);
 };

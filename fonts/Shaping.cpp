@@ -221,10 +221,9 @@ double layOut(std::u32string_view points, const juce::Font& drawFont, const juce
 }
 
 // Draws a piece with the chain entry's font; characters that font has no glyph for go to an
-// installed face that has one, as the platform's own font fallback would. `fontDrawsAll` says
-// the caller found a glyph in the font's face for every code point, or none needed.
+// installed face that has one, as the platform's own font fallback would.
 double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, const RunDirection& direction,
-                   ShapeRun& run, bool fontDrawsAll = false)
+                   ShapeRun& run)
 {
     if (piece.empty()) return 0.0;
     // The code points JUCE will see: lone surrogates become U+FFFD on the way to UTF-8. Other
@@ -236,7 +235,7 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
 
     const juce::Typeface::Ptr primary = font.getTypefacePtr();
     auto* shaping = shapingTypeface(primary);
-    if (!shaping || (fontDrawsAll && !surrogates)) return layOut(points, font, font, x, direction, run);
+    if (!shaping) return layOut(points, font, font, x, direction, run);
 
     // Which face draws each code point; null for the piece's own. Almost every piece is drawn
     // by its own face alone, so the table is only made at the first code point that is not.
@@ -286,13 +285,13 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
 
 // Lays the text out piece by piece, each placed where the one before it ended.
 double shapeInPieces(std::u32string_view points, const juce::Font& font, double x, const RunDirection& direction,
-                     ShapeRun& run, bool fontDrawsAll = false)
+                     ShapeRun& run)
 {
     if (!direction.directed) {
         double total = 0.0;
         for (std::size_t a = 0; a < points.size();) {
             const std::size_t end = detail::pieceEnd(points, a);
-            total += placeGlyphs(points.substr(a, end - a), font, x + total, direction, run, fontDrawsAll);
+            total += placeGlyphs(points.substr(a, end - a), font, x + total, direction, run);
             a = end;
         }
         return total;
@@ -304,8 +303,7 @@ double shapeInPieces(std::u32string_view points, const juce::Font& font, double 
         a = end;
     }
     return placeInOrder(pieces, direction, x, [&](const Span& piece, double at) {
-        return placeGlyphs(points.substr(piece.first, piece.second - piece.first), font, at, direction, run,
-                           fontDrawsAll);
+        return placeGlyphs(points.substr(piece.first, piece.second - piece.first), font, at, direction, run);
     });
 }
 
@@ -318,20 +316,16 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
     // The chain entry of each code point; left empty while every one is the first entry,
     // which is nearly always, and the text is then one segment.
     std::vector<std::size_t> index;
-    // Whether the first family's face has a glyph for every code point that needs one: then
-    // the pieces need not ask again which face draws each.
-    bool firstDrawsAll = false;
     if (chain.size() >= 2) {
         // The first family draws nearly every character: asked first, without the walk.
         fonts.fontAt(0);
         fonts::ShapingTypeface* first = fonts.shaping[0];
-        firstDrawsAll = first != nullptr;
+        const auto choose = [&](std::uint32_t c) -> std::size_t {
+            return first && hasGlyphOrSymbol(*first, c) ? 0 : typefaceForChar(fonts, c);
+        };
         std::size_t previous = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const std::uint32_t c = points[i];
-            const bool firstHas = first && hasGlyphOrSymbol(*first, c);
-            if (!firstHas && !needsNoGlyph(c)) firstDrawsAll = false;
-            const std::size_t entry = i > 0 && isClusterExtender(c) ? previous : firstHas ? 0 : typefaceForChar(fonts, c);
+            const std::size_t entry = i > 0 && isClusterExtender(points[i]) ? previous : choose(points[i]);
             if (entry != 0 && index.empty()) index.assign(points.size(), 0);
             if (!index.empty()) index[i] = entry;
             previous = entry;
@@ -339,8 +333,7 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
     }
     const std::u32string_view all(points);
     // One segment: placed at startX + 0.0 and summed from 0.0, as the loops below would.
-    if (index.empty())
-        return 0.0 + shapeInPieces(all, fonts.fontAt(0), startX + 0.0, direction, run, firstDrawsAll);
+    if (index.empty()) return 0.0 + shapeInPieces(all, fonts.fontAt(0), startX + 0.0, direction, run);
 
     if (!direction.directed) {
         double total = 0.0;

@@ -302,7 +302,6 @@ std::unique_ptr<ZipReader> ZipReader::view(std::string_view bytes) {
     return view(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-
 bool ZipReader::contains(std::string_view name) const { return impl_->find(name) != nullptr; }
 
 std::optional<std::int64_t> ZipReader::entrySize(std::string_view name) const {

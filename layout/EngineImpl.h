@@ -4,13 +4,12 @@
 // laid-out notes. The phases' order lives with the engine's layout sequence.
 #pragma once
 
-#include <utility>
-
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "layout/HeadersFooters.h"

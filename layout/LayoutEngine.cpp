@@ -15,11 +15,19 @@ void LayoutEngine::layout() { impl_->layout(); }
 
 void LayoutEngine::layoutOnce()
 {
+    // The measurements are spent however the layout ends, a layout that throws included: the
+    // next one measures afresh instead of reading lines already moved out.
+    struct Spent {
+        Impl& impl;
+        ~Spent()
+        {
+            impl.pagesTakeLines = false;
+            impl.cache.clear();
+            impl.repeatCache.clear();
+        }
+    } spent{*impl_};
     impl_->pagesTakeLines = true;
     impl_->layout();
-    impl_->pagesTakeLines = false;
-    impl_->cache.clear();
-    impl_->repeatCache.clear();
 }
 
 const std::vector<Page>& LayoutEngine::pages() const { return impl_->pages; }

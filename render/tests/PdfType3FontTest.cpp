@@ -22,7 +22,8 @@ fonts::FontSpec spec(const char* family, double sizePx, bool bold = false)
 fonts::ShapedText glyphOf(const juce::Font& font, std::uint32_t character, int glyphNumber, float advance = 8.0f)
 {
     fonts::ShapedText text;
-    text.add(font, font.getTypefacePtr(), font, static_cast<juce::juce_wchar>(character), glyphNumber, 0.0f, 0.0f,
+    const std::uint16_t index = text.fontIndex(font);
+    text.add(index, index, font.getHeight(), static_cast<juce::juce_wchar>(character), glyphNumber, 0.0f, 0.0f,
              advance, character == ' ')
         .advance = advance;
     return text;
