@@ -1,35 +1,29 @@
 // How the process takes memory from the system. One command reads one document into hundreds
 // of thousands of small records and a few buffers the size of the file, keeps nearly all of it
-// until it ends, and then exits: on such a heap, first touches of fresh 4 KiB pages, and the
-// translation misses of walking records spread over them, cost more than the work done on
-// them. The policy below reserves one large stretch of heap backed by transparent huge pages
-// (where the system offers them to a process that asks), in which the command's records and
-// its buffers below 32 MiB (larger ones too while the stretch has room) are placed, and where
-// what one step frees the next reuses. Reserving costs nothing: only touched memory is taken.
+// until it ends, and then exits. The heap therefore grows in large steps, keeps buffers below
+// 32 MiB inside itself, and gives nothing back before a large stretch lies free at its top:
+// what one step of the command frees, the next reuses, instead of handing it back and paying
+// for fresh memory again.
+//
+// Huge pages are not asked for. Where the system backs memory lazily (a virtual machine that
+// returns free memory to its host), each fresh huge page must be backed and cleared whole; run
+// after another large program, a command spent 20 to 55 % more CPU time on them than it saved.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 namespace nolvar::cli {
 
-// The stretch reserved and advised first, large enough for nearly every command; a quarter of
-// the address space when a limit on it is set lower, as on a small machine.
-inline constexpr std::size_t kAdvisedHeapBytes = std::size_t{1} << 30;
-// How far the heap grows at each later step, and the size from which a buffer that does not fit
-// in the heap's free top gets a mapping of its own instead of a new step.
+// How far the heap grows at each step, and the size from which a buffer that does not fit in
+// the heap's free top gets a mapping of its own instead of a new step.
 inline constexpr std::size_t kHeapStepBytes = std::size_t{64} << 20;
 inline constexpr std::size_t kOwnMappingBytes = std::size_t{32} << 20;
-
-// The stretch of the heap that carries the huge-page advice: the memory the heap takes next.
-struct AdvisedStretch {
-    std::uintptr_t start = 0;
-    std::uintptr_t end = 0; // start == end when no stretch was advised
-};
+// Freed memory at the heap's top goes back to the system only past this much.
+inline constexpr std::size_t kHeapKeptBytes = 2 * kHeapStepBytes;
 
 // Applies the policy; called once, first thing in main. Nothing changes for the program's
-// results, and nothing fails: where the heap is not the system break (a sanitizer's allocator),
-// the reservation is refused or huge pages are off, only the step sizes apply.
-AdvisedStretch adoptCommandHeap();
+// results, and nothing fails: where the heap is not glibc's (a sanitizer's allocator), the
+// settings are ignored.
+void adoptCommandHeap();
 
 } // namespace nolvar::cli

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/LargePages.h"
-
 namespace nolvar::io {
 
 namespace {
@@ -21,7 +19,6 @@ void XmlArena::newBlock(std::size_t atLeast) {
     const std::size_t bytes = std::max(atLeast, kSmallestBlock);
     // Left uninitialised: every byte is written by the list that takes it.
     std::unique_ptr<std::byte[]>& block = blocks_.emplace_back(new std::byte[bytes]);
-    core::adviseLargePages(block.get(), bytes);
     next_ = block.get();
     left_ = bytes;
 }

@@ -10,7 +10,6 @@
 #include "core/Dates.h"
 #include "core/JsonCursor.h"
 #include "core/JsonStream.h"
-#include "core/LargePages.h"
 #include "model/Build.h"
 #include "model/DocumentJsonDetail.h"
 #include "model/Props.h"
@@ -194,7 +193,6 @@ private:
         const auto wanted = static_cast<std::size_t>(std::min(most, left * 1.25) + kChunk);
         if (wanted <= blocks_.capacity()) return;
         blocks_.reserve(wanted);
-        core::adviseLargePages(blocks_.data(), blocks_.capacity() * sizeof(Block));
     }
 
     void store(Block&& block) {
