@@ -164,6 +164,19 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
         }
         characterStyleProps.insert_or_assign(entry["id"].stringRef(), std::move(gathered));
     }
+
+    // A paragraph style that starts a chain of its own (no parent, or one the document does not
+    // define) resolves without "Normal" under it, while Word lays the document defaults under
+    // every style: they are folded into such a style too, or its text (Word's "No Spacing", the
+    // title lines of many converted documents) loses the document's font and size. Character
+    // styles keep what they were given above.
+    for (Json& entry : entries.arrayMut()) {
+        if (entry["type"].stringRef() != "paragraph" || entry["id"].stringRef() == "Normal") continue;
+        const Json& parent = entry["basedOn"];
+        if (parent.isString() && byId.contains(parent.stringRef())) continue;
+        entry.set("char", io::mergeJsonObject(entry["char"], documentChar));
+        entry.set("para", io::mergeJsonObject(entry["para"], documentPara));
+    }
     return entries;
 }
 

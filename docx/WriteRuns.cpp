@@ -102,15 +102,29 @@ std::string DocxWriter::writeRunProperties(const core::Json& c) {
         out += value;
         out += "\"/>";
     }
+    // A colour that none of Word's highlight names stands for exactly (run shading read in) is
+    // written as the run's shading: the nearest name would change it, a light tint to white.
+    std::string shading;
     if (const core::Json* highlight = c.find("highlight")) {
         const std::string text = io::jsonToText(*highlight);
-        out += "<w:highlight w:val=\"";
-        out += highlightName(highlight->isNull() ? std::nullopt : std::optional<std::string_view>(text));
-        out += "\"/>";
+        const std::string name = highlightName(highlight->isNull() ? std::nullopt : std::optional<std::string_view>(text));
+        const std::string fill = wordColor(text);
+        if (name != "none" && highlightColor(name) != "#" + fill) {
+            shading = fill;
+        } else {
+            out += "<w:highlight w:val=\"";
+            out += name;
+            out += "\"/>";
+        }
     }
     if (const core::Json* underline = c.find("underline"); underline && !underline->isNull()) {
         out += "<w:u w:val=\"";
         out += normalizeUnderline(std::string_view(io::jsonToText(*underline)));
+        out += "\"/>";
+    }
+    if (!shading.empty()) {
+        out += "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"";
+        out += shading;
         out += "\"/>";
     }
     const core::Json* sup = c.find("sup");

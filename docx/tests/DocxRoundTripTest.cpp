@@ -52,6 +52,8 @@ TEST(DocxRoundTrip, ParagraphTextStylesAndProperties) {
         {"run formats", R"([{"t":"p","style":"Normal","runs":[{"t":"text","text":"a","char":{"bold":true,"italic":true}},
             {"t":"text","text":"b","char":{"color":"#C00000","size":14,"underline":"double"}},
             {"t":"text","text":"c","char":{"font":"Carlito","strike":true,"sup":true,"sub":false}}]}])"},
+        {"highlights, named or not", R"([{"t":"p","style":"Normal","runs":[{"t":"text","text":"a","char":{"highlight":"#FFFF00"}},
+            {"t":"text","text":"b","char":{"highlight":"#DDEEFF"}},{"t":"text","text":"c","char":{"highlight":"#FFCC00"}}]}])"},
         {"non-ASCII text", R"([{"t":"p","style":"Normal","runs":[{"t":"text","text":"ñandú – “comillas” 😀"}]}])"},
     };
     for (const Case& c : cases) {

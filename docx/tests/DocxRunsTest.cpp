@@ -43,7 +43,13 @@ TEST(DocxRuns, CharacterProperties) {
         {R"({"size":"11pt"})", ""},
         {R"({"size":true})", ""},
         {R"({"highlight":null})", "<w:highlight w:val=\"none\"/>"},
-        {R"({"highlight":"#FFFF01"})", "<w:highlight w:val=\"yellow\"/>"},
+        {R"({"highlight":"#ffff00"})", "<w:highlight w:val=\"yellow\"/>"},
+        {R"({"highlight":"pink"})", "<w:highlight w:val=\"none\"/>"},
+        // A colour no highlight name matches exactly is kept as the run's shading, in its place
+        // between the underline and the vertical alignment.
+        {R"({"highlight":"#FFFF01"})", "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"FFFF01\"/>"},
+        {R"({"highlight":"#ddeeff","underline":"single","sub":true})",
+         "<w:u w:val=\"single\"/><w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"DDEEFF\"/><w:vertAlign w:val=\"subscript\"/>"},
         {R"({"underline":"dotDash"})", "<w:u w:val=\"dotted\"/>"},
         {R"({"underline":"wave"})", "<w:u w:val=\"single\"/>"},
         {R"({"underline":false})", "<w:u w:val=\"none\"/>"},

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace nolvar::docx {
 namespace {
 
@@ -163,6 +166,33 @@ TEST(Styles, NormalTakesTheDefaults) {
               R"([{"id":"Normal","name":"Normal","type":"paragraph","basedOn":null,"next":null,)"
               R"("char":{"size":12,"font":"Calibri"},"para":{"after":160,"line":259,"before":0}},)"
               R"({"id":"Link","name":"Link","type":"character","basedOn":null,"next":null,"char":{},"para":{}}])");
+}
+
+TEST(Styles, ParagraphStylesOfTheirOwnChainTakeTheDocumentDefaults) {
+    // Word lays the document defaults under every style; in the model only a chain that reaches
+    // "Normal" gets them, so a style that starts its own chain carries them itself.
+    const std::string styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii=\"Courier New\"/><w:sz w:val=\"32\"/></w:rPr></w:rPrDefault>"
+        "<w:pPrDefault><w:pPr><w:spacing w:after=\"200\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:styleId=\"NoSpacing\"><w:name w:val=\"No Spacing\"/><w:pPr><w:spacing w:after=\"0\"/></w:pPr></w:style>"
+        "<w:style w:styleId=\"Author\"><w:basedOn w:val=\"Missing\"/><w:rPr><w:sz w:val=\"20\"/></w:rPr></w:style>"
+        "<w:style w:styleId=\"Body\"><w:basedOn w:val=\"Normal\"/><w:rPr><w:b/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"Strong\"><w:rPr><w:b/></w:rPr></w:style>";
+    ReadBody doc("<w:sectPr/>", {{"word/styles.xml", stylesXml(styles)}});
+    std::map<std::string, std::string> props;
+    for (const Json& style : doc.importer->styles.arrayRef())
+        props[style["id"].stringRef()] = style["char"].dump() + " " + style["para"].dump();
+    const std::map<std::string, std::string> expected{
+        {"Normal", R"({"font":"Courier New","size":16} {"after":200,"line":240,"before":0})"},
+        {"NoSpacing", R"({"font":"Courier New","size":16} {"after":0})"},
+        {"Author", R"({"size":10,"font":"Courier New"} {"after":200})"},
+        // Reaches "Normal", which already has them; a character style would override the
+        // paragraph's own format with them.
+        {"Body", R"({"bold":true} {})"},
+        {"Strong", R"({"bold":true} {})"},
+    };
+    EXPECT_EQ(props, expected);
 }
 
 TEST(Styles, CharacterStyleChainsAndCycles) {
