@@ -190,6 +190,9 @@ struct Page {
     std::vector<double> columnWidths;
     std::vector<double> columnX;
     bool columnSeparator = false;
+    // Where the columns start: the body's top, or below what a continuous section start left
+    // above them (the rule between columns begins there).
+    double columnTop = 0.0;
     std::vector<PlacedTable> tables;
     std::vector<PlacedDiagram> diagrams;
     std::optional<PageArea> header;

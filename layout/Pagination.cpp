@@ -44,6 +44,7 @@ SectionGeometry LayoutEngine::Impl::startPage(const model::Section& section)
     page.columnWidths = g.columnWidths;
     page.columnX = g.columnX;
     page.columnSeparator = g.columnSeparator;
+    page.columnTop = page.bodyTop;
     pages.push_back(std::move(page));
     furniture.push_back({std::move(headerKey), std::move(footerKey), headerTop, footerTop, {}});
     return g;
@@ -208,7 +209,7 @@ private:
             column_ = 0;
             columnX_ = 0.0;
             // The new columns start below everything on the page, not over it.
-            y_ = columnTop_ = pageContentBottom(p);
+            y_ = columnTop_ = p.columnTop = pageContentBottom(p);
         } else {
             openPage(section);
         }

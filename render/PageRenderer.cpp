@@ -86,10 +86,11 @@ void PageRenderer::paintBody()
         for (const layout::LayoutLine& line : block.lines) paintLine(line, LinePass::Behind);
 
     if (page.columnCount > 1 && page.columnSeparator) {
+        // From where the columns start: above them may stand the text of a continuous section start.
+        const double top = std::clamp(page.columnTop, page.bodyTop, page.bodyBottom);
         for (std::size_t i = 1; i < static_cast<std::size_t>(page.columnCount) && i < page.columnX.size(); ++i) {
             const float x = std::round(static_cast<float>(page.columnX[i] - page.columnSpacing * 0.5) + contentLeft);
-            canvas.fillRect({x, static_cast<float>(page.bodyTop), 1.0f, static_cast<float>(page.bodyBottom - page.bodyTop)},
-                            ruleColour);
+            canvas.fillRect({x, static_cast<float>(top), 1.0f, static_cast<float>(page.bodyBottom - top)}, ruleColour);
         }
     }
     paintTables();

@@ -273,6 +273,7 @@ TEST(Pagination, ColumnsAndSections)
         engine.layout();
         EXPECT_EQ(flow(engine.pages()), "1: p0@100 p1@400 p2@100:c1 p3@400:c1\n2: p4@100\n");
         EXPECT_NEAR(engine.pages()[0].body[2].lines[0].fragments[0].x, 300, 0.01);
+        EXPECT_DOUBLE_EQ(engine.pages()[1].columnTop, engine.pages()[1].bodyTop);
     }
     {
         // A continuous section switches to two columns below the text above; both columns
@@ -283,7 +284,10 @@ TEST(Pagination, ColumnsAndSections)
         two.start = "continuous";
         two.page.columns.count = 2;
         for (int i = 0; i < 4; ++i) f.line("q" + std::to_string(i), 250, "sec2");
-        EXPECT_EQ(laidOut(f), "1: a@100 q0@300 q1@550 q2@300:c1 q3@550:c1\n");
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        EXPECT_EQ(flow(engine.pages()), "1: a@100 q0@300 q1@550 q2@300:c1 q3@550:c1\n");
+        EXPECT_DOUBLE_EQ(engine.pages()[0].columnTop, 300) << "the rule between the columns starts there";
     }
     {
         // On an empty page a continuous section opens a page of its own; any other start opens

@@ -95,6 +95,7 @@ TEST_F(PageRendererTest, PageColourColumnRulesAndEmptyBands)
         int columns;
         bool separator;
         std::vector<std::string> expectedFills;
+        double columnTop = 0; // unset: the body's top
     };
     const std::vector<Case> cases = {
         {"white by default", core::Json(), 1, true, {"fillRect 0 0 793.7 1122.5 #FFFFFFFF"}},
@@ -107,6 +108,12 @@ TEST_F(PageRendererTest, PageColourColumnRulesAndEmptyBands)
          true,
          {"fillRect 0 0 793.7 1122.5 #FFFFFFFF", "fillRect 397 96 1 930.5 #FF8A8886"}},
         {"two columns without separator", core::Json(), 2, false, {"fillRect 0 0 793.7 1122.5 #FFFFFFFF"}},
+        {"columns of a continuous section start: ruled below the text above",
+         core::Json(),
+         2,
+         true,
+         {"fillRect 0 0 793.7 1122.5 #FFFFFFFF", "fillRect 397 300 1 726.5 #FF8A8886"},
+         300},
     };
     for (const Case& c : cases) {
         model::Document document;
@@ -114,6 +121,7 @@ TEST_F(PageRendererTest, PageColourColumnRulesAndEmptyBands)
         layout::Page page = a4Page();
         page.columnCount = c.columns;
         page.columnSeparator = c.separator;
+        page.columnTop = c.columnTop;
         page.columnSpacing = 48;
         page.columnX = {0, 324.85}; // the gap's centre is 300.85 from the margin
         page.footnotes = PageArea{{}, 900}; // present but empty: no separator
