@@ -66,6 +66,9 @@ ParagraphLayouter::ParagraphLayouter(const model::Block& b, double givenWidth, M
     width = givenWidth > 0 ? givenWidth : 0.0;
     decoration = paragraphDecoration(para, leftIndent, rightIndent, width);
     for (const auto& stop : para.tabs) {
+        // A "clear" entry takes away a stop the style had, and text never stops at a "bar": a
+        // line is drawn there instead. Neither is a place for text.
+        if (stop.type == "clear" || stop.type == "bar") continue;
         const double px = twipsToPx(stop.pos);
         if (px > 0) tabStops.push_back(px);
     }

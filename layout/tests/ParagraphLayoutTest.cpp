@@ -177,6 +177,11 @@ TEST(ParagraphLayout, Tabs)
         EXPECT_NEAR(tab.x, c.pen, 1e-9) << c.name;
         EXPECT_NEAR(tab.width, c.tab, 1e-9) << c.name;
     }
+    // Entries that are not stops: the tab goes on to the left stop at 200 px.
+    Fixture entries({text(u"a"), nolvar::model::makeTab(), text(u"b")});
+    entries.resolver.runFormats["p#0"] = spaced(10);
+    entries.para.tabs = {{1500, "clear", ""}, {600, "bar", ""}, {3000, "left", ""}};
+    EXPECT_NEAR(entries.layout(500).lines.at(0).fragments.at(1).width, 190, 1e-9);
     // Stops count from the paragraph's edge, not from the indent.
     Fixture indented({nolvar::model::makeTab()});
     indented.para.left = 150; // 10 px
