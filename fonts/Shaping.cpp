@@ -180,11 +180,8 @@ double layOut(std::u32string_view points, const juce::Font& drawFont, const juce
     if (points.empty()) return 0.0;
     if (auto* shaping = shapingTypeface(drawFont.getTypefacePtr())) {
         if (direction.directed) return layOutDirected(points, drawFont, askedFont, *shaping, x, direction, run);
-        // A NUL would end the juce::String early, and extra kerning changes JUCE's steps: both
-        // keep to the arrangement below.
-        const bool plain = drawFont.getExtraKerningFactor() == 0.0f
-            && std::find(points.begin(), points.end(), U'\0') == points.end();
-        if (plain) return layOutShaped(points, drawFont, askedFont, *shaping, x, run);
+        // Extra kerning changes JUCE's steps: such a run keeps to the arrangement below.
+        if (drawFont.getExtraKerningFactor() == 0.0f) return layOutShaped(points, drawFont, askedFont, *shaping, x, run);
     }
     const std::u32string terminated(points);
     const juce::String text(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(terminated.c_str())));
@@ -226,12 +223,17 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
                    ShapeRun& run)
 {
     if (piece.empty()) return 0.0;
-    // The code points JUCE will see: lone surrogates become U+FFFD on the way to UTF-8. Other
-    // code points come back as they are, so a piece without surrogates skips the round trip.
-    const bool surrogates = std::any_of(piece.begin(), piece.end(), [](char32_t c) { return c >= 0xD800 && c <= 0xDFFF; });
-    const std::u32string converted =
-        surrogates ? core::utf8ToUtf32(core::utf16ToUtf8(core::utf32ToUtf16(std::u32string(piece)))) : std::u32string();
-    const std::u32string_view points = surrogates ? std::u32string_view(converted) : piece;
+    // The code points JUCE will see: lone surrogates become U+FFFD on the way to UTF-8, and so
+    // does U+0000, which would end JUCE's strings and lose the rest of the piece from the page.
+    // Other code points come back as they are, so a piece with neither skips the round trip.
+    const bool replaced = std::any_of(piece.begin(), piece.end(),
+                                      [](char32_t c) { return (c >= 0xD800 && c <= 0xDFFF) || c == 0; });
+    std::u32string converted;
+    if (replaced) {
+        converted = core::utf8ToUtf32(core::utf16ToUtf8(core::utf32ToUtf16(std::u32string(piece))));
+        std::replace(converted.begin(), converted.end(), U'\0', U'\xFFFD');
+    }
+    const std::u32string_view points = replaced ? std::u32string_view(converted) : piece;
 
     const juce::Typeface::Ptr primary = font.getTypefacePtr();
     auto* shaping = shapingTypeface(primary);

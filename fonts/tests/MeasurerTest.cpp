@@ -569,7 +569,8 @@ TEST_F(HermeticFonts, LineGlyphsStandWhereJuceLaysTheLineOut)
         {"bold", "Nolvar Test Sans", 17.3, true, u"Bold words VA To"},
         {"composed accents and spaces JUCE counts", "DejaVu Sans", 15, false,
          u"e\u0301 a\u0300\u00A0n\u0303 x\u2007y\u202Fz\tq"},
-        {"a NUL ends the text JUCE sees", "Nolvar Test Sans", 20.48, false, std::u16string(u"ab\0cd", 5)},
+        // JUCE's text would end at the NUL, losing what follows: it is laid out as U+FFFD.
+        {"a NUL stands for U+FFFD", "Nolvar Test Sans", 20.48, false, std::u16string(u"ab\0cd", 5)},
         {"a tiny size", "Nolvar Test Sans", 0.01, false, u"AV AV"},
     };
     for (const Case& c : cases) {
@@ -580,7 +581,9 @@ TEST_F(HermeticFonts, LineGlyphsStandWhereJuceLaysTheLineOut)
         const auto shaped = measurer.shapeUncached(c.text, s);
 
         juce::GlyphArrangement reference;
-        const std::u16string terminated = c.text + u'\0';
+        std::u16string terminated = c.text;
+        std::replace(terminated.begin(), terminated.end(), u'\0', u'\xFFFD');
+        terminated += u'\0';
         const juce::String text(
             juce::CharPointer_UTF16(reinterpret_cast<const juce::CharPointer_UTF16::CharType*>(terminated.c_str())));
         reference.addLineOfText(measurer.fontFor(s), text, 0.0f, 0.0f);
@@ -639,7 +642,7 @@ TEST_F(HermeticFonts, DrawingKeepsWordsButNotLines)
     EXPECT_EQ(measurer.shapeText(u"palabra", caps).get(), word.get());
 }
 
-TEST_F(HermeticFonts, LoneSurrogatesAreShapedAsReplacementCharacters)
+TEST_F(HermeticFonts, LoneSurrogatesAndNulAreShapedAsReplacementCharacters)
 {
     JuceMeasurer measurer;
     struct Case {
@@ -651,6 +654,9 @@ TEST_F(HermeticFonts, LoneSurrogatesAreShapedAsReplacementCharacters)
         {"a lone high surrogate", u"a\xD800" u"b", U"a\uFFFDb"},
         {"a lone low surrogate", u"a\xDC00" u"b", U"a\uFFFDb"},
         {"a pair stays one character", u"a\U0001F600" u"b", U"a\U0001F600" U"b"},
+        // U+0000 would end the text where JUCE lays it out: what follows it would vanish.
+        {"a NUL", std::u16string(u"a\0b", 3), std::u32string(U"a\uFFFDb")},
+        {"a NUL beside a lone surrogate", std::u16string(u"\0\xD800" u"b", 3), std::u32string(U"\uFFFD\uFFFDb")},
         {"plain text", u"ab c", U"ab c"},
     };
     for (const Case& c : cases) {
