@@ -201,6 +201,13 @@ juce::Font ShapingTypeface::fontForSize(float emPx)
     return juce::Font(juce::Typeface::Ptr(this)).withHeight(emPx);
 }
 
+double ShapingTypeface::advancePerEm(int glyph) const
+{
+    if (glyph < 0) return 0.0;
+    return static_cast<double>(hb_font_get_glyph_h_advance(impl_->hbFont, static_cast<hb_codepoint_t>(glyph)))
+         / impl_->unitsPerEm;
+}
+
 bool ShapingTypeface::hasGlyph(std::uint32_t codePoint) const
 {
     const auto lookUp = [&] {

@@ -48,6 +48,9 @@ public:
     // (USE_TYPO_METRICS), else OS/2 win metrics, else hhea.
     double ascentPerEm() const { return ascent_; }
     double descentPerEm() const { return descent_; }
+    // The advance the face gives a glyph on its own, in ems: no kerning, none of what shaping
+    // does in context. 0 for kNoGlyph.
+    double advancePerEm(int glyph) const;
 
     const InstalledFace& face() const { return face_; }
 

@@ -3,6 +3,7 @@
 // ToUnicode map so the text can be searched and copied.
 #include <cmath>
 
+#include "fonts/ShapingTypeface.h"
 #include "render/PdfOperands.h"
 #include "render/PdfResources.h"
 
@@ -14,6 +15,18 @@ constexpr std::size_t kBfcharBlock = 100;
 constexpr float kProbePixels = 32.0f;
 constexpr float kPicturePixels = 128.0f;
 constexpr int kMaxPictureSide = 1024;
+
+// The width a glyph gets in its font, in pixels: the face's own advance at the drawn size. The
+// advance the glyph had where it was first drawn may hold kerning with its neighbour, and as
+// the font's width it would leave a gap after the glyph everywhere else, which text extraction
+// reads as a space ("WA ." for "WA."). Faces that do not shape keep the drawn advance.
+float fontWidthOf(const fonts::ShapedText& text, const fonts::ShapedGlyph& glyph)
+{
+    const auto* face = dynamic_cast<const fonts::ShapingTypeface*>(text.typeface(glyph).get());
+    if (!face || glyph.glyphNumber < 0) return glyph.advance;
+    const juce::Font& font = text.drawingFont(glyph);
+    return static_cast<float>(face->advancePerEm(glyph.glyphNumber) * font.getHeight() * font.getHorizontalScale());
+}
 
 juce::PositionedGlyph atOrigin(const juce::PositionedGlyph& glyph)
 {
@@ -127,11 +140,12 @@ GlyphSlotRef PdfResources::findOrAddSlot(const fonts::ShapedText& text, const fo
     juce::Path outline;
     origin.createPath(outline);
     outline.applyTransform(juce::AffineTransform::scale(unitsPerPx, -unitsPerPx));
-    const double advance = static_cast<double>(glyph.advance) * 1000.0 / size;
+    const float width = fontWidthOf(text, glyph);
+    const double advance = static_cast<double>(width) * 1000.0 / size;
     const juce::Rectangle<float> bounds = outline.isEmpty() ? juce::Rectangle<float>() : outline.getBounds();
 
     const auto s = static_cast<float>(size);
-    juce::Rectangle<float> pictureBox(0.0f, -1.05f * s, std::max(0.1f * s, glyph.advance), 1.35f * s);
+    juce::Rectangle<float> pictureBox(0.0f, -1.05f * s, std::max(0.1f * s, width), 1.35f * s);
     if (!outline.isEmpty()) {
         const float k = s / 1000.0f;
         pictureBox = pictureBox.getUnion({bounds.getX() * k, -bounds.getBottom() * k, bounds.getWidth() * k,

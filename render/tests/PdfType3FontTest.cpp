@@ -85,6 +85,19 @@ TEST_F(PdfType3Font, OneCodeForAGlyphAtEverySize)
     EXPECT_EQ(out.resources.fonts()[0].glyphs.size(), 1u);
 }
 
+TEST_F(PdfType3Font, AGlyphFirstDrawnKernedGetsItsOwnAdvance)
+{
+    // Registered from "AV", whose A is drawn narrower by the pair's kerning, the width of A in
+    // its font is still A's own: a narrower one would leave a gap after every later A that text
+    // extraction reads as a space.
+    const auto kerned = measurer.shapeWithSpec(u"AV", spec("Liberation Sans", 20));
+    const auto alone = measurer.shapeWithSpec(u"A.", spec("Liberation Sans", 20));
+    ASSERT_LT(kerned->glyphs.at(0).advance, alone->glyphs.at(0).advance) << "the pair is kerned";
+    const GlyphRef a = out.resources.glyphCode(*kerned, kerned->glyphs.at(0));
+    EXPECT_NEAR(a.advance, 667, 1); // Liberation Sans "A": 1366 of 2048 units
+    EXPECT_EQ(out.resources.glyphCode(*alone, alone->glyphs.at(0)).advance, a.advance);
+}
+
 // Glyph space is y up: an ascender reaches far above the baseline, a descender below it.
 TEST_F(PdfType3Font, OutlinesInUprightGlyphSpace)
 {
@@ -251,8 +264,12 @@ TEST_F(PdfType3Font, ColourGlyphBecomesAPicture)
     const Type3Font& f1 = out.resources.fonts().at(0);
     for (int code = 0; code < 3; ++code) EXPECT_NE(f1.glyphs[static_cast<std::size_t>(code)].proc.find(" d1\n"), std::string::npos);
     const std::string& proc = f1.glyphs[3].proc;
-    // Box: 0, -1.05 em, one em wide (the advance), 1.35 em high, widened by the outline.
-    EXPECT_EQ(proc.rfind("1000 0 d0\nq ", 0), 0u) << proc;
+    // Box: 0, -1.05 em, as wide as the face's own advance of the glyph, 1.35 em high, widened
+    // by the outline.
+    const auto* face = dynamic_cast<const fonts::ShapingTypeface*>(font.getTypefacePtr().get());
+    ASSERT_NE(face, nullptr);
+    const std::string width = pdfNumber(face->advancePerEm(smiley.glyphs[0].glyphNumber) * 1000);
+    EXPECT_EQ(proc.rfind(width + " 0 d0\nq ", 0), 0u) << proc;
     EXPECT_NE(proc.find(" cm /Cg1 Do\nQ\n"), std::string::npos) << proc;
     ASSERT_EQ(f1.images.size(), 1u);
     EXPECT_EQ(f1.images[0].name, "Cg1");
