@@ -139,6 +139,14 @@ struct PageArea {
     double top = 0.0;
 };
 
+// The rule between two columns of a stretch of a page that a continuous section start ended:
+// the page's own column fields describe only its last stretch.
+struct ColumnRule {
+    double x = 0.0; // content-relative, the middle of the gap
+    double top = 0.0;
+    double bottom = 0.0;
+};
+
 struct PlacedCell {
     double x = 0.0;
     double width = 0.0;
@@ -193,6 +201,7 @@ struct Page {
     // Where the columns start: the body's top, or below what a continuous section start left
     // above them (the rule between columns begins there).
     double columnTop = 0.0;
+    std::vector<ColumnRule> earlierColumnRules; // top to bottom
     std::vector<PlacedTable> tables;
     std::vector<PlacedDiagram> diagrams;
     std::optional<PageArea> header;

@@ -201,6 +201,10 @@ private:
         if (!e_.pages.empty() && section.start == "continuous" && !page().body.empty()) {
             geometry_ = layoutGeometry(section, e_.view);
             Page& p = page();
+            const double stretchBottom = pageContentBottom(p);
+            if (p.columnCount > 1 && p.columnSeparator)
+                for (std::size_t i = 1; i < static_cast<std::size_t>(p.columnCount) && i < p.columnX.size(); ++i)
+                    p.earlierColumnRules.push_back({p.columnX[i] - p.columnSpacing * 0.5, columnTop_, stretchBottom});
             p.columnCount = geometry_.columnCount;
             p.columnSpacing = geometry_.columnSpacing;
             p.columnWidths = geometry_.columnWidths;
@@ -208,8 +212,10 @@ private:
             p.columnSeparator = geometry_.columnSeparator;
             column_ = 0;
             columnX_ = 0.0;
-            // The new columns start below everything on the page, not over it.
-            y_ = columnTop_ = p.columnTop = pageContentBottom(p);
+            // The new columns start below everything on the page, not over it, and below the
+            // spacing after its last paragraph: every column starts there, not the first alone.
+            y_ = columnTop_ = p.columnTop = stretchBottom + pendingAfter_;
+            pendingAfter_ = 0.0;
         } else {
             openPage(section);
         }

@@ -85,6 +85,12 @@ void PageRenderer::paintBody()
     for (const layout::PageBlock& block : page.body)
         for (const layout::LayoutLine& line : block.lines) paintLine(line, LinePass::Behind);
 
+    for (const layout::ColumnRule& rule : page.earlierColumnRules) {
+        const float x = std::round(static_cast<float>(rule.x) + contentLeft);
+        const double top = std::clamp(rule.top, page.bodyTop, page.bodyBottom);
+        const double bottom = std::clamp(rule.bottom, top, page.bodyBottom);
+        canvas.fillRect({x, static_cast<float>(top), 1.0f, static_cast<float>(bottom - top)}, ruleColour);
+    }
     if (page.columnCount > 1 && page.columnSeparator) {
         // From where the columns start: above them may stand the text of a continuous section start.
         const double top = std::clamp(page.columnTop, page.bodyTop, page.bodyBottom);

@@ -290,6 +290,31 @@ TEST(Pagination, ColumnsAndSections)
         EXPECT_DOUBLE_EQ(engine.pages()[0].columnTop, 300) << "the rule between the columns starts there";
     }
     {
+        // A ruled stretch of two columns between single-column text: its columns start below
+        // the spacing after the text above, and its rule, from there to the end of its text,
+        // stays on the page when the next continuous section takes the page's columns back.
+        PageFixture f;
+        f.line("a", 200).para.set("after", 300); // 20 px
+        auto& two = f.addSection("sec2");
+        two.start = "continuous";
+        two.page.columns.count = 2;
+        two.page.columns.sep = true;
+        f.line("q0", 300, "sec2");
+        f.line("q1", 300, "sec2");
+        f.line("q2", 200, "sec2");
+        f.addSection("sec3").start = "continuous";
+        f.line("z", 50, "sec3");
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        EXPECT_EQ(flow(engine.pages()), "1: a@100 q0@320 q1@320:c1 q2@620:c1 z@820\n");
+        const Page& page = engine.pages()[0];
+        EXPECT_EQ(page.columnCount, 1);
+        ASSERT_EQ(page.earlierColumnRules.size(), 1u);
+        EXPECT_NEAR(page.earlierColumnRules[0].x, 300, 0.01) << "the middle of the gap";
+        EXPECT_DOUBLE_EQ(page.earlierColumnRules[0].top, 320);
+        EXPECT_DOUBLE_EQ(page.earlierColumnRules[0].bottom, 820);
+    }
+    {
         // On an empty page a continuous section opens a page of its own; any other start opens
         // one always.
         PageFixture f;

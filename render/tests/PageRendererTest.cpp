@@ -112,7 +112,7 @@ TEST_F(PageRendererTest, PageColourColumnRulesAndEmptyBands)
          core::Json(),
          2,
          true,
-         {"fillRect 0 0 793.7 1122.5 #FFFFFFFF", "fillRect 397 300 1 726.5 #FF8A8886"},
+         {"fillRect 0 0 793.7 1122.5 #FFFFFFFF", "fillRect 296 120 1 130 #FF8A8886", "fillRect 397 300 1 726.5 #FF8A8886"},
          300},
     };
     for (const Case& c : cases) {
@@ -122,6 +122,7 @@ TEST_F(PageRendererTest, PageColourColumnRulesAndEmptyBands)
         page.columnCount = c.columns;
         page.columnSeparator = c.separator;
         page.columnTop = c.columnTop;
+        if (c.columnTop > 0) page.earlierColumnRules = {{200.4, 120, 250}}; // a ruled stretch above
         page.columnSpacing = 48;
         page.columnX = {0, 324.85}; // the gap's centre is 300.85 from the margin
         page.footnotes = PageArea{{}, 900}; // present but empty: no separator
