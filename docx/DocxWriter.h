@@ -132,7 +132,8 @@ public:
 
     // --- Pieces the generators share --------------------------------------------------------
     std::string writeNumberingLevel(int ilvl, const core::Json& level, std::string_view type) const;
-    std::string writeStyle(const core::Json& style);
+    // `withParent` false leaves the style's w:basedOn out (it would close a loop of parents).
+    std::string writeStyle(const core::Json& style, bool withParent = true);
     std::string writeTheme() const;
     // Runs before `firstRun` are left out (a note's typed number gives way to its mark).
     std::string writeParagraph(const model::Block& block, std::string_view leadingMarkup, std::size_t firstRun = 0);

@@ -5,6 +5,10 @@
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
 
+#include <map>
+#include <set>
+#include <string>
+
 namespace nolvar::docx {
 
 namespace {
@@ -34,6 +38,35 @@ std::string themeLineXml(std::string_view fill, int width) {
     return out;
 }
 
+// The written id of a style's parent; empty when it has none (Normal never has one).
+std::string writtenParent(const core::Json& style) {
+    if (io::jsonToText(style["id"]) == "Normal" || !io::jsonToBool(style["basedOn"])) return {};
+    return wordStyleId(io::jsonToText(style["basedOn"]));
+}
+
+// The styles whose parent is left out, so that no chain of parents the file holds comes back to
+// where it started: some readers follow such a loop until they fail. In order, a style whose
+// parents as they stand lead back to it loses its own; the loop ends there.
+std::set<const core::Json*> parentsClosingLoops(const core::Json& styles) {
+    std::map<std::string, std::string, std::less<>> parentOf;
+    for (const core::Json& style : styles.arrayRef())
+        if (style.isObject()) parentOf[wordStyleId(io::jsonToText(style["id"]))] = writtenParent(style);
+    std::set<const core::Json*> closing;
+    for (const core::Json& style : styles.arrayRef()) {
+        if (!style.isObject()) continue;
+        const std::string id = wordStyleId(io::jsonToText(style["id"]));
+        std::string at = writtenParent(style);
+        for (std::size_t steps = 0; !at.empty() && at != id && steps <= parentOf.size(); ++steps) {
+            const auto next = parentOf.find(at);
+            at = next == parentOf.end() ? std::string() : next->second;
+        }
+        if (at.empty() || at != id) continue;
+        closing.insert(&style);
+        parentOf[id].clear();
+    }
+    return closing;
+}
+
 } // namespace
 
 std::string DocxWriter::writeStyles() {
@@ -46,8 +79,9 @@ std::string DocxWriter::writeStyles() {
     const std::string rPr = writeRunProperties(charDefaults);
     const std::string pPr = writeParagraphProperties("", paraDefaults);
     std::string styles;
+    const std::set<const core::Json*> closing = parentsClosingLoops(json["styles"]);
     for (const auto& style : json["styles"].arrayRef())
-        if (style.isObject()) styles += writeStyle(style);
+        if (style.isObject()) styles += writeStyle(style, !closing.contains(&style));
     inStyles = false;
 
     std::string out(xmlDeclaration);
@@ -66,7 +100,7 @@ std::string DocxWriter::writeStyles() {
     return out;
 }
 
-std::string DocxWriter::writeStyle(const core::Json& style) {
+std::string DocxWriter::writeStyle(const core::Json& style, bool withParent) {
     const std::string id = io::jsonToText(style["id"]);
     const core::Json& typeValue = style["type"];
     const std::string type = typeValue.isString() ? typeValue.stringRef() : "paragraph";
@@ -77,8 +111,8 @@ std::string DocxWriter::writeStyle(const core::Json& style) {
     if (isNormal) out += " w:default=\"1\"";
     out += " w:styleId=\"" + xmlText(wordStyleId(id)) + "\">";
     out += "<w:name w:val=\"" + xmlText(wordStyleName(id, io::jsonToText(style["name"]))) + "\"/>";
-    if (!isNormal && io::jsonToBool(style["basedOn"]))
-        out += "<w:basedOn w:val=\"" + xmlText(wordStyleId(io::jsonToText(style["basedOn"]))) + "\"/>";
+    if (const std::string parent = writtenParent(style); withParent && !parent.empty())
+        out += "<w:basedOn w:val=\"" + xmlText(parent) + "\"/>";
     if (io::jsonToBool(style["next"]))
         out += "<w:next w:val=\"" + xmlText(wordStyleId(io::jsonToText(style["next"]))) + "\"/>";
     out += "<w:qFormat/>";

@@ -3,6 +3,9 @@
 
 #include "docx/tests/DocxTestSupport.h"
 
+#include <string>
+#include <vector>
+
 namespace nolvar::docx {
 namespace {
 
@@ -40,6 +43,41 @@ TEST(DocxStyles, StyleElements) {
         ASSERT_TRUE(style.ok());
         writer->inStyles = true;
         EXPECT_EQ(writer->writeStyle(style.value()), c.expected) << c.style;
+    }
+}
+
+TEST(DocxStyles, ALoopOfParentsIsWrittenOpen) {
+    // Some readers follow a loop of w:basedOn until they fail: the first style, in order, whose
+    // parents lead back to it is written without its own, and the rest of the chain stays.
+    struct Case {
+        const char* name;
+        const char* styles;
+        std::vector<std::string> parents; // "id>parent" of every w:basedOn written, in order
+    };
+    const Case cases[] = {
+        {"two styles", R"([{"id":"A","basedOn":"B"},{"id":"B","basedOn":"A"}])", {"B>A"}},
+        {"a style its own parent", R"([{"id":"A","basedOn":"A"},{"id":"B","basedOn":"A"}])", {"B>A"}},
+        {"three styles and a tail", R"([{"id":"T","basedOn":"A"},{"id":"A","basedOn":"B"},{"id":"B","basedOn":"C"},
+            {"id":"C","basedOn":"A"}])", {"T>A", "B>C", "C>A"}},
+        {"no loop", R"([{"id":"Normal"},{"id":"A","basedOn":"Normal"},{"id":"B","basedOn":"A"},{"id":"C","basedOn":"Gone"}])",
+         {"A>Normal", "B>A", "C>Gone"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto writer = writerFor(std::string(R"({"styles":)") + c.styles + "}");
+        const std::string xml = writer->writeStyles();
+        std::vector<std::string> parents;
+        const std::string idMark = "w:styleId=\"", parentMark = "<w:basedOn w:val=\"";
+        for (std::size_t at = xml.find(idMark); at != std::string::npos; at = xml.find(idMark, at + 1)) {
+            const std::size_t idStart = at + idMark.size();
+            const std::string id = xml.substr(idStart, xml.find('"', idStart) - idStart);
+            const std::size_t end = xml.find("</w:style>", at);
+            const std::size_t parent = xml.find(parentMark, at);
+            if (parent == std::string::npos || parent > end || id == "Hyperlink") continue;
+            const std::size_t parentStart = parent + parentMark.size();
+            parents.push_back(id + ">" + xml.substr(parentStart, xml.find('"', parentStart) - parentStart));
+        }
+        EXPECT_EQ(parents, c.parents);
     }
 }
 
