@@ -77,11 +77,9 @@ fonts::ShapingTypeface* shapingTypeface(const juce::Typeface::Ptr& typeface)
     return dynamic_cast<fonts::ShapingTypeface*>(typeface.get());
 }
 
-bool isVisibleLatin1(std::uint32_t c) { return (c > 0x20 && c < 0x7F) || (c > 0xA0 && c <= 0xFF); }
-
 bool hasGlyphOrSymbol(fonts::ShapingTypeface& typeface, std::uint32_t c)
 {
-    if (isVisibleLatin1(c) && typeface.drawsLatin1()) return true;
+    if (fonts::ShapingTypeface::isVisibleLatin1(c) && typeface.drawsLatin1()) return true;
     return typeface.hasGlyph(c) || (c < 256 && typeface.hasGlyph(0xF000 + c));
 }
 
@@ -246,7 +244,7 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
     for (std::size_t i = 0; i < points.size(); ++i) {
         const std::uint32_t c = points[i];
         // Visible Latin-1, nearly all of most texts: the face has it, and it extends no cluster.
-        if (latin1 && isVisibleLatin1(c)) continue;
+        if (latin1 && fonts::ShapingTypeface::isVisibleLatin1(c)) continue;
         if (i > 0 && isClusterExtender(c)) {
             if (!drawnBy.empty()) drawnBy[i] = drawnBy[i - 1];
             continue;

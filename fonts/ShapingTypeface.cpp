@@ -192,7 +192,7 @@ ShapingTypeface::Ptr ShapingTypeface::open(const InstalledFace& face, const std:
     impl.shear = (italic && face.slant == 0) ? 0.2 : 0.0;
     typeface->drawsLatin1_ = true;
     for (std::uint32_t c = 0x21; c <= 0xFF && typeface->drawsLatin1_; ++c)
-        if (c < 0x7F || c > 0xA0) typeface->drawsLatin1_ = typeface->hasGlyph(c);
+        if (isVisibleLatin1(c)) typeface->drawsLatin1_ = typeface->hasGlyph(c);
     return typeface;
 }
 

@@ -40,8 +40,10 @@ public:
     juce::Font fontForSize(float emPx);
 
     bool hasGlyph(std::uint32_t codePoint) const;
-    // Whether the face has a glyph for every visible character of Latin-1 (U+0021 to U+007E
-    // and U+00A1 to U+00FF): most text then needs no lookup per character.
+    // The visible characters of Latin-1: U+0021 to U+007E and U+00A1 to U+00FF.
+    static bool isVisibleLatin1(std::uint32_t c) { return (c > 0x20 && c < 0x7F) || (c > 0xA0 && c <= 0xFF); }
+    // Whether the face has a glyph for every visible character of Latin-1: most text then needs
+    // no lookup per character.
     bool drawsLatin1() const { return drawsLatin1_; }
 
     // Line metrics as fractions of the em: OS/2 typo metrics when the face asks for them
