@@ -247,6 +247,9 @@ SymbolFontChar mapSymbolFontChar(std::string_view text, std::string_view font) {
     if (!privateUse && c > 0xFF) return replaced(c);
 
     const std::uint32_t code = c & 0xFF;
+    // Every symbol font draws its space as a space: a blank bullet (a list's continuation
+    // paragraph) must not turn into a visible one.
+    if (code == 0x20) return replaced(U' ');
     const SymbolRow* hit = symbolFont ? findSymbol(kSymbolTable, code) : findSymbol(kWingdingsTable, code);
     if (hit) return replaced(hit->c);
     if (!privateUse) return replaced(kBullet);

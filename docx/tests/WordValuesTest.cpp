@@ -220,6 +220,9 @@ TEST(WordValuesSymbolFonts, FallbacksAndOrdinaryCharacters) {
         {privateUse(0x6C), "Symbol", "\u25CF", ""},    // Symbol miss, Wingdings hit
         {privateUse(0xB0), "Wingdings", "\u00B0", ""}, // Wingdings miss, Symbol hit
         {privateUse(0x01), "Wingdings", "\u2022", ""}, // a miss in both
+        {" ", "Symbol", " ", ""},                      // a blank bullet stays blank
+        {privateUse(0x20), "Symbol", " ", ""},
+        {" ", "Wingdings", " ", ""},
         // Characters that the font does not draw from its own code points stay themselves; the
         // bullets of a second list level and check marks survive a round trip.
         {"\u2013", "Symbol", "\u2013", ""},
