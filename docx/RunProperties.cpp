@@ -14,9 +14,9 @@ namespace {
 
 bool isPassedOverRunProperty(std::string_view local) {
     static constexpr std::string_view passed[] = {
-        "szCs",   "bCs",      "iCs",        "lang",     "noProof",     "kern",         "w",
-        "position", "effect", "em",         "outline",  "shadow",      "emboss",       "imprint",
-        "snapToGrid", "specVanish", "oMath", "eastAsianLayout", "fitText", "cs",        "rtl",
+        "lang",     "noProof",  "kern",     "w",        "position",    "effect",       "em",
+        "outline",  "shadow",   "emboss",   "imprint",  "snapToGrid",  "specVanish",   "oMath",
+        "eastAsianLayout", "fitText",
         // Hidden only in a web view: Word marks the leaders and page numbers of a table of
         // contents with it, and they print.
         "webHidden",
@@ -36,12 +36,39 @@ std::string_view switchKey(std::string_view local) {
     return {};
 }
 
+// A run marked right to left (w:rtl) or complex script (w:cs) is drawn by Word with its
+// complex-script bold, italic and size. Writers such as LibreOffice give an Arabic or Hebrew
+// run only those, so reading w:b, w:i and w:sz alone would lose its formatting. A complex-script
+// value the run does not give leaves the ordinary one in place.
+struct ComplexScriptProps {
+    bool complex = false;
+    std::optional<bool> bold, italic;
+    std::optional<std::int32_t> halfPoints;
+
+    bool read(std::string_view local, std::optional<std::string_view> val, const std::string* rawVal) {
+        if (local == "rtl" || local == "cs") complex = complex || wordOnOff(val);
+        else if (local == "bCs") bold = wordOnOff(val);
+        else if (local == "iCs") italic = wordOnOff(val);
+        else if (local == "szCs") halfPoints = io::parseInt32(rawVal);
+        else return false;
+        return true;
+    }
+
+    void applyTo(Json& props) const {
+        if (!complex) return;
+        if (bold) props.set("bold", *bold);
+        if (italic) props.set("italic", *italic);
+        if (halfPoints && *halfPoints > 0) props.set("size", halfPointsToPoints(*halfPoints));
+    }
+};
+
 } // namespace
 
 RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
     RunProps result;
     Json direct = Json::emptyObject();
     const Json* styleProps = nullptr;
+    ComplexScriptProps complex;
     for (const io::XmlNode* child : rPr.elements()) {
         if (child->namespaceUri != io::kWordMainNamespace) continue;
         const std::string_view local = child->localName;
@@ -92,10 +119,13 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
             const std::optional<std::string> id = mapStyleId(child->wordAttr("val"));
             const auto found = id ? characterStyleProps.find(*id) : characterStyleProps.end();
             styleProps = found != characterStyleProps.end() ? &found->second : nullptr;
+        } else if (complex.read(local, val, child->wordAttr("val"))) {
+            // Kept aside: they count only for a run that Word draws as complex script.
         } else if (local != "rStyle" && !isPassedOverRunProperty(local)) {
             addWarning(messages::unsupportedCharacterProperty(child->localName));
         }
     }
+    complex.applyTo(direct);
     // The style's properties follow the run's own, each key once; merged in place.
     if (styleProps)
         for (const Json::Member& member : styleProps->objectRef())

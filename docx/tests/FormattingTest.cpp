@@ -107,6 +107,14 @@ TEST(RunProperties, PropertiesTable) {
              {"<w:vertAlign w:val=\"superscript\"/>", R"({"sup":true,"sub":false})"},
              {"<w:vertAlign w:val=\"baseline\"/>", R"({"sup":false,"sub":false})"},
              {"<w:dstrike w:val=\"false\"/>", "null"},
+             // Complex-script values count only on a run drawn as complex script, and only where
+             // the run gives them.
+             {"<w:bCs/><w:iCs/><w:szCs w:val=\"40\"/>", "null"},
+             {"<w:bCs/><w:iCs/><w:szCs w:val=\"40\"/><w:rtl/>", R"({"bold":true,"italic":true,"size":20})"},
+             {"<w:rtl/><w:b/><w:bCs w:val=\"0\"/><w:i/><w:sz w:val=\"24\"/>",
+              R"({"bold":false,"italic":true,"size":12})"},
+             {"<w:cs/><w:bCs/><w:szCs w:val=\"0\"/><w:sz w:val=\"22\"/>", R"({"size":11,"bold":true})"},
+             {"<w:rtl w:val=\"0\"/><w:bCs/>", "null"},
          })
         EXPECT_EQ(runProps(c.rPr).props, c.props) << c.rPr;
 }
