@@ -14,7 +14,7 @@ bool hasOwnScript(hb_script_t script)
 
 } // namespace
 
-ResolvedLevels resolveLevels(std::u32string_view points)
+ResolvedLevels resolveLevels(std::u32string_view points, bool rightToLeft)
 {
     ResolvedLevels out;
     const auto n = static_cast<FriBidiStrIndex>(points.size());
@@ -26,7 +26,7 @@ ResolvedLevels resolveLevels(std::u32string_view points)
     std::vector<FriBidiLevel> levels(points.size());
     fribidi_get_bidi_types(text, n, types.data());
     fribidi_get_bracket_types(text, n, types.data(), brackets.data());
-    FriBidiParType direction = FRIBIDI_PAR_ON;
+    FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
         return out; // out of memory: drawn left to right
     out.paragraph = FRIBIDI_IS_RTL(direction) ? 1 : 0;
@@ -34,11 +34,11 @@ ResolvedLevels resolveLevels(std::u32string_view points)
     return out;
 }
 
-std::vector<DirectionalRun> directionalRuns(std::u32string_view points)
+std::vector<DirectionalRun> directionalRuns(std::u32string_view points, bool rightToLeft)
 {
     std::vector<DirectionalRun> runs;
     if (points.empty()) return runs;
-    const ResolvedLevels resolved = resolveLevels(points);
+    const ResolvedLevels resolved = resolveLevels(points, rightToLeft);
 
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     std::vector<hb_script_t> scripts(points.size(), HB_SCRIPT_COMMON);

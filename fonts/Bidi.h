@@ -16,9 +16,9 @@ struct ResolvedLevels {
 };
 
 // The paragraph's direction comes from its first strong character outside isolates (left to
-// right when there is none); whitespace at the text's end and before tabs takes the paragraph's
-// level.
-ResolvedLevels resolveLevels(std::u32string_view points);
+// right when there is none), or is right to left when `rightToLeft` says so; whitespace at the
+// text's end and before tabs takes the paragraph's level.
+ResolvedLevels resolveLevels(std::u32string_view points, bool rightToLeft = false);
 
 struct DirectionalRun {
     std::size_t start = 0; // code points, end exclusive
@@ -29,7 +29,7 @@ struct DirectionalRun {
 
 // The runs in logical order. Characters of no script of their own (spaces, digits,
 // punctuation, combining marks) take the script of the character before them, or at the start
-// the first one after them that has a script.
-std::vector<DirectionalRun> directionalRuns(std::u32string_view points);
+// the first one after them that has a script. `rightToLeft` as for resolveLevels.
+std::vector<DirectionalRun> directionalRuns(std::u32string_view points, bool rightToLeft = false);
 
 } // namespace nolvar::fonts

@@ -59,14 +59,16 @@ public:
     // in it that is not cached yet (a line's words, which seldom come back whole) is shaped and
     // not kept, so drawing a long document leaves the cache to the words and marks that repeat.
     std::shared_ptr<const ShapedText> shapeForDrawing(std::u16string_view text, const model::CharFormat& format);
-    // The same with the format's `FontSpec` already made (fontSpecFor(format)).
+    // The same with the format's `FontSpec` already made (fontSpecFor(format)). `rightToLeft`
+    // shapes the text as a piece of right-to-left text: one with no right-to-left letter of its
+    // own (punctuation between Hebrew words) then runs right to left, mirrored.
     std::shared_ptr<const ShapedText> shapeForDrawing(std::u16string_view text, const model::CharFormat& format,
-                                                      const FontSpec& spec);
+                                                      const FontSpec& spec, bool rightToLeft = false);
     // Shapes the text exactly as given; the same text and `FontSpec` give the same shared object
     // while it stays cached.
     std::shared_ptr<const ShapedText> shapeWithSpec(std::u16string_view text, const FontSpec& spec);
-    // A new shaping result that touches no shaped-text cache.
-    std::shared_ptr<ShapedText> shapeUncached(std::u16string_view text, const FontSpec& spec);
+    // A new shaping result that touches no shaped-text cache; `rightToLeft` as for shapeForDrawing.
+    std::shared_ptr<ShapedText> shapeUncached(std::u16string_view text, const FontSpec& spec, bool rightToLeft = false);
     // The fonts along `chain` (the chain shapeUncached walks for the `FontSpec`) in its size and style, loaded
     // as they are asked for; the same object while the chain, size and style stay.
     ChainFonts& chainFonts(const std::vector<std::string>& chain, const FontSpec& spec);

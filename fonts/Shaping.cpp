@@ -485,9 +485,13 @@ std::shared_ptr<const ShapedText> JuceMeasurer::shapeForDrawing(std::u16string_v
 }
 
 std::shared_ptr<const ShapedText> JuceMeasurer::shapeForDrawing(std::u16string_view text,
-                                                                const model::CharFormat& format, const FontSpec& spec)
+                                                                const model::CharFormat& format, const FontSpec& spec,
+                                                                bool rightToLeft)
 {
     const std::u16string display = layout::displayText(text, format);
+    // A text with right-to-left letters finds its direction itself; one without takes the
+    // direction it is drawn in, and is not kept beside its left-to-right shape.
+    if (rightToLeft && !core::mayTakeRightToLeft(display)) return shapeUncached(display, spec, true);
     if (display.find(u' ') == std::u16string::npos) return shapeWithSpec(display, spec);
     if (const auto* hit = caches->shapes.find(shapeKey(spec, display))) return *hit;
     return shapeUncached(display, spec);
@@ -500,7 +504,8 @@ std::shared_ptr<const ShapedText> JuceMeasurer::shapeWithSpec(std::u16string_vie
     return caches->shapes.insert(key, shapeUncached(text, spec));
 }
 
-std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text, const FontSpec& spec)
+std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text, const FontSpec& spec,
+                                                        bool rightToLeft)
 {
     auto result = std::make_shared<ShapedText>();
     const std::vector<std::string>& chain = drawingChain(spec);
@@ -510,9 +515,9 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
     result->glyphs.reserve(points.size());
     ShapeRun run{*result};
     double total = 0.0;
-    if (core::mayTakeRightToLeft(text)) {
+    if (rightToLeft || core::mayTakeRightToLeft(text)) {
         // One directional run after the other in visual order, each in its own direction.
-        const std::vector<DirectionalRun> runs = directionalRuns(points);
+        const std::vector<DirectionalRun> runs = directionalRuns(points, rightToLeft);
         std::vector<std::uint8_t> levels;
         levels.reserve(runs.size());
         for (const DirectionalRun& r : runs) levels.push_back(r.level);

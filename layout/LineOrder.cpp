@@ -99,6 +99,7 @@ void measurePieces(std::vector<Piece>& pieces, const std::vector<LineFragment>& 
 LineFragment pieceFragment(const LineFragment& f, const Piece& piece, bool whole)
 {
     LineFragment out = f;
+    out.rightToLeft = piece.level % 2 == 1;
     if (whole) return out;
     out.text = f.text.substr(piece.from, piece.to - piece.from);
     out.start = f.start + static_cast<int>(piece.from);

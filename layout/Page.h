@@ -51,6 +51,10 @@ struct LineFragment {
     double ascent = 0.0; // Equation
     double descent = 0.0;
     double dropCapAscent = 0.0;
+    // Text: a piece of a bidirectional line at a right-to-left level, drawn right to left even
+    // when it holds no right-to-left letter (the punctuation of a Hebrew sentence in a run of
+    // its own).
+    bool rightToLeft = false;
 };
 
 // Paragraph borders and shading drawn with a line.

@@ -142,7 +142,8 @@ void PageRenderer::paintLine(const layout::LayoutLine& line, LinePass pass)
         switch (fragment.kind) {
         case layout::FragmentKind::Text:
         case layout::FragmentKind::Field:
-            paintTextRun(fragment.x, fragment.text, fragment.format, fragment.spaceExtra, false, line);
+            paintTextRun(fragment.x, fragment.text, fragment.format, fragment.spaceExtra, false, line, 0,
+                         fragment.rightToLeft);
             break;
         case layout::FragmentKind::Tab:
             if (options.showFormattingMarks && !options.printing) paintTabMark(fragment, line);

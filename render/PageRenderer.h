@@ -64,9 +64,11 @@ public:
     const model::MediaItem* findMedia(const std::string& mediaId) const;
 
     // Text runs (TextRuns.cpp). A drop cap passes its ascent: its baseline then hangs that far
-    // below the line's top instead of sitting on the line's baseline.
+    // below the line's top instead of sitting on the line's baseline. A piece of a line at a
+    // right-to-left level passes `rightToLeft`.
     void paintTextRun(double x, std::u16string_view text, const model::CharFormat& format, double justifyExtra,
-                      bool centred, const layout::LayoutLine& line, double dropCapAscent = 0);
+                      bool centred, const layout::LayoutLine& line, double dropCapAscent = 0,
+                      bool rightToLeft = false);
     void drawTextLine(float x1, float x2, float y, float thickness, const std::string& style, juce::Colour colour);
     void paintTabMark(const layout::LineFragment& tab, const layout::LayoutLine& line);
     void paintParagraphMark(const layout::LayoutLine& line);

@@ -16,13 +16,26 @@
 namespace nolvar::test {
 namespace {
 
-std::string document(const std::vector<std::string>& paragraphs)
+// Paragraphs of runs, every run in DejaVu Sans at 24 pt.
+std::string document(const std::vector<std::vector<std::string>>& paragraphs)
 {
     std::string body;
-    for (std::size_t i = 0; i < paragraphs.size(); ++i)
-        body += std::string(i ? ", " : "") + R"({"t": "p", "id": "p)" + std::to_string(i) + R"(", "sec": "sec1", "runs": [)"
-              + R"({"t": "text", "text": ")" + paragraphs[i] + R"(", "char": {"font": "DejaVu Sans", "size": 24}}]})";
+    for (std::size_t i = 0; i < paragraphs.size(); ++i) {
+        std::string runs;
+        for (const std::string& run : paragraphs[i])
+            runs += std::string(runs.empty() ? "" : ", ") + R"({"t": "text", "text": ")" + run
+                  + R"(", "char": {"font": "DejaVu Sans", "size": 24}})";
+        body += std::string(i ? ", " : "") + R"({"t": "p", "id": "p)" + std::to_string(i)
+              + R"(", "sec": "sec1", "runs": [)" + runs + "]}";
+    }
     return R"({"version": 1, "sections": [{"id": "sec1", "page": {"w": 11910, "h": 16830}}], "body": [)" + body + "]}";
+}
+
+std::string document(const std::vector<std::string>& paragraphs)
+{
+    std::vector<std::vector<std::string>> oneRunEach;
+    for (const std::string& text : paragraphs) oneRunEach.push_back({text});
+    return document(oneRunEach);
 }
 
 // The ink of a line as stretches of columns, gaps narrower than `gap` px closed.
@@ -41,7 +54,8 @@ std::vector<std::pair<int, int>> inkStretches(const juce::Image& image, int gap)
 
 class BidiRun : public ::testing::Test {
 protected:
-    juce::Image png(const std::vector<std::string>& paragraphs)
+    template <typename Paragraphs>
+    juce::Image png(const Paragraphs& paragraphs)
     {
         writeFile(dir / "doc.json", document(paragraphs));
         const RunResult r = runCli({"convert", "doc.json", "out.png"}, {}, dir.path());
@@ -54,9 +68,9 @@ protected:
 TEST_F(BidiRun, TheFirstArabicWordStandsAtTheRightEndOfItsLine)
 {
     const int gap = 6; // wider than the gaps inside a word, narrower than a space at 24 pt
-    const auto line = inkStretches(png({"مرحبا بالعالم"}), gap);
-    const auto first = inkStretches(png({"مرحبا"}), gap);
-    const auto second = inkStretches(png({"بالعالم"}), gap);
+    const auto line = inkStretches(png(std::vector<std::string>{"مرحبا بالعالم"}), gap);
+    const auto first = inkStretches(png(std::vector<std::string>{"مرحبا"}), gap);
+    const auto second = inkStretches(png(std::vector<std::string>{"بالعالم"}), gap);
     ASSERT_EQ(line.size(), 2u);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
@@ -65,6 +79,22 @@ TEST_F(BidiRun, TheFirstArabicWordStandsAtTheRightEndOfItsLine)
     ASSERT_GT(std::abs(firstWidth - secondWidth), 4) << "the probe needs words of different widths";
     EXPECT_NEAR(line[1].second - line[1].first, firstWidth, 2) << "right end";
     EXPECT_NEAR(line[0].second - line[0].first, secondWidth, 2) << "left end";
+}
+
+TEST_F(BidiRun, PunctuationInRunsOfItsOwnIsDrawnAsInOneRun)
+{
+    // Writers often give the brackets and colons of a Hebrew sentence runs of their own: the
+    // page must look as it does with the sentence in one run.
+    using Paragraphs = std::vector<std::vector<std::string>>;
+    const juce::Image whole = png(Paragraphs{{"שלום (עולם): ____"}});
+    const juce::Image cut = png(Paragraphs{{"שלום ", "(", "עולם", "): ", "____"}});
+    ASSERT_TRUE(whole.isValid());
+    ASSERT_TRUE(cut.isValid());
+    int differing = 0;
+    for (int y = 0; y < whole.getHeight(); ++y)
+        for (int x = 0; x < whole.getWidth(); ++x)
+            if (std::abs(whole.getPixelAt(x, y).getBrightness() - cut.getPixelAt(x, y).getBrightness()) > 0.5f) ++differing;
+    EXPECT_LT(differing, 20);
 }
 
 TEST_F(BidiRun, PdfTextGivesTheWordsInLogicalOrder)

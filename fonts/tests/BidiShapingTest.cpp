@@ -120,6 +120,35 @@ TEST_F(SystemFonts, EveryCharacterOfARightToLeftTextIsThereOnce)
     EXPECT_EQ(read, text);
 }
 
+TEST_F(SystemFonts, PunctuationDrawnRightToLeftIsReversedAndMirrored)
+{
+    // Punctuation with no letter of its own, drawn as a piece of a right-to-left line: read
+    // left to right, its characters come last to first, and a bracket takes its mirror image.
+    JuceMeasurer measurer;
+    nolvar::model::CharFormat format;
+    format.font = "DejaVu Sans";
+    format.size = 15;
+    const FontSpec spec = measurer.fontSpecFor(format);
+    const auto forward = measurer.shapeForDrawing(u"(: __", format, spec);
+    const auto mirrored = measurer.shapeForDrawing(u"(: __", format, spec, true);
+    std::u16string read;
+    for (const auto& g : mirrored->glyphs) read += static_cast<char16_t>(g.getCharacter());
+    EXPECT_EQ(read, u"__ :(");
+    EXPECT_DOUBLE_EQ(mirrored->width, forward->width);
+    const auto closing = measurer.shapeForDrawing(u")", format, spec);
+    ASSERT_FALSE(mirrored->glyphs.empty());
+    EXPECT_EQ(mirrored->glyphs.back().glyphNumber, closing->glyphs.front().glyphNumber);
+
+    // Text with right-to-left letters finds its own direction: the flag changes nothing.
+    const auto hebrew = measurer.shapeForDrawing(u"(שלום)", format, spec);
+    const auto flagged = measurer.shapeForDrawing(u"(שלום)", format, spec, true);
+    ASSERT_EQ(hebrew->glyphs.size(), flagged->glyphs.size());
+    for (std::size_t i = 0; i < hebrew->glyphs.size(); ++i) {
+        EXPECT_EQ(hebrew->glyphs[i].glyphNumber, flagged->glyphs[i].glyphNumber);
+        EXPECT_FLOAT_EQ(hebrew->glyphs[i].getLeft(), flagged->glyphs[i].getLeft());
+    }
+}
+
 TEST_F(SystemFonts, LeftToRightTextKeepsItsFastPath)
 {
     // A text with no right-to-left character is laid out exactly as before: JUCE's arrangement

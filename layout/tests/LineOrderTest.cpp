@@ -233,3 +233,32 @@ TEST(LineOrder, JustifiedLinesAreFlushAtBothEdgesInEitherDirection)
         }
     }
 }
+
+TEST(LineOrder, PiecesAtRightToLeftLevelsAreDrawnRightToLeft)
+{
+    // A piece of punctuation alone in its run between right-to-left words takes its level from
+    // the paragraph, and the painter must draw it right to left: its characters reversed and
+    // its brackets mirrored.
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::string levels;
+        int paragraph;
+        std::vector<int> cuts;
+        std::vector<bool> rightToLeft; // per piece, left to right
+    };
+    const Case cases[] = {
+        {"punctuation runs of a right-to-left sentence", u"AB (CD).", "11111111", 1, {3, 4, 6},
+         {true, true, true, true}},
+        {"numbers inside right-to-left text", u"AB 12 CD", "11122111", 1, {}, {true, false, true}},
+        {"a right-to-left word inside left-to-right text", u"ab CD ef", "00011000", 0, {}, {false, true, false}},
+    };
+    for (const auto& c : cases) {
+        FakeMeasurer measurer;
+        std::vector<LineFragment> line = makeLine(c.text, c.cuts, measurer);
+        orderLine(line, levelsOf(c.levels, static_cast<std::uint8_t>(c.paragraph)), measurer);
+        std::vector<bool> flags;
+        for (const auto& f : line) flags.push_back(f.rightToLeft);
+        EXPECT_EQ(flags, c.rightToLeft) << c.name;
+    }
+}
