@@ -169,8 +169,10 @@ public:
     // Replaces ranges of one paragraph (in document order, not overlapping) by `text`, with the
     // result insertText would give for each from the last to the first, as one command. It
     // edits from the first to the last, so each edit moves only the text not yet replaced and
-    // the cost follows the length of the result, not matches times result.
-    CommandResult replaceInParagraph(std::span<const model::Range> ranges, std::u16string_view text);
+    // the cost follows the length of the result, not matches times result. `lengthChanges`,
+    // when given, receives how much each range's replacement changed the paragraph's length.
+    CommandResult replaceInParagraph(std::span<const model::Range> ranges, std::u16string_view text,
+                                     std::vector<int>* lengthChanges = nullptr);
 };
 
 // Replaces every match (at most kMaxFindMatches), last to first, in one batch; returns the
@@ -178,7 +180,8 @@ public:
 int replaceAll(Commands& commands, std::u16string_view find, std::u16string_view replacement,
                const FindOptions& options);
 // The replacing half of replaceAll, for matches a search already found (findAll's order): one
-// batch "Reemplazar todos", the matches of one paragraph in one command.
+// batch "Reemplazar todos", the matches of one paragraph in one command, and the comments and
+// bookmarks moved with the text (edit/Anchors.h).
 void replaceMatches(Commands& commands, const std::vector<model::Range>& matches, std::u16string_view replacement);
 // Whether the document, with every match replaced by a text of `replacementUnits` UTF-16 units
 // (and the history's copy of those texts), stays within the record budget a document may

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "edit/Anchors.h"
 #include "edit/Commands.h"
 #include "model/Build.h"
 #include "model/DocumentJson.h"
@@ -252,6 +253,11 @@ Json propsForEdit(Document& doc, const Range& r, const Json* props, const std::o
     return chars;
 }
 
+int lengthOfBlock(Document& document, const std::string& id) {
+    const Block* block = document.findBlock(id);
+    return block ? model::paragraphLength(*block) : 0;
+}
+
 bool sameParagraph(const Range& a, const Range& b) {
     return a.anchor.blockId == a.focus.blockId && b.anchor.blockId == b.focus.blockId &&
            a.anchor.blockId == b.anchor.blockId;
@@ -301,7 +307,8 @@ CommandResult Commands::insertTextImpl(const Range& range, std::u16string_view t
     return result;
 }
 
-CommandResult Commands::replaceInParagraph(std::span<const Range> ranges, std::u16string_view text) {
+CommandResult Commands::replaceInParagraph(std::span<const Range> ranges, std::u16string_view text,
+                                           std::vector<int>* lengthChanges) {
     if (ranges.empty() || isReadOnly()) return noopAt(std::nullopt);
     Document& doc = *document;
     const Range whole = orderedRange(doc, Range{ranges.front().anchor, ranges.back().focus});
@@ -318,7 +325,10 @@ CommandResult Commands::replaceInParagraph(std::span<const Range> ranges, std::u
             moved.anchor.offset = static_cast<int>(moved.anchor.offset + shift);
             moved.focus.offset = static_cast<int>(moved.focus.offset + shift);
             const Range r = orderedRange(d, moved);
-            if (text.empty() && collapsed(r)) continue;
+            if (text.empty() && collapsed(r)) {
+                if (lengthChanges) lengthChanges->push_back(0);
+                continue;
+            }
             const Json chars = propsForEdit(d, r, nullptr, revision);
             const Block* block = d.findBlock(r.anchor.blockId);
             const long long before = block ? model::paragraphLength(*block) : 0;
@@ -327,7 +337,9 @@ CommandResult Commands::replaceInParagraph(std::span<const Range> ranges, std::u
             // Where the last-to-first order would leave it: after the first replacement.
             if (!edit.caret) edit.caret = caret;
             block = d.findBlock(r.anchor.blockId);
-            shift += (block ? model::paragraphLength(*block) : 0) - before;
+            const long long change = (block ? model::paragraphLength(*block) : 0) - before;
+            if (lengthChanges) lengthChanges->push_back(static_cast<int>(change));
+            shift += change;
         }
     };
     const int untouched = spanCount == 1 ? spanFirst - first : 0;
@@ -354,15 +366,31 @@ bool replacementFits(const model::Document& document, const std::vector<Range>& 
 
 void replaceMatches(Commands& commands, const std::vector<Range>& matches, std::u16string_view replacement) {
     if (matches.empty()) return;
+    // Each match's own change of its paragraph's length, for the anchors beside the text.
+    std::vector<ReplacedSpan> spans(matches.size());
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        spans[i].blockId = matches[i].anchor.blockId;
+        spans[i].start = std::min(matches[i].anchor.offset, matches[i].focus.offset);
+        spans[i].end = std::max(matches[i].anchor.offset, matches[i].focus.offset);
+    }
     commands.runBatch("Reemplazar todos", [&] {
         std::size_t end = matches.size();
         while (end > 0) {
             std::size_t begin = end - 1;
             while (begin > 0 && sameParagraph(matches[begin - 1], matches[end - 1])) --begin;
-            if (end - begin == 1) commands.insertText(matches[begin], replacement, nullptr);
-            else commands.replaceInParagraph(std::span<const Range>(matches).subspan(begin, end - begin), replacement);
+            if (end - begin == 1) {
+                const int before = lengthOfBlock(*commands.document, matches[begin].anchor.blockId);
+                commands.insertText(matches[begin], replacement, nullptr);
+                spans[begin].lengthChange = lengthOfBlock(*commands.document, matches[begin].anchor.blockId) - before;
+            } else {
+                std::vector<int> changes;
+                commands.replaceInParagraph(std::span<const Range>(matches).subspan(begin, end - begin), replacement,
+                                            &changes);
+                for (std::size_t i = 0; i < changes.size() && begin + i < end; ++i) spans[begin + i].lengthChange = changes[i];
+            }
             end = begin;
         }
+        moveAnchorsForReplacement(commands, spans);
     });
 }
 
