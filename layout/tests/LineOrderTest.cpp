@@ -77,18 +77,27 @@ TEST(LineOrder, PiecesStandInVisualOrder)
         std::vector<int> cuts;
         std::vector<std::u16string> visual; // left to right
         double left;                        // x of the leftmost piece
+        // Each piece's mark for the painter: at a right-to-left level, it is drawn right to
+        // left even with no right-to-left letter of its own (the punctuation runs).
+        std::vector<bool> rightToLeft;
     };
     const Case cases[] = {
-        {"left to right stays whole", u"ab cd", "00000", 0, {}, {u"ab cd"}, 10},
-        {"a right-to-left word inside left-to-right text", u"ab CD ef", "00011000", 0, {}, {u"ab ", u"CD", u" ef"}, 10},
-        {"right-to-left words one fragment each", u"AB CD", "11111", 1, {2, 3}, {u"CD", u" ", u"AB"}, 10},
-        {"numbers inside right-to-left text", u"AB 12 CD", "11122111", 1, {}, {u" CD", u"12", u"AB "}, 10},
+        {"left to right stays whole", u"ab cd", "00000", 0, {}, {u"ab cd"}, 10, {false}},
+        {"a right-to-left word inside left-to-right text", u"ab CD ef", "00011000", 0, {}, {u"ab ", u"CD", u" ef"}, 10,
+         {false, true, false}},
+        {"right-to-left words one fragment each", u"AB CD", "11111", 1, {2, 3}, {u"CD", u" ", u"AB"}, 10,
+         {true, true, true}},
+        {"punctuation runs of a right-to-left sentence", u"AB (CD).", "11111111", 1, {3, 4, 6},
+         {u").", u"CD", u"(", u"AB "}, 10, {true, true, true, true}},
+        {"numbers inside right-to-left text", u"AB 12 CD", "11122111", 1, {}, {u" CD", u"12", u"AB "}, 10,
+         {true, false, true}},
         {"levels 0, 1 and 2", u"ab CD 12 EF gh", "00011122111000", 0, {},
-         {u"ab ", u" EF", u"12", u"CD ", u" gh"}, 10},
-        {"spaces at the line's end hang on the left", u"AB CD  ", "1111111", 1, {}, {u"  ", u"AB CD"}, 2},
+         {u"ab ", u" EF", u"12", u"CD ", u" gh"}, 10, {false, true, false, true, false}},
+        {"spaces at the line's end hang on the left", u"AB CD  ", "1111111", 1, {}, {u"  ", u"AB CD"}, 2,
+         {true, true}},
         {"a tab keeps its place", u"AB CD\tEF GH", "11111111111", 1, {2, 3, 5, 6, 8, 9},
-         {u"CD", u" ", u"AB", u"\t", u"GH", u" ", u"EF"}, 10},
-        {"an even right-to-left line is left alone", u"ab 12", "22222", 1, {}, {u"ab 12"}, 10},
+         {u"CD", u" ", u"AB", u"\t", u"GH", u" ", u"EF"}, 10, {true, true, true, false, true, true, true}},
+        {"an even right-to-left line is left alone", u"ab 12", "22222", 1, {}, {u"ab 12"}, 10, {false}},
     };
     for (const auto& c : cases) {
         FakeMeasurer measurer;
@@ -97,8 +106,13 @@ TEST(LineOrder, PiecesStandInVisualOrder)
         orderLine(line, levelsOf(c.levels, static_cast<std::uint8_t>(c.paragraph)), measurer);
 
         std::vector<std::u16string> visual;
-        for (const auto& f : line) visual.push_back(pieceText(f));
+        std::vector<bool> rightToLeft;
+        for (const auto& f : line) {
+            visual.push_back(pieceText(f));
+            rightToLeft.push_back(f.rightToLeft);
+        }
         EXPECT_EQ(visual, c.visual) << c.name;
+        EXPECT_EQ(rightToLeft, c.rightToLeft) << c.name;
         ASSERT_FALSE(line.empty()) << c.name;
         EXPECT_DOUBLE_EQ(line.front().x, c.left) << c.name;
         for (std::size_t i = 1; i < line.size(); ++i)
@@ -234,31 +248,3 @@ TEST(LineOrder, JustifiedLinesAreFlushAtBothEdgesInEitherDirection)
     }
 }
 
-TEST(LineOrder, PiecesAtRightToLeftLevelsAreDrawnRightToLeft)
-{
-    // A piece of punctuation alone in its run between right-to-left words takes its level from
-    // the paragraph, and the painter must draw it right to left: its characters reversed and
-    // its brackets mirrored.
-    struct Case {
-        const char* name;
-        std::u16string text;
-        std::string levels;
-        int paragraph;
-        std::vector<int> cuts;
-        std::vector<bool> rightToLeft; // per piece, left to right
-    };
-    const Case cases[] = {
-        {"punctuation runs of a right-to-left sentence", u"AB (CD).", "11111111", 1, {3, 4, 6},
-         {true, true, true, true}},
-        {"numbers inside right-to-left text", u"AB 12 CD", "11122111", 1, {}, {true, false, true}},
-        {"a right-to-left word inside left-to-right text", u"ab CD ef", "00011000", 0, {}, {false, true, false}},
-    };
-    for (const auto& c : cases) {
-        FakeMeasurer measurer;
-        std::vector<LineFragment> line = makeLine(c.text, c.cuts, measurer);
-        orderLine(line, levelsOf(c.levels, static_cast<std::uint8_t>(c.paragraph)), measurer);
-        std::vector<bool> flags;
-        for (const auto& f : line) flags.push_back(f.rightToLeft);
-        EXPECT_EQ(flags, c.rightToLeft) << c.name;
-    }
-}
