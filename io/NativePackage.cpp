@@ -50,6 +50,17 @@ std::optional<std::vector<std::uint8_t>> readListedMedia(const ZipReader& zip, M
     return budget.read(zip, std::string(mediaPrefix) + baseName(item.file));
 }
 
+// The stored type is quoted to the user as printable ASCII: a MIME type is nothing else, and a
+// control byte in it could steer the terminal the message is printed on.
+std::string quotableType(std::string_view type) {
+    std::string out(type);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E) c = '?';
+    }
+    return out;
+}
+
 } // namespace
 
 bool isSafeMediaName(std::string_view name) noexcept {
@@ -104,7 +115,7 @@ core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {
     if (const auto mimetype = zip->readText("mimetype", maxMimetypeBytes)) {
         const std::string_view trimmed = trimAscii(std::string_view(*mimetype));
         if (trimmed != nativeMimeType)
-            return core::fail(messages::packageOfOtherType(trimmed));
+            return core::fail(messages::packageOfOtherType(quotableType(trimmed)));
     }
 
     const auto json = zip->readText("document.json", maxDocumentBytes);

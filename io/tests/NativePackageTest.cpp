@@ -113,6 +113,9 @@ TEST(NativePackage, MimetypeEntryIsCheckedOnlyWhenPresentAndSmall) {
         {std::string(" Application/x-nolvar"), "El archivo no es un documento de Nolvar (tipo «Application/x-nolvar»)"},
         {std::string("application/zip"), "El archivo no es un documento de Nolvar (tipo «application/zip»)"},
         {std::string(""), "El archivo no es un documento de Nolvar (tipo «»)"},
+        // Bytes that are not a type (another entry's deflate stream, escape sequences) are
+        // quoted as printable ASCII only.
+        {std::string("\x1B]2;x\x07\xC3\xA9\x9C\0z", 11), "El archivo no es un documento de Nolvar (tipo «?]2;x?????z»)"},
     };
     for (const auto& [mimetype, error] : cases) {
         SCOPED_TRACE(mimetype.value_or("(none)"));
