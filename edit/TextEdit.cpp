@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "edit/Anchors.h"
 #include "edit/Commands.h"
+#include "edit/ParagraphTail.h"
 #include "model/Build.h"
 #include "model/DocumentJson.h"
 #include "model/Editing.h"
@@ -317,10 +320,20 @@ CommandResult Commands::replaceInParagraph(std::span<const Range> ranges, std::u
     const std::optional<Json> revision = revisionForEdit(doc);
 
     CommandResult edit;
+    const std::string& paragraphId = whole.anchor.blockId;
+    // The paragraph holds its text only up to one code unit past the range being replaced (the
+    // unit an insertion looks at to keep a surrogate pair whole); the rest waits in the tail.
+    const auto reach = [](const Range& range) {
+        return static_cast<int>(std::min<long long>(std::max(range.anchor.offset, range.focus.offset) + 1LL,
+                                                    std::numeric_limits<int>::max()));
+    };
     const auto mutation = [&](Document& d) {
+        std::optional<ParagraphTail> tail;
+        if (Block* paragraph = d.findBlock(paragraphId)) tail.emplace(*paragraph, reach(ranges.front()));
         // Each edit moves the text after it by the change in the paragraph's length.
         long long shift = 0;
         for (const Range& range : ranges) {
+            if (Block* paragraph = d.findBlock(paragraphId); paragraph && tail) tail->restoreUpTo(*paragraph, reach(range));
             Range moved = range;
             moved.anchor.offset = static_cast<int>(moved.anchor.offset + shift);
             moved.focus.offset = static_cast<int>(moved.focus.offset + shift);
@@ -340,6 +353,10 @@ CommandResult Commands::replaceInParagraph(std::span<const Range> ranges, std::u
             const long long change = (block ? model::paragraphLength(*block) : 0) - before;
             if (lengthChanges) lengthChanges->push_back(static_cast<int>(change));
             shift += change;
+        }
+        if (Block* paragraph = d.findBlock(paragraphId); paragraph && tail) {
+            tail->restoreAll(*paragraph);
+            paragraph->normalizeRuns();
         }
     };
     const int untouched = spanCount == 1 ? spanFirst - first : 0;

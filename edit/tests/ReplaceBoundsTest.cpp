@@ -38,10 +38,20 @@ TEST(ReplaceBounds, OneMillionCharacterLine)
         std::u16string line(1000000, u'b');
         for (int i = 0; i < 5000; ++i) line[static_cast<std::size_t>(i) * 200] = u'a';
         return replacesAndReverts(docOf({para("b1", line)}), u"a", 5000);
-        // Memory is the promise here; the time bound only catches a runaway. The run costs about
-        // 14 CPU seconds on a quiet machine, half of it page faults, which grow past 30 under a
-        // fully loaded parallel test run.
+        // Memory is the promise here; the time bound only catches a runaway.
     }, 1024, 60, 120);
+}
+
+// Matches gathered at the start of a long run: each edit splits and merges the run it lands in,
+// so an edit that carried the rest of the line along would cost matches times line.
+TEST(ReplaceBounds, MatchesAtTheStartOfALongLine)
+{
+    SKIP_UNLESS_OPTIMISED();
+    test::expectBounded("5,000 replacements in the first 10,000 characters of a 20,000,000-character line", [] {
+        std::u16string line(20000000, u'b');
+        for (int i = 0; i < 5000; ++i) line[static_cast<std::size_t>(i) * 2] = u'a';
+        return replacesAndReverts(docOf({para("b1", line)}), u"a", 5000);
+    }, 1024, 10);
 }
 
 TEST(ReplaceBounds, EveryCellOfALargeTable)

@@ -204,11 +204,18 @@ TEST(TextEdit, ReplaceInOneParagraphAsMatchByMatch)
         {"across runs", u"ab", u"Q", false},
         {"tracked", u"a", u"oo", true},
         {"tracked delete", u"b", u"", true},
+        {"adjacent", u"ba", u"", false},
+        {"paragraph's end", u"final a", u"z", false},
+        {"beside a tab", u"c", u"de", false},
+        {"beside a surrogate pair", u"d", u"\U0001F600", false},
+        {"tracked beside a surrogate pair", u"d", u"e", true},
     };
     for (const Case& c : cases) {
         auto make = [&] {
             model::Document doc = docOf({para("b1", u"banana "), para("b2", u"cabana")});
             doc.blocks[0].runs.push_back(model::makeText(u"abab", bold));
+            doc.blocks[0].runs.push_back(model::makeTab());
+            doc.blocks[0].runs.push_back(model::makeText(u"c\U0001F600d\U0001F600cd", bold));
             doc.blocks[0].runs.push_back(model::makeText(u" final a", Json()));
             doc.tracking.enabled = c.tracked;
             return doc;
