@@ -277,8 +277,12 @@ core::Result<Document> readDocument(const Json& json, Json* consumed, std::vecto
     doc.activeView = objectOr(json["activeView"], defaultActiveView());
 
     doc.extras = Json::emptyObject();
-    for (const Json::Member& m : json.objectRef())
-        if (!isDocumentKey(m.key)) doc.extras.set(m.key, m.value);
+    core::JsonMemberIndex extrasIndex;
+    for (const Json::Member& m : json.objectRef()) {
+        if (isDocumentKey(m.key)) continue;
+        if (Json::Member* same = extrasIndex.find(doc.extras.members, m.key)) same->value = m.value;
+        else doc.extras.members.emplace_back(std::string(m.key), Json(m.value));
+    }
     return doc;
 }
 
@@ -357,8 +361,9 @@ Json documentToJson(const Document& doc) {
     append(out, "dictionary", std::move(dictionary));
     append(out, "activeView", doc.activeView.isObject() ? doc.activeView : Json::emptyObject());
 
+    core::JsonMemberIndex written;
     for (const Json::Member& m : doc.extras.objectRef()) {
-        if (m.key == "_warnings" || out.find(m.key)) continue;
+        if (m.key == "_warnings" || written.find(out.members, m.key)) continue;
         append(out, m.key, m.value);
     }
     return out;

@@ -14,6 +14,7 @@
 
 #include "core/Json.h"
 #include "core/JsonCursor.h"
+#include "core/JsonMemberIndex.h"
 #include "core/JsonStream.h"
 #include "core/Result.h"
 #include "model/Block.h"
@@ -45,6 +46,7 @@ void takeMembersInto(core::Json& record, std::span<const std::string_view> known
         extras = core::Json::emptyObject();
     if (!record.isObject()) return;
     std::uint32_t seen = 0;
+    core::JsonMemberIndex extrasIndex;
     for (core::Json::Member& m : record.members) {
         const std::string_view key = m.key;
         std::size_t k = 0;
@@ -55,13 +57,7 @@ void takeMembersInto(core::Json& record, std::span<const std::string_view> known
             take(k, m.value);
             continue;
         }
-        core::Json::Member* same = nullptr;
-        for (core::Json::Member& e : extras.members)
-            if (e.key == key) {
-                same = &e;
-                break;
-            }
-        if (same)
+        if (core::Json::Member* same = extrasIndex.find(extras.members, key))
             same->value = std::move(m.value);
         else
             extras.members.emplace_back(std::move(m.key), std::move(m.value));

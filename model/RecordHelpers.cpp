@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/JsonMemberIndex.h"
 #include "core/Unicode.h"
 
 namespace nolvar::model {
@@ -11,9 +12,12 @@ using core::Json;
 Json collectExtras(const Json& record, std::span<const std::string_view> knownKeys) {
     Json extras = Json::emptyObject();
     if (!record.isObject()) return extras;
+    core::JsonMemberIndex index;
     for (const Json::Member& m : record.objectRef()) {
         if (std::find(knownKeys.begin(), knownKeys.end(), std::string_view(m.key)) != knownKeys.end()) continue;
-        extras.set(m.key, m.value);
+        // As set would: a repeated key keeps its first place and its last value.
+        if (Json::Member* same = index.find(extras.members, m.key)) same->value = m.value;
+        else extras.members.emplace_back(std::string(m.key), Json(m.value));
     }
     return extras;
 }
@@ -24,9 +28,11 @@ Json collectExtras(const Json& record, std::initializer_list<std::string_view> k
 
 void writeExtras(Json& target, const Json& extras) {
     if (!extras.isObject() || &target == &extras) return;
+    Json::Object& members = target.objectMut();
+    core::JsonMemberIndex index;
     for (const Json::Member& m : extras.objectRef()) {
-        if (target.find(m.key)) continue;
-        target.set(m.key, m.value);
+        if (index.find(members, m.key)) continue;
+        members.emplace_back(std::string(m.key), Json(m.value));
     }
 }
 
