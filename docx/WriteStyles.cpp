@@ -5,9 +5,12 @@
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace nolvar::docx {
 
@@ -44,25 +47,75 @@ std::string writtenParent(const core::Json& style) {
     return wordStyleId(io::jsonToText(style["basedOn"]));
 }
 
+using ParentMap = std::map<std::string, std::string, std::less<>>;
+
+// The loops of parents as they stand: each id on one is numbered by its loop. A parent that is
+// no style ends its chain. Each id is visited once.
+std::map<std::string_view, std::size_t> loopsOfParents(const ParentMap& parentOf, std::size_t& loops) {
+    std::map<std::string_view, std::size_t> loopOf;
+    enum class Visit { OnPath, Done };
+    std::map<std::string_view, Visit> visits;
+    std::vector<std::string_view> path;
+    for (const auto& entry : parentOf) {
+        path.clear();
+        for (std::string_view at = entry.first;;) {
+            const auto node = parentOf.find(at);
+            if (node == parentOf.end()) break;
+            const auto [visit, fresh] = visits.try_emplace(node->first, Visit::OnPath);
+            if (!fresh) {
+                if (visit->second == Visit::OnPath) {
+                    for (auto on = std::find(path.begin(), path.end(), node->first); on != path.end(); ++on)
+                        loopOf[*on] = loops;
+                    ++loops;
+                }
+                break;
+            }
+            path.push_back(node->first);
+            if (node->second.empty()) break;
+            at = node->second;
+        }
+        for (const std::string_view id : path) visits[id] = Visit::Done;
+    }
+    return loopOf;
+}
+
 // The styles whose parent is left out, so that no chain of parents the file holds comes back to
 // where it started: some readers follow such a loop until they fail. In order, a style whose
 // parents as they stand lead back to it loses its own; the loop ends there.
 std::set<const core::Json*> parentsClosingLoops(const core::Json& styles) {
-    std::map<std::string, std::string, std::less<>> parentOf;
+    ParentMap parentOf;
     for (const core::Json& style : styles.arrayRef())
         if (style.isObject()) parentOf[wordStyleId(io::jsonToText(style["id"]))] = writtenParent(style);
+    // A style whose parent is the one its id stands for in the map (every style but a repeated
+    // id's others) leads back to itself exactly when its id lies on a loop still closed: no walk
+    // along a chain of thousands of styles per style.
+    std::size_t loops = 0;
+    const std::map<std::string_view, std::size_t> loopOf = loopsOfParents(parentOf, loops);
+    std::vector<bool> open(loops, false);
+    const auto leaveParentOut = [&](const std::string& id) {
+        const auto loop = loopOf.find(id);
+        if (loop != loopOf.end()) open[loop->second] = true;
+        parentOf[id].clear();
+    };
     std::set<const core::Json*> closing;
     for (const core::Json& style : styles.arrayRef()) {
         if (!style.isObject()) continue;
         const std::string id = wordStyleId(io::jsonToText(style["id"]));
         std::string at = writtenParent(style);
+        if (const auto own = parentOf.find(id); own != parentOf.end() && own->second == at) {
+            const auto loop = loopOf.find(id);
+            if (loop == loopOf.end() || open[loop->second]) continue;
+            closing.insert(&style);
+            leaveParentOut(id);
+            continue;
+        }
         for (std::size_t steps = 0; !at.empty() && at != id && steps <= parentOf.size(); ++steps) {
             const auto next = parentOf.find(at);
             at = next == parentOf.end() ? std::string() : next->second;
         }
         if (at.empty() || at != id) continue;
         closing.insert(&style);
-        parentOf[id].clear();
+        leaveParentOut(id);
     }
     return closing;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "docx/tests/DocxTestSupport.h"
+#include "testing/ChildProcess.h"
 
 #include <string>
 #include <vector>
@@ -61,6 +62,12 @@ TEST(DocxStyles, ALoopOfParentsIsWrittenOpen) {
             {"id":"C","basedOn":"A"}])", {"T>A", "B>C", "C>A"}},
         {"no loop", R"([{"id":"Normal"},{"id":"A","basedOn":"Normal"},{"id":"B","basedOn":"A"},{"id":"C","basedOn":"Gone"}])",
          {"A>Normal", "B>A", "C>Gone"}},
+        {"two loops", R"([{"id":"A","basedOn":"B"},{"id":"C","basedOn":"D"},{"id":"B","basedOn":"A"},{"id":"D","basedOn":"C"},
+            {"id":"E","basedOn":"C"}])", {"B>A", "D>C", "E>C"}},
+        {"a repeated id on a loop", R"([{"id":"A","basedOn":"B"},{"id":"B","basedOn":"A"},{"id":"A","basedOn":"C"},
+            {"id":"C","basedOn":"A"}])", {"B>A", "C>A"}},
+        {"a repeated id off the loop", R"([{"id":"A","basedOn":"X"},{"id":"B","basedOn":"A"},{"id":"A","basedOn":"B"}])",
+         {"A>X", "A>B"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -78,6 +85,25 @@ TEST(DocxStyles, ALoopOfParentsIsWrittenOpen) {
             parents.push_back(id + ">" + xml.substr(parentStart, xml.find('"', parentStart) - parentStart));
         }
         EXPECT_EQ(parents, c.parents);
+    }
+}
+
+// Each style's parents are not walked one by one: a chain of 20,000 styles that closes into
+// a loop, and one that does not, are written in a time that follows their count.
+TEST(DocxStyles, LongChainsOfParentsAreWrittenInBoundedTime) {
+    for (const bool loop : {true, false}) {
+        std::string styles = R"({"styles":[)";
+        const int count = 20000;
+        for (int i = 0; i < count; ++i) {
+            const std::string parent = i + 1 < count ? "S" + std::to_string(i + 1) : loop ? "S0" : "Normal";
+            styles += (i ? "," : "") + std::string(R"({"id":"S)") + std::to_string(i) + R"(","basedOn":")" + parent + "\"}";
+        }
+        styles += "]}";
+        test::expectBounded(loop ? "a loop of 20,000 styles" : "a chain of 20,000 styles", [&styles, loop] {
+            const std::string xml = writerFor(styles)->writeStyles();
+            const bool firstOpen = xml.find(R"(w:styleId="S0"><w:name w:val="S0"/><w:qFormat/>)") != std::string::npos;
+            return firstOpen == loop && xml.find(R"(<w:basedOn w:val="S19999"/>)") != std::string::npos;
+        }, 256, 5);
     }
 }
 
