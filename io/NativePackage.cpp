@@ -1,5 +1,6 @@
 #include "io/NativePackage.h"
 
+#include "core/Unicode.h"
 #include "io/FileRead.h"
 #include "io/MediaSniff.h"
 #include "io/Messages.h"
@@ -68,7 +69,9 @@ bool isSafeMediaName(std::string_view name) noexcept {
     for (const char c : name) {
         if (static_cast<unsigned char>(c) < 0x20 || c == '/' || c == '\\' || c == ':') return false;
     }
-    return true;
+    // The name of an entry comes as stored, malformed bytes included; as a media key it is
+    // written into document.json, which must stay UTF-8.
+    return core::isValidUtf8(name);
 }
 
 model::MediaBytes makeMediaBytes(std::vector<std::uint8_t> bytes) {

@@ -17,8 +17,8 @@ namespace nolvar::io {
 inline constexpr std::string_view nativeMimeType = "application/x-nolvar";
 
 // A name that may become part of a media path or an entry name: not empty, not "." or "..",
-// at most 255 bytes, no byte below 0x20 and none of '/', '\' and ':'. Unsafe names are skipped,
-// never repaired.
+// at most 255 bytes of well-formed UTF-8, no byte below 0x20 and none of '/', '\' and ':'.
+// Unsafe names are skipped, never repaired.
 bool isSafeMediaName(std::string_view name) noexcept;
 
 // The package bytes. Media items without bytes or with an unsafe key get no entry but stay

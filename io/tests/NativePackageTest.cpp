@@ -5,6 +5,8 @@
 #include "io/AtomicWrite.h"
 #include "testing/ZipBuilder.h"
 #include "model/Build.h"
+#include "model/DocumentJson.h"
+#include "core/Unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,7 @@ TEST(NativePackage, SafeMediaNames) {
         {std::string(256, 'a'), false}, {"a/b", false},      {"a\\b", false},
         {"c:x", false},           {"tab\there", false},      {std::string("nul\0x", 5), false},
         {"...", true},
+        {"bad\xFF.png", false},  {"caf\xC3.png", false},   {"\xED\xA0\x80.png", false},
     };
     for (const auto& [name, safe] : cases) {
         SCOPED_TRACE(name);
@@ -192,6 +195,16 @@ TEST(NativePackage, UnlistedImagesAreAddedOtherEntriesIgnored) {
     ASSERT_TRUE(x.bytes);
     EXPECT_EQ(*x.bytes, extra);
     EXPECT_EQ(*loaded.document.media.at("photo.gif").bytes, photo);
+}
+
+TEST(NativePackage, AnUnlistedImageWithAMalformedNameIsLeftOut) {
+    const ByteList photo = makeGif(2, 2);
+    auto opened = openPackage(archive(R"({"version": 1})", {{"media/x\xFF\xFE.gif", photo}, {"media/y.gif", photo}}));
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    const auto& media = opened.value().document.media;
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_EQ(media.begin()->first, "y.gif");
+    EXPECT_TRUE(core::isValidUtf8(model::documentToJson(opened.value().document).dump()));
 }
 
 TEST(NativePackage, AttachMediaReplacesEveryField) {
