@@ -53,7 +53,11 @@ core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
                                                            : Kind::Other;
         }
         switch (kind) {
-        case Kind::NotZip: return core::fail(std::string(messages::kWordNotZip));
+        case Kind::NotZip:
+            // The bytes cannot tell a damaged package from a damaged Word file; the name can.
+            return core::fail(std::string(formatFromPath(std::filesystem::path(fileName)) == FileFormat::Native
+                                              ? messages::kPackageNotZip
+                                              : messages::kWordNotZip));
         case Kind::Package: return openPackage(bytes);
         case Kind::Word: return importDocx(bytes, fileName.empty() ? core::defaultDocumentName : fileName);
         case Kind::Other: break;
