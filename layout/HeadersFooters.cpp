@@ -4,7 +4,9 @@
 
 #include "core/Ascii.h"
 #include "core/Unicode.h"
+#include "core/WorkBudget.h"
 #include "layout/EngineImpl.h"
+#include "layout/LineBytes.h"
 #include "layout/ParagraphLayout.h"
 
 namespace nolvar::layout {
@@ -150,6 +152,13 @@ void LayoutEngine::Impl::layoutHeadersFooters()
         const std::string id = key + "|" + sectionId + "|" + std::to_string(top);
         auto copy = fixed.find(id);
         if (copy == fixed.end()) copy = fixed.emplace(id, layoutArea(key, geometry, top, pageNumber, pageCount)).first;
+        // Each page holds its own copy, charged as pagination charges the lines it places: a
+        // header taller than the page leaves room for a line or two of text on each page, and
+        // thousands of pages would otherwise each hold the whole header uncounted.
+        for (const PageBlock& block : copy->second.blocks) {
+            core::chargeWork(kPageBlockBytes + block.blockId.size());
+            for (const LayoutLine& line : block.lines) chargeLine(line);
+        }
         return copy->second;
     };
     for (std::size_t i = 0; i < pages.size() && i < furniture.size(); ++i) {

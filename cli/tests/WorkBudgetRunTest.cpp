@@ -129,6 +129,20 @@ TEST(WorkBudgetRun, AWordOfAHundredMebibytesIsRefusedWithinItsBound) {
     expectHeavyCasesWithinBounds({{"word.docx", document, {}, nullptr}, {"word.docx", document, {"out.pdf"}, "out.pdf"}});
 }
 
+// A header taller than the page leaves a line of text on each page, and each of 10,000 pages
+// holds its own copy of the header's 500 lines.
+TEST(WorkBudgetRun, AHeaderTallerThanThePageIsCountedOnEveryPage) {
+    std::string body;
+    for (int i = 0; i < 500; ++i)
+        body += R"({"t":"p","id":"h)" + std::to_string(i) +
+                R"(","runs":[{"t":"text","text":"cabecera larga"}],"hf":{"kind":"header","variant":"default"}},)";
+    for (int i = 0; i < 2000; ++i)
+        body += std::string(i ? "," : "") + R"({"t":"p","id":"b)" + std::to_string(i) + R"(","runs":[{"t":"text","text":")" +
+                repeated("cuerpo ", 50) + R"("}]})";
+    const std::string document = R"({"version":1,"body":[)" + body + "]}";
+    expectHeavyCasesWithinBounds({{"header.json", document, {}, nullptr}, {"header.json", document, {"out.pdf"}, "out.pdf"}});
+}
+
 // The budget refuses only what cannot fit: an ordinary long document still goes to every
 // format.
 TEST(WorkBudgetRun, OrdinaryLongDocumentIsStillWritten) {
