@@ -74,15 +74,25 @@ std::string DocxWriter::writeRunProperties(const core::Json& c) {
             out += "\"/>";
         }
     }
-    static constexpr std::pair<std::string_view, std::string_view> toggles[] = {
-        {"bold", "w:b"}, {"italic", "w:i"}, {"allCaps", "w:caps"}, {"smallCaps", "w:smallCaps"}, {"strike", "w:strike"},
+    // Bold and italic are written for complex scripts too: Word and LibreOffice draw Arabic
+    // and Hebrew letters with w:bCs and w:iCs alone.
+    struct Toggle {
+        std::string_view key, element, complexScript;
     };
-    for (const auto& [key, element] : toggles) {
-        const core::Json* value = c.find(key);
+    static constexpr Toggle toggles[] = {
+        {"bold", "w:b", "w:bCs"}, {"italic", "w:i", "w:iCs"}, {"allCaps", "w:caps", {}},
+        {"smallCaps", "w:smallCaps", {}}, {"strike", "w:strike", {}},
+    };
+    for (const Toggle& toggle : toggles) {
+        const core::Json* value = c.find(toggle.key);
         if (!value) continue;
-        out += '<';
-        out += element;
-        out += io::jsonToBool(*value) ? "/>" : " w:val=\"0\"/>";
+        const std::string_view end = io::jsonToBool(*value) ? "/>" : " w:val=\"0\"/>";
+        for (const std::string_view element : {toggle.element, toggle.complexScript}) {
+            if (element.empty()) continue;
+            out += '<';
+            out += element;
+            out += end;
+        }
     }
     if (hasColor && !(linked && colorAuto)) {
         out += "<w:color w:val=\"";

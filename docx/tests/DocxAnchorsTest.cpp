@@ -29,7 +29,7 @@ std::string ce(int id) {
            "\"/></w:r>";
 }
 std::string r(const std::string& text) { return "<w:r><w:t>" + text + "</w:t></w:r>"; }
-std::string rb(const std::string& text) { return "<w:r><w:rPr><w:b/></w:rPr><w:t>" + text + "</w:t></w:r>"; }
+std::string rb(const std::string& text) { return "<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:t>" + text + "</w:t></w:r>"; }
 
 std::string documentWith(const std::string& body, const std::string& bookmarks, const std::string& comments = "[]") {
     return R"({"body":)" + body + R"(,"bookmarks":)" + bookmarks + R"(,"comments":)" + comments + "}";

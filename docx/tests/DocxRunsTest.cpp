@@ -22,7 +22,7 @@ TEST(DocxRuns, CharacterProperties) {
     const Case cases[] = {
         {"{}", ""},
         {R"({"bold":false,"italic":null,"allCaps":true,"smallCaps":0,"strike":"1"})",
-         "<w:b w:val=\"0\"/><w:i w:val=\"0\"/><w:caps/><w:smallCaps w:val=\"0\"/><w:strike/>"},
+         "<w:b w:val=\"0\"/><w:bCs w:val=\"0\"/><w:i w:val=\"0\"/><w:iCs w:val=\"0\"/><w:caps/><w:smallCaps w:val=\"0\"/><w:strike/>"},
         {R"({"font":" ","color":"red"})", "<w:color w:val=\"auto\"/>"},
         {R"({"font":"A&B ","color":"#c00000"})", "<w:rFonts w:ascii=\"A&amp;B \" w:hAnsi=\"A&amp;B \"/><w:color w:val=\"C00000\"/>"},
         {R"({"link":"http://x"})", "<w:rStyle w:val=\"Hyperlink\"/>"},
@@ -61,7 +61,7 @@ TEST(DocxRuns, CharacterProperties) {
         // Every element at once, in the schema's order.
         {R"({"sup":1,"underline":"double","highlight":"#00ff00","size":12,"spacing":10,"color":"#000000","strike":true,
              "smallCaps":true,"allCaps":true,"italic":true,"bold":true,"font":"Carlito","link":"#x"})",
-         "<w:rFonts w:ascii=\"Carlito\" w:hAnsi=\"Carlito\"/><w:b/><w:i/><w:caps/><w:smallCaps/><w:strike/>"
+         "<w:rFonts w:ascii=\"Carlito\" w:hAnsi=\"Carlito\"/><w:b/><w:bCs/><w:i/><w:iCs/><w:caps/><w:smallCaps/><w:strike/>"
          "<w:color w:val=\"000000\"/><w:spacing w:val=\"10\"/><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/>"
          "<w:highlight w:val=\"green\"/><w:u w:val=\"double\"/><w:vertAlign w:val=\"superscript\"/>"},
     };
@@ -95,11 +95,11 @@ TEST(DocxRuns, RunKinds) {
         {R"({"t":"text","text":"<&>'\""})", "<w:r><w:t>&lt;&amp;&gt;&apos;&quot;</w:t></w:r>"},
         {R"({"t":"text","text":"a\u0001b"})", "<w:r><w:t>ab</w:t></w:r>"},
         {R"({"t":"text"})", "<w:r><w:t xml:space=\"preserve\"></w:t></w:r>"},
-        {R"({"t":"text","text":"x","char":{"bold":true}})", "<w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t></w:r>"},
-        {R"({"t":"tab","char":{"italic":true}})", "<w:r><w:rPr><w:i/></w:rPr><w:tab/></w:r>"},
+        {R"({"t":"text","text":"x","char":{"bold":true}})", "<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:t>x</w:t></w:r>"},
+        {R"({"t":"tab","char":{"italic":true}})", "<w:r><w:rPr><w:i/><w:iCs/></w:rPr><w:tab/></w:r>"},
         {R"({"t":"break","type":"page"})", "<w:r><w:br w:type=\"page\"/></w:r>"},
         {R"({"t":"break","type":"column"})", "<w:r><w:br w:type=\"column\"/></w:r>"},
-        {R"({"t":"break","type":"line","char":{"bold":true}})", "<w:r><w:rPr><w:b/></w:rPr><w:br/></w:r>"},
+        {R"({"t":"break","type":"line","char":{"bold":true}})", "<w:r><w:rPr><w:b/><w:bCs/></w:rPr><w:br/></w:r>"},
         {R"({"t":"field","code":"PAGE","result":"3"})",
          "<w:fldSimple w:instr=\"PAGE\"><w:r><w:t xml:space=\"preserve\">3</w:t></w:r></w:fldSimple>"},
         {R"({"t":"math","ast":{},"alt":"x+1","src":"x + 1"})", "<w:r><w:t xml:space=\"preserve\">x+1</w:t></w:r>"},

@@ -29,7 +29,7 @@ TEST(DocxStyles, StyleElements) {
          "<w:next w:val=\"Normal\"/><w:qFormat/><w:rPr><w:sz w:val=\"22\"/><w:szCs w:val=\"22\"/></w:rPr></w:style>"},
         {R"({"id":"Cita","type":"character","name":"Cita","para":{"align":"center"},"char":{"italic":true},"basedOn":"0"})",
          "<w:style w:type=\"character\" w:styleId=\"Cita\"><w:name w:val=\"Cita\"/><w:qFormat/>"
-         "<w:rPr><w:i/></w:rPr></w:style>"},
+         "<w:rPr><w:i/><w:iCs/></w:rPr></w:style>"},
         {R"({"id":"T","basedOn":"Normal","para":{"align":"justify"},"char":{"link":"http://x","color":"auto"}})",
          "<w:style w:type=\"paragraph\" w:styleId=\"T\"><w:name w:val=\"T\"/><w:basedOn w:val=\"Normal\"/><w:qFormat/>"
          "<w:pPr><w:jc w:val=\"both\"/></w:pPr><w:rPr><w:color w:val=\"auto\"/></w:rPr></w:style>"},
@@ -111,10 +111,10 @@ TEST(DocxStyles, DocumentDefaultsFollowTheLastNormal) {
     auto writer = writerFor(R"({"styles":[{"id":"Normal","char":{"bold":true}},{"id":"Normal","char":{"italic":true},
                                 "para":{"after":160}}]})");
     const std::string xml = writer->writeStyles();
-    EXPECT_NE(xml.find("<w:docDefaults><w:rPrDefault><w:rPr><w:i/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
+    EXPECT_NE(xml.find("<w:docDefaults><w:rPrDefault><w:rPr><w:i/><w:iCs/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
                        "<w:spacing w:after=\"160\"/></w:pPr></w:pPrDefault></w:docDefaults>"),
               std::string::npos);
-    EXPECT_NE(xml.find("<w:rPr><w:b/></w:rPr>"), std::string::npos) << "both Normal styles are written";
+    EXPECT_NE(xml.find("<w:rPr><w:b/><w:bCs/></w:rPr>"), std::string::npos) << "both Normal styles are written";
     EXPECT_FALSE(writer->inStyles);
 
     auto bare = writerFor(R"({"styles":[{"id":"Normal"}]})");
