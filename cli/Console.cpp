@@ -15,6 +15,30 @@ void writeAll(std::FILE* out, std::string_view text)
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
 }
 
+// Valid UTF-8 in which the control characters a document or a file name brought along (an
+// escape sequence in a style name, a NUL, a carriage return that would overwrite the line) are
+// shown as U+FFFD: printed as they are, they would steer the terminal. The tool's own line
+// ends and tabs stay. A JSON report escapes its strings and needs none of this.
+std::string consoleText(std::string_view text)
+{
+    std::string repaired = validUtf8(text);
+    std::string out;
+    out.reserve(repaired.size());
+    for (std::size_t i = 0; i < repaired.size(); ++i) {
+        const auto c = static_cast<unsigned char>(repaired[i]);
+        const bool c0 = (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F;
+        // U+0080..U+009F, the C1 controls, are C2 80..C2 9F in UTF-8.
+        const bool c1 = c == 0xC2 && i + 1 < repaired.size() && static_cast<unsigned char>(repaired[i + 1]) <= 0x9F;
+        if (!c0 && !c1) {
+            out += repaired[i];
+            continue;
+        }
+        out += "\uFFFD";
+        if (c1) ++i;
+    }
+    return out;
+}
+
 } // namespace
 
 void printUsage(std::FILE* out)
@@ -36,7 +60,7 @@ int usageError()
 int printError(std::string_view message)
 {
     std::string line = "error: ";
-    line += validUtf8(message);
+    line += consoleText(message);
     line += '\n';
     writeAll(stderr, line);
     return 1;
@@ -45,14 +69,14 @@ int printError(std::string_view message)
 void printWarning(std::string_view message, std::FILE* out)
 {
     std::string line = "warning: ";
-    line += validUtf8(message);
+    line += consoleText(message);
     line += '\n';
     writeAll(out, line);
 }
 
 void printText(std::string_view text)
 {
-    writeAll(stdout, validUtf8(text));
+    writeAll(stdout, consoleText(text));
 }
 
 void printJson(const core::Json& value)

@@ -1,6 +1,8 @@
 // The tool's streams: reports, warnings and the usage text go to standard output, error lines
 // to standard error. Every text printed here is made valid UTF-8 first, so file names with
-// stray bytes cannot break a console or a --json reader.
+// stray bytes cannot break a console or a --json reader; text reports and messages also show
+// the control characters a document brings along (an escape sequence in a style name) as
+// U+FFFD, so that no file can steer the terminal.
 #pragma once
 
 #include <cstdio>

@@ -310,5 +310,35 @@ TEST(HostileInput, FolderOrFifoGivenAsInputSaysWhatItIs) {
     }
 }
 
+TEST(HostileInput, ControlCharactersOfADocumentDoNotReachTheTerminal) {
+    // An escape sequence, a NUL, a carriage return and a C1 control (U+009B, a CSI) in the
+    // document's name, a style's name and a font's name.
+    const std::string hostile = R"(A\u0000B\u001b[31mC\rD\u009bE\u007f)";
+    const std::string json = R"({"version": 1, "name": ")" + hostile + R"(", "styles": [{"id": "S", "name": ")" + hostile +
+                             R"(", "type": "paragraph", "char": {"font": ")" + hostile + R"("}}], "sections": [{"id": "s1"}],)"
+                             R"( "body": [{"t": "p", "id": "b1", "sec": "s1", "style": "S", "runs": [{"t": "text", "text": "hola"}]}]})";
+    ScratchFolder folder;
+    writeFile(folder / "doc.json", json);
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"info", "doc.json"}, {"info", "doc.json", "--no-layout"}, {"stats", "doc.json"}, {"pages", "doc.json"}}) {
+        SCOPED_TRACE(args[0]);
+        const RunResult run = runCli(args, {}, folder.path());
+        EXPECT_EQ(run.code, 0) << run.err;
+        for (const std::string* stream : {&run.out, &run.err}) {
+            for (std::size_t i = 0; i < stream->size(); ++i) {
+                const auto c = static_cast<unsigned char>((*stream)[i]);
+                EXPECT_FALSE((c < 0x20 && c != '\n' && c != '\t') || c == 0x7F) << "byte " << int(c) << " at " << i;
+                if (c == 0xC2 && i + 1 < stream->size()) {
+                    EXPECT_GT(static_cast<unsigned char>((*stream)[i + 1]), 0x9F) << "a C1 control at " << i;
+                }
+            }
+        }
+    }
+    // A --json report keeps the name exactly, escaped.
+    const RunResult report = runCli({"info", "doc.json", "--json", "--no-layout"}, {}, folder.path());
+    EXPECT_EQ(report.code, 0) << report.err;
+    EXPECT_NE(report.out.find(R"(A\u0000B\u001b[31mC\rD)"), std::string::npos) << report.out;
+}
+
 } // namespace
 } // namespace nolvar::test
