@@ -1,6 +1,7 @@
 #include "core/JsonMemberIndex.h"
 
 #include <functional>
+#include <utility>
 
 namespace nolvar::core {
 
@@ -44,6 +45,11 @@ Json::Member* JsonMemberIndex::find(Json::Object& members, std::string_view key)
         if (slots_[slot] == kEmpty) return nullptr;
         if (members[slots_[slot]].key == key) return &members[slots_[slot]];
     }
+}
+
+void JsonMemberIndex::set(Json::Object& members, std::string key, Json value) {
+    if (Json::Member* same = find(members, key)) same->value = std::move(value);
+    else members.emplace_back(std::move(key), std::move(value));
 }
 
 } // namespace nolvar::core

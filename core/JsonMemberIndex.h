@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,9 @@ public:
     // set, object or the parser), or null. Every call passes the same object, which may only
     // have grown at its end since the last call.
     Json::Member* find(Json::Object& members, std::string_view key);
+    // As Json::set: the member with this key takes the value, or a new one is appended (a
+    // repeated key keeps its first place and its last value).
+    void set(Json::Object& members, std::string key, Json value);
 
 private:
     std::vector<std::size_t> slots_;

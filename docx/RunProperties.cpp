@@ -45,11 +45,11 @@ struct ComplexScriptProps {
     std::optional<bool> bold, italic;
     std::optional<std::int32_t> halfPoints;
 
-    bool read(std::string_view local, std::optional<std::string_view> val, const std::string* rawVal) {
-        if (local == "rtl" || local == "cs") complex = complex || wordOnOff(val);
-        else if (local == "bCs") bold = wordOnOff(val);
-        else if (local == "iCs") italic = wordOnOff(val);
-        else if (local == "szCs") halfPoints = io::parseInt32(rawVal);
+    bool read(std::string_view local, const std::string* val) {
+        if (local == "rtl" || local == "cs") complex = complex || wordOnOff(attrView(val));
+        else if (local == "bCs") bold = wordOnOff(attrView(val));
+        else if (local == "iCs") italic = wordOnOff(attrView(val));
+        else if (local == "szCs") halfPoints = io::parseInt32(val);
         else return false;
         return true;
     }
@@ -119,7 +119,7 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
             const std::optional<std::string> id = mapStyleId(child->wordAttr("val"));
             const auto found = id ? characterStyleProps.find(*id) : characterStyleProps.end();
             styleProps = found != characterStyleProps.end() ? &found->second : nullptr;
-        } else if (complex.read(local, val, child->wordAttr("val"))) {
+        } else if (complex.read(local, child->wordAttr("val"))) {
             // Kept aside: they count only for a run that Word draws as complex script.
         } else if (local != "rStyle" && !isPassedOverRunProperty(local)) {
             addWarning(messages::unsupportedCharacterProperty(child->localName));

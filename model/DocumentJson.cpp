@@ -278,11 +278,8 @@ core::Result<Document> readDocument(const Json& json, Json* consumed, std::vecto
 
     doc.extras = Json::emptyObject();
     core::JsonMemberIndex extrasIndex;
-    for (const Json::Member& m : json.objectRef()) {
-        if (isDocumentKey(m.key)) continue;
-        if (Json::Member* same = extrasIndex.find(doc.extras.members, m.key)) same->value = m.value;
-        else doc.extras.members.emplace_back(std::string(m.key), Json(m.value));
-    }
+    for (const Json::Member& m : json.objectRef())
+        if (!isDocumentKey(m.key)) extrasIndex.set(doc.extras.members, m.key, m.value);
     return doc;
 }
 

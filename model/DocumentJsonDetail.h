@@ -57,10 +57,7 @@ void takeMembersInto(core::Json& record, std::span<const std::string_view> known
             take(k, m.value);
             continue;
         }
-        if (core::Json::Member* same = extrasIndex.find(extras.members, key))
-            same->value = std::move(m.value);
-        else
-            extras.members.emplace_back(std::move(m.key), std::move(m.value));
+        extrasIndex.set(extras.members, std::move(m.key), std::move(m.value));
     }
 }
 

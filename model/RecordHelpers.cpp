@@ -15,9 +15,7 @@ Json collectExtras(const Json& record, std::span<const std::string_view> knownKe
     core::JsonMemberIndex index;
     for (const Json::Member& m : record.objectRef()) {
         if (std::find(knownKeys.begin(), knownKeys.end(), std::string_view(m.key)) != knownKeys.end()) continue;
-        // As set would: a repeated key keeps its first place and its last value.
-        if (Json::Member* same = index.find(extras.members, m.key)) same->value = m.value;
-        else extras.members.emplace_back(std::string(m.key), Json(m.value));
+        index.set(extras.members, m.key, m.value);
     }
     return extras;
 }

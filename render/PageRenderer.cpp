@@ -85,19 +85,18 @@ void PageRenderer::paintBody()
     for (const layout::PageBlock& block : page.body)
         for (const layout::LayoutLine& line : block.lines) paintLine(line, LinePass::Behind);
 
-    for (const layout::ColumnRule& rule : page.earlierColumnRules) {
+    // A rule between two columns, kept within the body.
+    const auto paintColumnRule = [&](const layout::ColumnRule& rule) {
         const float x = std::round(static_cast<float>(rule.x) + contentLeft);
         const double top = std::clamp(rule.top, page.bodyTop, page.bodyBottom);
         const double bottom = std::clamp(rule.bottom, top, page.bodyBottom);
         canvas.fillRect({x, static_cast<float>(top), 1.0f, static_cast<float>(bottom - top)}, ruleColour);
-    }
+    };
+    for (const layout::ColumnRule& rule : page.earlierColumnRules) paintColumnRule(rule);
     if (page.columnCount > 1 && page.columnSeparator) {
         // From where the columns start: above them may stand the text of a continuous section start.
-        const double top = std::clamp(page.columnTop, page.bodyTop, page.bodyBottom);
-        for (std::size_t i = 1; i < static_cast<std::size_t>(page.columnCount) && i < page.columnX.size(); ++i) {
-            const float x = std::round(static_cast<float>(page.columnX[i] - page.columnSpacing * 0.5) + contentLeft);
-            canvas.fillRect({x, static_cast<float>(top), 1.0f, static_cast<float>(page.bodyBottom - top)}, ruleColour);
-        }
+        for (std::size_t i = 1; i < static_cast<std::size_t>(page.columnCount) && i < page.columnX.size(); ++i)
+            paintColumnRule({page.columnX[i] - page.columnSpacing * 0.5, page.columnTop, page.bodyBottom});
     }
     paintTables();
     for (const layout::PlacedDiagram& diagram : page.diagrams) paintDiagram(diagram);
