@@ -2,6 +2,7 @@
 #include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/HeapPolicy.h"
 #include "fonts/FontReport.h"
 
 namespace nolvar::cli {
@@ -19,7 +20,8 @@ int cmdConvert(const CliArgs& args)
 
     auto loaded = loadForCli(input);
     if (!loaded.ok()) return printError(loaded.error());
-    const io::LoadedDocument document = loaded.take();
+    const CommandLifetime<io::LoadedDocument> kept(loaded.take());
+    const io::LoadedDocument& document = *kept;
 
     for (const std::string& warning : document.warnings) printWarning(warning);
     // Pages are drawn with the installed fonts: say which families they stand in for.

@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/FindContext.h"
+#include "cli/HeapPolicy.h"
 #include "cli/Messages.h"
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
@@ -135,7 +136,8 @@ int cmdFind(const CliArgs& args)
 
     auto loaded = loadForCli(args.positionals[0]);
     if (!loaded.ok()) return printError(loaded.error());
-    io::LoadedDocument document = loaded.take();
+    const CommandLifetime<io::LoadedDocument> kept(loaded.take());
+    io::LoadedDocument& document = *kept;
 
     const std::string& query = args.positionals[1];
     const edit::FindResult result = edit::findAll(document.document, core::utf8ToUtf16(query), findOptions(args));

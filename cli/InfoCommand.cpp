@@ -4,9 +4,10 @@
 #include <set>
 
 #include "cli/CommandIo.h"
-#include "cli/LaidOutDocument.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/HeapPolicy.h"
+#include "cli/LaidOutDocument.h"
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
 #include "core/Dates.h"
@@ -241,7 +242,8 @@ int cmdInfo(const CliArgs& args)
     const std::string& input = args.positionals[0];
     auto loaded = loadForCli(input);
     if (!loaded.ok()) return printError(loaded.error());
-    const io::LoadedDocument document = loaded.take();
+    const CommandLifetime<io::LoadedDocument> kept(loaded.take());
+    const io::LoadedDocument& document = *kept;
 
     InfoFacts facts;
     facts.path = validUtf8(input);

@@ -1,5 +1,6 @@
 #include "cli/PageOutput.h"
 
+#include "cli/HeapPolicy.h"
 #include "cli/LaidOutDocument.h"
 #include "cli/Messages.h"
 #include "cli/Reports.h"
@@ -52,7 +53,8 @@ core::Result<std::string> layOutAndWrite(const model::Document& document, const 
 {
     const render::PageFormat pageFormat = format == OutputFormat::Png ? render::PageFormat::Png : render::PageFormat::Pdf;
 
-    LaidOutDocument laidOut(document);
+    const CommandLifetime<LaidOutDocument> kept(document);
+    LaidOutDocument& laidOut = *kept;
     const int pageCount = laidOut.engine.pageCount();
     if (page && (*page < 1 || *page > pageCount))
         return core::fail("--page " + std::to_string(*page) + " does not exist (the document has " +

@@ -3,6 +3,7 @@
 #include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/HeapPolicy.h"
 #include "cli/LaidOutDocument.h"
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
@@ -39,8 +40,10 @@ int cmdPages(const CliArgs& args)
     if (const std::string unreadable = checkReadable(input); !unreadable.empty()) return printError(unreadable);
     auto loaded = loadForCli(input);
     if (!loaded.ok()) return printError(loaded.error());
-    const io::LoadedDocument document = loaded.take();
-    const LaidOutDocument laidOut(document.document);
+    const CommandLifetime<io::LoadedDocument> kept(loaded.take());
+    const io::LoadedDocument& document = *kept;
+    const CommandLifetime<LaidOutDocument> keptLayout(document.document);
+    const LaidOutDocument& laidOut = *keptLayout;
     const auto& pages = laidOut.engine.pages();
 
     if (args.json) {

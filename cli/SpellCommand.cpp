@@ -6,6 +6,7 @@
 #include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/HeapPolicy.h"
 #include "cli/Reports.h"
 #include "core/Unicode.h"
 #include "docx/WordText.h"
@@ -73,7 +74,8 @@ int cmdSpell(const CliArgs& args)
     const std::string& input = args.positionals[0];
     auto loaded = loadForCli(input);
     if (!loaded.ok()) return printError(loaded.error());
-    const io::LoadedDocument document = loaded.take();
+    const CommandLifetime<io::LoadedDocument> kept(loaded.take());
+    const io::LoadedDocument& document = *kept;
 
     const spell::SpellChecker checker(0);
     const spell::SpellOptions options{kMaxIssues, false, true};

@@ -3,8 +3,9 @@
 #include "cli/CommandIo.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
-#include "cli/OutputTarget.h"
+#include "cli/HeapPolicy.h"
 #include "cli/LaidOutDocument.h"
+#include "cli/OutputTarget.h"
 #include "model/TextStats.h"
 
 namespace nolvar::cli {
@@ -51,12 +52,14 @@ int cmdStats(const CliArgs& args)
     const std::string& input = args.positionals[0];
     auto loaded = loadForCli(input);
     if (!loaded.ok()) return printError(loaded.error());
-    const io::LoadedDocument document = loaded.take();
+    const CommandLifetime<io::LoadedDocument> kept(loaded.take());
+    const io::LoadedDocument& document = *kept;
 
     model::TextStats stats = model::computeTextStats(document.document, false);
     const bool laidOut = !args.noLayout;
     if (laidOut) {
-        const LaidOutDocument laidOutDocument(document.document);
+        const CommandLifetime<LaidOutDocument> keptLayout(document.document);
+        const LaidOutDocument& laidOutDocument = *keptLayout;
         stats.pages = laidOutDocument.engine.pageCount();
         stats.lines = laidOutDocument.engine.lineCount();
     }

@@ -71,5 +71,32 @@ TEST(HeapPolicy, FreedMemoryStaysWithTheHeapForTheNextStep)
     EXPECT_TRUE(run.passed);
 }
 
+// Counts its own destruction, where a child process can report it.
+struct Witness {
+    explicit Witness(int* destroyed) : destroyed(destroyed) {}
+    ~Witness() { ++*destroyed; }
+    int* destroyed;
+};
+
+TEST(HeapPolicy, CommandValuesAreFreedUnlessTheProcessIsTheTools)
+{
+    // A test process runs many commands: each must free what it made.
+    int destroyed = 0;
+    { const CommandLifetime<Witness> value(&destroyed); }
+    EXPECT_EQ(destroyed, 1);
+
+#ifdef NDEBUG
+    // The tool's process leaves them to the system at exit instead.
+    const test::ChildRun run = test::runInChild([] {
+        adoptCommandHeap();
+        int gone = 0;
+        { const CommandLifetime<Witness> value(&gone); }
+        return gone == 0;
+    });
+    EXPECT_TRUE(run.exited);
+    EXPECT_TRUE(run.passed);
+#endif
+}
+
 } // namespace
 } // namespace nolvar::cli
