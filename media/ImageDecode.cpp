@@ -5,6 +5,7 @@
 #include "media/GifDecoder.h"
 #include "media/JpegDecoder.h"
 #include "media/PngDecoder.h"
+#include "media/WebPImageFormat.h"
 #include "media/WmfPlayer.h"
 
 #include <cstring>
@@ -34,6 +35,11 @@ juce::Image decodeImageBytes(const std::uint8_t* data, std::size_t size)
 
 juce::Image decodeMediaImage(const std::vector<std::uint8_t>& bytes)
 {
+    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
+        juce::WebPImageFormat webp;
+        juce::MemoryInputStream in(bytes.data(), bytes.size(), false);
+        return webp.decodeImage(in);
+    }
     return decodeImageBytes(bytes.data(), bytes.size());
 }
 

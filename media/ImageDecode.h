@@ -19,7 +19,8 @@ namespace nolvar::media {
 // format is tried.
 juce::Image decodeImageBytes(const std::uint8_t* data, std::size_t size);
 
-// decodeImageBytes over a media item's whole byte vector.
+// What the painters draw of a media item: decodeImageBytes over its whole byte vector, and WebP
+// ("RIFF", four bytes, "WEBP") through juce::WebPImageFormat, within the same decoding ceiling.
 juce::Image decodeMediaImage(const std::vector<std::uint8_t>& bytes);
 
 } // namespace nolvar::media

@@ -1,5 +1,6 @@
 #include "media/WebPImageFormat.h"
 
+#include "media/DecodedImage.h"
 #include "media/JpegDecoder.h"
 
 #include <webp/decode.h>
@@ -46,6 +47,8 @@ Image WebPImageFormat::decodeImage(InputStream& input)
 
     DecodedWebP webp;
     if (!WebPInitDecoderConfig(&webp.config) || WebPGetFeatures(data, size, &webp.config.input) != VP8_STATUS_OK)
+        return {};
+    if (!nolvar::media::imageSizeAllowed(webp.config.input.width, webp.config.input.height))
         return {};
     const bool alpha = webp.config.input.has_alpha != 0;
     webp.config.output.colorspace = alpha ? MODE_rgbA : MODE_RGB;

@@ -19,7 +19,7 @@ public:
     // "RIFF", four bytes, "WEBP"; consumes the 12 bytes it reads.
     bool canUnderstand(InputStream& input) override;
     bool usesFileExtension(const File& possibleFile) override;
-    // Null image on any failure.
+    // Null image on any failure, and for a picture past the decoding ceiling (media/DecodedImage.h).
     Image decodeImage(InputStream& input) override;
     // Refuses invalid images and images with a side of 16384 px or more.
     bool writeImageToStream(const Image& sourceImage, OutputStream& destStream) override;

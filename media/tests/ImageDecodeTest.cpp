@@ -1,4 +1,5 @@
 #include "media/ImageDecode.h"
+#include "media/WebPImageFormat.h"
 
 #include "ImageSupport.h"
 
@@ -88,6 +89,48 @@ TEST(DecodeImageBytes, PicksTheDecoderBySignature)
     const Bytes png = tinyPng();
     for (std::size_t n = 0; n <= 3; ++n)
         EXPECT_FALSE(decodeImageBytes(png.data(), n).isValid()) << n;
+}
+
+// A picture of one colour encoded by the program's own WebP writer.
+Bytes webpOf(juce::Colour colour, bool alpha, bool lossless)
+{
+    juce::Image image(alpha ? juce::Image::ARGB : juce::Image::RGB, 6, 4, false);
+    image.clear(image.getBounds(), colour);
+    juce::WebPImageFormat format;
+    format.lossless = lossless;
+    juce::MemoryOutputStream out;
+    EXPECT_TRUE(format.writeImageToStream(image, out));
+    const auto* data = static_cast<const std::uint8_t*>(out.getData());
+    return Bytes(data, data + out.getDataSize());
+}
+
+// The painters draw what decodeMediaImage gives them, so a WebP picture must come out of it
+// even though decodeImageBytes leaves WebP alone.
+TEST(ImageDecode, MediaImageDecodesWebPPictures)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool valid;
+    };
+    Bytes damaged = webpOf(juce::Colours::red, false, false);
+    damaged.resize(damaged.size() / 2);
+    const Case cases[] = {
+        {"lossy", webpOf(juce::Colours::red, false, false), true},
+        {"lossless", webpOf(juce::Colours::blue, false, true), true},
+        {"lossless with alpha", webpOf(juce::Colours::green.withAlpha(0.5f), true, true), true},
+        {"cut in half", damaged, false},
+        {"header only", test::toBytes(std::string("RIFF\x04\0\0\0WEBP", 12)), false},
+    };
+    for (const Case& c : cases) {
+        const juce::Image image = decodeMediaImage(c.bytes);
+        EXPECT_EQ(image.isValid(), c.valid) << c.name;
+        if (image.isValid()) {
+            EXPECT_EQ(image.getWidth(), 6) << c.name;
+            EXPECT_EQ(image.getHeight(), 4) << c.name;
+        }
+        EXPECT_FALSE(decodeImageBytes(c.bytes.data(), c.bytes.size()).isValid()) << c.name;
+    }
 }
 
 } // namespace
