@@ -15,7 +15,7 @@ namespace {
 
 bool isSkippedBlock(std::string_view local) {
     static constexpr std::string_view skipped[] = {
-        "bookmarkStart",      "bookmarkEnd",      "proofErr",          "permStart",
+        "bookmarkEnd",        "proofErr",         "permStart",
         "permEnd",            "commentRangeStart", "commentRangeEnd",  "moveFromRangeStart",
         "moveFromRangeEnd",   "moveToRangeStart", "moveToRangeEnd",    "tcPr",
         "tblPr"};
@@ -40,6 +40,8 @@ std::vector<Json> DocxImporter::readBody(const io::XmlNode& root) {
     std::vector<Json> blocks;
     const io::XmlNode* lastSection = nullptr;
     if (body) readBlocks(body->elements(), blocks, &lastSection, nullptr);
+    // A bookmark after the body's last paragraph has nothing to mark.
+    bookmarksBeforeParagraph.clear();
     // The body's own w:sectPr closes it: a walk cut at the block limit never reaches it, yet the
     // page setup and headers of the last section are still the document's.
     if (body)
@@ -82,6 +84,11 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
             for (const io::XmlNode* child : node->elements())
                 if (!isWordElement(*child, "customXmlPr")) content.push_back(child);
             readBlocks(content, blocks, lastSection, pendingCell);
+        } else if (local == "bookmarkStart") {
+            // Writers put a bookmark that starts with a heading or a table before it, outside
+            // any paragraph; its place is the start of the paragraph that follows.
+            if (const std::string name = valueOrEmpty(node->wordAttr("name")); !name.empty())
+                bookmarksBeforeParagraph.push_back(name);
         } else if (local == "altChunk") {
             addWarning(messages::kAltChunkDropped);
         } else if (!isSkippedBlock(local)) {

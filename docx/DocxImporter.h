@@ -178,6 +178,9 @@ public:
 
     // Paragraphs (Paragraphs.cpp).
     ParagraphResult readParagraph(const io::XmlNode& p);
+    // Records a bookmark start at `offset` of the block `blockId`; names from "_" (Word's own
+    // reference targets) are kept for the fields only.
+    void addBookmark(const std::string& name, const std::string& blockId, std::int32_t offset);
     ParagraphProps readParagraphProperties(const io::XmlNode& pPr);
     core::Json readBorder(const io::XmlNode& parent, const std::vector<std::string_view>& sides);
     std::optional<std::string> mapStyleId(const std::string* id) const;
@@ -306,6 +309,8 @@ public:
     std::vector<std::string> pointComments;
     core::Json bookmarks = core::Json::array();
     std::map<std::string, std::string, std::less<>> bookmarkBlocks;
+    // Bookmarks that start between blocks: they mark the start of the next paragraph read.
+    std::vector<std::string> bookmarksBeforeParagraph;
     // UTF-16 lengths of the blocks a comment range may end in: kept only when the package has
     // comments (note blocks keep theirs always).
     std::map<std::string, std::int32_t, std::less<>> blockLengths;

@@ -140,6 +140,9 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
         pointComments.clear();
     };
 
+    for (const std::string& name : bookmarksBeforeParagraph) addBookmark(name, anchorId, anchorOffset(runs));
+    bookmarksBeforeParagraph.clear();
+
     for (const io::XmlNode* child : p.elements()) {
         if (child->namespaceUri != io::kWordMainNamespace) {
             readContent(*child);
@@ -153,10 +156,7 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
             if (paragraphProps.sectPr) result.sectPr = paragraphProps.sectPr;
         } else if (local == "bookmarkStart") {
             const std::string name = valueOrEmpty(child->wordAttr("name"));
-            if (name.empty()) continue;
-            bookmarkBlocks.try_emplace(name, anchorId);
-            if (name.front() != '_')
-                bookmarks.push(Json::object({{"name", name}, {"blockId", anchorId}, {"offset", anchorOffset(runs)}}));
+            if (!name.empty()) addBookmark(name, anchorId, anchorOffset(runs));
         } else if (local == "commentRangeStart") {
             const std::string commentId = valueOrEmpty(child->wordAttr("id"));
             if (!commentId.empty())
@@ -184,6 +184,11 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     block.emplace_back("runs", Json(Json::Array(runs.take())));
     if (!props.objectRef().empty()) block.emplace_back("para", std::move(props));
     return result;
+}
+
+void DocxImporter::addBookmark(const std::string& name, const std::string& blockId, std::int32_t offset) {
+    bookmarkBlocks.try_emplace(name, blockId);
+    if (name.front() != '_') bookmarks.push(Json::object({{"name", name}, {"blockId", blockId}, {"offset", offset}}));
 }
 
 ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {

@@ -145,6 +145,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
     const bool savedReadingBody = std::exchange(readingBody, false);
     std::vector<Json> savedQueue = std::exchange(textBoxParagraphs, {});
     const std::size_t savedCellParagraphs = cellParagraphsInList;
+    std::vector<std::string> savedBookmarks = std::exchange(bookmarksBeforeParagraph, {});
 
     const auto take = [&](Json& block) {
         if (headerFooterBlocks.size() >= kMaxBlocks) {
@@ -183,6 +184,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
     readingBody = savedReadingBody;
     textBoxParagraphs = std::move(savedQueue);
     cellParagraphsInList = savedCellParagraphs;
+    bookmarksBeforeParagraph = std::move(savedBookmarks);
 }
 
 void DocxImporter::readPageBorders(const io::XmlNode& pgBorders) {

@@ -53,6 +53,29 @@ TEST(BodyWalk, UnknownBlocksWarnOncePerName) {
                                                         "Bloque <w:foo> no soportado: ignorado"}));
 }
 
+TEST(BodyWalk, BookmarksBetweenBlocksMarkTheNextParagraph) {
+    const std::string mark = "<w:bookmarkStart w:id=\"1\" w:name=\"sec-two\"/>";
+    const std::string end = "<w:bookmarkEnd w:id=\"1\"/>";
+    const std::string table = "<w:tbl><w:tr><w:tc>" + para("cell") + "</w:tc></w:tr></w:tbl>";
+    struct Case { std::string body; std::string bookmarks; };
+    const std::vector<Case> cases = {
+        {para("a") + mark + para("b") + end, R"([{"name":"sec-two","blockId":"b2","offset":0}])"},
+        // The table takes "b1"; its cell's paragraph is the first one after the mark.
+        {mark + table + end + para("after"), R"([{"name":"sec-two","blockId":"b2","offset":0}])"},
+        {"<w:sdt><w:sdtContent>" + mark + "</w:sdtContent></w:sdt>" + para("a"),
+         R"([{"name":"sec-two","blockId":"b1","offset":0}])"},
+        {mark + "<w:bookmarkStart w:name=\"_Toc1\"/>" + para("a"), R"([{"name":"sec-two","blockId":"b1","offset":0}])"},
+        {para("a") + mark, "[]"},
+    };
+    for (const Case& c : cases) {
+        ReadBody doc(c.body + "<w:sectPr/>");
+        EXPECT_EQ(doc.importer->bookmarks.dump(), c.bookmarks) << c.body;
+        EXPECT_TRUE(doc.warnings().empty()) << c.body;
+    }
+    ReadBody toc("<w:bookmarkStart w:name=\"_Toc1\"/>" + para("a") + "<w:sectPr/>");
+    EXPECT_EQ(toc.importer->bookmarkBlocks.at("_Toc1"), "b1");
+}
+
 TEST(BodyWalk, PageColorFromBackground) {
     struct Case { const char* color; std::optional<std::string> page; };
     for (const Case& c : std::vector<Case>{{"ff0000", "#FF0000"}, {"auto", std::nullopt}, {"red", std::nullopt}}) {
