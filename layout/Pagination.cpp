@@ -367,6 +367,19 @@ private:
         y_ += height;
     }
 
+    // A cell merged over the rows below it, as placed on one page or column: its blocks there
+    // (indices into the page's body, lines at page positions), or, carried past a break, its
+    // remaining lines with y from their first one.
+    struct MergedCell {
+        int firstRow = 0;
+        int lastRow = 0;
+        PlacedCell cell;
+        double columnX = 0.0; // the column's x where `cell` and the lines were placed
+        double padding = 0.0; // from the row's top to the cell's first line
+        std::vector<std::size_t> placed;
+        std::vector<PageBlock> blocks;
+    };
+
     struct TableContext {
         const model::Block* block = nullptr;
         const TableLayout* layout = nullptr;
@@ -374,6 +387,10 @@ private:
         std::string borderColor;
         // Cell paragraphs by id, for their note references; filled only when there are notes.
         std::unordered_map<std::string, const model::Block*> paragraphs;
+        // Cells merged down that the current page or column holds: a break before their last
+        // row takes their lines below it to the rows that go on past the break.
+        std::vector<MergedCell> open;
+        std::vector<MergedCell> carried;
     };
 
     std::vector<std::size_t> rowNoteRefs(const TableContext& table, const TableRowLayout& row) const
@@ -407,7 +424,7 @@ private:
             width = columnWidth();
         }
         TableContext table{&block, layout, bordersText(block.table.props),
-                           core::lenient::stringOr(block.table.props["borderColor"], {}), {}};
+                           core::lenient::stringOr(block.table.props["borderColor"], {}), {}, {}, {}};
         if (!e_.notes.empty())
             if (const auto cells = e_.tableCellBlocks.find(block.id); cells != e_.tableCellBlocks.end())
                 for (const model::Block* paragraph : cells->second) table.paragraphs.emplace(paragraph->id, paragraph);
@@ -425,6 +442,7 @@ private:
             std::vector<std::size_t> refs = rowNoteRefs(table, *row);
             const bool fits = y_ + row->height + noteExtra(refs) <= pageAvailableBottom(page()) + kPageFitTolerance;
             if (!fits && pageHasContent(page()) && !splitsHere(*row)) {
+                carryMergedCells(table, i);
                 nextColumn(section);
                 if (!sameWidth(width, columnWidth())) {
                     // The rows go on at the new column's width, with the same row numbers.
@@ -454,6 +472,7 @@ private:
                 const std::vector<std::size_t> firstRefs = rowNoteRefs(table, first);
                 y_ += placeRow(table, first, false);
                 reserveNotes(firstRefs);
+                carryMergedCells(table, i);
                 nextColumn(section);
                 if (i >= headers && headers < rowCount && page().bodyBottom - page().bodyTop > headerHeight &&
                     budget >= headers) {
@@ -521,7 +540,74 @@ private:
         return true;
     }
 
-    double placeRow(const TableContext& table, const TableRowLayout& row, bool repeated)
+    // Before a break ahead of row `nextRow`: the lines of the open merged cells that go on past
+    // it and do not end above the cursor leave this page for the rows after the break.
+    void carryMergedCells(TableContext& table, int nextRow)
+    {
+        table.carried.clear();
+        Page& p = page();
+        std::vector<std::size_t> emptied;
+        for (MergedCell& merged : table.open) {
+            // A cell of a split row goes on in the row's second part.
+            if (merged.lastRow < nextRow || merged.firstRow == nextRow) continue;
+            double cut = -1.0;
+            for (const std::size_t index : merged.placed)
+                for (const LayoutLine& line : p.body[index].lines)
+                    if (line.y + line.height > y_ + kPageFitTolerance && (cut < 0.0 || line.y < cut)) cut = line.y;
+            MergedCell next{merged.firstRow, merged.lastRow, merged.cell, merged.columnX, merged.padding, {}, {}};
+            for (const std::size_t index : merged.placed) {
+                if (cut < 0.0) break;
+                PageBlock& block = p.body[index];
+                PageBlock moved{block.blockId, {}, false};
+                std::vector<LayoutLine> kept;
+                for (LayoutLine& line : block.lines) {
+                    if (line.y < cut) {
+                        kept.push_back(std::move(line));
+                        continue;
+                    }
+                    line.y -= cut;
+                    moved.lines.push_back(std::move(line));
+                }
+                block.lines = std::move(kept);
+                if (block.lines.empty()) emptied.push_back(index);
+                if (!moved.lines.empty()) next.blocks.push_back(std::move(moved));
+            }
+            table.carried.push_back(std::move(next));
+        }
+        table.open.clear();
+        std::sort(emptied.begin(), emptied.end());
+        for (auto it = emptied.rbegin(); it != emptied.rend(); ++it)
+            p.body.erase(p.body.begin() + static_cast<std::ptrdiff_t>(*it));
+    }
+
+    // The merged cells carried past a break start again at the top of the first row placed
+    // after it, over the rows they still cover; they are open on this page in turn.
+    void placeCarriedCells(TableContext& table, int rowIndex, PlacedTable& placed)
+    {
+        Page& p = page();
+        for (MergedCell& carried : table.carried) {
+            if (carried.lastRow < rowIndex) continue;
+            const double dx = columnX_ - carried.columnX;
+            MergedCell merged{carried.firstRow, carried.lastRow, carried.cell, columnX_, carried.padding, {}, {}};
+            merged.cell.x += dx;
+            merged.cell.rowSpan = carried.lastRow - rowIndex + 1;
+            for (PageBlock& block : carried.blocks) {
+                for (LayoutLine& line : block.lines) {
+                    chargeLine(line);
+                    line.y += y_ + carried.padding;
+                    line.shiftX(dx);
+                }
+                core::chargeWork(kPageBlockBytes + block.blockId.size());
+                merged.placed.push_back(p.body.size());
+                p.body.push_back(std::move(block));
+            }
+            placed.width += merged.cell.width;
+            placed.cells.push_back(merged.cell);
+            table.open.push_back(std::move(merged));
+        }
+    }
+
+    double placeRow(TableContext& table, const TableRowLayout& row, bool repeated)
     {
         PlacedTable placed;
         placed.tableId = table.block->id;
@@ -533,8 +619,15 @@ private:
         placed.rowCount = static_cast<int>(table.layout->rows.size());
         for (const double x : table.layout->columnX) placed.columnX.push_back(columnX_ + table.layout->offsetX + x);
         Page& p = page();
+        if (!repeated) placeCarriedCells(table, row.row, placed);
         for (const CellLayout& cell : row.cells) {
+            const bool mergedDown = !repeated && cell.rowSpan > 1;
+            MergedCell merged;
             for (const PageBlock& cellBlock : cell.blocks) {
+                if (mergedDown) {
+                    merged.placed.push_back(p.body.size());
+                    if (merged.placed.size() == 1 && !cellBlock.lines.empty()) merged.padding = cellBlock.lines.front().y;
+                }
                 core::chargeWork(kPageBlockBytes + cellBlock.blockId.size());
                 PageBlock copy{cellBlock.blockId, {}, repeated};
                 copy.lines.reserve(cellBlock.lines.size());
@@ -557,7 +650,19 @@ private:
             out.rowSpan = cell.rowSpan;
             out.borders = cell.borders;
             placed.width += cell.width;
+            if (mergedDown) {
+                merged.firstRow = row.row;
+                merged.lastRow = row.row + cell.rowSpan - 1;
+                merged.cell = out;
+                merged.columnX = columnX_;
+                table.open.push_back(std::move(merged));
+            }
             placed.cells.push_back(std::move(out));
+        }
+        if (!repeated && !table.carried.empty()) {
+            std::stable_sort(placed.cells.begin(), placed.cells.end(),
+                             [](const PlacedCell& a, const PlacedCell& b) { return a.x < b.x; });
+            table.carried.clear();
         }
         placed.x = placed.cells.empty() ? 0.0 : placed.cells.front().x;
         p.tables.push_back(std::move(placed));

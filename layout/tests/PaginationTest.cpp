@@ -638,3 +638,70 @@ TEST(Pagination, RowsTallerThanThePageSplitAtLineBoundaries)
     EXPECT_EQ(out, "1: row0@100+30.4 row1@130.4+769.6 47 lines from 137.6\n"
                    "2: row0@100+30.4 row1@130.4+222.4 13 lines from 137.6\n");
 }
+
+TEST(Pagination, CellsMergedDownGoOnPastThePageBreak)
+{
+    // Twelve rows of 100 px in two 200 px columns; the first column is one cell merged over all
+    // of them, holding 60 lines of 16 px (two 80 px words a line). Eight rows fit the 800 px
+    // body, so the break comes after row 7 and the merged cell's lines below it go on beside
+    // rows 8 to 11.
+    struct Case {
+        int rows;
+        int words;
+        std::string cells; // per page: each merged cell as "row@y span n"
+        int linesOnFirstPage;
+    };
+    const std::vector<Case> cases = {
+        {12, 120, "1: 0@100 span 12\n2: 8@100 span 4\n", 49},
+        // No text in the merged cell: its box still goes on over the rows on the next page.
+        {12, 0, "1: 0@100 span 12\n2: 8@100 span 4\n", 0},
+        // Over three pages: the lines carried to the second page go on to the third.
+        {20, 200, "1: 0@100 span 20\n2: 8@100 span 12\n3: 16@100 span 4\n", 49},
+    };
+    for (const Case& c : cases) {
+        PageFixture f;
+        Block& t = f.table("t", std::vector<int>(static_cast<std::size_t>(c.rows), 100));
+        t.table.cols = {3000, 3000};
+        for (std::size_t r = 0; r < t.table.rows.size(); ++r) {
+            t.table.rows[r].cells.resize(2);
+            t.table.rows[r].cells[0].vMerge = r == 0 ? "restart" : "continue";
+        }
+        std::u16string words;
+        for (int i = 0; i < c.words; ++i) words += u"abcdefghij ";
+        if (c.words > 0) {
+            nolvar::model::CellRef ref;
+            ref.tableId = "t";
+            Block p = nolvar::model::makeCellParagraph("merged", t.sec, ref);
+            p.para = nolvar::test::singleSpaced();
+            p.runs = {text12(words)};
+            f.doc.blocks.push_back(std::move(p));
+        }
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        std::string cells;
+        int lines = 0;
+        std::vector<int> perPage;
+        for (const auto& page : engine.pages()) {
+            cells += std::to_string(page.pageNumber) + ":";
+            for (const auto& row : page.tables)
+                for (const auto& cell : row.cells)
+                    if (cell.column == 0)
+                        cells += " " + std::to_string(row.row) + "@" + dumpNumber(row.y) + " span " + std::to_string(cell.rowSpan);
+            cells += "\n";
+            int onPage = 0;
+            for (const auto& block : page.body) {
+                if (block.blockId != "merged") continue;
+                for (const auto& line : block.lines) {
+                    EXPECT_LE(line.y + line.height, page.bodyBottom + 0.01) << c.words;
+                    EXPECT_GE(line.y, page.bodyTop) << c.words;
+                }
+                onPage += static_cast<int>(block.lines.size());
+            }
+            perPage.push_back(onPage);
+            lines += onPage;
+        }
+        EXPECT_EQ(cells, c.cells) << c.words;
+        EXPECT_EQ(lines, c.words / 2) << c.words;
+        EXPECT_EQ(perPage.front(), c.linesOnFirstPage) << c.words;
+    }
+}
