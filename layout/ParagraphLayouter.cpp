@@ -84,6 +84,10 @@ LineBox ParagraphLayouter::lineBox(int index) const
     if (n == 0 && label) start = labelTextStart;
     else start += leftIndent;
     if (dropCapIndent != 0 && n < dropCapLines) start += dropCapIndent;
+    // Indents that reach past the text area's right edge (a first-line indent wider than the
+    // column, say) would put the line's text beside the page where nothing shows it: the line
+    // starts at that edge instead, which still holds one character a line.
+    start = std::min(start, std::max(width, width - rightIndent));
     double available = std::max(width - rightIndent - start, 1.0);
     if (!anchored.empty()) {
         const double top = lines.empty() ? 0.0 : lines.back().y + lines.back().height;

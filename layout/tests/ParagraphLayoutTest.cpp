@@ -214,6 +214,34 @@ TEST(ParagraphLayout, LineRules)
     EXPECT_EQ(pictured.dump(100), "line 0-1 y=0 h=40 base=40 end\n  image run=0 0-1 x=0 w=20 h=40 media=m1 wrap=inline\n");
 }
 
+TEST(ParagraphLayout, IndentsPastTheRightEdge)
+{
+    // 100 px wide; 15 twips a pixel. Where each line's text starts, first line first.
+    struct Case {
+        const char* name;
+        int left, right, first;
+        std::vector<double> starts;
+    };
+    const Case cases[] = {
+        {"first-line indent wider than the column starts at its edge", 0, 0, 3000, {100, 0}},
+        {"left indent wider than the column: every line at the edge", 3000, 0, 0, {100, 100, 100}},
+        {"crossing indents keep the left one", 900, 900, 0, {60, 60, 60}},
+        {"a negative right indent widens the edge", 0, -450, 3000, {130, 0}},
+        {"a hanging indent inside the column is kept", 750, 0, -750, {0, 50}},
+    };
+    for (const Case& c : cases) {
+        Fixture f({text(u"abc defghijk lmnop")});
+        f.para.left = c.left;
+        f.para.right = c.right;
+        f.para.first = c.first;
+        const auto lines = f.layout(100).lines;
+        std::vector<double> starts;
+        for (std::size_t i = 0; i < lines.size() && i < c.starts.size(); ++i)
+            starts.push_back(lines[i].fragments.at(0).x);
+        EXPECT_EQ(starts, c.starts) << c.name;
+    }
+}
+
 TEST(ParagraphLayout, BordersAndShading)
 {
     Fixture f({text(u"aa bb")});
