@@ -581,9 +581,11 @@ private:
     }
 
     // The merged cells carried past a break start again at the top of the first row placed
-    // after it, over the rows they still cover; they are open on this page in turn.
-    void placeCarriedCells(TableContext& table, int rowIndex, PlacedTable& placed)
+    // after it, over the rows they still cover; they are open on this page in turn. Answers
+    // whether there were any.
+    bool placeCarriedCells(TableContext& table, int rowIndex, PlacedTable& placed)
     {
+        if (table.carried.empty()) return false;
         Page& p = page();
         for (MergedCell& carried : table.carried) {
             if (carried.lastRow < rowIndex) continue;
@@ -605,6 +607,8 @@ private:
             placed.cells.push_back(merged.cell);
             table.open.push_back(std::move(merged));
         }
+        table.carried.clear();
+        return true;
     }
 
     double placeRow(TableContext& table, const TableRowLayout& row, bool repeated)
@@ -619,7 +623,7 @@ private:
         placed.rowCount = static_cast<int>(table.layout->rows.size());
         for (const double x : table.layout->columnX) placed.columnX.push_back(columnX_ + table.layout->offsetX + x);
         Page& p = page();
-        if (!repeated) placeCarriedCells(table, row.row, placed);
+        const bool carried = !repeated && placeCarriedCells(table, row.row, placed);
         for (const CellLayout& cell : row.cells) {
             const bool mergedDown = !repeated && cell.rowSpan > 1;
             MergedCell merged;
@@ -659,11 +663,9 @@ private:
             }
             placed.cells.push_back(std::move(out));
         }
-        if (!repeated && !table.carried.empty()) {
+        if (carried)
             std::stable_sort(placed.cells.begin(), placed.cells.end(),
                              [](const PlacedCell& a, const PlacedCell& b) { return a.x < b.x; });
-            table.carried.clear();
-        }
         placed.x = placed.cells.empty() ? 0.0 : placed.cells.front().x;
         p.tables.push_back(std::move(placed));
         return row.height;

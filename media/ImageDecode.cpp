@@ -35,9 +35,10 @@ juce::Image decodeImageBytes(const std::uint8_t* data, std::size_t size)
 
 juce::Image decodeMediaImage(const std::vector<std::uint8_t>& bytes)
 {
-    if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
-        juce::WebPImageFormat webp;
-        juce::MemoryInputStream in(bytes.data(), bytes.size(), false);
+    juce::WebPImageFormat webp;
+    juce::MemoryInputStream in(bytes.data(), bytes.size(), false);
+    if (webp.canUnderstand(in)) {
+        in.setPosition(0);
         return webp.decodeImage(in);
     }
     return decodeImageBytes(bytes.data(), bytes.size());
