@@ -2,6 +2,7 @@
 // number in the text and, the first time a note is referenced, one block holding its text.
 #include "docx/DocxImporter.h"
 #include "docx/Messages.h"
+#include "docx/ShapeValues.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +28,25 @@ void indexNotes(DocxImporter& importer, const char* path, std::string_view eleme
 }
 
 Json superscript() { return Json::object({{"sup", true}}); }
+
+// A note block is one paragraph, so the paragraphs of a note's tables (one line per cell
+// paragraph, the grid left out) and of its content controls and custom XML join it as lines
+// of their own, in reading order, rather than being lost.
+void collectNoteParagraphs(const io::XmlNode& container, std::vector<const io::XmlNode*>& paragraphs) {
+    for (const io::XmlNode* child : container.elements()) {
+        if (child->namespaceUri != io::kWordMainNamespace) continue;
+        if (child->localName == "p") {
+            paragraphs.push_back(child);
+        } else if (child->localName == "tbl") {
+            for (const io::XmlNode* p : findOutsideTextBoxes(*child, io::kWordMainNamespace, "p")) paragraphs.push_back(p);
+        } else if (child->localName == "customXml") {
+            collectNoteParagraphs(*child, paragraphs);
+        } else if (child->localName == "sdt") {
+            for (const io::XmlNode* content : child->elements())
+                if (isWordElement(*content, "sdtContent")) collectNoteParagraphs(*content, paragraphs);
+        }
+    }
+}
 
 } // namespace
 
@@ -78,9 +98,10 @@ void DocxImporter::readNoteReference(const io::XmlNode& node, bool endnote, RunL
     std::vector<Json> runs;
     runs.push_back(Json::object({{"t", "text"}, {"text", std::to_string(number) + " "}, {"char", superscript()}}));
     std::int64_t length = runsLength(runs);
+    std::vector<const io::XmlNode*> paragraphs;
+    collectNoteParagraphs(*note->second, paragraphs);
     bool first = true;
-    for (const io::XmlNode* p : note->second->elements()) {
-        if (!isWordElement(*p, "p")) continue;
+    for (const io::XmlNode* p : paragraphs) {
         if (!first) {
             runs.push_back(Json::object({{"t", "break"}, {"type", "line"}}));
             ++length;

@@ -86,6 +86,37 @@ TEST(Notes, ANoteReferencedAgainKeepsItsNumberAndItsOneBlock) {
     EXPECT_EQ(runs.at(2)["result"], Json("1"));
 }
 
+// The text of a note's tables and content controls is part of the note: each of their
+// paragraphs becomes a line of the note block, in reading order.
+TEST(Notes, ParagraphsInsideTablesAndControlsOfANoteAreKept) {
+    struct Case {
+        const char* what;
+        std::string content;
+        std::string text;
+    };
+    const std::string table = "<w:tbl><w:tr><w:tc>" + paragraph("c1") + "</w:tc><w:tc>" + paragraph("c2") + paragraph("c3") +
+                              "</w:tc></w:tr></w:tbl>";
+    for (const Case& c : std::vector<Case>{
+             {"table", paragraph("uno") + table + paragraph("dos"), "1 uno|c1|c2|c3|dos"},
+             {"table first", table, "1 c1|c2|c3"},
+             {"content control", "<w:sdt><w:sdtPr/><w:sdtContent>" + paragraph("uno") + "</w:sdtContent></w:sdt>" + paragraph("dos"),
+              "1 uno|dos"},
+             {"control around a table", "<w:sdt><w:sdtContent>" + table + "</w:sdtContent></w:sdt>", "1 c1|c2|c3"},
+             {"custom XML", "<w:customXml w:element=\"x\">" + paragraph("uno") + "</w:customXml>", "1 uno"},
+         }) {
+        const Imported in = importBody("<w:p><w:r><w:t>a</w:t></w:r>" + footnoteRef("1") + "</w:p>",
+                                       noteParts(note("footnote", "1", c.content)));
+        ASSERT_EQ(in.error, "") << c.what;
+        const std::vector<Json> notes = in.blocksWith("fn");
+        ASSERT_EQ(notes.size(), 1u) << c.what;
+        std::string text;
+        for (const Json& run : notes.front()["runs"].arrayRef())
+            text += run["t"].asString() == "break" ? "|" : run["text"].asString();
+        EXPECT_EQ(text, c.text) << c.what;
+        EXPECT_TRUE(in.idsUnique()) << c.what;
+    }
+}
+
 TEST(Notes, MissingNotesWarn) {
     struct Case {
         const char* what;
