@@ -1,5 +1,7 @@
 #include "docx/WordValues.h"
 
+#include "core/Unicode.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -206,6 +208,28 @@ TEST(WordValuesSymbolFonts, EveryTableRowFromPrivateUseAndLatin1) {
     }
 }
 
+// Outside the bullet table, a Symbol font character is what the font draws: Greek letters,
+// operators and arrows of scientific text keep their meaning.
+TEST(WordValuesSymbolFonts, SymbolFontLettersAndOperatorsKeepTheirMeaning) {
+    struct Case { unsigned code; const char* text; };
+    for (const Case& c : std::vector<Case>{{0x61, "\u03B1"}, {0x62, "\u03B2"}, {0x6C, "\u03BB"}, {0x6D, "\u03BC"},
+                                           {0x70, "\u03C0"}, {0x57, "\u03A9"}, {0x44, "\u0394"}, {0xB1, "\u00B1"},
+                                           {0xA3, "\u2264"}, {0xB4, "\u00D7"}, {0xA5, "\u221E"}, {0xD6, "\u221A"},
+                                           {0x22, "\u2200"}, {0x28, "("}, {0x33, "3"}, {0xE5, "\u2211"}}) {
+        const SymbolFontChar fromPrivate = mapSymbolFontChar(privateUse(c.code), "Symbol");
+        EXPECT_EQ(fromPrivate.text, c.text) << std::hex << c.code;
+        EXPECT_EQ(fromPrivate.font, "");
+        std::string latin1;
+        core::appendUtf8(latin1, static_cast<char32_t>(c.code));
+        EXPECT_EQ(mapSymbolFontChar(latin1, "Symbol").text, c.text) << std::hex << c.code;
+    }
+    // Codes the font draws as pieces of large brackets, and codes it has nothing at, stay bullets.
+    EXPECT_EQ(mapSymbolFontChar(privateUse(0xE6), "Symbol").text, "\u2022");
+    EXPECT_EQ(mapSymbolFontChar(privateUse(0x7F), "Symbol").text, "\u2022");
+    // Other fonts are not read with the Symbol font's letters.
+    EXPECT_EQ(mapSymbolFontChar(privateUse(0x61), "Wingdings").text, "\u2022");
+}
+
 TEST(WordValuesSymbolFonts, FallbacksAndOrdinaryCharacters) {
     struct Case { std::string text; const char* font; const char* outText; const char* outFont; };
     const std::vector<Case> cases = {
@@ -217,7 +241,7 @@ TEST(WordValuesSymbolFonts, FallbacksAndOrdinaryCharacters) {
         {"A", "  ", "A", ""},
         {privateUse(0xFC), "Arial", "\u2713", ""},     // Wingdings table for any other font
         {"z", "Wingdings", "\u2022", ""},              // 0x7A in neither table
-        {privateUse(0x6C), "Symbol", "\u25CF", ""},    // Symbol miss, Wingdings hit
+        {privateUse(0xFC), "Symbol", "\u2713", ""},    // Symbol miss, Wingdings hit
         {privateUse(0xB0), "Wingdings", "\u00B0", ""}, // Wingdings miss, Symbol hit
         {privateUse(0x01), "Wingdings", "\u2022", ""}, // a miss in both
         {" ", "Symbol", " ", ""},                      // a blank bullet stays blank
