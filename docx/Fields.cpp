@@ -97,7 +97,13 @@ std::string DocxImporter::hyperlinkTarget(const io::XmlNode& node) {
         if (const auto rel = rels.find(*id); rel != rels.end()) {
             // Only a hyperlink relationship names a link: another part's path (an image, a
             // header) is no target to hand to readers and writers of the document.
-            if (rel->second.type == "hyperlink") return rel->second.target;
+            if (rel->second.type == "hyperlink") {
+                // Word writes the fragment of an address (#section) apart, in w:anchor; without
+                // it the link would lead to the top of the page.
+                const std::string fragment = valueOrEmpty(node.wordAttr("anchor"));
+                if (fragment.empty() || rel->second.target.find('#') != std::string::npos) return rel->second.target;
+                return rel->second.target + "#" + fragment;
+            }
             addWarning(messages::kLinkWithoutHyperlinkRelationship);
         }
     const std::string anchor = valueOrEmpty(node.wordAttr("anchor"));

@@ -116,6 +116,24 @@ TEST(Fields, HyperlinkTargetsAndNesting) {
               R"({"t":"text","text":"none"}])");
 }
 
+// Word keeps the fragment of a web address apart from it, in w:anchor: the link is the address
+// with its fragment. An address that already has one is taken as written.
+TEST(Fields, AnAddressAndItsAnchorMakeOneLink) {
+    struct Case { const char* target; const char* anchor; const char* link; };
+    for (const Case& c : std::vector<Case>{{"https://e.org/page", "section-2", "https://e.org/page#section-2"},
+                                           {"https://e.org/page", "", "https://e.org/page"},
+                                           {"https://e.org/page#top", "other", "https://e.org/page#top"},
+                                           {"mailto:a@e.org", "", "mailto:a@e.org"}}) {
+        const std::string anchorAttr = *c.anchor ? std::string(" w:anchor=\"") + c.anchor + "\"" : std::string();
+        ReadBody doc("<w:p><w:hyperlink r:id=\"rId1\"" + anchorAttr + ">" + text("x") + "</w:hyperlink></w:p><w:sectPr/>",
+                     {{"word/_rels/document.xml.rels",
+                       relationshipsXml(std::string(R"(<Relationship Id="rId1" Type="x/hyperlink" TargetMode="External" Target=")") +
+                                        c.target + "\"/>")}});
+        EXPECT_EQ(doc.runs().dump(), std::string(R"([{"t":"text","text":"x","char":{"link":")") + c.link + "\"}}]")
+            << c.target << " " << c.anchor;
+    }
+}
+
 TEST(Fields, OnlyHyperlinkRelationshipsBecomeLinks) {
     const std::string rels = relationshipsXml(
         R"(<Relationship Id="rImg" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" )"
