@@ -533,6 +533,8 @@ private:
             if (cut < 0.0) continue;
             moved = true;
             secondHeight = std::max(secondHeight, bottom - (cut - top) + std::max(cell.height - bottom, 0.0));
+            // The second part may be split again: its cell is as tall as what moved into it.
+            b.height = std::max(cell.height - (cut - top), 0.0);
         }
         if (!kept || !moved) return false;
         first.height = room;

@@ -608,35 +608,55 @@ TEST(Pagination, FootnotesLongerThanTheBandContinueOnTheNextPage)
 
 TEST(Pagination, RowsTallerThanThePageSplitAtLineBoundaries)
 {
-    // A header row of one line, then a row whose cell holds 60 lines of 16 px (two 80 px words
-    // a line in a 200 px column): 960 px do not fit the 800 px body of any page.
-    PageFixture f;
-    std::u16string words;
-    for (int i = 0; i < 120; ++i) words += u"abcdefghij ";
-    Block& t = f.table("t", {0, 0}, {0, 1});
-    t.table.props.set("repeatHeader", true);
-    t.table.rows[0].extras = Json::object({{"header", true}});
-    f.doc.blocks.back().runs = {text12(words)};
-    LayoutEngine engine(f.doc, f.measurer);
-    engine.layout();
-    std::string out;
-    int lines = 0;
-    for (const auto& page : engine.pages()) {
-        out += std::to_string(page.pageNumber) + ":";
-        for (const auto& row : page.tables) out += " row" + std::to_string(row.row) + "@" + dumpNumber(row.y) + "+" + dumpNumber(row.height);
-        for (const auto& block : page.body) {
-            if (block.blockId != "tr1") continue;
-            out += " " + std::to_string(block.lines.size()) + " lines from " + dumpNumber(block.lines.front().y);
-            for (const auto& line : block.lines) EXPECT_LE(line.y + line.height, page.bodyBottom + 0.01);
-            lines += static_cast<int>(block.lines.size());
+    // A header row of one line, a row whose cell holds lines of 16 px (two 80 px words a line
+    // in a 200 px column) that do not fit the 800 px body of any page, and a row of one line.
+    // The cell's lines start 7.2 px below the row's top; each part but the last fills its page,
+    // the last is as tall as its own lines and the margins, and the next row follows it.
+    struct Case {
+        int words;
+        std::string pages;
+    };
+    const std::vector<Case> cases = {
+        {120, "1: row0@100+30.4 row1@130.4+769.6 47 lines from 137.6\n"
+              "2: row0@100+30.4 row1@130.4+222.4 13 lines from 137.6 row2@352.8+30.4\n"},
+        {240, "1: row0@100+30.4 row1@130.4+769.6 47 lines from 137.6\n"
+              "2: row0@100+30.4 row1@130.4+769.6 47 lines from 137.6\n"
+              "3: row0@100+30.4 row1@130.4+430.4 26 lines from 137.6 row2@560.8+30.4\n"},
+        {400, "1: row0@100+30.4 row1@130.4+769.6 47 lines from 137.6\n"
+              "2: row0@100+30.4 row1@130.4+769.6 47 lines from 137.6\n"
+              "3: row0@100+30.4 row1@130.4+769.6 47 lines from 137.6\n"
+              "4: row0@100+30.4 row1@130.4+769.6 47 lines from 137.6\n"
+              "5: row0@100+30.4 row1@130.4+206.4 12 lines from 137.6 row2@336.8+30.4\n"},
+    };
+    for (const Case& c : cases) {
+        PageFixture f;
+        std::u16string words;
+        for (int i = 0; i < c.words; ++i) words += u"abcdefghij ";
+        Block& t = f.table("t", {0, 0, 0}, {0, 1, 2});
+        t.table.props.set("repeatHeader", true);
+        t.table.rows[0].extras = Json::object({{"header", true}});
+        f.doc.blocks[f.doc.blocks.size() - 2].runs = {text12(words)};
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        std::string out;
+        int lines = 0;
+        for (const auto& page : engine.pages()) {
+            out += std::to_string(page.pageNumber) + ":";
+            for (const auto& row : page.tables) {
+                out += " row" + std::to_string(row.row) + "@" + dumpNumber(row.y) + "+" + dumpNumber(row.height);
+                if (row.row != 1) continue;
+                for (const auto& block : page.body) {
+                    if (block.blockId != "tr1") continue;
+                    out += " " + std::to_string(block.lines.size()) + " lines from " + dumpNumber(block.lines.front().y);
+                    for (const auto& line : block.lines) EXPECT_LE(line.y + line.height, page.bodyBottom + 0.01);
+                    lines += static_cast<int>(block.lines.size());
+                }
+            }
+            out += "\n";
         }
-        out += "\n";
+        EXPECT_EQ(lines, c.words / 2);
+        EXPECT_EQ(out, c.pages) << c.words;
     }
-    // The cell's lines start 7.2 px below the row's top; the first part fills the page, the
-    // second is as tall as its 13 lines and the margins.
-    EXPECT_EQ(lines, 60);
-    EXPECT_EQ(out, "1: row0@100+30.4 row1@130.4+769.6 47 lines from 137.6\n"
-                   "2: row0@100+30.4 row1@130.4+222.4 13 lines from 137.6\n");
 }
 
 TEST(Pagination, CellsMergedDownGoOnPastThePageBreak)
