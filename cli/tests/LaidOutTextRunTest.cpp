@@ -110,12 +110,15 @@ TEST_F(LaidOutTextRun, RowTallerThanThePageKeepsEveryWord)
     const std::string words = pdfWords(body);
     EXPECT_EQ(missingWords(words, 1500, "c"), 0) << words.substr(0, 200);
     EXPECT_NE(words.find("breve"), std::string::npos);
-    EXPECT_TRUE(words.ends_with("Fin")) << words.substr(words.size() > 200 ? words.size() - 200 : 0);
-    // The header row stands above the continuation on every page after the first.
+    EXPECT_GT(words.rfind(" Fin"), words.find(" c1499 ")) << words.substr(words.size() > 200 ? words.size() - 200 : 0);
+    // The header row stands above the continuation on every page after the first, and the
+    // paragraph after the table follows the row's last part on its page.
     const RunResult pages = runCli({"pages", "d.json"}, {}, dir.path());
-    const int pageCount = std::stoi(outputLines(pages.out).back());
+    const std::vector<std::string> lines = outputLines(pages.out);
+    const int pageCount = std::stoi(lines.back());
     EXPECT_GE(pageCount, 3) << pages.out;
-    EXPECT_EQ(countOf(words, "Cabecera"), static_cast<std::size_t>(pageCount - 1)) << pages.out;
+    EXPECT_EQ(countOf(words, "Cabecera"), static_cast<std::size_t>(pageCount)) << pages.out;
+    EXPECT_NE(lines[lines.size() - 2].find("blocks h1 .. after"), std::string::npos) << pages.out;
 }
 
 } // namespace
