@@ -101,7 +101,16 @@ void HtmlWriter::writeTable(const model::Block& block) {
         } else {
             out += "<tr>";
         }
-        for (std::size_t k = 0; k < row.cells.size(); ++k) {
+        // Placeholders before a row's first cell stand for grid columns the row leaves empty;
+        // one empty cell over them keeps the row's cells in their columns.
+        std::size_t emptyBefore = 0;
+        while (emptyBefore < row.cells.size() && row.cells[emptyBefore].merged &&
+               !(row.cells[emptyBefore].vMerge && *row.cells[emptyBefore].vMerge == "continue"))
+            ++emptyBefore;
+        if (emptyBefore == row.cells.size()) emptyBefore = 0;
+        if (emptyBefore == 1) out += "<td></td>";
+        else if (emptyBefore > 1) out += "<td colspan=\"" + std::to_string(emptyBefore) + "\"></td>";
+        for (std::size_t k = emptyBefore; k < row.cells.size(); ++k) {
             const model::TableCell& cell = row.cells[k];
             if (cell.isMergeContinuation()) continue;
             const int column = static_cast<int>(k);

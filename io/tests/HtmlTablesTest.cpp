@@ -148,6 +148,47 @@ TEST(HtmlTables, MergedCellsAreWrittenOnceWithTheirSpans) {
     test::expectPageShowsDocument(exportHtml(page).value(), page);
 }
 
+TEST(HtmlTables, GridColumnsEmptyBeforeARowsFirstCellKeepItsCellsInTheirColumns) {
+    // Placeholder cells at the start of a row cover no cell to their left: the columns they
+    // stand for are written as one empty, borderless cell, so the row's cells keep their columns.
+    const auto placeholder = [] {
+        model::TableCell c;
+        c.merged = true;
+        return c;
+    };
+    const std::string td = "<td style=\"" + kPad + "vertical-align:top;" + kGrid + "\">";
+    const auto text = [&](const std::string& id) { return td + "<p id=\"" + id + "\" " + kCellP + ">" + id + "</p>\n</td>"; };
+    struct Case {
+        const char* what;
+        std::vector<model::TableCell> cells;
+        std::string row;
+    };
+    model::TableCell spanning = cell({"e"});
+    spanning.gridSpan = 2;
+    model::TableCell below;
+    below.vMerge = "continue";
+    below.merged = true;
+    const Case cases[] = {
+        {"two before", {placeholder(), placeholder(), cell({"d"})}, "<tr><td colspan=\"2\"></td>" + text("d") + "</tr>\n"},
+        {"one before a span", {placeholder(), spanning, placeholder()},
+         "<tr><td></td><td colspan=\"2\" style=\"" + kPad + "vertical-align:top;" + kGrid + "\"><p id=\"e\" " + kCellP +
+             ">e</p>\n</td></tr>\n"},
+        // Covered from above: the cell that spans rows stands there.
+        {"merged down", {below, cell({"f"}), cell({"g"})}, "<tr>" + text("f") + text("g") + "</tr>\n"},
+        {"no cell at all", {placeholder(), placeholder(), placeholder()}, "<tr></tr>\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<model::TableRow> rows(2);
+        rows[0].cells = {cell({"a"}), cell({"b"}), cell({"c"})};
+        rows[0].cells[0].vMerge = "restart";
+        rows[1].cells = c.cells;
+        TableDocument t(rows, Json(), {1440, 1440, 1440});
+        const std::string html = t.html();
+        const std::size_t second = html.find("</tr>\n") + 6;
+        EXPECT_EQ(html.substr(second, html.size() - second - std::string("</table>\n").size()), c.row) << c.what;
+    }
+}
+
 TEST(HtmlTables, CellParagraphsKeepLabelsButOpenNoList) {
     model::TableRow row;
     row.cells = {cell({"n", "h"})};
