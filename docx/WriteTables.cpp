@@ -139,7 +139,15 @@ std::string DocxWriter::writeTable(const model::Block& block) {
         const auto& cells = row.cells;
         if (tracker.size() < cells.size()) tracker.resize(cells.size());
         const auto cellCount = static_cast<std::int64_t>(cells.size());
-        std::int64_t covered = 0;
+        // Placeholders before the row's first cell are spanned by no cell: they stand for grid
+        // columns the row leaves empty, which the cells after them must not slide into.
+        std::int64_t emptyBefore = 0;
+        while (emptyBefore < cellCount && cells[static_cast<std::size_t>(emptyBefore)].merged &&
+               !(cells[static_cast<std::size_t>(emptyBefore)].vMerge &&
+                 *cells[static_cast<std::size_t>(emptyBefore)].vMerge == "continue"))
+            ++emptyBefore;
+        if (emptyBefore == cellCount || (gridColumns > 0 && emptyBefore >= gridColumns)) emptyBefore = 0;
+        std::int64_t covered = emptyBefore;
         std::string cellsXml;
         for (std::int64_t i = 0; i < cellCount; ++i) {
             const model::TableCell& cell = cells[static_cast<std::size_t>(i)];
@@ -196,6 +204,7 @@ std::string DocxWriter::writeTable(const model::Block& block) {
             covered = 1;
         }
         if (covered < gridColumns) rowProperties = "<w:gridAfter w:val=\"" + io::formatInt(gridColumns - covered) + "\"/>" + rowProperties;
+        if (emptyBefore > 0) rowProperties = "<w:gridBefore w:val=\"" + io::formatInt(emptyBefore) + "\"/>" + rowProperties;
         out += "<w:tr>";
         if (!rowProperties.empty()) out += "<w:trPr>" + rowProperties + "</w:trPr>";
         out += cellsXml;

@@ -97,6 +97,34 @@ TEST(DocxTables, RowsCellsSpansAndMerges) {
               "<w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/></w:tcPr><w:p/></w:tc></w:tr></w:tbl>");
 }
 
+TEST(DocxTables, PlaceholdersBeforeARowsFirstCellAreGridColumnsLeftEmpty) {
+    // Placeholders that no cell to their left spans stand for columns the row leaves empty:
+    // they are written as w:gridBefore, so the cells after them keep their columns and widths.
+    struct Case {
+        const char* cells;
+        std::string row; // the row's properties and its first cell's properties
+    };
+    const Case cases[] = {
+        {R"([{"merged":true},{"merged":true},{}])",
+         "<w:trPr><w:gridBefore w:val=\"2\"/></w:trPr><w:tc><w:tcPr><w:tcW w:w=\"3000\" w:type=\"dxa\"/></w:tcPr>"},
+        {R"([{"merged":true},{"gridSpan":2},{"merged":true}])",
+         "<w:trPr><w:gridBefore w:val=\"1\"/></w:trPr><w:tc><w:tcPr><w:tcW w:w=\"5000\" w:type=\"dxa\"/>"
+         "<w:gridSpan w:val=\"2\"/></w:tcPr>"},
+        {R"([{"merged":true},{},{"merged":true}])",
+         "<w:trPr><w:gridBefore w:val=\"1\"/><w:gridAfter w:val=\"1\"/></w:trPr><w:tc><w:tcPr>"
+         "<w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>"},
+        // A row of placeholders alone keeps its one empty cell.
+        {R"([{"merged":true},{"merged":true},{"merged":true}])",
+         "<w:trPr><w:gridAfter w:val=\"2\"/></w:trPr><w:tc><w:tcPr><w:tcW w:w=\"0\" w:type=\"auto\"/></w:tcPr>"},
+    };
+    for (const Case& c : cases) {
+        const std::string xml =
+            tableOf(std::string(R"({"t":"table","cols":[1000,2000,3000],"rows":[{"cells":)") + c.cells + "}]}");
+        const std::string row = xml.substr(xml.find("<w:tr>") + 6);
+        EXPECT_EQ(row.substr(0, row.find("<w:p")), c.row) << c.cells;
+    }
+}
+
 TEST(DocxTables, AutofitToContentsKeepsTheGridOnly) {
     const std::string xml = tableOf(R"({"t":"table","cols":[1000,2000],"props":{"autofit":"contents"},
                                         "rows":[{"cells":[{},{"gridSpan":2}]}]})");
