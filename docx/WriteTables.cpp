@@ -141,12 +141,8 @@ std::string DocxWriter::writeTable(const model::Block& block) {
         const auto cellCount = static_cast<std::int64_t>(cells.size());
         // Placeholders before the row's first cell are spanned by no cell: they stand for grid
         // columns the row leaves empty, which the cells after them must not slide into.
-        std::int64_t emptyBefore = 0;
-        while (emptyBefore < cellCount && cells[static_cast<std::size_t>(emptyBefore)].merged &&
-               !(cells[static_cast<std::size_t>(emptyBefore)].vMerge &&
-                 *cells[static_cast<std::size_t>(emptyBefore)].vMerge == "continue"))
-            ++emptyBefore;
-        if (emptyBefore == cellCount || (gridColumns > 0 && emptyBefore >= gridColumns)) emptyBefore = 0;
+        auto emptyBefore = static_cast<std::int64_t>(model::emptyColumnsBefore(row));
+        if (gridColumns > 0 && emptyBefore >= gridColumns) emptyBefore = 0;
         std::int64_t covered = emptyBefore;
         std::string cellsXml;
         for (std::int64_t i = 0; i < cellCount; ++i) {

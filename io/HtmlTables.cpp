@@ -103,11 +103,7 @@ void HtmlWriter::writeTable(const model::Block& block) {
         }
         // Placeholders before a row's first cell stand for grid columns the row leaves empty;
         // one empty cell over them keeps the row's cells in their columns.
-        std::size_t emptyBefore = 0;
-        while (emptyBefore < row.cells.size() && row.cells[emptyBefore].merged &&
-               !(row.cells[emptyBefore].vMerge && *row.cells[emptyBefore].vMerge == "continue"))
-            ++emptyBefore;
-        if (emptyBefore == row.cells.size()) emptyBefore = 0;
+        const std::size_t emptyBefore = model::emptyColumnsBefore(row);
         if (emptyBefore == 1) out += "<td></td>";
         else if (emptyBefore > 1) out += "<td colspan=\"" + std::to_string(emptyBefore) + "\"></td>";
         for (std::size_t k = emptyBefore; k < row.cells.size(); ++k) {

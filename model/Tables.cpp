@@ -86,6 +86,12 @@ bool TableCell::isMergeContinuation() const {
     return merged || vMerge == "continue";
 }
 
+std::size_t emptyColumnsBefore(const TableRow& row) {
+    std::size_t empty = 0;
+    while (empty < row.cells.size() && row.cells[empty].merged && row.cells[empty].vMerge != "continue") ++empty;
+    return empty == row.cells.size() ? 0 : empty;
+}
+
 std::optional<Border> tableBorderFromJson(const Json& value) {
     if (value.isNull()) return noneBorder();
     if (!value.isObject()) return std::nullopt;

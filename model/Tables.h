@@ -9,6 +9,7 @@
 // TableCell::isMergeContinuation and Document::tableBlockSpan are defined in Tables.cpp.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +39,11 @@ struct TableLook {
 // columns.
 const TableCell* tableCellAt(const Table& table, int row, int column);
 TableCell* tableCellAt(Table& table, int row, int column);
+
+// How many grid columns a row leaves empty before its first cell: the placeholders at its start
+// that no cell of the row spans (a vertically merged continuation is a cell). 0 when the row
+// holds nothing but such placeholders.
+std::size_t emptyColumnsBefore(const TableRow& row);
 int tableRowCount(const Table& table);
 // The most cells of any row; without cells, the number of grid widths.
 int tableColumnCount(const Table& table);
