@@ -141,10 +141,10 @@ bool isJuceNonBreakingSpace(std::uint32_t c) { return c == 0x00A0 || c == 0x2007
 // JUCE's GlyphArrangement::addLineOfText would put them (the same float steps), without the
 // juce::String, the arrangement and the copies of every glyph between them: a line is shaped
 // once here and drawn at once, so those copies were most of the cost of drawing its text.
-double layOutShaped(std::u32string_view points, const juce::Font& drawFont, const juce::Font& askedFont,
-                    fonts::ShapingTypeface& typeface, double x, ShapeRun& run)
+double layOutShaped(const fonts::ShapingTypeface::LastShape& answer, std::u32string_view points,
+                    const juce::Font& drawFont, const juce::Font& askedFont, fonts::ShapingTypeface& typeface, double x,
+                    ShapeRun& run)
 {
-    const fonts::ShapingTypeface::LastShape& answer = typeface.shapeRemembered(points);
     const std::vector<int>& glyphNumbers = answer.glyphs;
     const std::vector<double>& offsets = answer.offsets;
     const float scale = drawFont.getHeight() * drawFont.getHorizontalScale();
@@ -178,8 +178,15 @@ double layOut(std::u32string_view points, const juce::Font& drawFont, const juce
     if (points.empty()) return 0.0;
     if (auto* shaping = shapingTypeface(drawFont.getTypefacePtr())) {
         if (direction.directed) return layOutDirected(points, drawFont, askedFont, *shaping, x, direction, run);
+        const fonts::ShapingTypeface::LastShape& answer = shaping->shapeRemembered(points);
+        // JUCE pairs one glyph with each character, at the pen: a text the face draws with more
+        // glyphs than that (an Indic vowel sign before its consonant, a Thai vowel in two parts,
+        // a letter the face builds from its accents) or with marks set on their letters keeps
+        // all its glyphs where they belong only when placed as a run of its own.
+        if (!answer.plainGlyphs) return layOutDirected(points, drawFont, askedFont, *shaping, x, RunDirection{}, run);
         // Extra kerning changes JUCE's steps: such a run keeps to the arrangement below.
-        if (drawFont.getExtraKerningFactor() == 0.0f) return layOutShaped(points, drawFont, askedFont, *shaping, x, run);
+        if (drawFont.getExtraKerningFactor() == 0.0f)
+            return layOutShaped(answer, points, drawFont, askedFont, *shaping, x, run);
     }
     const std::u32string terminated(points);
     const juce::String text(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(terminated.c_str())));

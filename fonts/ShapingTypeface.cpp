@@ -229,7 +229,7 @@ const ShapingTypeface::LastShape& ShapingTypeface::shapeRemembered(std::u32strin
     if (last.typeface == serial_ && last.text == text) return last;
     // Forgotten first: should shaping throw, no stale answer stays under this text.
     last.typeface = 0;
-    shapeOnce(text, last.glyphs, last.offsets);
+    last.plainGlyphs = shapeOnce(text, last.glyphs, last.offsets);
     last.text.assign(text);
     last.typeface = serial_;
     return last;
@@ -248,6 +248,7 @@ namespace {
 struct Units {
     std::vector<int> glyphs;
     std::vector<std::int32_t> advances;
+    bool plainGlyphs = true; // each code point one glyph at most, none moved off its pen
 };
 
 // The script hb_buffer_guess_segment_properties would take for the text: that of its first
@@ -283,7 +284,11 @@ void shapeUnits(hb_font_t* font, std::u32string_view text, hb_script_t script, U
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
     for (unsigned i = 0; i < count; ++i) {
         const std::size_t c = std::min<std::size_t>(info[i].cluster, n - 1);
-        if (out.glyphs[c] == ShapingTypeface::kNoGlyph) out.glyphs[c] = static_cast<int>(info[i].codepoint);
+        if (out.glyphs[c] == ShapingTypeface::kNoGlyph)
+            out.glyphs[c] = static_cast<int>(info[i].codepoint);
+        else
+            out.plainGlyphs = false;
+        if (pos[i].x_offset != 0 || pos[i].y_offset != 0) out.plainGlyphs = false;
         out.advances[c] += pos[i].x_advance;
     }
     hb_buffer_clear_contents(buffer);
@@ -340,15 +345,18 @@ WordShapes& threadWords()
 
 } // namespace
 
-void ShapingTypeface::shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const
+bool ShapingTypeface::shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const
 {
     const std::size_t n = text.size();
     thread_local Units units;
     units.glyphs.assign(n, kNoGlyph);
     units.advances.assign(n, 0);
-    if (n > 0 && !shapeByWords(text, units.glyphs, units.advances)) shapeUnits(impl_->hbFont, text, HB_SCRIPT_INVALID, units);
+    units.plainGlyphs = true;
+    if (n > 0 && !shapeByWords(text, units.glyphs, units.advances, units.plainGlyphs))
+        shapeUnits(impl_->hbFont, text, HB_SCRIPT_INVALID, units);
     glyphs.assign(units.glyphs.begin(), units.glyphs.end());
     pensFromAdvances(units.advances, offsets);
+    return units.plainGlyphs;
 }
 
 void ShapingTypeface::shapeWhole(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const
@@ -372,7 +380,7 @@ void ShapingTypeface::pensFromAdvances(const std::vector<std::int32_t>& advances
 }
 
 bool ShapingTypeface::shapeByWords(std::u32string_view text, std::vector<int>& glyphs,
-                                   std::vector<std::int32_t>& advances) const
+                                   std::vector<std::int32_t>& advances, bool& plainGlyphs) const
 {
     const std::size_t n = text.size();
     const auto afterSpace = [&](std::size_t i) { return text[i - 1] == U' ' && text[i] != U' '; };
@@ -407,6 +415,7 @@ bool ShapingTypeface::shapeByWords(std::u32string_view text, std::vector<int>& g
             it = shapes.words.emplace(stored, std::move(shaped)).first;
         }
         const Units& units = it->second->units;
+        plainGlyphs = plainGlyphs && units.plainGlyphs;
         std::copy(units.glyphs.begin(), units.glyphs.end(), glyphs.begin() + static_cast<std::ptrdiff_t>(start));
         std::copy(units.advances.begin(), units.advances.end(), advances.begin() + static_cast<std::ptrdiff_t>(start));
         start = end;

@@ -9,6 +9,8 @@
 // Glyph numbers are the face's glyph ids. Each code point of a text gets exactly one entry, as
 // JUCE pairs glyphs with characters; a code point that the shaper merged into the glyph of the
 // character before it (a composed accent) gets kNoGlyph, which draws nothing, and no width.
+// A text that one glyph per code point at the pen cannot draw says so (LastShape::plainGlyphs),
+// and its glyphs are then placed from shapeRun.
 #pragma once
 
 #include <juce_graphics/juce_graphics.h>
@@ -61,8 +63,9 @@ public:
     // asks for the same text twice in a row.
     void shape(const std::u32string& text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
     // As shape, remembering nothing. A line is put together from its words where the face lets
-    // it be cut after a space (SpaceSeams), each word shaped once per thread and kept.
-    void shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
+    // it be cut after a space (SpaceSeams), each word shaped once per thread and kept. Returns
+    // LastShape::plainGlyphs of the text.
+    bool shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
     // The text shaped in one call, never from its words: what shapeOnce always equals.
     void shapeWhole(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
     // The thread's last answer, made for `text` if it was not: valid until the thread's next
@@ -73,6 +76,11 @@ public:
         std::u32string text;
         std::vector<int> glyphs;
         std::vector<double> offsets;
+        // False when the shaper gave some code point more than one glyph (a character the face
+        // draws as a letter and its marks, a vowel sign put before its consonant) or moved a
+        // glyph off its pen position (a mark set on its letter): one glyph a code point at the
+        // pen then draws the text wrongly, and it has to be placed from shapeRun's glyphs.
+        bool plainGlyphs = true;
     };
     const LastShape& shapeRemembered(std::u32string_view text) const;
 
@@ -105,7 +113,8 @@ private:
 
     // Glyphs and advances (font units) of a text of several words, from its words; false when
     // the text cannot be cut or its script has a shaper of its own.
-    bool shapeByWords(std::u32string_view text, std::vector<int>& glyphs, std::vector<std::int32_t>& advances) const;
+    bool shapeByWords(std::u32string_view text, std::vector<int>& glyphs, std::vector<std::int32_t>& advances,
+                      bool& plainGlyphs) const;
     void pensFromAdvances(const std::vector<std::int32_t>& advances, std::vector<double>& offsets) const;
 
     std::unique_ptr<Impl> impl_;

@@ -612,6 +612,64 @@ TEST_F(HermeticFonts, LineGlyphsStandWhereJuceLaysTheLineOut)
     }
 }
 
+TEST_F(HermeticFonts, EveryGlyphOfAClusterIsDrawnWhereTheShaperSetsIt)
+{
+    // What hb-shape answers on DejaVuSansSubset.ttf (2048 units): ǻ, which the face has no glyph
+    // of, is aring=0+1221|acutecomb=0+0; q̃ is q=0+1311|tildecomb=1@-230,0+0; ḗ is
+    // e=0+1212|uni0304=0@-94,0+0|acutecomb=0@-94,0+0. Every glyph must be drawn, each at its pen
+    // plus its offset, and the characters the glyphs carry must still read as the text.
+    JuceMeasurer measurer;
+    const FontSpec dejaVu = spec("DejaVu Sans");
+    const auto glyphOf = [&](char16_t c) {
+        return measurer.shapeUncached(std::u16string(1, c), dejaVu)->glyphs.at(0).glyphNumber;
+    };
+    const int aring = glyphOf(u'\u00E5'), acute = glyphOf(u'\u0301'), macron = glyphOf(u'\u0304');
+    const int tilde = glyphOf(u'\u0303'), q = glyphOf(u'q'), e = glyphOf(u'e'), space = glyphOf(u' ');
+    struct Drawn {
+        int glyph;
+        double units; // x in font units
+    };
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<Drawn> drawn;
+        double widthUnits;
+    };
+    const Case cases[] = {
+        {"a letter the face builds from its accents", u"\u01FB", {{aring, 0}, {acute, 1221}}, 1221},
+        {"a mark set on its letter", u"q\u0303", {{q, 0}, {tilde, 1311 - 230}}, 1311},
+        {"both", u"\u1E17", {{e, 0}, {macron, 1212 - 94}, {acute, 1212 - 94}}, 1212},
+        {"among words",
+         u"q\u0303 \u01FB q",
+         {{q, 0}, {tilde, 1311 - 230}, {space, 1311}, {aring, 1962}, {acute, 3183}, {space, 3183}, {q, 3834}},
+         5145},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto shaped = measurer.shapeUncached(c.text, dejaVu);
+        std::vector<int> glyphs, expectedGlyphs;
+        std::vector<double> xs, expectedXs;
+        std::u16string read;
+        for (const ShapedGlyph& g : shaped->glyphs) {
+            if (g.getCharacter() != 0) read += static_cast<char16_t>(g.getCharacter());
+            if (g.glyphNumber == ShapingTypeface::kNoGlyph) continue;
+            glyphs.push_back(g.glyphNumber);
+            xs.push_back(g.getLeft());
+            EXPECT_EQ(g.getBaselineY(), 0.0f);
+        }
+        for (const Drawn& d : c.drawn) {
+            expectedGlyphs.push_back(d.glyph);
+            expectedXs.push_back(d.units * kUnit);
+        }
+        EXPECT_EQ(glyphs, expectedGlyphs);
+        ASSERT_EQ(xs.size(), expectedXs.size());
+        for (std::size_t i = 0; i < xs.size(); ++i) EXPECT_NEAR(xs[i], expectedXs[i], 1e-3) << i;
+        EXPECT_EQ(read, c.text);
+        EXPECT_NEAR(shaped->width, c.widthUnits * kUnit, 1e-3);
+        EXPECT_NEAR(measurer.textWidth(c.text, format("DejaVu Sans", 15.36)), shaped->width, 1e-3);
+    }
+}
+
 TEST_F(HermeticFonts, DrawingKeepsWordsButNotLines)
 {
     JuceMeasurer measurer;
