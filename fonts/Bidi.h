@@ -32,4 +32,10 @@ struct DirectionalRun {
 // the first one after them that has a script. `rightToLeft` as for resolveLevels.
 std::vector<DirectionalRun> directionalRuns(std::u32string_view points, bool rightToLeft = false);
 
+// A left-to-right text cut where its script changes, as directionalRuns cuts it, every run at
+// level 0: the shaper takes one script for all it is given, so a Latin word before Devanagari
+// would leave the Devanagari unshaped. A text below U+0370 is one run of no script named
+// (HB_SCRIPT_INVALID: the shaper finds it).
+std::vector<DirectionalRun> scriptRuns(std::u32string_view points);
+
 } // namespace nolvar::fonts

@@ -533,21 +533,15 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
             const RunDirection direction{true, r.level % 2 == 1, r.script};
             total += shapeCased(chain, points.substr(r.start, r.end - r.start), spec, total, *this, direction, run);
         }
-    } else if (!spec.smallCaps) {
-        total = shapeWithFallback(chain, points, spec, 0.0, *this, RunDirection{}, run);
     } else {
-        FontSpec reduced = spec;
-        reduced.sizePx = spec.sizePx * kSmallCapsScale;
-        std::size_t start = 0;
-        while (start < points.size()) {
-            const bool lower = core::toUpperUnit(points[start]) != points[start];
-            std::size_t end = start + 1;
-            while (end < points.size() && (core::toUpperUnit(points[end]) != points[end]) == lower) ++end;
-            std::u32string part = points.substr(start, end - start);
-            if (lower)
-                for (char32_t& c : part) c = core::toUpperUnit(c);
-            total += shapeWithFallback(chain, part, lower ? reduced : spec, total, *this, RunDirection{}, run);
-            start = end;
+        // The shaper takes one script for all it is given: each script's run is shaped apart.
+        const std::vector<DirectionalRun> runs = scriptRuns(points);
+        if (runs.size() == 1) {
+            total = shapeCased(chain, points, spec, 0.0, *this, RunDirection{}, run);
+        } else {
+            for (const DirectionalRun& r : runs)
+                total += shapeCased(chain, points.substr(r.start, r.end - r.start), spec, total, *this, RunDirection{},
+                                    run);
         }
     }
 
