@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Unicode.h"
+#include "fonts/ShapingTypeface.h"
 #include "render/GraphicsCanvas.h"
 #include "render/PdfOperands.h"
 
@@ -248,11 +250,34 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         hexOpen = arrayOpen = false;
     };
 
+    // A glyph whose character is 0 is one more glyph of the character before it (a vowel drawn
+    // in two parts, an accent the face adds to its letter): its code maps to no text, which
+    // readers show as a stray control character or take as a gap, so the glyph of the character
+    // and those following it stand in one span whose text is that character.
+    bool spanOpen = false;
+    const auto continues = [&](std::size_t i) {
+        return i < text.glyphs.size() && text.glyphs[i].getCharacter() == 0
+            && text.glyphs[i].glyphNumber != fonts::ShapingTypeface::kNoGlyph;
+    };
+
     // The size of the font last asked for: a run's glyphs come in long stretches of one.
     std::size_t sizeFont = text.fonts.size();
     double size = 0;
     bool sizeInRange = false;
-    for (const fonts::ShapedGlyph& glyph : text.glyphs) {
+    for (std::size_t i = 0; i < text.glyphs.size(); ++i) {
+        const fonts::ShapedGlyph& glyph = text.glyphs[i];
+        if (spanOpen && !continues(i)) {
+            closeArray();
+            content += "EMC\n";
+            spanOpen = false;
+        }
+        if (!spanOpen && glyph.getCharacter() != 0 && continues(i + 1)) {
+            closeArray();
+            content += "/Span <</ActualText ";
+            content += pdfTextString(core::utf32ToUtf8(std::u32string(1, static_cast<char32_t>(glyph.getCharacter()))));
+            content += ">> BDC\n";
+            spanOpen = true;
+        }
         if (glyph.askedWith != sizeFont) {
             sizeFont = glyph.askedWith;
             size = static_cast<double>(text.askedFont(glyph).getHeight());
@@ -314,6 +339,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         penX = ref.advance * size / 1000 + gx;
     }
     closeArray();
+    if (spanOpen) content += "EMC\n";
     content += "ET\n";
     if (pushed) content += "Q\n";
 }

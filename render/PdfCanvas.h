@@ -14,7 +14,9 @@
 // exactly as the renderer's save/restore calls do. Text stays text: glyphs become Type3 codes in
 // TJ arrays (one hex string per stretch of glyphs at their own advances, an adjustment where the
 // shaper placed a glyph elsewhere), and invisible text (drawn after a gradient fill of its
-// outlines) is still written under an opacity of 0, so it can be searched and copied.
+// outlines) is still written under an opacity of 0, so it can be searched and copied. The
+// glyphs of one character that the face draws as several stand in a span whose ActualText is
+// that character, as their codes map to no text of their own.
 #pragma once
 
 #include <string>
