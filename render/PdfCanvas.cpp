@@ -254,24 +254,28 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     // in two parts, an accent the face adds to its letter): its code maps to no text, which
     // readers show as a stray control character or take as a gap, so the glyph of the character
     // and those following it stand in one span whose text is that character.
-    bool spanOpen = false;
-    const auto continues = [&](std::size_t i) {
-        return i < text.glyphs.size() && text.glyphs[i].getCharacter() == 0
-            && text.glyphs[i].glyphNumber != fonts::ShapingTypeface::kNoGlyph;
+    // Most texts have no such glyph: they are looked for once, not at every glyph.
+    const fonts::ShapedGlyph* const glyphsEnd = text.glyphs.data() + text.glyphs.size();
+    const auto continues = [glyphsEnd](const fonts::ShapedGlyph* glyph) {
+        return glyph != glyphsEnd && glyph->getCharacter() == 0 && glyph->glyphNumber != fonts::ShapingTypeface::kNoGlyph;
     };
+    bool severalGlyphs = false;
+    for (const fonts::ShapedGlyph* glyph = text.glyphs.data(); glyph != glyphsEnd && !severalGlyphs; ++glyph)
+        severalGlyphs = continues(glyph);
+    bool spanOpen = false;
 
     // The size of the font last asked for: a run's glyphs come in long stretches of one.
     std::size_t sizeFont = text.fonts.size();
     double size = 0;
     bool sizeInRange = false;
-    for (std::size_t i = 0; i < text.glyphs.size(); ++i) {
-        const fonts::ShapedGlyph& glyph = text.glyphs[i];
-        if (spanOpen && !continues(i)) {
+    for (const fonts::ShapedGlyph* at = text.glyphs.data(); at != glyphsEnd; ++at) {
+        const fonts::ShapedGlyph& glyph = *at;
+        if (spanOpen && !continues(at)) {
             closeArray();
             content += "EMC\n";
             spanOpen = false;
         }
-        if (!spanOpen && glyph.getCharacter() != 0 && continues(i + 1)) {
+        if (severalGlyphs && !spanOpen && glyph.getCharacter() != 0 && continues(at + 1)) {
             closeArray();
             content += "/Span <</ActualText ";
             content += pdfTextString(core::utf32ToUtf8(std::u32string(1, static_cast<char32_t>(glyph.getCharacter()))));
