@@ -7,6 +7,8 @@
 #include "docx/WordText.h"
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
+#include "model/DocumentJson.h"
+#include "model/Lists.h"
 
 namespace nolvar::docx {
 
@@ -54,7 +56,6 @@ std::string DocxWriter::writeNumberingLevel(int ilvl, const core::Json& level, s
 
 void DocxWriter::writeNumbering() {
     const core::Json& numbering = json["numbering"];
-    if (io::jsonIsEmpty(numbering)) return;
     std::set<std::string, std::less<>> used;
     for (const auto& block : blocks) collectUsedList(block.para, used);
     for (const auto& style : json["styles"].arrayRef()) collectUsedList(style["para"], used);
@@ -63,9 +64,9 @@ void DocxWriter::writeNumbering() {
     static const core::Json noLevel = core::Json::emptyObject();
     std::string abstractNums, nums;
     std::int32_t counter = 0;
-    for (const auto& list : numbering.arrayRef()) {
+    const auto writeList = [&](const core::Json& list) {
         const std::string id = io::jsonToText(list["id"]);
-        if (id.empty() || !used.contains(id) || numIdByListId.contains(id)) continue;
+        if (id.empty() || !used.contains(id) || numIdByListId.contains(id)) return;
         numIdByListId[id] = ++counter;
         const std::string number = io::formatInt(counter);
         const core::Json& typeValue = list["type"];
@@ -77,7 +78,13 @@ void DocxWriter::writeNumbering() {
         }
         abstractNums += "</w:abstractNum>";
         nums += "<w:num w:numId=\"" + number + "\"><w:abstractNumId w:val=\"" + number + "\"/></w:num>";
-    }
+    };
+    if (!io::jsonIsEmpty(numbering))
+        for (const auto& list : numbering.arrayRef()) writeList(list);
+    // A paragraph may name one of the built-in lists without the document defining it, and it is
+    // labelled from the built-in definition; that definition is written for it, or the list
+    // would be lost in the file.
+    for (const model::ListDefinition& builtin : model::builtinLists()) writeList(model::listToJson(builtin));
     if (numIdByListId.empty()) return;
 
     PackagePart part;

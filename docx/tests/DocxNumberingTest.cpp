@@ -48,6 +48,42 @@ TEST(DocxNumbering, NoUsedListNoPart) {
     }
 }
 
+// The two built-in lists need no definition in the document: their paragraphs are labelled
+// without one, so the part must carry them, after the document's own lists.
+TEST(DocxNumbering, BuiltinListsUsedWithoutDefinitionAreWritten) {
+    struct Case {
+        const char* doc;
+        std::map<std::string, std::int32_t, std::less<>> ids;
+    };
+    const Case cases[] = {
+        {R"({"numbering":[{"id":"L"}],"body":[{"t":"p","para":{"numbering":{"listId":"n2","level":1}}},
+            {"t":"p","para":{"numbering":{"listId":"L"}}},{"t":"p","para":{"numbering":{"listId":"n1"}}}]})",
+         {{"L", 1}, {"n1", 2}, {"n2", 3}}},
+        {R"({"body":[{"t":"p","para":{"numbering":{"listId":"n2"}}}]})", {{"n2", 1}}},
+        {R"({"numbering":[],"styles":[{"id":"Lista","para":{"numbering":{"listId":"n1"}}}],"body":[{"t":"p"}]})",
+         {{"n1", 1}}},
+        {R"({"numbering":[{"id":"n1","type":"decimal"}],"body":[{"t":"p","para":{"numbering":{"listId":"n1"}}}]})",
+         {{"n1", 1}}},
+    };
+    for (const Case& c : cases) {
+        auto writer = writerFor(c.doc);
+        writer->writeNumbering();
+        EXPECT_EQ(writer->numIdByListId, c.ids) << c.doc;
+        ASSERT_EQ(writer->parts.size(), 1u) << c.doc;
+        EXPECT_EQ(testing::countOf(writer->parts[0].xml, "<w:lvl "), 9 * c.ids.size()) << c.doc;
+    }
+    auto writer = writerFor(cases[0].doc);
+    writer->writeNumbering();
+    const std::string& xml = writer->parts[0].xml;
+    EXPECT_NE(xml.find("<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\u25CB\"/>"
+                       "<w:lvlJc w:val=\"left\"/><w:pPr><w:ind w:left=\"1440\" w:hanging=\"360\"/></w:pPr>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<w:lvl w:ilvl=\"1\"><w:start w:val=\"1\"/><w:numFmt w:val=\"lowerLetter\"/><w:lvlText w:val=\"%2.\"/>"),
+              std::string::npos)
+        << xml;
+}
+
 TEST(DocxNumbering, Levels) {
     struct Case {
         int ilvl;
