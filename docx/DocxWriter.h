@@ -137,7 +137,9 @@ public:
     std::string writeTheme() const;
     // Runs before `firstRun` are left out (a note's typed number gives way to its mark).
     std::string writeParagraph(const model::Block& block, std::string_view leadingMarkup, std::size_t firstRun = 0);
-    std::string writeParagraphProperties(std::string_view styleId, const core::Json& para) const;
+    // A "numbering" of null switches off the list that the paragraph's style (`styleId` not empty)
+    // or, for a style's own properties, its parent (`inheritsList`) would give.
+    std::string writeParagraphProperties(std::string_view styleId, const core::Json& para, bool inheritsList = false) const;
     std::string emptyParagraphAfterTable(std::size_t index) const;
     // `text`, when given, is written in place of a text run's own text.
     std::string writeRun(const model::Inline& run, std::optional<std::u16string_view> text = std::nullopt);

@@ -18,14 +18,14 @@ std::string clampedText(std::int64_t value, std::int64_t low, std::int64_t high)
     return io::formatInt(std::clamp(value, low, high));
 }
 
-std::string numberingProperties(const DocxWriter& writer, std::string_view styleId, const core::Json& numbering) {
+std::string numberingProperties(const DocxWriter& writer, bool inheritsList, const core::Json& numbering) {
     if (numbering.isObject() && numbering.size() > 0) {
         auto it = writer.numIdByListId.find(io::jsonToText(numbering["listId"]));
         if (it == writer.numIdByListId.end()) return {};
         return "<w:numPr><w:ilvl w:val=\"" + clampedText(io::jsonToInt(numbering["level"]), 0, 8) +
                "\"/><w:numId w:val=\"" + intText(it->second) + "\"/></w:numPr>";
     }
-    if (numbering.isNull() && !styleId.empty()) return "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"0\"/></w:numPr>";
+    if (numbering.isNull() && inheritsList) return "<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"0\"/></w:numPr>";
     return {};
 }
 
@@ -135,12 +135,13 @@ std::string writeBorders(const core::Json& borders, bool nilForNull) {
     return out;
 }
 
-std::string DocxWriter::writeParagraphProperties(std::string_view styleId, const core::Json& para) const {
+std::string DocxWriter::writeParagraphProperties(std::string_view styleId, const core::Json& para, bool inheritsList) const {
     std::string out;
     if (!styleId.empty()) out += "<w:pStyle w:val=\"" + xmlText(wordStyleId(styleId)) + "\"/>";
     for (std::string_view key : {"keepNext", "keepLines", "pageBreakBefore", "widowControl"})
         if (const core::Json* value = para.find(key)) out += writeToggle("w:" + std::string(key), io::jsonToBool(*value));
-    if (const core::Json* numbering = para.find("numbering")) out += numberingProperties(*this, styleId, *numbering);
+    if (const core::Json* numbering = para.find("numbering"))
+        out += numberingProperties(*this, inheritsList || !styleId.empty(), *numbering);
     const core::Json& borders = para["borders"];
     if (borders.isObject() && borders.size() > 0) {
         const std::string sides = writeBorders(borders, false);

@@ -164,12 +164,12 @@ std::string DocxWriter::writeStyle(const core::Json& style, bool withParent) {
     if (isNormal) out += " w:default=\"1\"";
     out += " w:styleId=\"" + xmlText(wordStyleId(id)) + "\">";
     out += "<w:name w:val=\"" + xmlText(wordStyleName(id, io::jsonToText(style["name"]))) + "\"/>";
-    if (const std::string parent = writtenParent(style); withParent && !parent.empty())
-        out += "<w:basedOn w:val=\"" + xmlText(parent) + "\"/>";
+    const std::string parent = withParent ? writtenParent(style) : std::string();
+    if (!parent.empty()) out += "<w:basedOn w:val=\"" + xmlText(parent) + "\"/>";
     if (io::jsonToBool(style["next"]))
         out += "<w:next w:val=\"" + xmlText(wordStyleId(io::jsonToText(style["next"]))) + "\"/>";
     out += "<w:qFormat/>";
-    if (type == "paragraph") out += writeParagraphProperties("", objectOrEmpty(style["para"]));
+    if (type == "paragraph") out += writeParagraphProperties("", objectOrEmpty(style["para"]), !parent.empty());
     out += writeRunProperties(objectOrEmpty(style["char"]));
     out += "</w:style>";
     return out;

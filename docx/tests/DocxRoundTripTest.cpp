@@ -7,11 +7,13 @@
 
 #include <map>
 
+#include "core/Unicode.h"
 #include "docx/DocxExport.h"
 #include "docx/DocxImporter.h"
 #include "docx/tests/RoundTripSupport.h"
 #include "io/TextHelpers.h"
 #include "model/DocumentJson.h"
+#include "model/Lists.h"
 
 namespace nolvar::docx {
 namespace {
@@ -143,6 +145,56 @@ TEST(DocxRoundTrip, ListsKeepTheirMembersLevelsAndFormats) {
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"a L1.0 bullet", "b L1.1 bullet", "fuera", "uno L2.0 decimal",
                                                "dos L2.1 lowerLetter", "c L1.0 bullet"}));
+}
+
+// The labels a reader sees, per body paragraph in order: its text and its label, if any.
+std::vector<std::string> labelledParagraphs(const model::Document& document) {
+    const auto labels = model::formatListLabel(document);
+    std::vector<std::string> lines;
+    for (const model::Block& block : document.blocks) {
+        if (block.kind != model::BlockKind::Paragraph || block.hf || block.cell || block.fn) continue;
+        std::string line;
+        for (const model::Inline& run : block.runs) line += core::utf16ToUtf8(run.text);
+        if (const auto found = labels.find(block.id); found != labels.end())
+            line = core::utf16ToUtf8(found->second.text) + " " + line;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(DocxRoundTrip, ListLabelsComeBackAsTheyWere) {
+    struct Case {
+        const char* label;
+        const char* document;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"built-in lists named without a definition", R"({"version":1,"styles":[{"id":"Normal","type":"paragraph"}],
+            "sections":[{"id":"sec1"}],"body":[
+            {"t":"p","id":"b1","style":"Normal","para":{"numbering":{"listId":"n1","level":0}},"runs":[{"t":"text","text":"a"}]},
+            {"t":"p","id":"b2","style":"Normal","para":{"numbering":{"listId":"n1","level":1}},"runs":[{"t":"text","text":"b"}]},
+            {"t":"p","id":"b3","style":"Normal","para":{"numbering":{"listId":"n2","level":0}},"runs":[{"t":"text","text":"uno"}]},
+            {"t":"p","id":"b4","style":"Normal","para":{"numbering":{"listId":"n2","level":1}},"runs":[{"t":"text","text":"dos"}]}]})",
+         {"\u2022 a", "\u25CB b", "1. uno", "a. dos"}},
+        {"a style that switches off its parent's list", R"({"version":1,"styles":[{"id":"Normal","type":"paragraph"},
+            {"id":"Lista","type":"paragraph","basedOn":"Normal","para":{"numbering":{"listId":"L","level":0}}},
+            {"id":"SinLista","type":"paragraph","basedOn":"Lista","para":{"numbering":null}}],
+            "numbering":[{"id":"L","levels":[{"fmt":"decimal","sep":".","ind":720,"hanging":360}]}],
+            "sections":[{"id":"sec1"}],"body":[
+            {"t":"p","id":"b5","style":"Lista","runs":[{"t":"text","text":"uno"}]},
+            {"t":"p","id":"b6","style":"SinLista","runs":[{"t":"text","text":"suelto"}]},
+            {"t":"p","id":"b7","style":"Lista","runs":[{"t":"text","text":"dos"}]}]})",
+         {"1. uno", "suelto", "2. dos"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto original = model::parseDocumentJson(c.document);
+        ASSERT_TRUE(original.ok()) << original.error();
+        ASSERT_EQ(labelledParagraphs(original.value()), c.expected);
+        auto imported = testing::throughWord(original.value());
+        ASSERT_TRUE(imported.ok()) << imported.error();
+        EXPECT_EQ(labelledParagraphs(imported.value().document), c.expected);
+    }
 }
 
 TEST(DocxRoundTrip, TablesKeepWidthsSpansAndMerges) {

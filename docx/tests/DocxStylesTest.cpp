@@ -37,6 +37,12 @@ TEST(DocxStyles, StyleElements) {
         {R"({"id":"TableNormal"})", ""},
         {R"({"id":""})", ""},
         {R"({"id":"NoList","type":"numbering"})", ""},
+        // A list switched off is written where a parent could give one.
+        {R"({"id":"Suelto","basedOn":"Normal","para":{"numbering":null}})",
+         "<w:style w:type=\"paragraph\" w:styleId=\"Suelto\"><w:name w:val=\"Suelto\"/><w:basedOn w:val=\"Normal\"/>"
+         "<w:qFormat/><w:pPr><w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"0\"/></w:numPr></w:pPr></w:style>"},
+        {R"({"id":"Raiz","para":{"numbering":null}})",
+         "<w:style w:type=\"paragraph\" w:styleId=\"Raiz\"><w:name w:val=\"Raiz\"/><w:qFormat/></w:style>"},
     };
     for (const Case& c : cases) {
         auto writer = writerFor("{}");
