@@ -3,9 +3,11 @@
 
 #include "cli/Dispatch.h"
 #include "cli/HeapPolicy.h"
+#include "cli/StandardStreams.h"
 
 int main(int argc, char** argv)
 {
+    nolvar::cli::holdClosedStandardStreams();
     nolvar::cli::adoptCommandHeap();
     // JUCE's font and image caches are deleted at shutdown; without this, debug builds
     // report them as leaks when the process ends.

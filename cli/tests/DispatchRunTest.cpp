@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 
 #include "testing/RunCli.h"
+#include "testing/Shell.h"
 #include "testing/Scratch.h"
 
 using namespace nolvar::test;
@@ -160,6 +161,45 @@ TEST(CliRun, StandardOutputFailureIsAnError)
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+TEST(CliRun, ClosedStandardStreamsNeitherHangNorPassForSuccess)
+{
+    // A caller may start the tool with a standard stream closed. Whatever the program opens
+    // next (the toolkit's internal socket, an output file) must not take the stream's number:
+    // a report written into that socket fills it and blocks for ever, and one that vanishes
+    // there ends in success.
+    ScratchFolder folder;
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += "e ";
+    writeFile(folder / "many.txt", text + "\n");
+    const std::string cli = shellQuote(NOLVAR_CLI_PATH);
+    const std::string in = shellQuote(folder / "many.txt");
+    struct Case {
+        const char* label;
+        std::string command;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"a long report with standard output closed", cli + " find " + in + " e >&- 2>/dev/null", 1},
+        {"a short report with standard output closed", cli + " --version >&- 2>/dev/null", 1},
+        {"every stream closed", cli + " --version <&- >&- 2>&-", 1},
+        {"standard input closed", cli + " --version <&- >/dev/null", 0},
+        {"an error with standard error closed", cli + " info " + shellQuote(folder / "none.txt") + " 2>&-", 1},
+    };
+    for (const Case& c : cases) {
+        // timeout(1) ends a run that hangs, with 124.
+        EXPECT_EQ(shellStatus("timeout 30 sh -c " + shellQuote(c.command)), c.code) << c.label;
+    }
+
+    // With every stream closed, a conversion still writes exactly the document it writes
+    // otherwise.
+    const std::string closed = shellQuote(folder / "closed.txt");
+    const std::string open = shellQuote(folder / "open.txt");
+    EXPECT_EQ(shellStatus("timeout 30 sh -c " + shellQuote(cli + " convert " + in + " " + closed + " <&- >&- 2>&-")), 1);
+    EXPECT_EQ(shellStatus(cli + " convert " + in + " " + open + " >/dev/null"), 0);
+    EXPECT_EQ(readFile(folder / "closed.txt"), readFile(folder / "open.txt"));
+    EXPECT_FALSE(readFile(folder / "open.txt").empty());
 }
 
 } // namespace
