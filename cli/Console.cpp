@@ -57,10 +57,21 @@ int usageError()
     return 2;
 }
 
+std::string oneLine(std::string_view value)
+{
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        if (c == '\n') out += "\uFFFD";
+        else out += c;
+    }
+    return out;
+}
+
 int printError(std::string_view message)
 {
     std::string line = "error: ";
-    line += consoleText(message);
+    line += consoleText(oneLine(message));
     line += '\n';
     writeAll(stderr, line);
     return 1;
@@ -69,7 +80,7 @@ int printError(std::string_view message)
 void printWarning(std::string_view message, std::FILE* out)
 {
     std::string line = "warning: ";
-    line += consoleText(message);
+    line += consoleText(oneLine(message));
     line += '\n';
     writeAll(out, line);
 }

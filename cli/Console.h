@@ -28,6 +28,12 @@ void printWarning(std::string_view message, std::FILE* out = stdout);
 // Text as it is on standard output (the caller supplies the line ends).
 void printText(std::string_view text);
 
+// A value from a document, or a path as typed, put inside one line of a text report: its line
+// feeds are shown as U+FFFD, like the other control characters, so that the value cannot end
+// its line and make up the next one for a reader that takes the report line by line. Error and
+// warning lines do this to their whole message.
+std::string oneLine(std::string_view value);
+
 // The value with an indent of 2 and a newline on standard output.
 void printJson(const core::Json& value);
 

@@ -34,7 +34,7 @@ int cmdConvert(const CliArgs& args)
     auto written = writeOutput(document.document, target.path, target.format, page, scale);
     if (!written.ok()) return printError(written.error());
 
-    printText("wrote " + target.utf8Path + ": " + written.value() + "\n");
+    printText("wrote " + oneLine(target.utf8Path) + ": " + written.value() + "\n");
     return 0;
 }
 

@@ -58,7 +58,7 @@ void printMatchesText(const model::Document& document, const edit::FindResult& r
     FindContext context(document);
     std::string text;
     for (const model::Range& match : result.matches) {
-        text += match.anchor.blockId + ":" + std::to_string(match.anchor.offset) + "-" +
+        text += oneLine(match.anchor.blockId) + ":" + std::to_string(match.anchor.offset) + "-" +
                 std::to_string(match.focus.offset) + "  " + context(match) + "\n";
     }
     text += countLine(result);
@@ -121,7 +121,7 @@ int replaceAndWrite(const CliArgs& args, model::Document& document, const edit::
         return 0;
     }
     printText("replaced " + pluralCount(replaced, "match", "matches") +
-              (listing.truncated ? " (stopped at the limit)" : "") + "\n" + "wrote " + target.utf8Path + ": " +
+              (listing.truncated ? " (stopped at the limit)" : "") + "\n" + "wrote " + oneLine(target.utf8Path) + ": " +
               written.value() + "\n");
     return 0;
 }

@@ -147,12 +147,12 @@ void printInfoText(const InfoFacts& facts)
 {
     const model::Document& doc = facts.loaded->document;
     std::string out;
-    out += "file:        " + facts.path + "\n";
+    out += "file:        " + oneLine(facts.path) + "\n";
     out += "format:      " + fileFormatDescription(facts.loaded->format) + "\n";
-    out += "name:        " + doc.name + "\n";
-    out += "language:    " + doc.locale + "\n";
+    out += "name:        " + oneLine(doc.name) + "\n";
+    out += "language:    " + oneLine(doc.locale) + "\n";
     out += "sections:    " + std::to_string(doc.sections.size()) + "\n";
-    for (const auto& section : doc.sections) out += "  " + sectionSummary(section) + "\n";
+    for (const auto& section : doc.sections) out += "  " + oneLine(sectionSummary(section)) + "\n";
     out += "paragraphs:  " + std::to_string(facts.stats.paragraphs) + "\n";
     out += "words:       " + std::to_string(facts.stats.words) + "\n";
     out += "characters:  " + std::to_string(facts.stats.charactersNoSpaces) + " ("
@@ -168,7 +168,7 @@ void printInfoText(const InfoFacts& facts)
         if (!styles.empty()) styles += ", ";
         styles += styleLabel(doc, id);
     }
-    out += "styles used: " + (styles.empty() ? std::string("none") : styles) + "\n";
+    out += "styles used: " + (styles.empty() ? std::string("none") : oneLine(styles)) + "\n";
 
     const auto& rows = facts.fonts.rows;
     out += "fonts:       " + pluralCount(static_cast<std::int32_t>(rows.size()), "family", "families") + ", "
@@ -176,9 +176,10 @@ void printInfoText(const InfoFacts& facts)
     std::size_t longest = 0;
     for (const auto& row : rows) longest = std::max(longest, utf8Length(row.requested));
     for (const auto& row : rows) {
-        std::string line = "  " + row.requested;
+        // One byte becomes one U+FFFD: the code points, and so the padding, stay as they were.
+        std::string line = "  " + oneLine(row.requested);
         line.append(longest - utf8Length(row.requested) + 2, ' ');
-        out += line + fontStatusText(row) + "\n";
+        out += line + oneLine(fontStatusText(row)) + "\n";
     }
     if (facts.fonts.omitted != 0)
         out += "  ... and " + std::to_string(facts.fonts.omitted) + " more families not checked\n";
@@ -186,7 +187,7 @@ void printInfoText(const InfoFacts& facts)
     out += facts.pages ? "pages:       " + std::to_string(*facts.pages) + "\n"
                        : std::string("pages:       unknown (--no-layout)\n");
     out += "warnings:    " + std::to_string(facts.loaded->warnings.size()) + "\n";
-    for (const auto& warning : facts.loaded->warnings) out += "  " + warning + "\n";
+    for (const auto& warning : facts.loaded->warnings) out += "  " + oneLine(warning) + "\n";
     printText(out);
 }
 

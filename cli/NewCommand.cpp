@@ -40,7 +40,7 @@ int cmdNew(const CliArgs& args)
 
     const model::TextStats stats = model::computeTextStats(document, false);
     const std::string kind = args.templateId ? "template " + validUtf8(*args.templateId) : "blank document";
-    printText("wrote " + target.utf8Path + ": " + written.value() + ", " + kind + ", " +
+    printText("wrote " + oneLine(target.utf8Path) + ": " + written.value() + ", " + kind + ", " +
               pluralCount(stats.words, "word", "words") + "\n");
     return 0;
 }

@@ -64,9 +64,9 @@ int cmdPages(const CliArgs& args)
     std::string text;
     for (const auto& page : pages) {
         const PageSummary summary = summarize(page);
-        text += "page " + std::to_string(page.pageNumber) + "  section " + page.sectionId + "  " +
+        text += "page " + std::to_string(page.pageNumber) + "  section " + oneLine(page.sectionId) + "  " +
                 formatDecimal(page.width, 1) + " x " + formatDecimal(page.height, 1) + " px  blocks " +
-                blockOrDash(summary.firstBlock) + " .. " + blockOrDash(summary.lastBlock) + "  " +
+                oneLine(blockOrDash(summary.firstBlock)) + " .. " + oneLine(blockOrDash(summary.lastBlock)) + "  " +
                 pluralCount(summary.lines, "line", "lines") + "\n";
     }
     text += pluralCount(static_cast<int>(pages.size()), "page", "pages") + "\n";

@@ -25,10 +25,10 @@ void printSpellText(const model::Document& document, const std::vector<spell::Sp
 {
     std::string text;
     if (!docx::isSpanishLocale(document.locale))
-        text += "note: the document language is " + document.locale + "; it is checked with the Spanish dictionary\n";
+        text += "note: the document language is " + oneLine(document.locale) + "; it is checked with the Spanish dictionary\n";
     for (std::size_t i = 0; i < issues.size(); ++i) {
         const spell::SpellIssue& issue = issues[i];
-        text += issue.blockId + ":" + std::to_string(issue.start) + "-" + std::to_string(issue.end) + "  " +
+        text += oneLine(issue.blockId) + ":" + std::to_string(issue.start) + "-" + std::to_string(issue.end) + "  " +
                 core::utf16ToUtf8(issue.word) + "  -> ";
         if (suggestions[i]->empty()) text += "(no suggestions)";
         for (std::size_t k = 0; k < suggestions[i]->size(); ++k) {

@@ -340,5 +340,30 @@ TEST(HostileInput, ControlCharactersOfADocumentDoNotReachTheTerminal) {
     EXPECT_NE(report.out.find(R"(A\u0000B\u001b[31mC\rD)"), std::string::npos) << report.out;
 }
 
+TEST(HostileInput, LineFeedsOfADocumentStayInsideTheirReportLine) {
+    // A line feed in a name, a locale, a font, a section or a block id would end its report
+    // line and make up the next one for a script that reads the report line by line.
+    const std::string forged = R"(x\nFORGED)";
+    const std::string json = R"({"version": 1, "name": ")" + forged + R"(", "locale": ")" + forged +
+                             R"(", "styles": [{"id": "S", "name": ")" + forged + R"(", "type": "paragraph", "char": {"font": ")" +
+                             forged + R"("}}], "sections": [{"id": ")" + forged + R"("}], "body": [{"t": "p", "id": ")" + forged +
+                             R"(", "sec": ")" + forged + R"(", "style": "S", "runs": [{"t": "text", "text": "hola xqzwv"}]}]})";
+    ScratchFolder folder;
+    writeFile(folder / "doc.json", json);
+    const std::vector<std::vector<std::string>> runs = {
+        {"info", "doc.json"}, {"info", "doc.json", "--no-layout"}, {"pages", "doc.json"},
+        {"spell", "doc.json"}, {"find", "doc.json", "hola"}, {"convert", "doc.json", "out.pdf"},
+        {"info", "missing\nFORGED.txt"}, {"convert", "doc.json", "out\nFORGED"},
+    };
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        const RunResult run = runCli(args, {}, folder.path());
+        for (const std::string* stream : {&run.out, &run.err})
+            for (const std::string& line : outputLines(*stream)) EXPECT_NE(line.rfind("FORGED", 0), 0u) << line;
+        // The value is still shown, its line feed as U+FFFD.
+        EXPECT_NE((run.out + run.err).find("\xEF\xBF\xBD" "FORGED"), std::string::npos) << run.out << run.err;
+    }
+}
+
 } // namespace
 } // namespace nolvar::test
