@@ -29,9 +29,13 @@ core::Result<std::string> save(const model::Document& document, const std::files
         // fails, or the command dies part-way, the old document stays whole, never a new
         // document beside old pictures.
         if (auto folder = checkTargetFolder(path); !folder.ok()) return folder;
-        if (auto media = writeMediaFolder(document, mediaFolderFor(path)); !media.ok()) return media;
-        return writeFileAtomically(path, [&document](const PieceSink& sink) {
-            model::writeDocumentJson(document, true, sink);
+        // Pictures whose files would have the same name keep files of their own, and the
+        // document written must name those files.
+        const std::optional<model::Document> renamed = withDistinctMediaFiles(document);
+        const model::Document& saved = renamed ? *renamed : document;
+        if (auto media = writeMediaFolder(saved, mediaFolderFor(path)); !media.ok()) return media;
+        return writeFileAtomically(path, [&saved](const PieceSink& sink) {
+            model::writeDocumentJson(saved, true, sink);
         });
     }
     case FileFormat::Docx: {

@@ -7,8 +7,9 @@
 #include "io/NativePackage.h"
 #include "model/DocumentJson.h"
 
-#include <map>
 #include <algorithm>
+#include <map>
+#include <optional>
 
 namespace nolvar::io {
 namespace {
@@ -94,7 +95,46 @@ void fillListedMedia(model::Document& document, const std::filesystem::path& fol
     if (missing) warnings.emplace_back(messages::kMediaFilesMissing);
 }
 
+// The name an item's file is first given: the last part of its `file`, else its key; empty
+// when neither is safe.
+std::string ownMediaName(const std::string& key, const model::MediaItem& item) {
+    std::string name = baseName(item.file);
+    if (!isSafeMediaName(name)) name = key;
+    return isSafeMediaName(name) ? name : std::string();
+}
+
+// The file each media item with bytes is written to, by key. Items of one name that hold the
+// same bytes share the file; an item whose name another one already holds with other bytes
+// takes its key instead, so that no picture overwrites another. An item without a free safe
+// name is left out.
+std::map<std::string, std::string, std::less<>> mediaFileNames(const model::Document& document) {
+    std::map<std::string, std::string, std::less<>> names;
+    std::map<std::string, const std::vector<std::uint8_t>*, std::less<>> holders;
+    const auto claim = [&holders](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        if (name.empty()) return false;
+        const auto [held, added] = holders.emplace(name, &bytes);
+        return added || *held->second == bytes;
+    };
+    for (const auto& [key, item] : document.media) {
+        if (!hasBytes(item)) continue;
+        const std::string own = ownMediaName(key, item);
+        if (claim(own, *item.bytes)) names.emplace(key, own);
+        else if (isSafeMediaName(key) && claim(key, *item.bytes)) names.emplace(key, key);
+    }
+    return names;
+}
+
 } // namespace
+
+std::optional<model::Document> withDistinctMediaFiles(const model::Document& document) {
+    std::optional<model::Document> renamed;
+    for (const auto& [key, name] : mediaFileNames(document)) {
+        if (name == ownMediaName(key, document.media.at(key))) continue;
+        if (!renamed) renamed = document;
+        renamed->media.at(key).file = "media/" + name;
+    }
+    return renamed;
+}
 
 std::filesystem::path mediaFolderFor(const std::filesystem::path& documentPath) {
     return documentPath.parent_path() / "media";
@@ -135,11 +175,8 @@ core::Result<std::string> writeMediaFolder(const model::Document& document,
     if (ec)
         return core::fail(messages::cannotCreateMediaFolder(pathToUtf8(mediaFolder), ec.message()));
 
-    for (const auto& [key, item] : media) {
-        if (!hasBytes(item)) continue;
-        std::string name = baseName(item.file);
-        if (!isSafeMediaName(name)) name = key;
-        if (!isSafeMediaName(name)) continue;
+    for (const auto& [key, name] : mediaFileNames(document)) {
+        const model::MediaItem& item = media.at(key);
         const std::filesystem::path target = mediaFolder / name;
         // Saving again rewrites only the media that changed; a different picture of the same
         // size must still be written, so the bytes are compared, not just the size.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -21,9 +22,17 @@ core::Result<LoadedDocument> openJsonBytes(std::span<const std::uint8_t> bytes);
 core::Result<LoadedDocument> openJsonWithMediaFolder(const std::filesystem::path& path);
 
 // Writes every media item that has bytes into `mediaFolder`, creating it when needed. A file
-// already there with exactly the same bytes is left alone.
+// already there with exactly the same bytes is left alone. Items whose file names are the same
+// but whose bytes differ do not share the file: the later one is written under its key (see
+// withDistinctMediaFiles), and one that has no free safe name is not written.
 core::Result<std::string> writeMediaFolder(const model::Document& document,
                                            const std::filesystem::path& mediaFolder);
+
+// A copy of the document in which every media item that writeMediaFolder writes under its key,
+// because its own file name holds another picture, has its `file` pointing there, so that the
+// saved document reads each picture back from its own file; nothing when no item is so moved
+// (the document is then saved as it is).
+std::optional<model::Document> withDistinctMediaFiles(const model::Document& document);
 
 // The "media" folder beside a document file ("media" itself for a bare file name).
 std::filesystem::path mediaFolderFor(const std::filesystem::path& documentPath);

@@ -256,6 +256,59 @@ TEST(WebJson, ExistingMediaFileIsKeptOnlyWhenItsBytesAreTheSame) {
     }
 }
 
+// Pictures whose files have the same name (in different folders, or one falling back to its
+// key) must each come back with their own bytes after a save, not all with the last one
+// written; pictures that share their bytes may keep sharing one file.
+TEST(WebJson, SavedPicturesSharingAFileNameKeepTheirOwnBytes) {
+    const ByteList red = makeGif(1, 1, "red"), blue = makeGif(2, 2, "blue"), green = makeGif(3, 3, "green");
+    struct Item {
+        const char* key;
+        const char* file;
+        const ByteList* bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Item> items;
+        std::vector<std::string> files;
+    };
+    const Case cases[] = {
+        {"same name in two folders",
+         {{"k1", "media/a/photo.gif", &red}, {"k2", "media/b/photo.gif", &blue}},
+         {"k2", "photo.gif"}},
+        {"a key fallback taking another picture's name",
+         {{"photo.gif", "media/", &red}, {"zz", "media/photo.gif", &blue}},
+         {"photo.gif", "zz"}},
+        {"three pictures, two with the same bytes",
+         {{"k1", "media/photo.gif", &red}, {"k2", "media/x/photo.gif", &red}, {"k3", "media/y/photo.gif", &green}},
+         {"k3", "photo.gif"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        model::Document document;
+        for (const Item& item : c.items) document.media[item.key] = itemWithBytes(item.file, *item.bytes);
+
+        auto saved = saveDocument(document, folder / "doc.json", FileFormat::Json);
+        ASSERT_TRUE(saved.ok()) << saved.error();
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder / "media"))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.files);
+
+        auto reopened = openJsonWithMediaFolder(folder / "doc.json");
+        ASSERT_TRUE(reopened.ok()) << reopened.error();
+        EXPECT_TRUE(reopened.value().warnings.empty());
+        for (const Item& item : c.items) {
+            const model::MediaItem& back = reopened.value().document.media.at(item.key);
+            ASSERT_TRUE(back.bytes) << item.key;
+            EXPECT_EQ(*back.bytes, *item.bytes) << item.key;
+        }
+        // The document saved must not change: the renaming is for the file only.
+        EXPECT_EQ(document.media.at(c.items[1].key).file, c.items[1].file);
+    }
+}
+
 TEST(WebJson, WriteMediaFolderErrors) {
     ScratchFolder folder;
     model::Document document;
