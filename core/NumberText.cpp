@@ -52,7 +52,7 @@ std::int64_t parseInt64Text(std::string_view text) {
     return truncateToInt64(value);
 }
 
-std::optional<std::int32_t> parseInt32(const std::string* text) {
+std::optional<std::int32_t> parseInt32(const std::string_view* text) {
     if (text == nullptr || !isNumberText(std::string_view(*text))) return std::nullopt;
     std::int64_t v = parseInt64Text(*text);
     if (v > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();

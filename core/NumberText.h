@@ -22,7 +22,7 @@ std::int64_t truncateToInt64(double value) noexcept;
 // number text and for NaN or infinity.
 std::int64_t parseInt64Text(std::string_view text);
 // parseInt64Text clamped to 32 bits; none for a null pointer or a text that is not a number.
-std::optional<std::int32_t> parseInt32(const std::string* text);
+std::optional<std::int32_t> parseInt32(const std::string_view* text);
 std::string formatInt(std::int64_t value);
 
 // Exactly six hexadecimal digits, no '#'.

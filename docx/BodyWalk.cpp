@@ -29,10 +29,10 @@ bool isSkippedBlock(std::string_view local) {
 std::vector<Json> DocxImporter::readBody(const io::XmlNode& root) {
     const io::XmlNode* body = nullptr;
     for (const io::XmlNode* child : root.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) continue;
-        if (child->localName == "body") {
+        if (child->namespaceUri() != io::kWordMainNamespace) continue;
+        if (child->localName() == "body") {
             body = child;
-        } else if (child->localName == "background") {
+        } else if (child->localName() == "background") {
             const std::optional<std::string> color = colorFromWord(attrView(child->wordAttr("color")));
             if (color && *color != "auto") pageColor = *color;
         }
@@ -55,16 +55,16 @@ std::vector<Json> DocxImporter::readBody(const io::XmlNode& root) {
 void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std::vector<Json>& blocks,
                               const io::XmlNode** lastSection, const Json* pendingCell) {
     for (const io::XmlNode* node : nodes) {
-        if (node->namespaceUri != io::kWordMainNamespace) {
+        if (node->namespaceUri() != io::kWordMainNamespace) {
             if (isElement(*node, kMarkupCompatibilityNamespace, "AlternateContent")) {
                 if (const io::XmlNode* chosen = chooseAlternateContent(*node))
                     readBlocks(chosen->elements(), blocks, lastSection, pendingCell);
             } else {
-                addWarning(messages::unsupportedElement(node->qualifiedName));
+                addWarning(messages::unsupportedElement(node->qualifiedName()));
             }
             continue;
         }
-        const std::string_view local = node->localName;
+        const std::string_view local = node->localName();
         if (local == "p") {
             if (pendingCell ? !roomForCellParagraph() : flowBlocks(blocks) >= kMaxBlocks) {
                 if (!pendingCell) addWarning(messages::kTruncated);
@@ -92,7 +92,7 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
         } else if (local == "altChunk") {
             addWarning(messages::kAltChunkDropped);
         } else if (!isSkippedBlock(local)) {
-            addWarning(messages::unsupportedBlock(node->localName));
+            addWarning(messages::unsupportedBlock(node->localName()));
         }
     }
 }

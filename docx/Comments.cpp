@@ -69,7 +69,7 @@ void DocxImporter::readComments() {
         record.author = trimmedAttr(*comment, "author");
         if (record.author.empty()) record.author = "Autor";
         record.initials = trimmedAttr(*comment, "initials");
-        if (const std::string* date = comment->wordAttr("date")) record.date = Json(*date);
+        if (const std::string_view* date = comment->wordAttr("date")) record.date = Json(std::string(*date));
         record.text = std::string(io::trimAscii(std::string_view(text)));
         const auto existing = std::find_if(comments.begin(), comments.end(),
                                            [&](const auto& entry) { return entry.first == id; });

@@ -183,7 +183,7 @@ public:
     void addBookmark(const std::string& name, const std::string& blockId, std::int32_t offset);
     ParagraphProps readParagraphProperties(const io::XmlNode& pPr);
     core::Json readBorder(const io::XmlNode& parent, const std::vector<std::string_view>& sides);
-    std::optional<std::string> mapStyleId(const std::string* id) const;
+    std::optional<std::string> mapStyleId(const std::string_view* id) const;
 
     // Runs and inline content (Runs.cpp).
     void readInlineContent(const io::XmlNode& node, RunList& destination);
@@ -200,8 +200,8 @@ public:
 
     // Theme and settings (ThemeSettings.cpp).
     void readTheme();
-    std::optional<std::string> themeColor(const std::string* name) const;
-    std::optional<std::string> themeFont(const std::string* name) const;
+    std::optional<std::string> themeColor(const std::string_view* name) const;
+    std::optional<std::string> themeFont(const std::string_view* name) const;
     void readSettings();
 
     // Run properties (RunProperties.cpp).
@@ -350,8 +350,8 @@ public:
 core::Result<io::LoadedDocument> importDocx(std::string_view bytes, std::string_view name);
 
 // Small helpers the readers share.
-std::string valueOrEmpty(const std::string* value);
-std::optional<std::string_view> attrView(const std::string* value);
+std::string valueOrEmpty(const std::string_view* value);
+std::optional<std::string_view> attrView(const std::string_view* value);
 bool isElement(const io::XmlNode& node, std::string_view namespaceUri, std::string_view localName);
 bool isWordElement(const io::XmlNode& node, std::string_view localName);
 

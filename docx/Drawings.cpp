@@ -62,11 +62,11 @@ std::string altText(const io::XmlNode& docPr) {
 void readPosition(const io::XmlNode& position, bool horizontal, Placement& place) {
     (horizontal ? place.relH : place.relV) = relativeFromValue(position.attrValue("relativeFrom"));
     for (const io::XmlNode* child : position.elements()) {
-        if (child->localName == "align") {
+        if (child->localName() == "align") {
             const std::string value = trimmedText(*child);
             if (horizontal) place.align = value == "right" || value == "outside" ? "right" : value == "center" ? "center" : "left";
             else place.alignV = value == "bottom" || value == "outside" ? "bottom" : value == "center" ? "center" : "top";
-        } else if (child->localName == "posOffset") {
+        } else if (child->localName() == "posOffset") {
             (horizontal ? place.dx : place.dy) = emuToTwips(trimmedText(*child));
         }
     }
@@ -75,8 +75,8 @@ void readPosition(const io::XmlNode& position, bool horizontal, Placement& place
 Placement readPlacement(const io::XmlNode& frame) {
     Placement place;
     for (const io::XmlNode* child : frame.elements()) {
-        if (child->namespaceUri != kWordDrawingNamespace) continue;
-        const std::string_view local = child->localName;
+        if (child->namespaceUri() != kWordDrawingNamespace) continue;
+        const std::string_view local = child->localName();
         if (local == "extent") {
             place.cx = io::parseInt64Text(child->attrValue("cx"));
             place.cy = io::parseInt64Text(child->attrValue("cy"));
@@ -92,7 +92,7 @@ Placement readPlacement(const io::XmlNode& frame) {
             readPosition(*child, local == "positionH", place);
         }
     }
-    if (frame.localName == "anchor" && place.wrap == "inline") place.wrap = "square";
+    if (frame.localName() == "anchor" && place.wrap == "inline") place.wrap = "square";
     return place;
 }
 

@@ -93,7 +93,7 @@ void DocxImporter::flushParagraphFields(RunList& runs) {
 }
 
 std::string DocxImporter::hyperlinkTarget(const io::XmlNode& node) {
-    if (const std::string* id = node.attr(kRelationshipsNamespace, "id"); id && !id->empty())
+    if (const std::string_view* id = node.attr(kRelationshipsNamespace, "id"); id && !id->empty())
         if (const auto rel = rels.find(*id); rel != rels.end()) {
             // Only a hyperlink relationship names a link: another part's path (an image, a
             // header) is no target to hand to readers and writers of the document.

@@ -52,15 +52,15 @@ Json arrayOf(std::vector<Json> values) { return Json(Json::Array(std::move(value
 
 } // namespace
 
-std::string valueOrEmpty(const std::string* value) { return value ? *value : std::string(); }
+std::string valueOrEmpty(const std::string_view* value) { return value ? std::string(*value) : std::string(); }
 
-std::optional<std::string_view> attrView(const std::string* value) {
+std::optional<std::string_view> attrView(const std::string_view* value) {
     if (!value) return std::nullopt;
-    return std::string_view(*value);
+    return *value;
 }
 
 bool isElement(const io::XmlNode& node, std::string_view namespaceUri, std::string_view localName) {
-    return !node.isText && node.localName == localName && node.namespaceUri == namespaceUri;
+    return !node.isText && node.localName() == localName && node.namespaceUri() == namespaceUri;
 }
 
 bool isWordElement(const io::XmlNode& node, std::string_view localName) {
@@ -103,7 +103,7 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
             if (xmlNestsTooDeep(*text)) return core::fail(messages::mainPartNestsTooDeep(mainPart));
             return core::fail(messages::mainPartInvalid(mainPart));
         }
-        if (documentRoot->namespaceUri == kStrictWordNamespace) return core::fail(std::string(messages::kStrictDocument));
+        if (documentRoot->namespaceUri() == kStrictWordNamespace) return core::fail(std::string(messages::kStrictDocument));
         partCache.emplace(mainPart, documentRoot);
     }
 

@@ -34,14 +34,14 @@ Json superscript() { return Json::object({{"sup", true}}); }
 // of their own, in reading order, rather than being lost.
 void collectNoteParagraphs(const io::XmlNode& container, std::vector<const io::XmlNode*>& paragraphs) {
     for (const io::XmlNode* child : container.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) continue;
-        if (child->localName == "p") {
+        if (child->namespaceUri() != io::kWordMainNamespace) continue;
+        if (child->localName() == "p") {
             paragraphs.push_back(child);
-        } else if (child->localName == "tbl") {
+        } else if (child->localName() == "tbl") {
             for (const io::XmlNode* p : findOutsideTextBoxes(*child, io::kWordMainNamespace, "p")) paragraphs.push_back(p);
-        } else if (child->localName == "customXml") {
+        } else if (child->localName() == "customXml") {
             collectNoteParagraphs(*child, paragraphs);
-        } else if (child->localName == "sdt") {
+        } else if (child->localName() == "sdt") {
             for (const io::XmlNode* content : child->elements())
                 if (isWordElement(*content, "sdtContent")) collectNoteParagraphs(*content, paragraphs);
         }

@@ -74,18 +74,18 @@ NumberingLevel DocxImporter::readNumberingLevel(const io::XmlNode& lvl) {
     std::int32_t hanging = 360;
     std::optional<std::string> font;
     for (const io::XmlNode* child : lvl.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) continue;
-        const std::string_view local = child->localName;
+        if (child->namespaceUri() != io::kWordMainNamespace) continue;
+        const std::string_view local = child->localName();
         if (local == "numFmt") {
-            const std::string* value = child->wordAttr("val");
+            const std::string_view* value = child->wordAttr("val");
             fmt = value ? *value : std::string("decimal");
         } else if (local == "lvlText") {
-            const std::string* value = child->wordAttr("val");
+            const std::string_view* value = child->wordAttr("val");
             text = value ? std::optional<std::string>(*value) : std::nullopt;
         } else if (local == "pPr") {
             for (const io::XmlNode* ind : child->elements()) {
                 if (!isWordElement(*ind, "ind")) continue;
-                const std::string* leftAttr = ind->wordAttr("left");
+                const std::string_view* leftAttr = ind->wordAttr("left");
                 if (const auto value = io::parseInt32(leftAttr ? leftAttr : ind->wordAttr("start"))) left = std::max(0, *value);
                 if (const auto value = io::parseInt32(ind->wordAttr("hanging"))) hanging = std::max(0, *value);
                 else if (ind->wordAttr("firstLine")) hanging = 0;
@@ -93,7 +93,7 @@ NumberingLevel DocxImporter::readNumberingLevel(const io::XmlNode& lvl) {
         } else if (local == "rPr") {
             for (const io::XmlNode* fonts : child->elements()) {
                 if (!isWordElement(*fonts, "rFonts")) continue;
-                const std::string* named = fonts->wordAttr("ascii");
+                const std::string_view* named = fonts->wordAttr("ascii");
                 if (!named) named = fonts->wordAttr("hAnsi");
                 font = named ? std::optional<std::string>(*named) : std::nullopt;
             }
@@ -124,7 +124,7 @@ std::optional<Json> DocxImporter::readListMembership(const io::XmlNode& numPr) {
     int level = 0;
     for (const io::XmlNode* child : numPr.elements()) {
         if (isWordElement(*child, "numId")) {
-            const std::string* value = child->wordAttr("val");
+            const std::string_view* value = child->wordAttr("val");
             numId = value ? std::optional<std::string>(*value) : std::nullopt;
         } else if (isWordElement(*child, "ilvl")) {
             level = std::clamp(io::parseInt32(child->wordAttr("val")).value_or(0), 0, 8);

@@ -211,13 +211,13 @@ juce::String juceText(std::string_view text) {
 } // namespace
 
 std::unique_ptr<juce::XmlElement> juceElementOf(const io::XmlNode& node) {
-    auto element = std::make_unique<juce::XmlElement>(juceText(node.qualifiedName));
+    auto element = std::make_unique<juce::XmlElement>(juceText(node.qualifiedName()));
     for (const io::XmlAttribute& a : node.attributes) {
-        const juce::Identifier name(juceText(a.qualifiedName));
+        const juce::Identifier name(juceText(a.qualifiedName()));
         if (!element->hasAttribute(name.toString())) element->setAttribute(name, juceText(a.value));
     }
     for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) {
-        if (child->isText) element->prependChildElement(juce::XmlElement::createTextElement(juceText(child->content)));
+        if (child->isText) element->prependChildElement(juce::XmlElement::createTextElement(juceText(child->content())));
         else element->prependChildElement(juceElementOf(*child).release());
     }
     return element;
@@ -232,7 +232,7 @@ OmmlScope ommlScopeAt(const io::XmlNode& node) {
     for (const io::XmlNode* up = node.parent; up; up = up->parent) ancestors.push_back(up);
     OmmlScope scope = ommlStartScope();
     for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
-        for (const io::XmlAttribute& a : (*it)->attributes) addDeclaration(scope, a.qualifiedName, a.value);
+        for (const io::XmlAttribute& a : (*it)->attributes) addDeclaration(scope, a.qualifiedName(), std::string(a.value));
     return scope;
 }
 

@@ -63,9 +63,9 @@ std::string relationshipsPartPath(std::string_view path) {
 const io::XmlNode* chooseAlternateContent(const io::XmlNode& node) {
     const io::XmlNode* fallback = nullptr;
     for (const io::XmlNode& child : node.children) {
-        if (child.isText || child.namespaceUri != kMarkupCompatibilityNamespace) continue;
-        if (child.localName == "Choice") return &child;
-        if (child.localName == "Fallback") fallback = &child;
+        if (child.isText || child.namespaceUri() != kMarkupCompatibilityNamespace) continue;
+        if (child.localName() == "Choice") return &child;
+        if (child.localName() == "Fallback") fallback = &child;
     }
     return fallback;
 }
@@ -152,7 +152,7 @@ const Relationships& DocxImporter::readRelationships(const std::string& path) {
     Relationships relationships;
     if (const io::XmlNode* root = readPartXml(relationshipsPartPath(path))) {
         for (const io::XmlNode* child : root->elements()) {
-            if (child->localName != "Relationship") continue;
+            if (child->localName() != "Relationship") continue;
             const std::string id = child->attrValue("Id");
             if (id.empty()) continue;
             std::string type = child->attrValue("Type");

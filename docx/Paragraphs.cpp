@@ -68,9 +68,9 @@ void readSpacing(const io::XmlNode& spacing, Json& props) {
 }
 
 void readIndentation(const io::XmlNode& ind, Json& props) {
-    const std::string* left = ind.wordAttr("left");
+    const std::string_view* left = ind.wordAttr("left");
     if (const auto value = io::parseInt32(left ? left : ind.wordAttr("start"))) props.set("left", *value);
-    const std::string* right = ind.wordAttr("right");
+    const std::string_view* right = ind.wordAttr("right");
     if (const auto value = io::parseInt32(right ? right : ind.wordAttr("end"))) props.set("right", *value);
     if (const auto hanging = intAttr(ind, "hanging")) props.set("first", -magnitude(*hanging));
     else if (const auto firstLine = intAttr(ind, "firstLine")) props.set("first", *firstLine);
@@ -106,10 +106,10 @@ std::int32_t runsLength(const std::vector<Json>& runs) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(length, INT_MAX));
 }
 
-std::optional<std::string> DocxImporter::mapStyleId(const std::string* id) const {
+std::optional<std::string> DocxImporter::mapStyleId(const std::string_view* id) const {
     if (!id) return std::nullopt;
     if (const auto mapped = styleIdMap.find(*id); mapped != styleIdMap.end()) return mapped->second;
-    return *id;
+    return std::string(*id);
 }
 
 ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
@@ -123,7 +123,7 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     RunList runs;
     // Nearly every run element makes one run: the list is sized once instead of growing.
     std::size_t runElements = 0;
-    for (const io::XmlNode* child : p.elements()) runElements += child->localName == "r" ? 1 : 0;
+    for (const io::XmlNode* child : p.elements()) runElements += child->localName() == "r" ? 1 : 0;
     runs.reserve(runElements);
     // A note's paragraphs become one block: their bookmarks and comments anchor on it.
     const std::string anchorId = noteAnchor ? noteAnchor->blockId : id;
@@ -144,11 +144,11 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     bookmarksBeforeParagraph.clear();
 
     for (const io::XmlNode* child : p.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) {
+        if (child->namespaceUri() != io::kWordMainNamespace) {
             readContent(*child);
             continue;
         }
-        const std::string_view local = child->localName;
+        const std::string_view local = child->localName();
         if (local == "pPr") {
             ParagraphProps paragraphProps = readParagraphProperties(*child);
             if (paragraphProps.style && !paragraphProps.style->empty()) style = std::move(*paragraphProps.style);
@@ -196,8 +196,8 @@ ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {
     Json& props = result.props;
     bool sawIndentation = false;
     for (const io::XmlNode* child : pPr.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) continue;
-        const std::string_view local = child->localName;
+        if (child->namespaceUri() != io::kWordMainNamespace) continue;
+        const std::string_view local = child->localName();
         if (local == "pStyle") {
             result.style = mapStyleId(child->wordAttr("val"));
         } else if (local == "jc") {
@@ -227,7 +227,7 @@ ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {
         } else if (local == "sectPr") {
             result.sectPr = child;
         } else if (!isPassedOverParagraphProperty(local)) {
-            addWarning(messages::unsupportedParagraphProperty(child->localName));
+            addWarning(messages::unsupportedParagraphProperty(child->localName()));
         }
     }
 
@@ -250,10 +250,10 @@ ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {
 Json DocxImporter::readBorder(const io::XmlNode& parent, const std::vector<std::string_view>& sides) {
     Json out = Json::emptyObject();
     for (const io::XmlNode* child : parent.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) continue;
-        if (std::find(sides.begin(), sides.end(), child->localName) == sides.end()) continue;
+        if (child->namespaceUri() != io::kWordMainNamespace) continue;
+        if (std::find(sides.begin(), sides.end(), child->localName()) == sides.end()) continue;
         const std::string style = valueOrEmpty(child->wordAttr("val"));
-        out.set(child->localName,
+        out.set(child->localName(),
                 Json::object({{"style", style.empty() ? std::string("single") : style},
                               {"sz", clampTo(intAttr(*child, "sz").value_or(4), 0, 96)},
                               {"space", clampTo(intAttr(*child, "space").value_or(0), 0, 31)},

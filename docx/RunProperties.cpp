@@ -45,7 +45,7 @@ struct ComplexScriptProps {
     std::optional<bool> bold, italic;
     std::optional<std::int32_t> halfPoints;
 
-    bool read(std::string_view local, const std::string* val) {
+    bool read(std::string_view local, const std::string_view* val) {
         if (local == "rtl" || local == "cs") complex = complex || wordOnOff(attrView(val));
         else if (local == "bCs") bold = wordOnOff(attrView(val));
         else if (local == "iCs") italic = wordOnOff(attrView(val));
@@ -70,19 +70,19 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
     const Json* styleProps = nullptr;
     ComplexScriptProps complex;
     for (const io::XmlNode* child : rPr.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) continue;
-        const std::string_view local = child->localName;
+        if (child->namespaceUri() != io::kWordMainNamespace) continue;
+        const std::string_view local = child->localName();
         const std::optional<std::string_view> val = attrView(child->wordAttr("val"));
         if (const std::string_view key = switchKey(local); !key.empty()) {
             direct.set(key, wordOnOff(val));
         } else if (local == "rFonts") {
-            const std::string* named = child->wordAttr("ascii");
+            const std::string_view* named = child->wordAttr("ascii");
             if (!named) named = child->wordAttr("hAnsi");
             if (!named) named = child->wordAttr("cs");
             if (named && !io::trimAscii(std::string_view(*named)).empty()) {
-                direct.set("font", *named);
+                direct.set("font", std::string(*named));
             } else {
-                const std::string* theme = child->wordAttr("asciiTheme");
+                const std::string_view* theme = child->wordAttr("asciiTheme");
                 if (!theme) theme = child->wordAttr("hAnsiTheme");
                 if (std::optional<std::string> font = themeFont(theme)) direct.set("font", std::move(*font));
             }
@@ -122,7 +122,7 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
         } else if (complex.read(local, child->wordAttr("val"))) {
             // Kept aside: they count only for a run that Word draws as complex script.
         } else if (local != "rStyle" && !isPassedOverRunProperty(local)) {
-            addWarning(messages::unsupportedCharacterProperty(child->localName));
+            addWarning(messages::unsupportedCharacterProperty(child->localName()));
         }
     }
     complex.applyTo(direct);

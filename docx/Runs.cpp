@@ -18,8 +18,11 @@ namespace {
 
 // One item of a run as the import holds it at once: its XML element and a share of the run's,
 // its JSON object in the run list (one or two members), and the record the model makes of it.
+// The elements are charged at the 112 bytes a node took when this charge was set, so that the
+// limit it enforces stays where it was as the tree slims down.
+constexpr std::uint64_t kChargedXmlNodeBytes = 112;
 constexpr std::uint64_t kRunItemRecordBytes =
-    sizeof(model::Inline) + 2 * sizeof(io::XmlNode) + 2 * sizeof(Json) + 2 * sizeof(Json::Member) + 64;
+    sizeof(model::Inline) + 2 * kChargedXmlNodeBytes + 2 * sizeof(Json) + 2 * sizeof(Json::Member) + 64;
 
 bool isOneOf(std::string_view local, std::initializer_list<std::string_view> names) {
     for (std::string_view name : names)
@@ -52,7 +55,7 @@ Json textRun(std::string text) {
 
 // A w:t nearly always holds one text node: it is cleaned where it lies, not gathered first.
 std::string runText(const io::XmlNode& t) {
-    if (t.children.size() == 1 && t.children.front().isText) return cleanXmlText(t.children.front().content);
+    if (t.children.size() == 1 && t.children.front().isText) return cleanXmlText(t.children.front().content());
     return cleanXmlText(t.text());
 }
 
@@ -60,7 +63,7 @@ Json breakRun(const char* type) { return Json::object({{"t", "break"}, {"type", 
 
 // The character of a w:sym: 1 to 8 hexadecimal digits naming a code point outside the
 // surrogates; empty for anything else.
-std::string symbolCharacter(const std::string* value) {
+std::string symbolCharacter(const std::string_view* value) {
     if (!value) return {};
     std::string_view digits = io::trimAscii(std::string_view(*value));
     if (digits.empty() || digits.size() > 8) return {};
@@ -101,23 +104,23 @@ void applyRunProperties(std::vector<Json>& runs, Json props) {
 } // namespace
 
 void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destination) {
-    if (node.namespaceUri == kMathNamespace) {
-        if (node.localName == "oMath" || node.localName == "oMathPara") readMath(node, destination);
-        else if (node.localName != "oMathParaPr")
-            addWarning(messages::mathElementOutsideEquation(node.qualifiedName));
+    if (node.namespaceUri() == kMathNamespace) {
+        if (node.localName() == "oMath" || node.localName() == "oMathPara") readMath(node, destination);
+        else if (node.localName() != "oMathParaPr")
+            addWarning(messages::mathElementOutsideEquation(node.qualifiedName()));
         return;
     }
-    if (node.namespaceUri == kMarkupCompatibilityNamespace) {
-        if (node.localName != "AlternateContent") return;
+    if (node.namespaceUri() == kMarkupCompatibilityNamespace) {
+        if (node.localName() != "AlternateContent") return;
         if (const io::XmlNode* chosen = chooseAlternateContent(node))
             for (const io::XmlNode* child : chosen->elements()) readInlineContent(*child, destination);
         return;
     }
-    if (node.namespaceUri != io::kWordMainNamespace) {
-        addWarning(messages::unsupportedElement(node.qualifiedName));
+    if (node.namespaceUri() != io::kWordMainNamespace) {
+        addWarning(messages::unsupportedElement(node.qualifiedName()));
         return;
     }
-    const std::string_view local = node.localName;
+    const std::string_view local = node.localName();
     if (local == "r") {
         readRun(node, destination);
     } else if (local == "hyperlink") {
@@ -139,7 +142,7 @@ void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destinati
         for (const io::XmlNode* child : node.elements()) readInlineContent(*child, result);
         readField(instruction, result.take(), destination, Json::emptyObject());
     } else if (!isPassedOverInline(local)) {
-        addWarning(messages::unsupportedElement("w:" + std::string(node.localName)));
+        addWarning(messages::unsupportedElement("w:" + std::string(node.localName())));
     }
 }
 
@@ -150,17 +153,17 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
     const auto readingInstruction = [this] { return fieldState && !fieldState->inResult; };
 
     for (const io::XmlNode* child : r.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) {
+        if (child->namespaceUri() != io::kWordMainNamespace) {
             if (isElement(*child, kMarkupCompatibilityNamespace, "AlternateContent")) {
                 if (const io::XmlNode* chosen = chooseAlternateContent(*child))
                     for (const io::XmlNode* drawing : chosen->elements())
                         if (isWordElement(*drawing, "drawing")) readDrawing(*drawing, items);
             } else {
-                addWarning(messages::elementInsideRun(child->qualifiedName));
+                addWarning(messages::elementInsideRun(child->qualifiedName()));
             }
             continue;
         }
-        const std::string_view local = child->localName;
+        const std::string_view local = child->localName();
         if (local != "rPr") runItems.add(kRunItemRecordBytes);
         if (local == "rPr") {
             RunProps runProps = readRunProperties(*child, true);
@@ -204,7 +207,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
                 if (isWordElement(*base, "rubyBase"))
                     for (const io::XmlNode* content : base->elements()) readInlineContent(*content, items);
         } else if (!isPassedOverRunContent(local)) {
-            addWarning(messages::unsupportedRunContent(child->localName));
+            addWarning(messages::unsupportedRunContent(child->localName()));
         }
     }
 

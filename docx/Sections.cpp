@@ -38,7 +38,7 @@ std::string pageBorderStyle(const std::string& word) {
 void readColumns(const io::XmlNode& cols, Json& columns) {
     if (const auto num = intAttr(cols, "num")) columns.set("count", std::clamp(*num, 1, 45));
     if (const auto space = intAttr(cols, "space")) columns.set("spacing", *space);
-    const std::string* sep = cols.wordAttr("sep");
+    const std::string_view* sep = cols.wordAttr("sep");
     if (wordOnOff(std::string_view(sep ? *sep : std::string("0")))) columns.set("sep", true);
     Json widths = Json::array();
     for (const io::XmlNode* col : cols.elements())
@@ -64,8 +64,8 @@ Json DocxImporter::readSectionProperties(const io::XmlNode* sectPr, const std::s
     std::map<std::string, std::string, std::less<>> ownReferences;
 
     for (const io::XmlNode* child : sectPr->elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) continue;
-        const std::string_view local = child->localName;
+        if (child->namespaceUri() != io::kWordMainNamespace) continue;
+        const std::string_view local = child->localName();
         if (local == "pgSz") {
             if (const auto w = intAttr(*child, "w")) page.set("w", *w);
             if (const auto h = intAttr(*child, "h")) page.set("h", *h);

@@ -103,9 +103,9 @@ std::vector<const io::XmlNode*> findOutsideTextBoxes(const io::XmlNode& node, st
         }
         const io::XmlNode& child = parent->children[next++];
         if (child.isText) continue;
-        const bool matches = child.localName == localName && child.namespaceUri == namespaceUri;
+        const bool matches = child.localName() == localName && child.namespaceUri() == namespaceUri;
         if (matches) found.push_back(&child);
-        const bool textBoxContent = child.localName == "txbxContent" && child.namespaceUri == io::kWordMainNamespace;
+        const bool textBoxContent = child.localName() == "txbxContent" && child.namespaceUri() == io::kWordMainNamespace;
         if (!textBoxContent) stack.emplace_back(&child, 0);
     }
     return found;

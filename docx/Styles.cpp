@@ -80,7 +80,7 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
                 continue;
             }
             if (!isWordElement(*node, "style")) continue;
-            const std::string type = node->wordAttr("type") ? *node->wordAttr("type") : std::string("paragraph");
+            const std::string type(node->wordAttr("type") ? *node->wordAttr("type") : "paragraph");
             const std::string own = valueOrEmpty(node->wordAttr("styleId"));
             if (own.empty() || isWordDefaultStyleId(own)) continue;
             if (type == "table") {
@@ -96,10 +96,10 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
             Json charProps = Json::emptyObject();
             Json paraProps = Json::emptyObject();
             for (const io::XmlNode* child : node->elements()) {
-                if (child->namespaceUri != io::kWordMainNamespace) continue;
-                const std::string_view local = child->localName;
+                if (child->namespaceUri() != io::kWordMainNamespace) continue;
+                const std::string_view local = child->localName();
                 if (local == "name") {
-                    const std::string* value = child->wordAttr("val");
+                    const std::string_view* value = child->wordAttr("val");
                     if (value && !io::trimAscii(std::string_view(*value)).empty()) name = *value;
                 } else if (local == "basedOn") {
                     parent = mapStyleId(child->wordAttr("val"));

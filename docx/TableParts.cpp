@@ -24,7 +24,7 @@ bool isVisibleSide(const Json* side) {
 
 // A twips value of a w:w attribute when its w:type is dxa (or absent).
 std::optional<std::int32_t> dxaWidth(const io::XmlNode& node) {
-    const std::string* type = node.wordAttr("type");
+    const std::string_view* type = node.wordAttr("type");
     if (type && *type != "dxa") return std::nullopt;
     return io::parseInt32(node.wordAttr("w"));
 }
@@ -48,10 +48,10 @@ void applyBorders(const TableBorderSpec& spec, Json& props) {
 
 Json readTableLook(const io::XmlNode& look) {
     std::optional<unsigned> mask;
-    if (const std::string* value = look.wordAttr("val");
+    if (const std::string_view* value = look.wordAttr("val");
         value && !value->empty() && value->size() <= 4 &&
         std::all_of(value->begin(), value->end(), [](unsigned char c) { return std::isxdigit(c) != 0; }))
-        mask = static_cast<unsigned>(std::stoul(*value, nullptr, 16));
+        mask = static_cast<unsigned>(std::stoul(std::string(*value), nullptr, 16));
 
     struct Flag {
         std::string_view attribute;
@@ -68,7 +68,7 @@ Json readTableLook(const io::XmlNode& look) {
     Json out = Json::emptyObject();
     for (const Flag& flag : flags) {
         bool on = mask && (*mask & flag.bit) != 0;
-        if (const std::string* value = look.wordAttr(flag.attribute)) {
+        if (const std::string_view* value = look.wordAttr(flag.attribute)) {
             if (*value == "1" || *value == "true" || *value == "on") on = true;
             else if (*value == "0" || *value == "false" || *value == "off") on = false;
         }
@@ -80,8 +80,8 @@ Json readTableLook(const io::XmlNode& look) {
 Json readCellMargins(const io::XmlNode& margins) {
     Json out = Json::object({{"top", 0}, {"left", 108}, {"bottom", 0}, {"right", 108}});
     for (const io::XmlNode* side : margins.elements()) {
-        if (side->namespaceUri != io::kWordMainNamespace) continue;
-        const std::string_view local = side->localName;
+        if (side->namespaceUri() != io::kWordMainNamespace) continue;
+        const std::string_view local = side->localName();
         const char* key = local == "top"                      ? "top"
                           : local == "bottom"                 ? "bottom"
                           : local == "left" || local == "start" ? "left"
@@ -139,8 +139,8 @@ TableBorderSpec DocxImporter::readTableStyleBorders(const io::XmlNode& style) {
 
 void readTableProperties(DocxImporter& importer, const io::XmlNode& tblPr, Json& props, TableFacts& facts) {
     for (const io::XmlNode* child : tblPr.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) continue;
-        const std::string_view local = child->localName;
+        if (child->namespaceUri() != io::kWordMainNamespace) continue;
+        const std::string_view local = child->localName();
         if (local == "tblStyle") {
             facts.styleId = valueOrEmpty(child->wordAttr("val"));
         } else if (local == "jc") {
@@ -197,10 +197,10 @@ void readRowProperties(const io::XmlNode& trPr, bool firstRow, Json& row, Json& 
 void readCellProperties(DocxImporter& importer, const io::XmlNode& tcPr, Json& cell, CellFacts& facts,
                         TableFacts& table) {
     for (const io::XmlNode* child : tcPr.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) continue;
-        const std::string_view local = child->localName;
+        if (child->namespaceUri() != io::kWordMainNamespace) continue;
+        const std::string_view local = child->localName();
         if (local == "tcW") {
-            const std::string type = child->wordAttr("type") ? *child->wordAttr("type") : std::string("dxa");
+            const std::string type(child->wordAttr("type") ? *child->wordAttr("type") : "dxa");
             const std::optional<std::int32_t> width = io::parseInt32(child->wordAttr("w"));
             if (width && type == "dxa") facts.width = std::max(*width, 1);
             facts.autoWidth = type == "auto";

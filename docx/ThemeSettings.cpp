@@ -46,13 +46,13 @@ void readSchemeFont(const io::XmlNode& fontScheme, std::string_view which, Json&
 Json readSchemeColors(const io::XmlNode& scheme, const Json& start) {
     Json colors = start.isObject() ? start : Json::emptyObject();
     for (const io::XmlNode* slot : scheme.elements()) {
-        if (slot->namespaceUri != kDrawingNamespace) continue;
+        if (slot->namespaceUri() != kDrawingNamespace) continue;
         std::optional<std::string> value;
         for (const io::XmlNode* color : slot->elements()) {
-            if (color->localName == "srgbClr") value = valueOrEmpty(color->attr("", "val"));
-            else if (color->localName == "sysClr") value = valueOrEmpty(color->attr("", "lastClr"));
+            if (color->localName() == "srgbClr") value = valueOrEmpty(color->attr("", "val"));
+            else if (color->localName() == "sysClr") value = valueOrEmpty(color->attr("", "lastClr"));
         }
-        if (value && io::isHexColor6(*value)) colors.set(slot->localName, io::asciiUpper(*value));
+        if (value && io::isHexColor6(*value)) colors.set(slot->localName(), io::asciiUpper(*value));
     }
     return colors;
 }
@@ -78,14 +78,14 @@ void DocxImporter::readTheme() {
     theme = std::move(copy);
 }
 
-std::optional<std::string> DocxImporter::themeColor(const std::string* name) const {
+std::optional<std::string> DocxImporter::themeColor(const std::string_view* name) const {
     if (!name || name->empty()) return std::nullopt;
     const Json& value = theme["colors"][schemeSlot(*name)];
     if (!value.isString() || !io::isHexColor6(value.stringRef())) return std::nullopt;
     return "#" + io::asciiUpper(value.stringRef());
 }
 
-std::optional<std::string> DocxImporter::themeFont(const std::string* name) const {
+std::optional<std::string> DocxImporter::themeFont(const std::string_view* name) const {
     if (!name || name->empty()) return std::nullopt;
     const bool major = name->size() > 4 && name->starts_with("major");
     const Json& font = theme[major ? "majorFont" : "minorFont"];

@@ -83,13 +83,13 @@ bool DocxImporter::readTextBox(const io::XmlNode& textBox) {
 
 void DocxImporter::readTextBoxParagraphs(const io::XmlNode& container, std::vector<Json>& paragraphs) {
     for (const io::XmlNode* child : container.elements()) {
-        if (child->namespaceUri != io::kWordMainNamespace) continue;
-        if (child->localName == "p") {
+        if (child->namespaceUri() != io::kWordMainNamespace) continue;
+        if (child->localName() == "p") {
             paragraphs.push_back(readParagraph(*child).block);
-        } else if (child->localName == "tbl") {
+        } else if (child->localName() == "tbl") {
             for (const io::XmlNode* p : findOutsideTextBoxes(*child, io::kWordMainNamespace, "p"))
                 paragraphs.push_back(readParagraph(*p).block);
-        } else if (child->localName == "sdt") {
+        } else if (child->localName() == "sdt") {
             for (const io::XmlNode* content : child->elements())
                 if (isWordElement(*content, "sdtContent")) readTextBoxParagraphs(*content, paragraphs);
         }

@@ -38,8 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // The text helpers take what an SVG attribute would hold.
         const std::string text(reinterpret_cast<const char*>(data), size < 64 ? size : 64);
-        (void) parseCssLength(&text);
-        (void) parseViewBox(&text);
+        const std::string_view value = text;
+        (void) parseCssLength(&value);
+        (void) parseViewBox(&value);
         (void) mimeForExtension(text);
         (void) mediaFileName(bytes, text);
     } catch (const std::bad_alloc&) {

@@ -55,10 +55,10 @@ std::uint64_t roundPixels(double value);
 
 // A CSS length in pixels (units none, px, pt, pc, mm, cm, in); nothing for a null pointer, a
 // number that is not finite and above 0, or any other unit.
-std::optional<double> parseCssLength(const std::string* value);
+std::optional<double> parseCssLength(const std::string_view* value);
 
 // The width and height of an SVG view box ("min-x min-y width height"), both above 0.
-std::optional<std::pair<double, double>> parseViewBox(const std::string* value);
+std::optional<std::pair<double, double>> parseViewBox(const std::string_view* value);
 
 // A name derived from the content, so identical images share one: 16 hexadecimal digits of a
 // 64-bit hash, ".", and the extension without leading dots in lower case.

@@ -66,7 +66,7 @@ std::string rootElementOnly(std::string_view data) {
 
 } // namespace
 
-std::optional<double> parseCssLength(const std::string* value) {
+std::optional<double> parseCssLength(const std::string_view* value) {
     if (value == nullptr) return std::nullopt;
     std::string_view text = *value;
     trimAscii(text);
@@ -85,7 +85,7 @@ std::optional<double> parseCssLength(const std::string* value) {
     return std::nullopt;
 }
 
-std::optional<std::pair<double, double>> parseViewBox(const std::string* value) {
+std::optional<std::pair<double, double>> parseViewBox(const std::string_view* value) {
     if (value == nullptr || value->empty()) return std::nullopt;
     const std::string_view text = *value;
     double numbers[4];
@@ -120,7 +120,7 @@ std::optional<ImageInfo> sniffSvg(std::span<const std::uint8_t> bytes) {
         const std::optional<ParsedXml> parsed = parseXml(rootTag, kXmlMaxDepth);
         if (!parsed) return std::nullopt;
         const XmlNode& root = *parsed->root;
-        if (root.isText || root.localName != "svg" || root.namespaceUri != kSvgNamespace) return std::nullopt;
+        if (root.isText || root.localName() != "svg" || root.namespaceUri() != kSvgNamespace) return std::nullopt;
         width = parseCssLength(root.attr("", "width"));
         height = parseCssLength(root.attr("", "height"));
         if (!width || !height) viewBox = parseViewBox(root.attr("", "viewBox"));

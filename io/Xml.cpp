@@ -37,14 +37,14 @@ void collectDescendants(const XmlNode& node, std::string_view ns, std::string_vi
                         std::vector<const XmlNode*>& out) {
     for (const XmlNode& child : node.children) {
         if (child.isText) continue;
-        if (child.namespaceUri == ns && child.localName == local) out.push_back(&child);
+        if (child.namespaceUri() == ns && child.localName() == local) out.push_back(&child);
         collectDescendants(child, ns, local, out);
     }
 }
 
 void appendText(const XmlNode& node, std::string& out) {
     for (const XmlNode& child : node.children) {
-        if (child.isText) out += child.content;
+        if (child.isText) out += child.content();
         else appendText(child, out);
     }
 }
@@ -53,32 +53,32 @@ void appendText(const XmlNode& node, std::string& out) {
 
 // ---- Tree ----
 
-const std::string* XmlNode::attr(std::string_view ns, std::string_view local) const {
+const std::string_view* XmlNode::attr(std::string_view ns, std::string_view local) const {
     for (const XmlAttribute& a : attributes)
-        if (a.namespaceUri == ns && a.localName == local) return &a.value;
+        if (a.namespaceUri() == ns && a.localName() == local) return &a.value;
     return nullptr;
 }
 
 std::string XmlNode::attrValue(std::string_view qualified) const {
     for (const XmlAttribute& a : attributes)
-        if (a.qualifiedName == qualified) return a.value;
+        if (a.qualifiedName() == qualified) return std::string(a.value);
     return {};
 }
 
-const std::string* XmlNode::wordAttr(std::string_view local) const {
-    if (const std::string* v = attr(kWordMainNamespace, local)) return v;
+const std::string_view* XmlNode::wordAttr(std::string_view local) const {
+    if (const std::string_view* v = attr(kWordMainNamespace, local)) return v;
     for (const XmlAttribute& a : attributes)
-        if (a.qualifiedName.size() == local.size() + 2 && a.qualifiedName.starts_with("w:") &&
-            std::string_view(a.qualifiedName).substr(2) == local)
+        if (a.qualifiedName().size() == local.size() + 2 && a.qualifiedName().starts_with("w:") &&
+            a.qualifiedName().substr(2) == local)
             return &a.value;
     for (const XmlAttribute& a : attributes)
-        if (a.qualifiedName == local) return &a.value;
+        if (a.qualifiedName() == local) return &a.value;
     return nullptr;
 }
 
 const XmlNode* XmlNode::child(std::string_view ns, std::string_view local) const {
     for (const XmlNode& c : children)
-        if (!c.isText && c.namespaceUri == ns && c.localName == local) return &c;
+        if (!c.isText && c.namespaceUri() == ns && c.localName() == local) return &c;
     return nullptr;
 }
 
@@ -94,15 +94,38 @@ std::string XmlNode::text() const {
     return out;
 }
 
-std::string_view XmlNames::intern(std::string_view name) {
-    if (name.empty()) return {};
-    const auto first = static_cast<unsigned char>(name.front());
-    const auto last = static_cast<unsigned char>(name.back());
-    std::string_view& recent = recent_[(name.size() * 31 + first * 7 + last) & 0xFF];
-    if (recent == name) return recent;
-    const auto found = names_.find(name);
-    recent = found != names_.end() ? std::string_view(*found) : std::string_view(*names_.emplace(name).first);
+const XmlName* XmlNames::intern(std::string_view qualified) {
+    if (qualified.empty()) return &kNoXmlName;
+    const auto first = static_cast<unsigned char>(qualified.front());
+    const auto last = static_cast<unsigned char>(qualified.back());
+    const Record*& recent = recent_[(qualified.size() * 31 + first * 7 + last) & 0xFF];
+    if (recent && recent->qualifiedName == qualified) return recent;
+    auto found = plain_.find(qualified);
+    if (found == plain_.end()) {
+        found = plain_.try_emplace(std::string(qualified)).first;
+        Record& record = found->second;
+        record.qualifiedName = found->first;
+        const std::size_t colon = record.qualifiedName.find(':');
+        record.localName = colon == std::string_view::npos ? record.qualifiedName : record.qualifiedName.substr(colon + 1);
+    }
+    recent = &found->second;
     return recent;
+}
+
+const XmlName* XmlNames::bind(const XmlName* name, std::string_view uri) {
+    if (uri.empty() || name == &kNoXmlName) return name;
+    // Every record handed out but kNoXmlName is a Record; the plain one heads the chain of the
+    // name's bindings.
+    auto* record = const_cast<Record*>(static_cast<const Record*>(name));
+    for (Record* bound = record->otherBinding; bound; bound = bound->otherBinding)
+        if (bound->namespaceUri.data() == uri.data() || bound->namespaceUri == uri) return bound;
+    Record& made = bound_.emplace_back();
+    made.namespaceUri = uri;
+    made.localName = record->localName;
+    made.qualifiedName = record->qualifiedName;
+    made.otherBinding = record->otherBinding;
+    record->otherBinding = &made;
+    return &made;
 }
 
 ParsedXml::ParsedXml(std::unique_ptr<XmlNode> r, XmlScopes s) : scopes(std::move(s)), root(std::move(r)) {}

@@ -10,13 +10,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "io/XmlArena.h"
@@ -33,34 +35,61 @@ inline constexpr int kXmlMaxDepth = 512;
 // The most "=" outside quoted values that one tag may hold.
 inline constexpr int kXmlMaxEqualsPerTag = 256;
 
-// Namespace URIs are views into the bindings that the ParsedXml holding the node keeps: one copy
-// of each declared URI for the whole tree instead of one per element.
-// Names are views into the tree's one copy of each distinct name (XmlNames): a document
-// repeats a few dozen names hundreds of thousands of times.
-struct XmlAttribute {
-    std::string_view namespaceUri; // empty when the attribute has no namespace
-    std::string_view localName;
+// One distinct element or attribute name of a tree with the namespace URI its prefix resolves
+// to. A document repeats a few dozen of them hundreds of thousands of times, so each node and
+// attribute points at one of these instead of holding its own views. Namespace URIs are views
+// into the bindings that the ParsedXml holding the node keeps, names views into its XmlNames.
+struct XmlName {
+    std::string_view namespaceUri; // empty when the prefix is bound to nothing
+    std::string_view localName;    // empty for text nodes
     std::string_view qualifiedName;
-    std::string value;
+};
+
+// The name of text nodes and of nodes not read from a document.
+inline constexpr XmlName kNoXmlName{};
+
+// An attribute's value is read into the tree's arena, references decoded.
+struct XmlAttribute {
+    const XmlName* name = &kNoXmlName;
+    std::string_view value;
+
+    std::string_view namespaceUri() const { return name->namespaceUri; }
+    std::string_view localName() const { return name->localName; }
+    std::string_view qualifiedName() const { return name->qualifiedName; }
 };
 
 // Prefix → namespace URI bindings in force at one element; "" is the default namespace.
 using XmlPrefixScope = std::map<std::string, std::string, std::less<>>;
-// One stored copy of each distinct element and attribute name of a tree. A name's text never
-// moves once stored, moving the table included, so the nodes keep views of it.
+// The XmlName records of one tree. A record's text and the record itself never move once
+// made, moving the table included, so the nodes keep pointers to them.
 class XmlNames {
 public:
-    std::string_view intern(std::string_view name);
+    // The record of `qualifiedName` in no namespace, as a name is before its element's
+    // declarations are read.
+    const XmlName* intern(std::string_view qualifiedName);
+    // The record of the same name in `namespaceUri`, a view that lives as long as the table.
+    const XmlName* bind(const XmlName* name, std::string_view namespaceUri);
+    // The part of the name before its colon; empty when it has none.
+    static std::string_view prefix(const XmlName& name) {
+        const std::size_t local = name.localName.size();
+        return local == name.qualifiedName.size() ? std::string_view()
+                                                  : name.qualifiedName.substr(0, name.qualifiedName.size() - local - 1);
+    }
 
 private:
+    struct Record : XmlName {
+        Record* otherBinding = nullptr; // the same name in another namespace
+    };
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
     };
-    std::unordered_set<std::string, Hash, std::equal_to<>> names_;
-    // The name last found under each cheap key: a part repeats a few dozen names over and over,
-    // so most lookups end here without hashing the whole name.
-    std::array<std::string_view, 256> recent_{};
+    // The records in no namespace, under their text (which they view).
+    std::unordered_map<std::string, Record, Hash, std::equal_to<>> plain_;
+    std::deque<Record> bound_;
+    // The record last found under each cheap key: a part repeats a few dozen names over and
+    // over, so most lookups end here without hashing the whole name.
+    std::array<const Record*, 256> recent_{};
 };
 
 // What the nodes of a tree view and live in, kept as long as they are: the bindings (the
@@ -117,15 +146,21 @@ private:
 
 // One element or text node. Children are held by value in a list reserved at its final size
 // before it is filled, so `parent` and every pointer an accessor hands out stay valid for the
-// life of the ParsedXml. Nodes therefore move but never copy.
+// life of the ParsedXml. Nodes therefore move but never copy, and their memory goes with the
+// arena without a destructor running for each.
 struct XmlNode {
-    std::string_view content;      // text nodes only; the text lives in the tree's arena
-    std::string_view namespaceUri; // empty when the prefix is bound to nothing
-    std::string_view localName;    // empty for text nodes
-    std::string_view qualifiedName;
+    const XmlName* name = &kNoXmlName;
+    XmlNode* parent = nullptr;
     XmlList<XmlAttribute> attributes; // document order, namespace declarations included
     XmlList<XmlNode> children;
-    XmlNode* parent = nullptr;
+
+private:
+    // A text node's characters, in the tree's arena: a pointer and a 32-bit length keep a
+    // node within one cache line.
+    const char* contentData_ = nullptr;
+    std::uint32_t contentSize_ = 0;
+
+public:
     bool isText = false;
 
     XmlNode() = default;
@@ -134,13 +169,25 @@ struct XmlNode {
     XmlNode(const XmlNode&) = delete;
     XmlNode& operator=(const XmlNode&) = delete;
 
+    std::string_view namespaceUri() const { return name->namespaceUri; }
+    std::string_view localName() const { return name->localName; }
+    std::string_view qualifiedName() const { return name->qualifiedName; }
+    // Text nodes only.
+    std::string_view content() const { return {contentData_, contentSize_}; }
+    // Makes this a text node viewing `text`, which must outlive the node and be under 4 GiB.
+    void setContent(std::string_view text) {
+        isText = true;
+        contentData_ = text.data();
+        contentSize_ = static_cast<std::uint32_t>(text.size());
+    }
+
     // The value of the first attribute with that namespace URI and local name, or null.
-    const std::string* attr(std::string_view namespaceUri, std::string_view localName) const;
+    const std::string_view* attr(std::string_view namespaceUri, std::string_view localName) const;
     // A copy of the value of the first attribute with that qualified name ("r:id", "cx"), or "".
     std::string attrValue(std::string_view qualifiedName) const;
     // The first attribute in the WordprocessingML main namespace with that local name, else
     // the first written "w:<name>", else the first written "<name>"; or null.
-    const std::string* wordAttr(std::string_view localName) const;
+    const std::string_view* wordAttr(std::string_view localName) const;
 
     // The first element child with that namespace URI and local name, or null.
     const XmlNode* child(std::string_view namespaceUri, std::string_view localName) const;
@@ -153,6 +200,9 @@ struct XmlNode {
     // The texts of all text nodes below this node, concatenated.
     std::string text() const;
 };
+
+static_assert(std::is_trivially_destructible_v<XmlNode>);
+static_assert(std::is_trivially_destructible_v<XmlAttribute>);
 
 inline XmlElements::iterator& XmlElements::iterator::operator++() {
     ++at_;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,11 @@ public:
     // takes one allocation.
     void reserve(std::size_t bytes);
 
-    // `bytes` of memory aligned for any node or attribute, or null for none.
+    // What every piece handed out is aligned to: enough for the nodes and attributes, whose
+    // members are pointers and sizes, and no more, so that their lists pack tight.
+    static constexpr std::size_t kAlign = alignof(void*);
+
+    // `bytes` of memory aligned to kAlign, or null for none.
     void* allocate(std::size_t bytes) {
         bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
         if (bytes == 0) return nullptr;
@@ -57,7 +62,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t kAlign = alignof(std::max_align_t);
     void newBlock(std::size_t atLeast);
 
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
@@ -66,8 +70,9 @@ private:
 };
 
 // A list of nodes or attributes in an arena. It reads like a vector; only the reader fills it.
-// Its elements are destroyed with it, and their memory goes with the arena, which must outlive
-// it. A list that has to grow moves its elements to new room and leaves the old room unused.
+// Its elements are never destroyed, since nothing in them owns memory of its own: their memory
+// goes with the arena, which must outlive the list. A list that has to grow moves its elements
+// to new room and leaves the old room unused.
 template <class T>
 class XmlList {
 public:
@@ -84,7 +89,6 @@ public:
           capacity_(std::exchange(other.capacity_, 0)) {}
     XmlList& operator=(XmlList&& other) noexcept {
         if (this != &other) {
-            std::destroy_n(data_, size_);
             data_ = std::exchange(other.data_, nullptr);
             size_ = std::exchange(other.size_, 0);
             capacity_ = std::exchange(other.capacity_, 0);
@@ -93,7 +97,6 @@ public:
     }
     XmlList(const XmlList&) = delete;
     XmlList& operator=(const XmlList&) = delete;
-    ~XmlList() { std::destroy_n(data_, size_); }
 
     T* begin() { return data_; }
     T* end() { return data_ + size_; }
@@ -118,10 +121,10 @@ public:
 
     // Room for `n` elements in all; the elements move when the room does.
     void reserve(XmlArena& arena, std::size_t n) {
+        static_assert(std::is_trivially_destructible_v<T> && alignof(T) <= XmlArena::kAlign);
         if (n <= capacity_) return;
         T* room = static_cast<T*>(arena.allocate(n * sizeof(T)));
         std::uninitialized_move_n(data_, size_, room);
-        std::destroy_n(data_, size_);
         data_ = room;
         capacity_ = static_cast<std::uint32_t>(n);
     }

@@ -70,18 +70,6 @@ const AsciiClasses& asciiClasses() {
     return classes;
 }
 
-// Names are short: the colon is looked for in place rather than through a library call.
-void splitQualifiedName(std::string_view qualified, std::string_view& prefix, std::string_view& local) {
-    for (std::size_t colon = 0; colon < qualified.size(); ++colon) {
-        if (qualified[colon] != ':') continue;
-        prefix = qualified.substr(0, colon);
-        local = qualified.substr(colon + 1);
-        return;
-    }
-    prefix = {};
-    local = qualified;
-}
-
 // Prefixes are a few bytes long: compared in place rather than through a library call.
 bool sameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -125,7 +113,7 @@ private:
     std::span<const XmlTagShape> tagShapes_;
     std::size_t startTagsRead_ = 0;
     bool nodesMoved_ = false; // some list of children grew after it was first made
-    std::string textScratch_; // a text node's characters on their way into the arena
+    std::string scratch_; // a value's or a text's characters on their way into the arena
     const AsciiClasses& ascii_;
     // The text ends in an ASCII byte of no name (a '>', as nearly all do): no name runs past it.
     const bool namesEndInside_ = !text_.empty() && static_cast<unsigned char>(text_.back()) < 0x80 &&
@@ -293,9 +281,18 @@ private:
         return true;
     }
 
-    // The quoted attribute value at pos_ (on its quote).
-    bool readQuoted(std::string& out) {
+    // The quoted attribute value at pos_ (on its quote), into the arena.
+    bool readQuoted(std::string_view& value) {
         const char quote = text_[pos_++];
+        // Nearly every value holds no reference: it goes to the arena straight from the text.
+        if (const std::size_t stop = xmlscan::findAnyOf(text_, pos_, quote, '&');
+            stop != xmlscan::npos && text_[stop] == quote) {
+            value = arena_.copy(text_.substr(pos_, stop - pos_));
+            pos_ = stop + 1;
+            return true;
+        }
+        std::string& out = scratch_;
+        out.clear();
         bool needsRepair = false;
         for (;;) {
             if (pos_ >= text_.size()) {
@@ -317,11 +314,21 @@ private:
             pos_ = end;
         }
         if (needsRepair) out = core::repairUtf8(out);
+        value = arena_.copy(out);
         return true;
     }
 
-    // A run of character data starting at pos_, comments inside it skipped.
-    bool readText(std::string& out) {
+    // A run of character data starting at pos_, comments inside it skipped, into the arena.
+    bool readText(std::string_view& content) {
+        // Most texts run straight to the next tag: they go to the arena from the text as they are.
+        if (const std::size_t stop = xmlscan::findAnyOf(text_, pos_, '<', '&', '\r');
+            stop != xmlscan::npos && text_[stop] == '<' && !startsWith(stop, kCommentOpen)) {
+            content = arena_.copy(text_.substr(pos_, stop - pos_));
+            pos_ = stop;
+            return true;
+        }
+        std::string& out = scratch_;
+        out.clear();
         bool needsRepair = false;
         for (;;) {
             if (pos_ >= text_.size()) {
@@ -362,6 +369,7 @@ private:
             }
         }
         if (needsRepair) out = core::repairUtf8(out);
+        content = arena_.copy(out);
         return true;
     }
 
@@ -396,7 +404,7 @@ private:
                 return false;
             }
         }
-        node.qualifiedName = scopes_.names.intern(text_.substr(pos_, end - pos_));
+        node.name = scopes_.names.intern(text_.substr(pos_, end - pos_));
         pos_ = end;
         node.attributes.reserve(arena_,
                                 startTag < tagShapes_.size() ? tagShapes_[startTag].attributes : attributesAhead());
@@ -431,7 +439,7 @@ private:
             skipSpaceAndComments();
             if (at(pos_) != '"' && at(pos_) != '\'') break; // the element ends here, childless
             XmlAttribute& attribute = node.attributes.emplaceBack(arena_);
-            attribute.qualifiedName = scopes_.names.intern(text_.substr(attributeStart, attributeEnd - attributeStart));
+            attribute.name = scopes_.names.intern(text_.substr(attributeStart, attributeEnd - attributeStart));
             if (!readQuoted(attribute.value)) return false;
         }
         if (failed_) return false;
@@ -448,27 +456,24 @@ private:
     const XmlPrefixScope& resolveNames(XmlNode& node, const XmlPrefixScope& parentScope) {
         XmlPrefixScope* ownScope = nullptr;
         for (const XmlAttribute& a : node.attributes) {
-            const std::string_view name = a.qualifiedName;
+            const std::string_view name = a.qualifiedName();
             if (name.size() < 5 || name[0] != 'x') continue; // most names are not declarations
             const bool isDefault = name == "xmlns";
             if (!isDefault && !name.starts_with("xmlns:")) continue;
             if (!ownScope)
                 ownScope = scopes_.bindings.emplace_back(std::make_unique<XmlPrefixScope>(parentScope)).get();
-            (*ownScope)[isDefault ? std::string() : std::string(a.qualifiedName.substr(6))] = a.value;
+            (*ownScope)[isDefault ? std::string() : std::string(name.substr(6))] = a.value;
         }
         const XmlPrefixScope& scope = ownScope ? *ownScope : parentScope;
 
-        std::string_view prefix, local;
-        splitQualifiedName(node.qualifiedName, prefix, local);
-        node.localName = local;
-        if (const std::string* uri = lookUp(scope, prefix)) node.namespaceUri = *uri;
+        if (const std::string* uri = lookUp(scope, XmlNames::prefix(*node.name)))
+            node.name = scopes_.names.bind(node.name, *uri);
         for (XmlAttribute& a : node.attributes) {
-            splitQualifiedName(a.qualifiedName, prefix, local);
-            a.localName = local;
+            const std::string_view prefix = XmlNames::prefix(*a.name);
             if (prefix == "xml") {
-                a.namespaceUri = kXmlNamespace;
+                a.name = scopes_.names.bind(a.name, kXmlNamespace);
             } else if (!prefix.empty() && prefix != "xmlns") {
-                if (const std::string* uri = lookUp(scope, prefix)) a.namespaceUri = *uri;
+                if (const std::string* uri = lookUp(scope, prefix)) a.name = scopes_.names.bind(a.name, *uri);
             }
         }
         return scope;
@@ -516,9 +521,7 @@ private:
                         fail();
                         return false;
                     }
-                    XmlNode& text = addChild(parent);
-                    text.isText = true;
-                    text.content = arena_.copy(text_.substr(start, close - start));
+                    addChild(parent).setContent(arena_.copy(text_.substr(start, close - start)));
                     pos_ = close + 3;
                     continue;
                 }
@@ -528,10 +531,9 @@ private:
             // Character data keeps the whitespace before it.
             pos_ = beforeSpace;
             XmlNode& text = addChild(parent);
-            text.isText = true;
-            textScratch_.clear();
-            if (!readText(textScratch_)) return false;
-            text.content = arena_.copy(textScratch_);
+            std::string_view content;
+            if (!readText(content)) return false;
+            text.setContent(content);
         }
     }
 };
@@ -552,8 +554,8 @@ std::unique_ptr<XmlNode> readXmlTree(std::string_view text, XmlScopes& scopes,
     if (text.empty()) return nullptr;
     // Room for every list the shapes foretell, at once; the texts' characters take more room
     // as they come.
-    static_assert(sizeof(XmlNode) % alignof(std::max_align_t) == 0);
-    static_assert(sizeof(XmlAttribute) % alignof(std::max_align_t) == 0);
+    static_assert(sizeof(XmlNode) % XmlArena::kAlign == 0);
+    static_assert(sizeof(XmlAttribute) % XmlArena::kAlign == 0);
     std::size_t listBytes = 0;
     for (const XmlTagShape& shape : tagShapes)
         listBytes += shape.children * sizeof(XmlNode) + shape.attributes * sizeof(XmlAttribute);

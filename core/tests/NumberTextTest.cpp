@@ -40,7 +40,7 @@ TEST(NumberText, Int64AndInt32Conversions) {
     };
     for (const Case& c : cases) EXPECT_EQ(parseInt64Text(c.text), c.value) << c.text;
 
-    const std::string big = "3000000000", small = "-3000000000", word = "abc", plain = "-17";
+    const std::string_view big = "3000000000", small = "-3000000000", word = "abc", plain = "-17";
     EXPECT_EQ(parseInt32(&big), 2147483647);
     EXPECT_EQ(parseInt32(&small), -2147483647 - 1);
     EXPECT_EQ(parseInt32(&plain), -17);

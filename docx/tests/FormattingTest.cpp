@@ -35,14 +35,14 @@ TEST(ThemeSettings, ColorsFontsAndTheirLookups) {
     struct Color { const char* name; std::string color; };
     for (const Color& c : std::vector<Color>{{"accent1", "#1F4E79"}, {"text1", "#000000"}, {"dk1", "#000000"},
                                              {"background1", kUnset}, {"hyperlink", "#0000FF"}, {"", kUnset}}) {
-        const std::string name = c.name;
+        const std::string_view name = c.name;
         EXPECT_EQ(orNone(importer.themeColor(&name)), c.color) << c.name;
     }
     EXPECT_EQ(importer.themeColor(nullptr), std::nullopt);
     struct Font { const char* name; std::string font; };
     for (const Font& f : std::vector<Font>{{"majorHAnsi", "Cambria"}, {"major", "Cambria"}, {"maj", "Aptos"},
                                            {"minorHAnsi", "Aptos"}, {"", kUnset}}) {
-        const std::string name = f.name;
+        const std::string_view name = f.name;
         EXPECT_EQ(orNone(importer.themeFont(&name)), f.font) << f.name;
     }
 }
@@ -50,7 +50,7 @@ TEST(ThemeSettings, ColorsFontsAndTheirLookups) {
 TEST(ThemeSettings, DefaultThemeRelationshipAndSettings) {
     {
         ReadBody doc("<w:sectPr/>");
-        const std::string text1 = "text1", accent1 = "accent1";
+        const std::string_view text1 = "text1", accent1 = "accent1";
         EXPECT_EQ(doc.importer->themeColor(&text1), std::nullopt);
         EXPECT_EQ(doc.importer->themeColor(&accent1), std::optional<std::string>("#2F5496"));
         EXPECT_FALSE(doc.importer->evenAndOddHeaders);

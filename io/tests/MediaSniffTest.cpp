@@ -513,7 +513,7 @@ TEST(MediaSniffSvg, CssLengthsAndViewBoxes) {
         {"1e999", -1}, {"0x10", -1},    {"1.2.3", -1}, {"--1", -1},     {"12 px", -1}, {"\f12", -1},
     };
     for (const LengthCase& c : lengths) {
-        const std::string text = c.text;
+        const std::string_view text = c.text;
         const auto px = parseCssLength(&text);
         if (c.px < 0) EXPECT_FALSE(px.has_value()) << c.text;
         else if (!px) ADD_FAILURE() << "nothing for " << c.text;
@@ -529,7 +529,7 @@ TEST(MediaSniffSvg, CssLengthsAndViewBoxes) {
         {"1e-999 0 4 4", 4, 4},
     };
     for (const BoxCase& c : boxes) {
-        const std::string text = c.text;
+        const std::string_view text = c.text;
         const auto box = parseViewBox(&text);
         if (c.w < 0) EXPECT_FALSE(box.has_value()) << c.text;
         else if (!box) ADD_FAILURE() << "nothing for " << c.text;

@@ -64,7 +64,7 @@ TEST(XmlWhitespace, SpaceOnlyRunsSurviveAsText) {
     ASSERT_NE(space, nullptr);
     ASSERT_EQ(space->children.size(), 1u);
     EXPECT_TRUE(space->children[0].isText);
-    EXPECT_EQ(space->children[0].content, " ");
+    EXPECT_EQ(space->children[0].content(), " ");
     EXPECT_EQ(space->attr(kXmlNamespace, "space") ? *space->attr(kXmlNamespace, "space") : "", "preserve");
 }
 
@@ -147,7 +147,7 @@ TEST(XmlDecoding, BomsAndInvalidBytes) {
     for (const std::string& variant : {plain, "\xEF\xBB\xBF" + plain, utf16(plain, true), utf16(plain, false)}) {
         auto xml = parse(variant);
         ASSERT_TRUE(xml);
-        EXPECT_EQ(xml->root->localName, "r");
+        EXPECT_EQ(xml->root->localName(), "r");
         EXPECT_EQ(xml->root->attrValue("a"), "v");
         EXPECT_EQ(xml->root->text(), "texto");
     }
@@ -251,7 +251,7 @@ TEST(XmlNamespaces, PrefixesDefaultsAndScopes) {
     auto xml = parse(text);
     ASSERT_TRUE(xml);
     const XmlNode& root = *xml->root;
-    EXPECT_EQ(root.namespaceUri, "urn:default");
+    EXPECT_EQ(root.namespaceUri(), "urn:default");
     EXPECT_EQ(root.parent, nullptr);
 
     struct AttrCase { const char* qualified; const char* ns; const char* local; };
@@ -261,9 +261,9 @@ TEST(XmlNamespaces, PrefixesDefaultsAndScopes) {
     };
     ASSERT_EQ(root.attributes.size(), attrs.size());
     for (std::size_t i = 0; i < attrs.size(); ++i) {
-        EXPECT_EQ(root.attributes[i].qualifiedName, attrs[i].qualified);
-        EXPECT_EQ(root.attributes[i].namespaceUri, attrs[i].ns) << attrs[i].qualified;
-        EXPECT_EQ(root.attributes[i].localName, attrs[i].local);
+        EXPECT_EQ(root.attributes[i].qualifiedName(), attrs[i].qualified);
+        EXPECT_EQ(root.attributes[i].namespaceUri(), attrs[i].ns) << attrs[i].qualified;
+        EXPECT_EQ(root.attributes[i].localName(), attrs[i].local);
     }
 
     struct ElementCase { const char* qualified; const char* ns; };
@@ -274,13 +274,29 @@ TEST(XmlNamespaces, PrefixesDefaultsAndScopes) {
     const auto children = root.elements();
     ASSERT_EQ(children.size(), elements.size());
     for (std::size_t i = 0; i < elements.size(); ++i) {
-        EXPECT_EQ(children[i]->qualifiedName, elements[i].qualified);
-        EXPECT_EQ(children[i]->namespaceUri, elements[i].ns) << elements[i].qualified;
+        EXPECT_EQ(children[i]->qualifiedName(), elements[i].qualified);
+        EXPECT_EQ(children[i]->namespaceUri(), elements[i].ns) << elements[i].qualified;
         EXPECT_EQ(children[i]->parent, &root);
     }
-    EXPECT_EQ(children[1]->elements()[0]->namespaceUri, "urn:p2");
+    EXPECT_EQ(children[1]->elements()[0]->namespaceUri(), "urn:p2");
     EXPECT_EQ(*children[1]->attr("urn:p2", "attr"), "3");
-    EXPECT_EQ(children[3]->attributes[0].namespaceUri, "");
+    EXPECT_EQ(children[3]->attributes[0].namespaceUri(), "");
+}
+
+TEST(XmlNamespaces, OneNameBoundToSeveralNamespaces) {
+    // Nodes share one record per name and namespace: a prefix bound again further in, and back
+    // out of that scope, must give each element and attribute its own binding.
+    auto xml = parse("<a xmlns:p=\"urn:1\"><p:b p:v=\"x\"/><c xmlns:p=\"urn:2\"><p:b p:v=\"y\"/>"
+                     "<d xmlns:p=\"urn:1\"><p:b p:v=\"w\"/></d></c><p:b p:v=\"z\"/><p:b xmlns:p=\"\" p:v=\"v\"/></a>");
+    ASSERT_TRUE(xml);
+    std::vector<std::string> seen;
+    for (const XmlNode* b : xml->root->descendants("", "b")) seen.push_back("none " + std::string(b->attributes.back().value));
+    for (const char* uri : {"urn:1", "urn:2"})
+        for (const XmlNode* b : xml->root->descendants(uri, "b"))
+            seen.push_back(std::string(uri) + " " + std::string(b->qualifiedName()) + " " +
+                           std::string(b->attributes.back().namespaceUri()) + " " + std::string(b->attributes.back().value));
+    EXPECT_EQ(seen, (std::vector<std::string>{"none v", "urn:1 p:b urn:1 x", "urn:1 p:b urn:1 w", "urn:1 p:b urn:1 z",
+                                              "urn:2 p:b urn:2 y"}));
 }
 
 TEST(XmlNamespaces, BindingsOutliveMovesOfTheParsedDocument) {
@@ -295,11 +311,11 @@ TEST(XmlNamespaces, BindingsOutliveMovesOfTheParsedDocument) {
     const XmlNode& a = *other->root;
     const auto children = a.elements();
     ASSERT_EQ(children.size(), 2u);
-    EXPECT_EQ(a.namespaceUri, "urn:a");
-    EXPECT_EQ(children[0]->attributes[1].namespaceUri, "urn:q");
-    EXPECT_EQ(children[0]->elements()[0]->namespaceUri, "urn:q");
-    EXPECT_EQ(children[1]->namespaceUri, "urn:a");
-    EXPECT_EQ(children[1]->qualifiedName, "d");
+    EXPECT_EQ(a.namespaceUri(), "urn:a");
+    EXPECT_EQ(children[0]->attributes[1].namespaceUri(), "urn:q");
+    EXPECT_EQ(children[0]->elements()[0]->namespaceUri(), "urn:q");
+    EXPECT_EQ(children[1]->namespaceUri(), "urn:a");
+    EXPECT_EQ(children[1]->qualifiedName(), "d");
 }
 
 TEST(XmlAccessors, LookupsAndOrder) {
@@ -347,7 +363,7 @@ TEST(XmlAccessors, WordAttrPassOrder) {
         for (std::size_t at; (at = attributes.find("MAIN")) != std::string::npos;) attributes.replace(at, 4, wordNs);
         auto xml = parse("<e " + attributes + "/>");
         ASSERT_TRUE(xml) << attributes;
-        const std::string* v = xml->root->wordAttr("val");
+        const std::string_view* v = xml->root->wordAttr("val");
         if (c.expected == nullptr) EXPECT_EQ(v, nullptr);
         else if (v == nullptr) ADD_FAILURE() << "no value for " << attributes;
         else EXPECT_EQ(*v, c.expected);
@@ -365,7 +381,7 @@ TEST(XmlLifetime, MovedResultKeepsItsPointers) {
     EXPECT_EQ(b->text(), "x");
     ParsedXml other = std::move(*parse("<z/>"));
     other = std::move(moved);
-    EXPECT_EQ(other.root->elements()[1]->localName, "c");
+    EXPECT_EQ(other.root->elements()[1]->localName(), "c");
 }
 
 TEST(XmlDoctype, DetectsDeclarationsInAnyCaseAndInUtf16) {

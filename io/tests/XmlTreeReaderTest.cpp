@@ -23,16 +23,18 @@ namespace {
 void dumpNode(const XmlNode& node, std::string& out) {
     if (node.isText) {
         out += "T[";
-        out += node.content;
+        out += node.content();
         out += "]";
         return;
     }
     out += "E[";
-    out += node.qualifiedName;
+    out += node.qualifiedName();
     for (const XmlAttribute& a : node.attributes) {
         out += ' ';
-        out += a.qualifiedName;
-        out += "=[" + a.value + "]";
+        out += a.qualifiedName();
+        out += "=[";
+        out += a.value;
+        out += "]";
     }
     out += "](";
     for (const XmlNode& child : node.children) dumpNode(child, out);
@@ -165,8 +167,8 @@ TEST(XmlTreeReader, ParentsAndExactChildLists) {
 // Every list of children and of attributes exactly its size, and every child pointing at its
 // parent.
 void expectExactLists(const XmlNode& node, const std::string& text) {
-    EXPECT_EQ(node.children.capacity(), node.children.size()) << node.qualifiedName << " in " << text;
-    EXPECT_EQ(node.attributes.capacity(), node.attributes.size()) << node.qualifiedName << " in " << text;
+    EXPECT_EQ(node.children.capacity(), node.children.size()) << node.qualifiedName() << " in " << text;
+    EXPECT_EQ(node.attributes.capacity(), node.attributes.size()) << node.qualifiedName() << " in " << text;
     for (const XmlNode& child : node.children) {
         EXPECT_EQ(child.parent, &node) << text;
         expectExactLists(child, text);
