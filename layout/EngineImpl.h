@@ -45,8 +45,10 @@ struct LayoutEngine::Impl {
     bool pagesTakeLines = false;
     std::vector<Page> pages;
     std::vector<PageFurniture> furniture;
-    // Number of the page the current section's run of pages began on (pagination).
+    // Number of the page the current section began on, and that section's id (pagination). A
+    // continuous section begins on the page it joins, so its next page is not its first.
     int sectionFirstPage = 1;
+    std::string sectionFirstPageOf;
     // The block index: one entry per laid-out line; each block's entries in order.
     std::vector<BlockLocation> locations;
     std::unordered_map<std::string, std::vector<int>> locationIndex;

@@ -19,7 +19,10 @@ SectionGeometry LayoutEngine::Impl::startPage(const model::Section& section)
     core::chargeWork(kPageRecordBytes);
     SectionGeometry g = layoutGeometry(section, view);
     const int n = static_cast<int>(pages.size()) + 1;
-    if (pages.empty() || pages.back().sectionId != section.id) sectionFirstPage = n;
+    if (pages.empty() || sectionFirstPageOf != section.id) {
+        sectionFirstPage = n;
+        sectionFirstPageOf = section.id;
+    }
     std::string headerKey = headerFooterKey(headerFooterBlocks, section, "header", n, sectionFirstPage);
     std::string footerKey = headerFooterKey(headerFooterBlocks, section, "footer", n, sectionFirstPage);
     const double headerHeight = headerKey.empty() ? 0.0 : headerFooterHeight(headerKey, g);
@@ -216,6 +219,8 @@ private:
             // spacing after its last paragraph: every column starts there, not the first alone.
             y_ = columnTop_ = p.columnTop = stretchBottom + pendingAfter_;
             pendingAfter_ = 0.0;
+            e_.sectionFirstPage = p.pageNumber;
+            e_.sectionFirstPageOf = section.id;
         } else {
             openPage(section);
         }

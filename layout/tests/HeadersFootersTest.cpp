@@ -214,3 +214,48 @@ TEST(HeadersFooters, NegativeSpacingCountsZero)
     const PageArea area = engine.layoutArea(key, geometry, 48, 1, 1);
     EXPECT_DOUBLE_EQ(area.blocks.at(0).lines.at(0).y, 48);
 }
+
+// A section's first page is the page it starts on. A continuous section starts part-way down a
+// page that shows the section before it, so the next page it reaches is not its first and
+// takes its default header; a section that starts a page shows its first-page header there.
+TEST(HeadersFooters, FirstPageHeaderOnlyWhereTheSectionStarts)
+{
+    struct Case {
+        const char* name;
+        std::string start;
+        std::vector<std::string> headers; // header block shown on each page, "" for none
+    };
+    const Case cases[] = {
+        {"continuous section begun on page 1", "continuous", {"", "default"}},
+        {"new-page section", "", {"", "first", "default"}},
+    };
+    for (const auto& c : cases) {
+        EngineFixture f;
+        Section two = f.doc.sections.front();
+        two.id = "two";
+        two.differentFirst = true;
+        if (!c.start.empty()) two.start = c.start;
+        f.doc.sections.push_back(two);
+        const auto exactLine = [&](const std::string& id, const std::string& sec) {
+            Block& b = f.paragraph(id, {text12(u"a")});
+            b.para = Json::object({{"line", 400 * 15}, {"lineRule", "exact"}, {"before", 0}, {"after", 0}});
+            b.sec = sec;
+        };
+        exactLine("a", f.doc.sections.front().id);
+        exactLine("q0", "two");
+        exactLine("q1", "two");
+        exactLine("q2", "two");
+        for (const char* variant : {"first", "default"}) {
+            Block& h = f.paragraph(variant, {text12(u"h")});
+            h.sec = "two";
+            h.hf = nolvar::model::HeaderFooterRef{};
+            h.hf->variant = variant;
+        }
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        std::vector<std::string> shown;
+        for (const Page& page : engine.pages())
+            shown.push_back(page.header && !page.header->blocks.empty() ? page.header->blocks[0].blockId : "");
+        EXPECT_EQ(shown, c.headers) << c.name;
+    }
+}
