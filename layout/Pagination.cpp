@@ -110,6 +110,13 @@ private:
 
     static bool sameWidth(double a, double b) { return std::abs(a - b) <= kMeasureReuseTolerance; }
 
+    // A continuous section on paper of another size or orientation cannot share the page: its
+    // lines would run past the page's edge. It starts a page, as a new-page section does.
+    static bool samePaper(const SectionGeometry& g, const Page& p)
+    {
+        return std::abs(g.pageWidth - p.width) < 0.01 && std::abs(g.pageHeight - p.height) < 0.01;
+    }
+
     // The paragraph's lines from `from` on at the current column's width.
     const std::vector<LayoutLine>& relayLines(const model::Block& block, const model::Section& section, int from,
                                               int linesBefore)
@@ -201,7 +208,8 @@ private:
     void startSection(const model::Section& section)
     {
         if (!e_.pages.empty() && sectionId_ && *sectionId_ == section.id) return;
-        if (!e_.pages.empty() && section.start == "continuous" && !page().body.empty()) {
+        if (!e_.pages.empty() && section.start == "continuous" && !page().body.empty() &&
+            samePaper(layoutGeometry(section, e_.view), page())) {
             geometry_ = layoutGeometry(section, e_.view);
             Page& p = page();
             const double stretchBottom = pageContentBottom(p);

@@ -324,6 +324,19 @@ TEST(Pagination, ColumnsAndSections)
         f.line("b", 20, "sec3");
         EXPECT_EQ(laidOut(f), "1: a@100\n2: b@100\n");
     }
+    {
+        // A continuous section on paper of another size starts a page of its own, so its lines
+        // are not laid across the edge of the page above; on the same paper it stays.
+        for (const bool turned : {true, false}) {
+            PageFixture f;
+            f.line("a", 20);
+            auto& wide = f.addSection("sec2");
+            wide.start = "continuous";
+            if (turned) std::swap(wide.page.w, wide.page.h);
+            f.line("b", 20, "sec2");
+            EXPECT_EQ(laidOut(f), turned ? "1: a@100\n2: b@100\n" : "1: a@100 b@120\n") << turned;
+        }
+    }
 }
 
 TEST(Pagination, RowsWithoutParagraphsStillFillThePage)
