@@ -236,7 +236,7 @@ TableLayout LayoutEngine::Impl::layoutTable(const model::Block& block, double wi
                 continue;
             }
             if (i >= n) continue;
-            const int end = std::min(i + model::cellColumnSpan(cell), n);
+            const int end = i + std::min(model::cellColumnSpan(cell), n - i); // i < n, so no overflow
             CellLayout c;
             c.column = i;
             c.columnSpan = end - i;

@@ -139,6 +139,18 @@ TEST(TableLayout, CellsAndRows)
     EXPECT_NEAR(t.height, 30.4 + t.rows[1].height + 48, kTol);
 }
 
+TEST(TableLayout, SpanAsLargeAsAnIntStopsAtTheGrid)
+{
+    // The span is added to the cell's column before the grid clamps it.
+    TableFixture f(1, 2, {1500, 1500});
+    f.table().rows[0].cells[1].gridSpan = std::numeric_limits<int>::max();
+    f.cellText(0, 1, u"bb");
+    const auto t = f.measure(600);
+    ASSERT_EQ(t.rows[0].cells.size(), 2u);
+    EXPECT_EQ(t.rows[0].cells[1].columnSpan, 1);
+    EXPECT_NEAR(t.rows[0].cells[1].width, 100, kTol);
+}
+
 TEST(TableLayout, VerticalAlignment)
 {
     struct Case {
