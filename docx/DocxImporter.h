@@ -214,7 +214,16 @@ public:
     void readNumbering(const io::XmlNode& root);
     NumberingLevel readNumberingLevel(const io::XmlNode& lvl);
     std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
-    std::optional<std::string> listDefinitionJson(const std::string& numId);
+    // The id of the list a w:num makes, registered at its first paragraph; empty when the num
+    // or its abstract definition is missing.
+    std::optional<std::string> listIdFor(const std::string& numId);
+    // A registered list's level (0 to 8) as its definition will hold it: the num's override,
+    // else the abstract definition's level.
+    const core::Json* listLevel(const std::string& listId, int level) const;
+    // The definitions of the registered lists, in the order they were registered. Made once
+    // the body is read and its trees are gone: each list copies its abstract definition's
+    // nine levels, and thousands of lists made during the body would sit beside the tree.
+    std::vector<core::Json> takeListDefinitions();
 
     // Tables (Tables.cpp, TableParts.cpp).
     void readTable(const io::XmlNode& tbl, std::vector<core::Json>& blocks, const core::Json* pendingCell);
@@ -269,8 +278,9 @@ public:
     core::WorkCharge runItems;
     std::vector<WarningGroup> warningGroups;
     std::vector<std::string> listOrder;
-    // Looked up for every list paragraph; `listOrder` keeps the order they were made in.
-    std::unordered_map<std::string, core::Json> lists;
+    // The w:num each registered list is made from, looked up for every list paragraph;
+    // `listOrder` keeps the order they were registered in.
+    std::unordered_map<std::string, std::string> lists;
     // Each abstract definition's nine levels in their final form, defaults filled in: a list
     // copies them whole and puts its own overrides in place.
     std::map<std::string, core::Json::Array, std::less<>> abstractNums;

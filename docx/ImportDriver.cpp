@@ -130,16 +130,10 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     std::vector<Json> body = readBody(*documentRoot);
     const std::string name = io::trimAscii(std::string_view(core.title)).empty() ? documentName : core.title;
 
-    // The body is read, so nothing looks a list up any more: the definitions move out.
-    std::vector<Json> numbering;
-    numbering.reserve(listOrder.size());
-    for (const std::string& id : listOrder)
-        if (const auto list = lists.find(id); list != lists.end()) numbering.push_back(std::move(list->second));
-    lists.clear();
-
     resolvePageRefs(body);
     resolvePageRefs(headerFooterBlocks);
     resolvePageRefs(noteBlocks);
+
     body.reserve(body.size() + headerFooterBlocks.size() + noteBlocks.size());
     for (Json& block : headerFooterBlocks) body.push_back(std::move(block));
     for (Json& block : noteBlocks) body.push_back(std::move(block));
@@ -155,7 +149,8 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     doc.set("modifiedAt", isoDateTimeOrNow(core.modified));
     doc.set("theme", std::move(theme));
     doc.set("styles", std::move(styles));
-    doc.set("numbering", arrayOf(std::move(numbering)));
+    // The list definitions come once the part trees are gone (below).
+    doc.set("numbering", Json::array());
     doc.set("sections", arrayOf(std::move(sections)));
     doc.set("body", arrayOf(std::move(body)));
     doc.set("media", std::move(media));
@@ -165,10 +160,13 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     if (pageColor) doc.set("pageColor", *pageColor);
     if (pageBorder) doc.set("pageBorder", *pageBorder);
 
-    // Every reader is done: the part trees go before the model doubles the document in memory.
+    // Every reader is done: the part trees go before the list definitions and the model take
+    // their memory.
     partCache.clear();
     relationshipCache.clear();
     parsedParts.clear();
+    doc.set("numbering", arrayOf(takeListDefinitions()));
+
     // The tree is consumed: its strings and props move into the records instead of being
     // copied, and each body element is freed as soon as its block is made.
     core::Result<model::Document> document = model::documentFromJson(std::move(doc));

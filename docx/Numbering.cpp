@@ -132,7 +132,7 @@ std::optional<Json> DocxImporter::readListMembership(const io::XmlNode& numPr) {
     }
     if (!numId) return std::nullopt;
     if (*numId == "0") return Json();
-    std::optional<std::string> listId = listDefinitionJson(*numId);
+    std::optional<std::string> listId = listIdFor(*numId);
     if (!listId) {
         addWarning(messages::kListWithoutDefinition);
         return std::nullopt;
@@ -145,31 +145,49 @@ std::optional<Json> DocxImporter::readListMembership(const io::XmlNode& numPr) {
     return membership;
 }
 
-std::optional<std::string> DocxImporter::listDefinitionJson(const std::string& numId) {
+std::optional<std::string> DocxImporter::listIdFor(const std::string& numId) {
     std::string id = "num" + numId;
     if (lists.contains(id)) return id;
     const auto num = nums.find(numId);
-    if (num == nums.end()) return std::nullopt;
-    const auto abstract = abstractNums.find(num->second.abstractNumId);
-    if (abstract == abstractNums.end()) return std::nullopt;
-    // Every list keeps its own nine levels: the abstract definition's are copied whole, and an
-    // override, which belongs to this list alone (built once: the lookup above answers every
-    // later paragraph), moves into its place.
-    Json::Array levels = abstract->second;
-    for (auto& [index, level] : num->second.levelOverrides) levels[static_cast<std::size_t>(index)] = std::move(level);
-    num->second.levelOverrides.clear();
-    Json array(std::move(levels));
-    const Json& firstFormat = array.at(0)["fmt"];
-    std::string type = firstFormat.isString() ? firstFormat.stringRef() : std::string("decimal");
-    Json definition = Json::emptyObject();
-    Json::Object& members = definition.objectMut();
-    members.reserve(3);
-    members.emplace_back("id", Json(id));
-    members.emplace_back("type", Json(std::move(type)));
-    members.emplace_back("levels", std::move(array));
-    lists.emplace(id, std::move(definition));
+    if (num == nums.end() || !abstractNums.contains(num->second.abstractNumId)) return std::nullopt;
+    lists.emplace(id, numId);
     listOrder.push_back(id);
     return id;
+}
+
+const Json* DocxImporter::listLevel(const std::string& listId, int level) const {
+    const auto list = lists.find(listId);
+    if (list == lists.end() || level < 0 || level > 8) return nullptr;
+    const NumDefinition& num = nums.at(list->second);
+    if (const auto override = num.levelOverrides.find(level); override != num.levelOverrides.end())
+        return &override->second;
+    const Json::Array& levels = abstractNums.find(num.abstractNumId)->second;
+    return static_cast<std::size_t>(level) < levels.size() ? &levels[static_cast<std::size_t>(level)] : nullptr;
+}
+
+std::vector<Json> DocxImporter::takeListDefinitions() {
+    std::vector<Json> definitions;
+    definitions.reserve(listOrder.size());
+    for (const std::string& id : listOrder) {
+        NumDefinition& num = nums.at(lists.at(id));
+        // Every list keeps its own nine levels: the abstract definition's are copied whole, and
+        // an override, which belongs to this list alone, moves into its place.
+        Json::Array levels = abstractNums.find(num.abstractNumId)->second;
+        for (auto& [index, level] : num.levelOverrides) levels[static_cast<std::size_t>(index)] = std::move(level);
+        num.levelOverrides.clear();
+        Json array(std::move(levels));
+        const Json& firstFormat = array.at(0)["fmt"];
+        std::string type = firstFormat.isString() ? firstFormat.stringRef() : std::string("decimal");
+        Json definition = Json::emptyObject();
+        Json::Object& members = definition.objectMut();
+        members.reserve(3);
+        members.emplace_back("id", Json(id));
+        members.emplace_back("type", Json(std::move(type)));
+        members.emplace_back("levels", std::move(array));
+        definitions.push_back(std::move(definition));
+    }
+    lists.clear();
+    return definitions;
 }
 
 } // namespace nolvar::docx

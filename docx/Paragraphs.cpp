@@ -235,11 +235,9 @@ ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {
     const Json* numbering = props.find("numbering");
     if (sawIndentation || !numbering || !numbering->isObject()) return result;
     const int level = std::clamp((*numbering)["level"].asInt(0), 0, 8);
-    const auto list = lists.find((*numbering)["listId"].stringRef());
-    if (list == lists.end()) return result;
-    const Json& levels = list->second["levels"];
-    if (!levels.isArray() || static_cast<std::size_t>(level) >= levels.size()) return result;
-    const Json& levelProps = levels.at(static_cast<std::size_t>(level));
+    const Json* found = listLevel((*numbering)["listId"].stringRef(), level);
+    if (!found) return result;
+    const Json& levelProps = *found;
     const Json& ind = levelProps["ind"];
     const Json& hanging = levelProps["hanging"];
     props.set("left", ind.isNull() ? Json(720) : Json(static_cast<double>(io::jsonToInt(ind))));

@@ -73,13 +73,17 @@ TEST(Numbering, DefinitionsAreMadeOnFirstUseInOrder) {
     EXPECT_EQ(std::count(doc.warnings().begin(), doc.warnings().end(),
                          "Lista con definici\u00F3n ausente en numbering.xml: se importa sin vi\u00F1eta"), 1);
 
-    const Json& num5 = doc.importer->lists.at("num5");
+    const std::vector<Json> definitions = doc.importer->takeListDefinitions();
+    ASSERT_EQ(definitions.size(), 2u);
+    EXPECT_EQ(definitions[0]["id"], Json("num6"));
+    const Json& num5 = definitions[1];
+    EXPECT_EQ(num5["id"], Json("num5"));
     EXPECT_EQ(num5["type"], Json("decimal"));
     ASSERT_EQ(num5["levels"].size(), 9u);
     EXPECT_EQ(num5["levels"].at(1)["fmt"], Json("lowerLetter"));
     EXPECT_EQ(num5["levels"].at(2).dump(), R"({"fmt":"decimal","ind":2160,"hanging":360})");
     EXPECT_EQ(num5["levels"].at(8).dump(), R"({"fmt":"decimal","ind":6480,"hanging":360})");
-    const Json& num6 = doc.importer->lists.at("num6");
+    const Json& num6 = definitions[0];
     EXPECT_EQ(num6["levels"].at(0)["lvlText"], Json("%1."));
     EXPECT_EQ(num6["levels"].at(1)["fmt"], Json("bullet"));
     // A list paragraph without its own indentation takes its level's.
@@ -100,6 +104,14 @@ TEST(Numbering, OverridesStayWithTheirOwnList) {
                      numbering);
     EXPECT_EQ(doc.importer->listOrder, (std::vector<std::string>{"num1", "num2"}));
 
+    const std::vector<Json> definitions = doc.importer->takeListDefinitions();
+    const auto definition = [&definitions](std::string_view id) -> const Json& {
+        for (const Json& d : definitions)
+            if (d["id"].stringRef() == id) return d;
+        ADD_FAILURE() << "no list " << id;
+        return definitions.front();
+    };
+    ASSERT_EQ(definitions.size(), 2u);
     struct Case { const char* list; std::size_t level; const char* json; };
     for (const Case& c : std::vector<Case>{
              {"num1", 0, R"({"ind":720,"hanging":360,"fmt":"bullet","char":"•"})"},
@@ -107,9 +119,9 @@ TEST(Numbering, OverridesStayWithTheirOwnList) {
              {"num2", 0, R"({"ind":720,"hanging":360,"fmt":"lowerRoman"})"},
              {"num2", 3, R"({"fmt":"decimal","ind":2880,"hanging":360})"},
          })
-        EXPECT_EQ(doc.importer->lists.at(c.list)["levels"].at(c.level).dump(), c.json) << c.list << " " << c.level;
-    EXPECT_EQ(doc.importer->lists.at("num1")["type"], Json("bullet"));
-    EXPECT_EQ(doc.importer->lists.at("num2")["type"], Json("lowerRoman"));
+        EXPECT_EQ(definition(c.list)["levels"].at(c.level).dump(), c.json) << c.list << " " << c.level;
+    EXPECT_EQ(definition("num1")["type"], Json("bullet"));
+    EXPECT_EQ(definition("num2")["type"], Json("lowerRoman"));
 
     std::vector<std::string> paras;
     for (const Json& block : doc.blocks) paras.push_back(block["para"].dump());
