@@ -86,8 +86,13 @@ std::string DocxWriter::writeSectionProperties(const core::Json& section) const 
     if (start == "continuous" || start == "evenPage" || start == "oddPage") out += "<w:type w:val=\"" + start + "\"/>";
 
     const core::Json& page = section["page"];
-    out += "<w:pgSz w:w=\"" + number(std::max<std::int64_t>(1, jsonIntOr(page["w"], 11906))) + "\" w:h=\"" +
-           number(std::max<std::int64_t>(1, jsonIntOr(page["h"], 16838))) + "\"";
+    // A side below one twip is laid out as A4's, and is written so: a page one twip wide would
+    // make the file a different document.
+    const auto side = [](const core::Json& value, std::int64_t a4) {
+        const std::int64_t twips = jsonIntOr(value, a4);
+        return twips >= 1 ? twips : a4;
+    };
+    out += "<w:pgSz w:w=\"" + number(side(page["w"], 11906)) + "\" w:h=\"" + number(side(page["h"], 16838)) + "\"";
     if (io::jsonToText(page["orient"]) == "landscape") out += " w:orient=\"landscape\"";
     out += "/>";
     const core::Json& margins = page["margins"];

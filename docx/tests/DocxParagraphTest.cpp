@@ -162,7 +162,7 @@ TEST(DocxParagraph, SectionBoundsAndEqualColumns) {
     auto writer = writerFor(R"({"body":[],"sections":[{"id":"s","page":{"w":0,"h":-3,"orient":"landscape",
         "margins":{"top":-10},"headerDist":-5,"columns":{"count":3,"widths":[100,200]}},"start":"nextPage"}]})");
     EXPECT_EQ(writer->writeSectionProperties(writer->json["sections"].at(0)),
-              "<w:sectPr><w:pgSz w:w=\"1\" w:h=\"1\" w:orient=\"landscape\"/><w:pgMar w:top=\"-10\" w:right=\"1440\" "
+              "<w:sectPr><w:pgSz w:w=\"11906\" w:h=\"16838\" w:orient=\"landscape\"/><w:pgMar w:top=\"-10\" w:right=\"1440\" "
               "w:bottom=\"1440\" w:left=\"1440\" w:header=\"0\" w:footer=\"720\" w:gutter=\"0\"/>"
               "<w:cols w:num=\"3\" w:space=\"708\" w:equalWidth=\"1\"/><w:docGrid w:linePitch=\"360\"/></w:sectPr>");
 }
