@@ -93,6 +93,7 @@ void DocxImporter::flushParagraphFields(RunList& runs) {
 }
 
 std::string DocxImporter::hyperlinkTarget(const io::XmlNode& node) {
+    const std::string anchor = valueOrEmpty(node.wordAttr("anchor"));
     if (const std::string_view* id = node.attr(kRelationshipsNamespace, "id"); id && !id->empty())
         if (const auto rel = rels.find(*id); rel != rels.end()) {
             // Only a hyperlink relationship names a link: another part's path (an image, a
@@ -100,13 +101,11 @@ std::string DocxImporter::hyperlinkTarget(const io::XmlNode& node) {
             if (rel->second.type == "hyperlink") {
                 // Word writes the fragment of an address (#section) apart, in w:anchor; without
                 // it the link would lead to the top of the page.
-                const std::string fragment = valueOrEmpty(node.wordAttr("anchor"));
-                if (fragment.empty() || rel->second.target.find('#') != std::string::npos) return rel->second.target;
-                return rel->second.target + "#" + fragment;
+                if (anchor.empty() || rel->second.target.find('#') != std::string::npos) return rel->second.target;
+                return rel->second.target + "#" + anchor;
             }
             addWarning(messages::kLinkWithoutHyperlinkRelationship);
         }
-    const std::string anchor = valueOrEmpty(node.wordAttr("anchor"));
     return anchor.empty() ? std::string() : "#" + anchor;
 }
 

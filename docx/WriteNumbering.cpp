@@ -84,7 +84,8 @@ void DocxWriter::writeNumbering() {
     // A paragraph may name one of the built-in lists without the document defining it, and it is
     // labelled from the built-in definition; that definition is written for it, or the list
     // would be lost in the file.
-    for (const model::ListDefinition& builtin : model::builtinLists()) writeList(model::listToJson(builtin));
+    for (const model::ListDefinition& builtin : model::builtinLists())
+        if (used.contains(builtin.id)) writeList(model::listToJson(builtin));
     if (numIdByListId.empty()) return;
 
     PackagePart part;

@@ -208,9 +208,10 @@ private:
     void startSection(const model::Section& section)
     {
         if (!e_.pages.empty() && sectionId_ && *sectionId_ == section.id) return;
-        if (!e_.pages.empty() && section.start == "continuous" && !page().body.empty() &&
-            samePaper(layoutGeometry(section, e_.view), page())) {
-            geometry_ = layoutGeometry(section, e_.view);
+        const bool continuous = !e_.pages.empty() && section.start == "continuous" && !page().body.empty();
+        const SectionGeometry g = continuous ? layoutGeometry(section, e_.view) : SectionGeometry{};
+        if (continuous && samePaper(g, page())) {
+            geometry_ = g;
             Page& p = page();
             const double stretchBottom = pageContentBottom(p);
             if (p.columnCount > 1 && p.columnSeparator)
