@@ -110,7 +110,9 @@ std::string DocxImporter::hyperlinkTarget(const io::XmlNode& node) {
 }
 
 void DocxImporter::resolvePageRefs(std::vector<Json>& blocks) const {
-    if (bookmarkBlocks.empty()) return;
+    // Only hidden bookmarks (a leading underscore) are re-aimed: without one, no run needs a look.
+    const auto firstHidden = bookmarkBlocks.lower_bound(std::string_view("_"));
+    if (firstHidden == bookmarkBlocks.end() || !firstHidden->first.starts_with('_')) return;
     const auto hiddenBookmarkBlock = [this](std::string_view name) -> const std::string* {
         if (name.empty() || name.front() != '_') return nullptr;
         const auto found = bookmarkBlocks.find(name);

@@ -90,7 +90,9 @@ TEST(Fields, TableOfContentsAcrossParagraphsWithRelinkedPageReferences) {
         "<w:p><w:hyperlink w:anchor=\"_Toc5\">" + text("Intro") + fieldRuns("PAGEREF _Toc5 \\h", text("1")) +
         "</w:hyperlink><w:hyperlink w:anchor=\"plain\">" + text("p") + "</w:hyperlink>" +
         "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
-        "<w:p><w:bookmarkStart w:name=\"_Toc5\"/>" + text("Intro") + "</w:p><w:sectPr/>";
+        "<w:p><w:bookmarkStart w:name=\"Zeta\"/><w:bookmarkStart w:name=\"_Toc5\"/><w:bookmarkStart w:name=\"zeta\"/>" +
+        text("Intro") + "</w:p><w:sectPr/>";
+    // Visible bookmarks that sort on either side of the hidden one must not hide it.
     ReadBody doc(toc);
     doc.importer->resolvePageRefs(doc.blocks);
     // First paragraph: the result inside the open field arrives without its link.
