@@ -151,6 +151,19 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
     bool hidden = false;
     RunList items;
     const auto readingInstruction = [this] { return fieldState && !fieldState->inResult; };
+    // The items read so far go where the field stood when they came: text ahead of a "begin"
+    // stays in the paragraph and a result ahead of an "end" stays in its field.
+    const auto deliverItems = [&](bool last) {
+        if (items.empty()) return;
+        if (hidden) {
+            addWarning(messages::kHiddenTextDropped);
+            items.take();
+            return;
+        }
+        std::vector<Json> runs = items.take();
+        if (!props.objectRef().empty()) applyRunProperties(runs, last ? std::move(props) : Json(props));
+        appendRuns(std::move(runs), destination);
+    };
 
     for (const io::XmlNode* child : r.elements()) {
         if (child->namespaceUri() != io::kWordMainNamespace) {
@@ -191,6 +204,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
         } else if (local == "pict" || local == "object") {
             readVml(*child, items);
         } else if (local == "fldChar") {
+            deliverItems(false);
             readFieldChar(valueOrEmpty(child->wordAttr("fldCharType")), props, destination);
         } else if (local == "instrText") {
             if (readingInstruction() && fieldState->depth == 0) fieldState->instruction += child->text();
@@ -211,13 +225,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
         }
     }
 
-    if (hidden) {
-        if (!items.empty()) addWarning(messages::kHiddenTextDropped);
-        return;
-    }
-    std::vector<Json> runs = items.take();
-    if (!props.objectRef().empty()) applyRunProperties(runs, std::move(props));
-    appendRuns(std::move(runs), destination);
+    deliverItems(true);
 }
 
 } // namespace nolvar::docx

@@ -73,6 +73,20 @@ TEST(Fields, ComplexFieldsTable) {
               R"([{"t":"field","code":"NUMPAGES","result":"9"}])", {}},
              {"<w:r><w:fldChar w:fldCharType=\"end\"/><w:fldChar w:fldCharType=\"separate\"/></w:r>" + text("x"),
               R"([{"t":"text","text":"x"}])", {}},
+             // Field characters and text in one run: each item goes where the field stood when it
+             // came, so the result stays inside the field and the text before it stays out.
+             {"<w:r><w:fldChar w:fldCharType=\"begin\"/><w:instrText>PAGE</w:instrText>"
+              "<w:fldChar w:fldCharType=\"separate\"/><w:t>5</w:t><w:fldChar w:fldCharType=\"end\"/></w:r>",
+              R"([{"t":"field","code":"PAGE","result":"5"}])", {}},
+             {"<w:r><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">a </w:t><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+              "<w:r><w:instrText>PAGE</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + text("2") +
+                  "<w:r><w:rPr><w:i/></w:rPr><w:fldChar w:fldCharType=\"end\"/><w:t xml:space=\"preserve\"> b</w:t></w:r>",
+              R"([{"t":"text","text":"a ","char":{"bold":true}},{"t":"field","code":"PAGE","result":"2","char":{"bold":true}},)"
+              R"({"t":"text","text":" b","char":{"italic":true}}])", {}},
+             {"<w:r><w:rPr><w:vanish/></w:rPr><w:t>h</w:t><w:fldChar w:fldCharType=\"begin\"/>"
+              "<w:instrText>PAGE</w:instrText><w:fldChar w:fldCharType=\"separate\"/><w:t>1</w:t>"
+              "<w:fldChar w:fldCharType=\"end\"/></w:r>",
+              R"([{"t":"field","code":"PAGE","result":""}])", {"Texto oculto descartado"}},
          }) {
         ReadBody doc("<w:p>" + c.content + "</w:p><w:sectPr/>");
         EXPECT_EQ(doc.runs().dump(), c.runs) << c.content;
