@@ -125,9 +125,17 @@ void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destinati
         readRun(node, destination);
     } else if (local == "hyperlink") {
         const std::string target = hyperlinkTarget(node);
+        const bool fieldWasOpen = fieldState.has_value();
         RunList inner;
         for (const io::XmlNode* child : node.elements()) readInlineContent(*child, inner);
-        appendRuns(applyLink(inner.take(), target), destination);
+        std::vector<Json> linked = applyLink(inner.take(), target);
+        // A field that began inside the link and is still open took every run after its begin:
+        // what the link holds came before that begin, so it goes ahead of the field.
+        if (!fieldWasOpen && fieldState) {
+            for (Json& run : linked) destination.push(std::move(run));
+            return;
+        }
+        appendRuns(std::move(linked), destination);
     } else if (isOneOf(local, {"ins", "moveTo", "smartTag", "customXml", "dir", "bdo"})) {
         for (const io::XmlNode* child : node.elements()) readInlineContent(*child, destination);
     } else if (local == "sdt") {

@@ -87,6 +87,18 @@ TEST(Fields, ComplexFieldsTable) {
               "<w:instrText>PAGE</w:instrText><w:fldChar w:fldCharType=\"separate\"/><w:t>1</w:t>"
               "<w:fldChar w:fldCharType=\"end\"/></w:r>",
               R"([{"t":"field","code":"PAGE","result":""}])", {"Texto oculto descartado"}},
+             // A field that begins inside a hyperlink and ends after it: the link's text before
+             // the field stays ahead of it.
+             {"<w:hyperlink w:anchor=\"a\">" + text("A") + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+              "<w:r><w:instrText>PAGE</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + text("2") +
+                  "</w:hyperlink><w:r><w:fldChar w:fldCharType=\"end\"/></w:r>" + text("B"),
+              R"([{"t":"text","text":"A","char":{"link":"#a"}},{"t":"field","code":"PAGE","result":"2"},{"t":"text","text":"B"}])",
+              {}},
+             {"<w:hyperlink w:anchor=\"a\">" + text("A") + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
+              "<w:r><w:instrText>QUOTE</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>" + text("R") +
+                  "</w:hyperlink>" + text("S") + "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r>",
+              R"([{"t":"text","text":"A","char":{"link":"#a"}},{"t":"text","text":"R"},{"t":"text","text":"S"}])",
+              {"Campos QUOTE importados como texto (se conserva su \u00FAltimo valor)"}},
          }) {
         ReadBody doc("<w:p>" + c.content + "</w:p><w:sectPr/>");
         EXPECT_EQ(doc.runs().dump(), c.runs) << c.content;
