@@ -27,6 +27,7 @@ std::string resultText(const std::vector<Json>& runs) {
         const std::string& kind = run["t"].stringRef();
         if (kind == "text") out += run["text"].stringRef();
         else if (kind == "tab") out += ' ';
+        else if (kind == "field") out += run["result"].stringRef(); // a simple field inside this one
     }
     return out;
 }

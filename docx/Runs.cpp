@@ -147,7 +147,15 @@ void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destinati
     } else if (local == "fldSimple") {
         const std::string instruction(io::trimAscii(std::string_view(valueOrEmpty(node.wordAttr("instr")))));
         RunList result;
+        // Inside an open complex field the simple field's runs are still its own result: the
+        // open field gets the finished simple field, not its result beside an empty one.
+        std::optional<FieldState> outer = std::exchange(fieldState, std::nullopt);
         for (const io::XmlNode* child : node.elements()) readInlineContent(*child, result);
+        if (outer) {
+            if (fieldState)
+                for (Json& run : fieldState->resultRuns) result.push(std::move(run));
+            fieldState = std::move(outer);
+        }
         readField(instruction, result.take(), destination, Json::emptyObject());
     } else if (!isPassedOverInline(local)) {
         addWarning(messages::unsupportedElement("w:" + std::string(node.localName())));

@@ -87,6 +87,13 @@ TEST(Fields, ComplexFieldsTable) {
               "<w:instrText>PAGE</w:instrText><w:fldChar w:fldCharType=\"separate\"/><w:t>1</w:t>"
               "<w:fldChar w:fldCharType=\"end\"/></w:r>",
               R"([{"t":"field","code":"PAGE","result":""}])", {"Texto oculto descartado"}},
+             // A simple field inside the result of a complex one keeps its own result, and that
+             // result still counts in the text of a live outer field.
+             {fieldRuns("QUOTE", "<w:fldSimple w:instr=\" PAGE \">" + text("9") + "</w:fldSimple>"),
+              R"([{"t":"field","code":"PAGE","result":"9"}])",
+              {"Campos QUOTE importados como texto (se conserva su \u00FAltimo valor)"}},
+             {fieldRuns("REF a", text("uno ") + "<w:fldSimple w:instr=\"PAGE\">" + text("7") + "</w:fldSimple>" + text(" tres")),
+              R"([{"t":"field","code":"REF a","result":"uno 7 tres"}])", {}},
              // A field that begins inside a hyperlink and ends after it: the link's text before
              // the field stays ahead of it.
              {"<w:hyperlink w:anchor=\"a\">" + text("A") + "<w:r><w:fldChar w:fldCharType=\"begin\"/></w:r>"
