@@ -183,6 +183,10 @@ public:
 void appendHtmlText(std::u16string_view text, std::string& out);
 // Appends xmlEscape(text) without a copy of its own.
 void appendHtmlEscaped(std::string_view text, std::string& out);
+// Removes the control characters a page may not hold (C0 other than tab, line feed, form feed
+// and carriage return; DEL; C1) from finished UTF-8. Only documents written by hand carry them:
+// every importer drops them, but a .json or .nolvar keeps what its author wrote.
+void dropHtmlControlCharacters(std::string& html);
 
 // --- CSS values (HtmlCss.cpp) ----------------------------------------------------------------
 

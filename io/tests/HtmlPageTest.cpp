@@ -178,5 +178,17 @@ TEST(HtmlPage, SavedAsHtmlThroughTheAtomicWrite) {
     EXPECT_EQ(readFile(folder / "informe.html"), exportHtml(document).value());
 }
 
+// A .json written by hand may hold control characters in its text and its name; the page must
+// still parse cleanly, with the letters around them kept.
+TEST(HtmlPage, ControlCharactersOfAHandWrittenDocumentLeaveAPageThatParses) {
+    model::Document document = bodyDocument({plainParagraph("b1", u"a\u0001b\u007Fc\u0085d\u000Be")});
+    document.name = "Doc\x02.json";
+    const std::string page = exportHtml(document).value();
+    const core::Json report = inspectPage(page);
+    EXPECT_EQ(report["errors"].size(), 0u) << report["errors"].dump();
+    EXPECT_EQ(report["texts"]["b1"].stringRef(), "abcde");
+    EXPECT_NE(page.find("<title>Doc.json</title>"), std::string::npos);
+}
+
 } // namespace
 } // namespace nolvar::io

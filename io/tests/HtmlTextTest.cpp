@@ -63,5 +63,29 @@ TEST(HtmlText, EscapedBytesAppendWhatXmlEscapeGives) {
     }
 }
 
+// Control characters go wherever they stand: in the sixteen-byte steps and in the tail, next to
+// C2 lead bytes that begin kept letters (¿, º) and to the tab, line feed, form feed and carriage
+// return that a page may hold.
+TEST(HtmlText, ControlCharactersLeaveThePageAndEverythingElseStays) {
+    const std::string longText(40, 'x');
+    const struct Case {
+        std::string page, expected;
+    } cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"a\x01" "b\x7F" "c\xC2\x85" "d\xC2\x9F" "e", "abcde"},
+        {"\xC2\xBFqu\xC3\xA9? n.\xC2\xBA \xC2\xA0", "\xC2\xBFqu\xC3\xA9? n.\xC2\xBA \xC2\xA0"},
+        {"t\tl\nf\fr\r", "t\tl\nf\fr\r"},
+        {std::string("\0\0", 2) + longText + "\x1B" + longText + "\xC2\x80", longText + longText},
+        {longText + "\xC2", longText + "\xC2"},
+        {longText.substr(0, 15) + "\xC2\x81" + longText, longText.substr(0, 15) + longText},
+    };
+    for (const Case& c : cases) {
+        std::string page = c.page;
+        dropHtmlControlCharacters(page);
+        EXPECT_EQ(page, c.expected) << testing::PrintToString(c.page);
+    }
+}
+
 } // namespace
 } // namespace nolvar::io
