@@ -3,6 +3,7 @@
 #include "core/Unicode.h"
 #include "io/TextHelpers.h"
 #include "model/Tables.h"
+#include "model/VerticalMerges.h"
 
 #include <algorithm>
 
@@ -92,6 +93,7 @@ void HtmlWriter::writeTable(const model::Block& block) {
     bool alignKnown = false;
     const int rowCount = table.rowCount();
     const int headerRows = table.headerRowCount();
+    const model::VerticalMerges merges(table);
     for (int i = 0; i < rowCount; ++i) {
         const model::TableRow& row = table.rows[static_cast<std::size_t>(i)];
         if (row.height) {
@@ -108,7 +110,7 @@ void HtmlWriter::writeTable(const model::Block& block) {
         else if (emptyBefore > 1) out += "<td colspan=\"" + std::to_string(emptyBefore) + "\"></td>";
         for (std::size_t k = emptyBefore; k < row.cells.size(); ++k) {
             const model::TableCell& cell = row.cells[k];
-            if (cell.isMergeContinuation()) continue;
+            if (merges.covered(i, static_cast<int>(k))) continue;
             const int column = static_cast<int>(k);
             const int colSpan = model::cellColumnSpan(cell);
             const int rowSpan = cell.vMerge && *cell.vMerge == "restart" ? table.rowSpanAt(i, column) : 1;

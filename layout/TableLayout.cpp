@@ -9,6 +9,7 @@
 #include "layout/EngineImpl.h"
 #include "layout/ParagraphLayout.h"
 #include "model/Tables.h"
+#include "model/VerticalMerges.h"
 
 namespace nolvar::layout {
 
@@ -122,10 +123,11 @@ std::vector<int> LayoutEngine::Impl::autofitColumnWidths(const model::Block& tab
     const int count = table.table.columnCount();
     const double floor = std::ceil(pxToTwips(horizontalMargins));
     std::vector<ColumnWidthRange> ranges(static_cast<std::size_t>(std::max(count, 0)), {floor, floor, floor});
+    const model::VerticalMerges merges(table.table);
     for (int i = 0; i < table.table.rowCount(); ++i) {
         for (int j = 0; j < count; ++j) {
             const model::TableCell* cell = table.table.cellAt(i, j);
-            if (!cell || cell->isMergeContinuation() || model::cellColumnSpan(*cell) > 1) continue;
+            if (!cell || merges.covered(i, j) || model::cellColumnSpan(*cell) > 1) continue;
             double widest = 0.0;
             double piece = 0.0;
             for (const model::Block* p : findCellBlocks(table.id, i, j)) {
@@ -224,6 +226,7 @@ TableLayout LayoutEngine::Impl::layoutTable(const model::Block& block, double wi
         return h;
     };
 
+    const model::VerticalMerges merges(table);
     for (int r = 0; r < table.rowCount(); ++r) {
         const model::TableRow& row = table.rows[static_cast<std::size_t>(r)];
         TableRowLayout rowLayout;
@@ -231,8 +234,8 @@ TableLayout LayoutEngine::Impl::layoutTable(const model::Block& block, double wi
         double h = 0.0;
         for (int i = 0; i < static_cast<int>(row.cells.size()); ++i) {
             const model::TableCell& cell = row.cells[static_cast<std::size_t>(i)];
-            if (cell.isMergeContinuation()) {
-                if (cell.vMerge && *cell.vMerge == "continue") h = std::max(h, emptyCellHeight());
+            if (merges.covered(r, i)) {
+                if (merges.continuesAbove(r, i)) h = std::max(h, emptyCellHeight());
                 continue;
             }
             if (i >= n) continue;

@@ -189,6 +189,39 @@ TEST(HtmlTables, GridColumnsEmptyBeforeARowsFirstCellKeepItsCellsInTheirColumns)
     }
 }
 
+TEST(HtmlTables, ContinueCellWithNoMergeAboveIsWrittenAsItsOwnCell) {
+    const std::string td = "<td style=\"" + kPad + "vertical-align:top;" + kGrid + "\">";
+    const auto text = [&](const std::string& id) { return td + "<p id=\"" + id + "\" " + kCellP + ">" + id + "</p>\n</td>"; };
+    const auto continuing = [](std::string id) {
+        model::TableCell c = cell({std::move(id)});
+        c.vMerge = "continue";
+        c.merged = true;
+        return c;
+    };
+    struct Case {
+        const char* what;
+        std::vector<model::TableCell> first, second;
+        std::string rows;
+    };
+    const Case cases[] = {
+        {"first row", {continuing("a"), cell({"b"})}, {cell({"c"}), cell({"d"})},
+         "<tr>" + text("a") + text("b") + "</tr>\n<tr>" + text("c") + text("d") + "</tr>\n"},
+        {"under an ordinary cell", {cell({"a"}), cell({"b"})}, {continuing("c"), cell({"d"})},
+         "<tr>" + text("a") + text("b") + "</tr>\n<tr>" + text("c") + text("d") + "</tr>\n"},
+        {"under a lone continue", {continuing("a"), cell({"b"})}, {continuing("c"), cell({"d"})},
+         "<tr>" + text("a") + text("b") + "</tr>\n<tr>" + text("c") + text("d") + "</tr>\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<model::TableRow> rows(2);
+        rows[0].cells = c.first;
+        rows[1].cells = c.second;
+        TableDocument t(rows, Json(), {1440, 1440});
+        const std::string html = t.html();
+        const std::size_t start = html.find("</colgroup>\n") + 12;
+        EXPECT_EQ(html.substr(start, html.size() - start - std::string("</table>\n").size()), c.rows) << c.what;
+    }
+}
+
 TEST(HtmlTables, CellParagraphsKeepLabelsButOpenNoList) {
     model::TableRow row;
     row.cells = {cell({"n", "h"})};

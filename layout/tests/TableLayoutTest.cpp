@@ -197,6 +197,37 @@ TEST(TableLayout, VerticalMergeGrowsTheLastRow)
     EXPECT_NEAR(t.height, 110.4, kTol);
 }
 
+TEST(TableLayout, ContinueCellWithNoMergeAboveIsLaidOutAsItsOwnCell)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> vMerges; // (row, value) of column 0
+        std::vector<std::size_t> cellsPerRow;
+    };
+    const Case cases[] = {
+        {"first row", {{0, "continue"}}, {2, 2}},
+        {"under an ordinary cell", {{1, "continue"}}, {2, 2}},
+        {"under a lone continue", {{0, "continue"}, {1, "continue"}}, {2, 2}},
+        {"under a restart", {{0, "restart"}, {1, "continue"}}, {2, 1}},
+    };
+    for (const Case& c : cases) {
+        TableFixture f(2, 2, {3000, 3000});
+        for (const auto& [row, value] : c.vMerges) {
+            f.table().rows[static_cast<std::size_t>(row)].cells[0].vMerge = value;
+            f.table().rows[static_cast<std::size_t>(row)].cells[0].merged = value == "continue";
+        }
+        for (int r = 0; r < 2; ++r)
+            for (int i = 0; i < 2; ++i) f.cellText(r, i, u"x");
+        const auto t = f.measure(600);
+        ASSERT_EQ(t.rows.size(), 2u) << c.name;
+        for (std::size_t r = 0; r < 2; ++r) {
+            ASSERT_EQ(t.rows[r].cells.size(), c.cellsPerRow[r]) << c.name << ", row " << r;
+            EXPECT_EQ(t.rows[r].cells.back().column, 1) << c.name << ", row " << r;
+            for (const auto& cell : t.rows[r].cells) EXPECT_EQ(cell.blocks.size(), 1u) << c.name << ", row " << r;
+        }
+    }
+}
+
 TEST(TableLayout, CellParagraphs)
 {
     // Never hyphenated, whatever the section says; negative spacing counts 0.
