@@ -40,7 +40,17 @@ std::vector<Json> DocxImporter::readBody(const io::XmlNode& root) {
     std::vector<Json> blocks;
     const io::XmlNode* lastSection = nullptr;
     if (body) readBlocks(body->elements(), blocks, &lastSection, nullptr);
-    // A bookmark after the body's last paragraph has nothing to mark.
+    // A bookmark after the body's last paragraph marks the end of the text: the end of that
+    // paragraph, where a link or a reference to it still finds it.
+    if (!bookmarksBeforeParagraph.empty()) {
+        const auto last = std::find_if(blocks.rbegin(), blocks.rend(),
+                                       [](const Json& block) { return block["t"].stringRef() == "p"; });
+        if (last != blocks.rend()) {
+            const std::string& id = (*last)["id"].stringRef();
+            const std::int32_t end = runsLength((*last)["runs"].arrayRef());
+            for (const std::string& name : bookmarksBeforeParagraph) addBookmark(name, id, end);
+        }
+    }
     bookmarksBeforeParagraph.clear();
     // The body's own w:sectPr closes it: a walk cut at the block limit never reaches it, yet the
     // page setup and headers of the last section are still the document's.

@@ -65,7 +65,11 @@ TEST(BodyWalk, BookmarksBetweenBlocksMarkTheNextParagraph) {
         {"<w:sdt><w:sdtContent>" + mark + "</w:sdtContent></w:sdt>" + para("a"),
          R"([{"name":"sec-two","blockId":"b1","offset":0}])"},
         {mark + "<w:bookmarkStart w:name=\"_Toc1\"/>" + para("a"), R"([{"name":"sec-two","blockId":"b1","offset":0}])"},
-        {para("a") + mark, "[]"},
+        // After the last paragraph: the end of its text, also past a table's last cell.
+        {para("a") + mark, R"([{"name":"sec-two","blockId":"b1","offset":1}])"},
+        {para("abc") + mark + end, R"([{"name":"sec-two","blockId":"b1","offset":3}])"},
+        {para("a") + table + mark, R"([{"name":"sec-two","blockId":"b3","offset":4}])"},
+        {mark, "[]"},
     };
     for (const Case& c : cases) {
         ReadBody doc(c.body + "<w:sectPr/>");
