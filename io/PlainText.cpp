@@ -265,6 +265,25 @@ bool isDeletedRun(const model::Inline& run) {
     return del != nullptr && core::lenient::jsonToBool(*del);
 }
 
+// A line end inside a run's text (a replacement typed with one, say) is no break: the pages show
+// it as a blank and Word's text as a space (CR LF as one). Written as it is, it would end the
+// paragraph once the text is read back.
+void appendRunText(std::u16string& out, std::u16string_view text) {
+    const auto lineEnd = [](char16_t unit) { return unit == u'\n' || unit == u'\r'; };
+    if (std::none_of(text.begin(), text.end(), lineEnd)) {
+        out += text;
+        return;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!lineEnd(text[i])) {
+            out.push_back(text[i]);
+            continue;
+        }
+        out.push_back(u' ');
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+    }
+}
+
 void appendTable(const model::Document& document, const model::Block& table, std::u16string& out) {
     const auto paragraphs = model::cellParagraphs(document, table.id);
     const auto& rows = table.table.rows;
@@ -340,7 +359,7 @@ std::u16string paragraphPlainText(const model::Block& paragraph) {
     for (const model::Inline& run : paragraph.runs) {
         switch (run.kind) {
         case model::InlineKind::Text:
-            if (!isDeletedRun(run)) text += run.text;
+            if (!isDeletedRun(run)) appendRunText(text, run.text);
             break;
         case model::InlineKind::Tab:
             text.push_back(u'\t');
@@ -350,7 +369,7 @@ std::u16string paragraphPlainText(const model::Block& paragraph) {
             break;
         case model::InlineKind::Field:
         case model::InlineKind::Math:
-            text += run.text;
+            appendRunText(text, run.text);
             break;
         case model::InlineKind::Image:
         case model::InlineKind::Unknown:

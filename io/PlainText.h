@@ -43,7 +43,8 @@ std::uint64_t plainTextRecordBytesUtf8(std::string_view validUtf8);
 std::u16string exportPlainText(const model::Document& document);
 
 // One paragraph's text: runs deleted by tracked changes are left out, tabs, breaks, field
-// results and equation texts are kept.
+// results and equation texts are kept. Only a break run ends a line: a line end inside a run's
+// text is written as a space (CR LF as one).
 std::u16string paragraphPlainText(const model::Block& paragraph);
 
 // Appends one line per diagram item with a text, indented by one tab per level.

@@ -130,6 +130,24 @@ TEST(FindRun, Replace)
     EXPECT_EQ(std::count(replaced.begin(), replaced.end(), 'a'), 0);
 }
 
+TEST(FindRun, ReplacementWithALineEndKeepsOneParagraphInEveryOutput)
+{
+    // The replacement's line end stays inside the paragraph's text: the pages and the Word file
+    // show a space there, so the plain text must not start a new paragraph at it.
+    ScratchFolder dir;
+    ASSERT_EQ(runCli({"new", "r.nolvar", "--text", "banana"}, {}, dir.path().string()).code, 0);
+    for (const char* replacement : {"X\nY", "X\r\nY", "X\rY"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(replacement)));
+        runCases(dir, {
+            {{"find", "r.nolvar", "n", "--replace", replacement, "--out", "nl.txt"}, "replaced 2 matches\nwrote nl.txt: plain text\n"},
+            {{"find", "r.nolvar", "n", "--replace", replacement, "--out", "nl.docx"}, "replaced 2 matches\nwrote nl.docx: Word document\n"},
+            {{"convert", "nl.docx", "back.txt"}, "wrote back.txt: plain text\n"},
+        });
+        EXPECT_EQ(readFile(dir / "nl.txt"), "baX YaX Ya\r\n");
+        EXPECT_EQ(readFile(dir / "back.txt"), readFile(dir / "nl.txt"));
+    }
+}
+
 TEST(FindRun, ReplaceHonoursTrackingAndProtection)
 {
     ScratchFolder dir;

@@ -290,6 +290,33 @@ TEST(PlainTextExport, SmallDocuments) {
     EXPECT_EQ(exportPlainText(importPlainText(text)), text);
 }
 
+TEST(PlainTextExport, OnlyBreakRunsEndLines) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::u16string line;
+    };
+    const Case cases[] = {
+        {"line feed", u"uno\ndos", u"uno dos"},
+        {"carriage return", u"uno\rdos", u"uno dos"},
+        {"CR LF is one space", u"uno\r\ndos", u"uno dos"},
+        {"LF CR are two", u"uno\n\rdos", u"uno  dos"},
+        {"at both ends", u"\nuno\r", u" uno "},
+        {"other controls stay", u"a\tb\fc", u"a\tb\fc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model::Block paragraph = model::makeParagraph("b1", "sec1", "Normal");
+        paragraph.runs.push_back(model::makeText(c.text, core::Json()));
+        paragraph.runs.push_back(model::makeBreak("line"));
+        paragraph.runs.push_back(model::makeText(c.text, core::Json()));
+        EXPECT_EQ(paragraphPlainText(paragraph), c.line + u"\n" + c.line);
+        model::Document document;
+        document.blocks.push_back(paragraph);
+        EXPECT_EQ(exportPlainText(document), c.line + u"\n" + c.line + u"\n");
+    }
+}
+
 TEST(PlainTextExport, DiagramNestingStopsBelowDepth65) {
     // 70 levels, each with text "x": lines for depths 0..64 only.
     core::Json items = core::Json::array();
