@@ -7,32 +7,44 @@
 
 namespace nolvar::model {
 
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+} // namespace
+
 VerticalMerges::VerticalMerges(const Table& table) : table_(&table) {
     continues_.reserve(table.rows.size());
-    // open[i]: a merge runs down through cell index i of the previous row.
-    std::vector<bool> open;
-    std::vector<bool> nextOpen;
+    // anchors[i]: the cell index of the restart cell whose merge reaches cell index i of the row
+    // (through a continuation or a horizontal placeholder), or kNone. A merge is drawn from its
+    // restart cell down through the continuations at the restart's own index, so a continuation
+    // at another index it spans is covered only while that chain goes on in the same row.
+    std::vector<std::size_t> anchors;
+    std::vector<std::size_t> rowAnchors;
     for (const TableRow& row : table.rows) {
         const std::size_t count = row.cells.size();
         std::vector<bool> continues(count, false);
-        nextOpen.assign(count, false);
-        std::size_t owner = count; // the last cell that can span the placeholders after it
+        rowAnchors.assign(count, kNone);
+        std::size_t owner = kNone; // the last cell that can span the placeholders after it
         for (std::size_t i = 0; i < count; ++i) {
             const TableCell& cell = row.cells[i];
             if (cell.vMerge == "continue") {
-                continues[i] = i < open.size() && open[i];
-                nextOpen[i] = continues[i];
+                const std::size_t above = i < anchors.size() ? anchors[i] : kNone;
+                const bool chained = above == i || (above < i && continues[above] && rowAnchors[above] == above);
+                if (above != kNone && chained) {
+                    continues[i] = true;
+                    rowAnchors[i] = above;
+                }
                 owner = i;
             } else if (cell.merged) {
-                const bool spanned =
-                    owner < count && i - owner < static_cast<std::size_t>(cellColumnSpan(row.cells[owner]));
-                nextOpen[i] = spanned && nextOpen[owner];
+                if (owner != kNone && i - owner < static_cast<std::size_t>(cellColumnSpan(row.cells[owner])))
+                    rowAnchors[i] = rowAnchors[owner];
             } else {
-                nextOpen[i] = cell.vMerge == "restart";
+                if (cell.vMerge == "restart") rowAnchors[i] = i;
                 owner = i;
             }
         }
-        open.swap(nextOpen);
+        anchors.swap(rowAnchors);
         continues_.push_back(std::move(continues));
     }
 }

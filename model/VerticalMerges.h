@@ -1,11 +1,13 @@
 // Which cells of a table a vertical merge from above really covers, worked out once per table.
 //
-// A "continue" cell is covered when the cell above it at the same index starts a merge
-// ("restart"), is covered itself, or is the placeholder of a cell spanning it that does. A
-// "continue" cell with no merge above it (in the first row, under an ordinary cell, or under
-// another such cell) has nothing to continue: it stands as a cell of its own, as Word shows it,
-// so its text is laid out and written instead of vanishing. A horizontal placeholder ("merged"
-// without "continue") is always covered, by the cell to its left.
+// A merge is drawn from its "restart" cell down through the "continue" cells at the same cell
+// index, over the columns the restart cell spans. A "continue" cell is covered when it lies in
+// such a drawn merge: under the restart cell or a covered cell at its own index, or under a
+// placeholder of the merge while the merge goes on at its restart's index in the same row. A
+// "continue" cell with nothing above it to continue (in the first row, under an ordinary cell,
+// under another such cell, or past the merge's last row) stands as a cell of its own, as Word
+// shows it, so its text is laid out and written instead of vanishing. A horizontal placeholder
+// ("merged" without "continue") is always covered, by the cell to its left.
 #pragma once
 
 #include <vector>
