@@ -135,7 +135,9 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
     else if (alignment == "right") shift = std::max(box.available - used, 0.0);
     else if (justifying && box.available - used > 0.001) justify(line, box.available, used);
     for (auto& f : line) f.x += box.start + shift;
-    lineOrder.apply(line, *block, *measurer);
+    std::optional<HyphenSlot> hyphen;
+    if (hyphenFormat) hyphen = HyphenSlot{line.back().x + line.back().width, hyphenW};
+    lineOrder.apply(line, *block, *measurer, hyphen ? &*hyphen : nullptr);
 
     double maxAscent = 0.0;
     double maxDescent = 0.0;
@@ -201,7 +203,7 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
         out.decoration = std::move(d);
     }
     if (hyphenFormat) {
-        out.hyphen = LineHyphen{line.back().x + line.back().width, hyphenW, *hyphenFormat};
+        out.hyphen = LineHyphen{hyphen->x, hyphenW, *hyphenFormat};
         hyphenFormat.reset();
     }
     out.fragments.reserve(line.size());

@@ -124,9 +124,28 @@ std::u16string paragraphText(const model::Block& block)
     return text;
 }
 
-void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer)
+namespace {
+
+// The hyphen rides along as a fragment of its own: text, no positions of its own (so it is never
+// cut), at the level of the letter it follows.
+LineFragment hyphenMarker(const LineFragment& last, const HyphenSlot& hyphen)
 {
-    if (line.empty()) return;
+    LineFragment marker;
+    marker.kind = FragmentKind::Text;
+    marker.run = last.run;
+    marker.start = std::max(last.start, last.end - 1);
+    marker.end = marker.start;
+    marker.text = SharedText(u"-");
+    marker.x = hyphen.x;
+    marker.width = hyphen.width;
+    marker.format = last.format;
+    return marker;
+}
+
+bool isHyphenMarker(const LineFragment& f) { return f.kind == FragmentKind::Text && f.start == f.end && !f.text.empty(); }
+
+void reorder(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer)
+{
     std::vector<Piece> pieces = cutIntoPieces(line, levels);
     if (std::none_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.level % 2 == 1; })) return;
     measurePieces(pieces, line, measurer);
@@ -165,7 +184,22 @@ void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measur
     line = std::move(out);
 }
 
-void LineOrder::apply(std::vector<LineFragment>& line, const model::Block& block, Measurer& measurer)
+} // namespace
+
+void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer, HyphenSlot* hyphen)
+{
+    if (line.empty()) return;
+    if (hyphen) line.push_back(hyphenMarker(line.back(), *hyphen));
+    reorder(line, levels, measurer);
+    if (!hyphen) return;
+    const auto marker = std::find_if(line.begin(), line.end(), isHyphenMarker);
+    if (marker == line.end()) return;
+    hyphen->x = marker->x;
+    line.erase(marker);
+}
+
+void LineOrder::apply(std::vector<LineFragment>& line, const model::Block& block, Measurer& measurer,
+                      HyphenSlot* hyphen)
 {
     if (state_ == State::Unknown) {
         const bool any = std::any_of(block.runs.begin(), block.runs.end(), [](const model::Inline& run) {
@@ -174,7 +208,7 @@ void LineOrder::apply(std::vector<LineFragment>& line, const model::Block& block
         state_ = any ? State::Bidirectional : State::LeftToRight;
         if (any) levels_ = measurer.textLevels(paragraphText(block));
     }
-    if (state_ == State::Bidirectional) orderLine(line, levels_, measurer);
+    if (state_ == State::Bidirectional) orderLine(line, levels_, measurer, hyphen);
 }
 
 } // namespace nolvar::layout

@@ -23,15 +23,27 @@ namespace nolvar::layout {
 // as U+2028, every other run U+FFFC), the text whose levels the measurer resolves.
 std::u16string paragraphText(const model::Block& block);
 
+// Where the hyphen of a line ending in a hyphenation break stands: `x` its left edge, `width`
+// the room it takes.
+struct HyphenSlot {
+    double x = 0.0;
+    double width = 0.0;
+};
+
 // Reorders one line over the paragraph's levels (indexed by paragraph position); the widths of
-// pieces cut from a fragment come from the measurer and add up to the fragment's width.
-void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer);
+// pieces cut from a fragment come from the measurer and add up to the fragment's width. With a
+// `hyphen` (standing after the line's last fragment, in logical order) the hyphen goes with the
+// word it ends, taking its room beside it, and `hyphen` tells where it is then drawn: a word
+// broken at the end of a right-to-left line may stand anywhere in it.
+void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer,
+               HyphenSlot* hyphen = nullptr);
 
 // Per paragraph: resolves its levels once, when the first line is finished, and only when it
 // holds a right-to-left character.
 class LineOrder {
 public:
-    void apply(std::vector<LineFragment>& line, const model::Block& block, Measurer& measurer);
+    void apply(std::vector<LineFragment>& line, const model::Block& block, Measurer& measurer,
+               HyphenSlot* hyphen = nullptr);
 
 private:
     enum class State { Unknown, LeftToRight, Bidirectional };

@@ -3,6 +3,7 @@
 // 8 px, spaces 4 px.
 #include "layout/LineOrder.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -158,7 +159,8 @@ TEST(LineOrder, ParagraphText)
 namespace {
 
 // Levels by a rule small enough to check by hand: Hebrew letters and the spaces between two
-// of them are right to left; the paragraph takes the direction of its first letter.
+// of them are right to left; the paragraph takes the direction of its first letter, and in a
+// right-to-left paragraph Latin letters are embedded left to right (level 2).
 class HebrewLevels final : public Measurer {
 public:
     double textWidth(std::u16string_view text, const CharFormat& format) override
@@ -181,6 +183,7 @@ public:
         levels.units.assign(text.size(), levels.paragraph);
         for (std::size_t i = 0; i < text.size(); ++i) {
             if (hebrew(text[i])) levels.units[i] = 1;
+            else if (text[i] >= u'a' && text[i] <= u'z' && levels.paragraph == 1) levels.units[i] = 2;
             else if (text[i] == u' ' && i > 0 && i + 1 < text.size() && hebrew(text[i - 1]) && hebrew(text[i + 1]))
                 levels.units[i] = 1;
         }
@@ -190,7 +193,8 @@ public:
     int levelCalls = 0;
 };
 
-ParagraphLayout layOut(const std::u16string& text, const std::string& align, HebrewLevels& measurer)
+ParagraphLayout layOut(const std::u16string& text, const std::string& align, HebrewLevels& measurer,
+                       bool hyphenate = false)
 {
     nolvar::model::Block block = nolvar::model::makeParagraph("p", "s", "Normal");
     block.runs.push_back(nolvar::model::makeText(text, nolvar::core::Json()));
@@ -199,7 +203,7 @@ ParagraphLayout layOut(const std::u16string& text, const std::string& align, Heb
     nolvar::model::ParaFormat para;
     para.align = align;
     resolver.paraFormats["p"] = para;
-    return layoutParagraph(block, 100, measurer, resolver, false);
+    return layoutParagraph(block, 100, measurer, resolver, hyphenate);
 }
 
 } // namespace
@@ -248,3 +252,40 @@ TEST(LineOrder, JustifiedLinesAreFlushAtBothEdgesInEitherDirection)
     }
 }
 
+
+TEST(LineOrder, TheHyphenStaysWithTheWordItEnds)
+{
+    // "extraordinaria" does not fit after 40 px of Hebrew words and spaces; "extra" and its
+    // 8 px hyphen do. The hyphen must stand right after "extra", in room of its own.
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::string align;
+        double hyphenX;
+    };
+    const Case cases[] = {
+        // Read right to left: "extra" stands at the left edge, the hyphen after it, then the
+        // Hebrew words.
+        {"right-to-left paragraph", u"אב גד extraordinaria", "left", 40},
+        {"right-to-left paragraph, centred", u"אב גד extraordinaria", "center", 6 + 40},
+        // Left to right the word ends the line, as in a paragraph without Hebrew.
+        {"left-to-right paragraph", u"ab גד extraordinaria", "left", 80},
+    };
+    for (const auto& c : cases) {
+        HebrewLevels measurer;
+        const ParagraphLayout layout = layOut(c.text, c.align, measurer, true);
+        ASSERT_GE(layout.lines.size(), 2u) << c.name;
+        const LayoutLine& line = layout.lines[0];
+        ASSERT_TRUE(line.hyphen) << c.name;
+        EXPECT_NEAR(line.hyphen->hyphenX, c.hyphenX, 1e-9) << c.name;
+        const double hyphenEnd = line.hyphen->hyphenX + line.hyphen->hyphenWidth;
+        bool besideWord = false;
+        for (const auto& f : line.fragments) {
+            if (f.text.view().ends_with(u"extra")) besideWord = std::abs(f.x + f.width - line.hyphen->hyphenX) < 1e-9;
+            const bool overlaps = f.x < hyphenEnd - 1e-9 && f.x + f.width > line.hyphen->hyphenX + 1e-9;
+            EXPECT_FALSE(overlaps) << c.name << ": a fragment of " << f.text.size() << " units at " << f.x;
+        }
+        EXPECT_TRUE(besideWord) << c.name;
+        EXPECT_EQ(layout.lines[1].fragments.front().text.view().substr(0, 9), u"ordinaria") << c.name;
+    }
+}
