@@ -8,6 +8,8 @@
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace nolvar::docx {
@@ -40,6 +42,11 @@ bool isPassedOverRunContent(std::string_view local) {
     return isOneOf(local, {"softHyphen", "lastRenderedPageBreak", "rtl", "annotationRef", "footnoteRef", "endnoteRef",
                            "separator", "continuationSeparator", "dayShort", "monthShort", "yearShort", "dayLong",
                            "monthLong", "yearLong", "pgNum", "delText", "delInstrText"});
+}
+
+// The run contents a held text carries on across: more text, and what shows nothing between.
+bool keepsTextHeld(std::string_view local) {
+    return isOneOf(local, {"t", "noBreakHyphen", "sym", "softHyphen", "lastRenderedPageBreak"});
 }
 
 // Built in place: the text moves in, and the two distinct keys go in without a search for an
@@ -167,6 +174,24 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
     bool hidden = false;
     RunList items;
     const auto readingInstruction = [this] { return fieldState && !fieldState->inResult; };
+    // Word keeps a non-breaking hyphen, and a soft hyphen, as an element between the pieces of
+    // the word it stands in. A line may end between two text items, so the pieces and the hyphen
+    // make one item: the text is held until something else comes.
+    std::optional<std::string> text;
+    bool joinsNext = false; // the held text goes on with the next piece of text
+    const auto flushText = [&] {
+        if (text) items.push(textRun(std::move(*text)));
+        text.reset();
+        joinsNext = false;
+    };
+    const auto addText = [&](std::string piece, bool joined) {
+        if (text && (joinsNext || joined)) *text += piece;
+        else {
+            flushText();
+            text = std::move(piece);
+        }
+        joinsNext = false;
+    };
     // The items read so far go where the field stood when they came: text ahead of a "begin"
     // stays in the paragraph and a result ahead of an "end" stays in its field.
     const auto deliverItems = [&](bool last) {
@@ -183,6 +208,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
 
     for (const io::XmlNode* child : r.elements()) {
         if (child->namespaceUri() != io::kWordMainNamespace) {
+            flushText();
             if (isElement(*child, kMarkupCompatibilityNamespace, "AlternateContent")) {
                 if (const io::XmlNode* chosen = chooseAlternateContent(*child))
                     for (const io::XmlNode* drawing : chosen->elements())
@@ -193,13 +219,16 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
             continue;
         }
         const std::string_view local = child->localName();
+        if (!keepsTextHeld(local)) flushText();
         if (local != "rPr") runItems.add(kRunItemRecordBytes);
         if (local == "rPr") {
             RunProps runProps = readRunProperties(*child, true);
             props = std::move(runProps.props);
             hidden = runProps.hidden;
+        } else if (local == "softHyphen") {
+            joinsNext = text.has_value();
         } else if (local == "t") {
-            if (!readingInstruction()) items.push(textRun(runText(*child)));
+            if (!readingInstruction()) addText(runText(*child), false);
         } else if (local == "tab" || local == "ptab") {
             items.push(Json::object({{"t", "tab"}}));
         } else if (local == "br") {
@@ -208,13 +237,14 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
         } else if (local == "cr") {
             items.push(breakRun("line"));
         } else if (local == "noBreakHyphen") {
-            items.push(textRun("\u2011"));
+            addText("\u2011", true);
+            joinsNext = true;
         } else if (local == "sym") {
             const std::string character = symbolCharacter(child->wordAttr("char"));
             if (character.empty()) continue;
             // A NUL or another control character named by code is no text either.
-            std::string text = cleanXmlText(mapSymbolFontChar(character, valueOrEmpty(child->wordAttr("font"))).text);
-            if (!text.empty()) items.push(textRun(std::move(text)));
+            std::string symbol = cleanXmlText(mapSymbolFontChar(character, valueOrEmpty(child->wordAttr("font"))).text);
+            if (!symbol.empty()) addText(std::move(symbol), false);
         } else if (local == "drawing") {
             readDrawing(*child, items);
         } else if (local == "pict" || local == "object") {
@@ -240,6 +270,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
             addWarning(messages::unsupportedRunContent(child->localName()));
         }
     }
+    flushText();
 
     deliverItems(true);
 }

@@ -83,6 +83,11 @@ TEST(Fields, ComplexFieldsTable) {
                   "<w:r><w:rPr><w:i/></w:rPr><w:fldChar w:fldCharType=\"end\"/><w:t xml:space=\"preserve\"> b</w:t></w:r>",
               R"([{"t":"text","text":"a ","char":{"bold":true}},{"t":"field","code":"PAGE","result":"2","char":{"bold":true}},)"
               R"({"t":"text","text":" b","char":{"italic":true}}])", {}},
+             // A word held whole across its non-breaking hyphen is still let out before the begin.
+             {"<w:r><w:t>a</w:t><w:noBreakHyphen/><w:t>b</w:t><w:fldChar w:fldCharType=\"begin\"/>"
+              "<w:instrText>PAGE</w:instrText><w:fldChar w:fldCharType=\"separate\"/><w:t>4</w:t>"
+              "<w:fldChar w:fldCharType=\"end\"/><w:t>c</w:t></w:r>",
+              R"([{"t":"text","text":"a)" "\u2011" R"(b"},{"t":"field","code":"PAGE","result":"4"},{"t":"text","text":"c"}])", {}},
              {"<w:r><w:rPr><w:vanish/></w:rPr><w:t>h</w:t><w:fldChar w:fldCharType=\"begin\"/>"
               "<w:instrText>PAGE</w:instrText><w:fldChar w:fldCharType=\"separate\"/><w:t>1</w:t>"
               "<w:fldChar w:fldCharType=\"end\"/></w:r>",

@@ -46,6 +46,28 @@ TEST(Runs, RunContentTable) {
         EXPECT_EQ(paragraph(c.content).runs, c.runs) << c.content;
 }
 
+TEST(Runs, AWordAroundAHyphenElementStaysOneText) {
+    // A line may end between two text items, so the pieces of a word that Word splits around a
+    // non-breaking or a soft hyphen must come in as one.
+    struct Case { std::string content; std::string runs; };
+    for (const Case& c : std::vector<Case>{
+             {"<w:r><w:t>non</w:t><w:noBreakHyphen/><w:t>breaking</w:t></w:r>", R"([{"t":"text","text":"non‑breaking"}])"},
+             {"<w:r><w:t>extra</w:t><w:softHyphen/><w:t>ordi</w:t><w:softHyphen/><w:t>nary</w:t></w:r>",
+              R"([{"t":"text","text":"extraordinary"}])"},
+             {"<w:r><w:t>a</w:t><w:softHyphen/><w:lastRenderedPageBreak/><w:t>b</w:t></w:r>", R"([{"t":"text","text":"ab"}])"},
+             {"<w:r><w:rPr><w:b/></w:rPr><w:t>e</w:t><w:noBreakHyphen/><w:t>mail</w:t></w:r>",
+              R"([{"t":"text","text":"e‑mail","char":{"bold":true}}])"},
+             {"<w:r><w:noBreakHyphen/><w:sym w:font=\"Symbol\" w:char=\"F0B7\"/></w:r>", R"([{"t":"text","text":"‑•"}])"},
+             // Only a hyphen joins: texts next to each other, or parted by a tab, stay apart.
+             {"<w:r><w:softHyphen/><w:t>a</w:t><w:t>b</w:t></w:r>", R"([{"t":"text","text":"a"},{"t":"text","text":"b"}])"},
+             {"<w:r><w:t>x</w:t><w:noBreakHyphen/><w:tab/><w:t>y</w:t></w:r>",
+              R"([{"t":"text","text":"x‑"},{"t":"tab"},{"t":"text","text":"y"}])"},
+             {"<w:r><w:t>x</w:t><w:softHyphen/><w:tab/><w:t>y</w:t></w:r>",
+              R"([{"t":"text","text":"x"},{"t":"tab"},{"t":"text","text":"y"}])"},
+         })
+        EXPECT_EQ(paragraph(c.content).runs, c.runs) << c.content;
+}
+
 TEST(Runs, WarningsTable) {
     struct Case { std::string content; std::vector<std::string> warnings; };
     for (const Case& c : std::vector<Case>{
