@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace nolvar::docx {
@@ -52,6 +53,11 @@ std::string initialsFromAuthor(std::string_view author) {
 void DocxImporter::readComments() {
     const io::XmlNode* root = readPartXml("word/comments.xml");
     if (!root) return;
+    // Where each id stands in `comments`, so that a repeated id finds its entry at once
+    // rather than by a walk over every comment read so far.
+    std::unordered_map<std::string, std::size_t> position;
+    position.reserve(comments.size());
+    for (std::size_t i = 0; i < comments.size(); ++i) position.try_emplace(comments[i].first, i);
     for (const io::XmlNode* comment : root->elements()) {
         if (!isWordElement(*comment, "comment")) continue;
         const std::string id = valueOrEmpty(comment->wordAttr("id"));
@@ -71,9 +77,8 @@ void DocxImporter::readComments() {
         record.initials = trimmedAttr(*comment, "initials");
         if (const std::string_view* date = comment->wordAttr("date")) record.date = Json(std::string(*date));
         record.text = std::string(io::trimAscii(std::string_view(text)));
-        const auto existing = std::find_if(comments.begin(), comments.end(),
-                                           [&](const auto& entry) { return entry.first == id; });
-        if (existing != comments.end()) existing->second = std::move(record);
+        const auto [slot, added] = position.try_emplace(id, comments.size());
+        if (!added) comments[slot->second].second = std::move(record);
         else comments.emplace_back(id, std::move(record));
     }
 

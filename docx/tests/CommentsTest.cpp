@@ -2,6 +2,7 @@
 #include "PartsFixture.h"
 
 #include "docx/CommentInitials.h"
+#include "testing/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,27 @@ TEST(Comments, EveryReplyOfADeepChainIsKept) {
     EXPECT_EQ(in.warnings, (std::vector<std::string>{
                                "Respuestas a comentarios encadenadas a m\u00E1s de 64 niveles: las m\u00E1s profundas se "
                                "unen a su hilo"}));
+}
+
+TEST(Comments, ManyCommentsReadInTimeAlongTheirNumber) {
+    // Each comment's id used to be looked for among all those read before it: 60,000 comments
+    // took twelve seconds. The last one repeats the first id and still takes its place.
+    constexpr int kComments = 60000;
+    std::string body;
+    std::string comments;
+    for (int i = 0; i < kComments; ++i) {
+        const std::string n = std::to_string(i);
+        body += anchored(n);
+        comments += comment(n, "w:author=\"A\"", commentParagraph("P" + n, "c" + n));
+    }
+    comments += comment("0", "w:author=\"B\"", commentParagraph("Q0", "de nuevo"));
+    nolvar::test::expectBounded("60,000 comments", [&] {
+        const Imported in = importWith(body, comments);
+        const Json& all = in.doc["comments"];
+        return in.error.empty() && all.size() == static_cast<std::size_t>(kComments) &&
+               all.at(0)["text"] == Json("de nuevo") && all.at(0)["author"] == Json("B") &&
+               all.at(kComments - 1)["text"] == Json("c" + std::to_string(kComments - 1));
+    }, 1024, 5, 120);
 }
 
 TEST(Comments, InlineSmartTagsAndCustomXmlReadQuietly) {
