@@ -169,7 +169,8 @@ public:
     // Replaces ranges of one paragraph (in document order, not overlapping) by `text`, with the
     // result insertText would give for each from the last to the first, as one command. It
     // edits from the first to the last, so each edit moves only the text not yet replaced and
-    // the cost follows the length of the result, not matches times result. `lengthChanges`,
+    // walks only the runs since the edit before: the cost follows the length of the result and
+    // its runs, not matches times result. `lengthChanges`,
     // when given, receives how much each range's replacement changed the paragraph's length.
     CommandResult replaceInParagraph(std::span<const model::Range> ranges, std::u16string_view text,
                                      std::vector<int>* lengthChanges = nullptr);

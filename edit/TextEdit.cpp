@@ -4,6 +4,7 @@
 
 #include "edit/Anchors.h"
 #include "edit/Commands.h"
+#include "edit/ParagraphHead.h"
 #include "edit/ParagraphTail.h"
 #include "model/Build.h"
 #include "model/DocumentJson.h"
@@ -330,13 +331,16 @@ CommandResult Commands::replaceInParagraph(std::span<const Range> ranges, std::u
     const auto mutation = [&](Document& d) {
         std::optional<ParagraphTail> tail;
         if (Block* paragraph = d.findBlock(paragraphId)) tail.emplace(*paragraph, reach(ranges.front()));
+        // The text before the last edit is set aside too: the paragraph then holds only the
+        // stretch between two matches, and its offsets start `head.length()` units in.
+        ParagraphHead head;
         // Each edit moves the text after it by the change in the paragraph's length.
         long long shift = 0;
         for (const Range& range : ranges) {
             if (Block* paragraph = d.findBlock(paragraphId); paragraph && tail) tail->restoreUpTo(*paragraph, reach(range));
             Range moved = range;
-            moved.anchor.offset = static_cast<int>(moved.anchor.offset + shift);
-            moved.focus.offset = static_cast<int>(moved.focus.offset + shift);
+            moved.anchor.offset = static_cast<int>(moved.anchor.offset + shift - head.length());
+            moved.focus.offset = static_cast<int>(moved.focus.offset + shift - head.length());
             const Range r = orderedRange(d, moved);
             if (text.empty() && collapsed(r)) {
                 if (lengthChanges) lengthChanges->push_back(0);
@@ -348,14 +352,19 @@ CommandResult Commands::replaceInParagraph(std::span<const Range> ranges, std::u
             Position caret = deleteSelection(d, r);
             if (!text.empty()) caret = d.insertText(caret, text, &chars);
             // Where the last-to-first order would leave it: after the first replacement.
-            if (!edit.caret) edit.caret = caret;
+            if (!edit.caret) edit.caret = Position{caret.blockId, caret.offset + head.length()};
             block = d.findBlock(r.anchor.blockId);
             const long long change = (block ? model::paragraphLength(*block) : 0) - before;
             if (lengthChanges) lengthChanges->push_back(static_cast<int>(change));
             shift += change;
+            // Every later match starts at or after the caret; the character before it is
+            // where an insertion there takes its properties, so its run stays.
+            if (Block* paragraph = d.findBlock(paragraphId); paragraph && tail && caret.blockId == paragraphId)
+                head.setAsideBefore(*paragraph, caret.offset);
         }
         if (Block* paragraph = d.findBlock(paragraphId); paragraph && tail) {
             tail->restoreAll(*paragraph);
+            head.restore(*paragraph);
             paragraph->normalizeRuns();
         }
     };

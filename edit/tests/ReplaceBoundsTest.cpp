@@ -54,6 +54,21 @@ TEST(ReplaceBounds, MatchesAtTheStartOfALongLine)
     }, 1024, 10);
 }
 
+// Matches spread along a paragraph of many differently formatted runs: each edit used to walk,
+// split and merge every run before it, two and a half minutes for these 5,000.
+TEST(ReplaceBounds, MatchesAlongAParagraphOfManyRuns)
+{
+    SKIP_UNLESS_OPTIMISED();
+    test::expectBounded("5,000 replacements along a paragraph of 100,000 runs", [] {
+        const core::Json bold = core::Json::object({{"b", true}});
+        const core::Json italic = core::Json::object({{"i", true}});
+        model::Block paragraph = para("b1", u"");
+        for (int i = 0; i < 100000; ++i)
+            paragraph.runs.push_back(model::makeText(i % 20 == 0 ? u"a" : u"b", i % 2 == 0 ? bold : italic));
+        return replacesAndReverts(docOf({std::move(paragraph)}), u"a", 5000);
+    }, 1024, 10);
+}
+
 TEST(ReplaceBounds, EveryCellOfALargeTable)
 {
     SKIP_UNLESS_OPTIMISED();

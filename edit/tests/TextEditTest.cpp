@@ -209,6 +209,8 @@ TEST(TextEdit, ReplaceInOneParagraphAsMatchByMatch)
         {"beside a tab", u"c", u"de", false},
         {"beside a surrogate pair", u"d", u"\U0001F600", false},
         {"tracked beside a surrogate pair", u"d", u"e", true},
+        {"joining equal runs", u"ba", u"", false},
+        {"tracked across runs", u"ab", u"", true},
     };
     for (const Case& c : cases) {
         auto make = [&] {
@@ -217,6 +219,14 @@ TEST(TextEdit, ReplaceInOneParagraphAsMatchByMatch)
             doc.blocks[0].runs.push_back(model::makeTab());
             doc.blocks[0].runs.push_back(model::makeText(u"c\U0001F600d\U0001F600cd", bold));
             doc.blocks[0].runs.push_back(model::makeText(u" final a", Json()));
+            // Short runs of changing formats: an edit far along sets the runs before it aside,
+            // and the runs on either side of the cut must still come out joined where equal.
+            const Json italic = Json::object({{"i", true}});
+            const Json formats[] = {bold, Json(), bold, italic, Json::emptyObject(), Json()};
+            for (int i = 0; i < 40; ++i) {
+                if (i % 7 == 6) doc.blocks[1].runs.push_back(model::makeTab());
+                doc.blocks[1].runs.push_back(model::makeText(i % 5 == 4 ? u"bab" : u"ab", formats[i % 6]));
+            }
             doc.tracking.enabled = c.tracked;
             return doc;
         };
