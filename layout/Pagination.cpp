@@ -11,6 +11,7 @@
 #include "layout/LineBytes.h"
 #include "layout/Notes.h"
 #include "layout/ParagraphLayout.h"
+#include "layout/RowSplit.h"
 
 namespace nolvar::layout {
 
@@ -478,11 +479,12 @@ private:
             }
             // A row taller than the room it has at the top of a page or column goes on over the
             // next ones, split at line boundaries of its cells; rows that fit move whole.
-            std::optional<TableRowLayout> rest;
-            while (y_ + row->height > pageAvailableBottom(page()) + kPageFitTolerance) {
+            std::optional<RowRemainder> rest;
+            while (y_ + (rest && rest->cut() ? rest->height() : row->height) >
+                   pageAvailableBottom(page()) + kPageFitTolerance) {
+                if (!rest) rest.emplace(*row);
                 TableRowLayout first;
-                TableRowLayout second;
-                if (!splitRow(*row, pageAvailableBottom(page()) - y_, first, second)) break;
+                if (!rest->cutOff(pageAvailableBottom(page()) - y_, first)) break;
                 const std::vector<std::size_t> firstRefs = rowNoteRefs(table, first);
                 y_ += placeRow(table, first, false);
                 reserveNotes(firstRefs);
@@ -493,8 +495,11 @@ private:
                     budget -= headers;
                     for (int h = 0; h < headers; ++h) y_ += placeRow(table, (*rowList)[static_cast<std::size_t>(h)], true);
                 }
-                rest = std::move(second);
-                row = &*rest;
+            }
+            TableRowLayout last;
+            if (rest && rest->cut()) {
+                last = rest->take();
+                row = &last;
                 refs = rowNoteRefs(table, *row);
             }
             y_ += placeRow(table, *row, false);
@@ -507,53 +512,7 @@ private:
     {
         const Page& p = e_.pages.back();
         if (row.height <= p.bodyBottom - p.bodyTop + kPageFitTolerance) return false;
-        TableRowLayout first;
-        TableRowLayout second;
-        return splitRow(row, pageAvailableBottom(p) - y_, first, second);
-    }
-
-    // Splits a row so that its first part ends within `room`: each cell keeps the lines that end
-    // within it and hands the others, moved up to the cell's first line, to the second part.
-    // False when no line would stay or none would move: the row then goes whole.
-    static bool splitRow(const TableRowLayout& row, double room, TableRowLayout& first, TableRowLayout& second)
-    {
-        first = row;
-        second = row;
-        bool kept = false;
-        bool moved = false;
-        double secondHeight = 0.0;
-        for (std::size_t c = 0; c < row.cells.size(); ++c) {
-            const CellLayout& cell = row.cells[c];
-            double top = -1.0;    // the cell's first line
-            double cut = -1.0;    // the first line that does not end within the room
-            double bottom = 0.0;  // the cell's last line's bottom
-            for (const auto& block : cell.blocks)
-                for (const auto& line : block.lines) {
-                    if (top < 0.0) top = line.y;
-                    if (cut < 0.0 && line.y + line.height > room + kPageFitTolerance) cut = line.y;
-                    bottom = std::max(bottom, line.y + line.height);
-                }
-            CellLayout& a = first.cells[c];
-            CellLayout& b = second.cells[c];
-            for (auto& block : a.blocks)
-                std::erase_if(block.lines, [&](const LayoutLine& line) { return cut >= 0.0 && line.y >= cut; });
-            std::erase_if(a.blocks, [](const PageBlock& block) { return block.lines.empty(); });
-            for (auto& block : b.blocks) {
-                std::erase_if(block.lines, [&](const LayoutLine& line) { return cut < 0.0 || line.y < cut; });
-                for (auto& line : block.lines) line.y -= cut - top;
-            }
-            std::erase_if(b.blocks, [](const PageBlock& block) { return block.lines.empty(); });
-            if (!a.blocks.empty()) kept = true;
-            if (cut < 0.0) continue;
-            moved = true;
-            secondHeight = std::max(secondHeight, bottom - (cut - top) + std::max(cell.height - bottom, 0.0));
-            // The second part may be split again: its cell is as tall as what moved into it.
-            b.height = std::max(cell.height - (cut - top), 0.0);
-        }
-        if (!kept || !moved) return false;
-        first.height = room;
-        second.height = std::min(secondHeight, row.height);
-        return true;
+        return RowRemainder::splits(row, pageAvailableBottom(p) - y_);
     }
 
     // Before a break ahead of row `nextRow`: the lines of the open merged cells that go on past

@@ -8,6 +8,7 @@
 #include "layout/EngineImpl.h"
 #include "layout/tests/EngineFixture.h"
 #include "model/Tables.h"
+#include "testing/ChildProcess.h"
 #include "testing/PageDump.h"
 
 using namespace nolvar::layout;
@@ -670,6 +671,30 @@ TEST(Pagination, RowsTallerThanThePageSplitAtLineBoundaries)
         EXPECT_EQ(lines, c.words / 2);
         EXPECT_EQ(out, c.pages) << c.words;
     }
+}
+
+TEST(Pagination, ACellOverThousandsOfPagesIsCutLineByLine)
+{
+    // Every cut used to copy all the lines still left: a cell of 100,000 lines over 2,041
+    // pages took twenty seconds. Each page but the last holds 49 of them.
+    nolvar::test::expectBounded("a cell of 100,000 lines", [] {
+        PageFixture f;
+        std::u16string words;
+        for (int i = 0; i < 200000; ++i) words += u"abcdefghij ";
+        f.table("t", {0}, {0});
+        f.doc.blocks.back().runs = {text12(words)};
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        const auto& pages = engine.pages();
+        std::size_t lines = 0;
+        bool full = true;
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            for (const auto& block : pages[i].body) {
+                lines += block.lines.size();
+                if (i + 1 < pages.size() && block.lines.size() != 49) full = false;
+            }
+        return pages.size() == 2041 && lines == 100000 && full;
+    }, 512, 10, 120);
 }
 
 TEST(Pagination, CellsMergedDownGoOnPastThePageBreak)

@@ -1,0 +1,172 @@
+#include "layout/RowSplit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "layout/Page.h"
+
+namespace nolvar::layout {
+
+namespace {
+
+// Where a cell is cut: its first line's y, the y of its first line that does not end within
+// the room (negative when all do), the bottom of its lowest line, and whether a line stays.
+struct CellCut {
+    double top = -1.0;
+    double cut = -1.0;
+    double bottom = 0.0;
+    bool kept = false;
+};
+
+bool movesOn(const CellCut& c, double y) { return c.cut >= 0.0 && y >= c.cut; }
+
+CellCut measureCut(const std::vector<double>& y, const std::vector<double>& height, double room)
+{
+    CellCut c;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        if (c.top < 0.0) c.top = y[i];
+        if (c.cut < 0.0 && y[i] + height[i] > room + kPageFitTolerance) c.cut = y[i];
+        c.bottom = std::max(c.bottom, y[i] + height[i]);
+    }
+    for (const double at : y)
+        if (!movesOn(c, at)) {
+            c.kept = true;
+            break;
+        }
+    return c;
+}
+
+// A copy of `whole` without the member `part`, which stays where it is.
+template <typename T, typename Part>
+T copyWithout(T& whole, Part T::*part)
+{
+    Part kept = std::move(whole.*part);
+    whole.*part = Part();
+    T copy = whole;
+    whole.*part = std::move(kept);
+    return copy;
+}
+
+} // namespace
+
+bool RowRemainder::splits(const TableRowLayout& row, double room)
+{
+    bool kept = false;
+    bool moved = false;
+    std::vector<double> y;
+    std::vector<double> height;
+    for (const CellLayout& cell : row.cells) {
+        y.clear();
+        height.clear();
+        for (const PageBlock& block : cell.blocks)
+            for (const LayoutLine& line : block.lines) {
+                y.push_back(line.y);
+                height.push_back(line.height);
+            }
+        const CellCut c = measureCut(y, height, room);
+        kept = kept || c.kept;
+        moved = moved || c.cut >= 0.0;
+    }
+    return kept && moved;
+}
+
+RowRemainder::RowRemainder(const TableRowLayout& row) : row_(row)
+{
+    cells_.resize(row_.cells.size());
+    for (std::size_t c = 0; c < row_.cells.size(); ++c) {
+        CellLines& lines = cells_[c];
+        const std::vector<PageBlock>& blocks = row_.cells[c].blocks;
+        for (std::size_t b = 0; b < blocks.size(); ++b)
+            for (std::size_t l = 0; l < blocks[b].lines.size(); ++l) {
+                lines.block.push_back(static_cast<std::uint32_t>(b));
+                lines.line.push_back(static_cast<std::uint32_t>(l));
+                lines.y.push_back(blocks[b].lines[l].y);
+                lines.height.push_back(blocks[b].lines[l].height);
+            }
+    }
+}
+
+TableRowLayout RowRemainder::shell() { return copyWithout(row_, &TableRowLayout::cells); }
+
+CellLayout RowRemainder::cellShell(std::size_t c) { return copyWithout(row_.cells[c], &CellLayout::blocks); }
+
+template <typename Keep>
+std::vector<PageBlock> RowRemainder::takeLines(std::size_t c, const Keep& keep)
+{
+    std::vector<PageBlock> out;
+    const CellLines& lines = cells_[c];
+    std::vector<PageBlock>& blocks = row_.cells[c].blocks;
+    std::size_t open = blocks.size();
+    for (std::size_t i = 0; i < lines.y.size(); ++i) {
+        if (!keep(i)) continue;
+        PageBlock& from = blocks[lines.block[i]];
+        if (out.empty() || open != lines.block[i]) {
+            out.push_back(copyWithout(from, &PageBlock::lines));
+            open = lines.block[i];
+        }
+        LayoutLine& line = out.back().lines.emplace_back(std::move(from.lines[lines.line[i]]));
+        line.y = lines.y[i];
+    }
+    return out;
+}
+
+bool RowRemainder::cutOff(double room, TableRowLayout& first)
+{
+    std::vector<CellCut> cuts;
+    cuts.reserve(cells_.size());
+    bool kept = false;
+    bool moved = false;
+    for (const CellLines& lines : cells_) {
+        cuts.push_back(measureCut(lines.y, lines.height, room));
+        kept = kept || cuts.back().kept;
+        moved = moved || cuts.back().cut >= 0.0;
+    }
+    if (!kept || !moved) return false;
+
+    first = shell();
+    first.height = room;
+    double secondHeight = 0.0;
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+        const CellCut& cut = cuts[c];
+        CellLines& lines = cells_[c];
+        CellLayout& part = first.cells.emplace_back(cellShell(c));
+        part.blocks = takeLines(c, [&](std::size_t i) { return !movesOn(cut, lines.y[i]); });
+
+        // What moves on goes up to the cell's first line; the rest of the cell's lines leave.
+        std::size_t left = 0;
+        for (std::size_t i = 0; i < lines.y.size(); ++i) {
+            if (!movesOn(cut, lines.y[i])) continue;
+            lines.block[left] = lines.block[i];
+            lines.line[left] = lines.line[i];
+            lines.y[left] = lines.y[i];
+            lines.height[left] = lines.height[i];
+            lines.y[left] -= cut.cut - cut.top;
+            ++left;
+        }
+        lines.block.resize(left);
+        lines.line.resize(left);
+        lines.y.resize(left);
+        lines.height.resize(left);
+        if (cut.cut < 0.0) continue;
+        CellLayout& cell = row_.cells[c];
+        secondHeight = std::max(secondHeight, cut.bottom - (cut.cut - cut.top) + std::max(cell.height - cut.bottom, 0.0));
+        // The rest may be cut again: its cell is as tall as what moved into it.
+        cell.height = std::max(cell.height - (cut.cut - cut.top), 0.0);
+    }
+    row_.height = std::min(secondHeight, row_.height);
+    cut_ = true;
+    return true;
+}
+
+TableRowLayout RowRemainder::take()
+{
+    TableRowLayout rest = shell();
+    for (std::size_t c = 0; c < cells_.size(); ++c) {
+        CellLayout& cell = rest.cells.emplace_back(cellShell(c));
+        cell.blocks = takeLines(c, [](std::size_t) { return true; });
+    }
+    cells_.clear();
+    return rest;
+}
+
+} // namespace nolvar::layout

@@ -1,0 +1,59 @@
+// RowSplit: a table row taller than the room it has, cut at line boundaries of its cells,
+// page after page. Each cell keeps the lines that end within the room and hands the others,
+// moved up to the cell's first line, to what is left of the row.
+//
+// A cell of many paragraphs runs over many pages, and every cut moves all the lines still
+// left: the part left keeps those lines' positions apart from the lines themselves, so a cut
+// costs a pass over numbers, and each line is copied once, when its part is placed. The
+// positions are worked out by the same subtractions, cut after cut, as on the lines.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "layout/TableLayout.h"
+
+namespace nolvar::layout {
+
+class RowRemainder {
+public:
+    // Whether `row` cut at `room` keeps a line and moves one; otherwise it goes whole.
+    static bool splits(const TableRowLayout& row, double room);
+
+    // What is left of `row`: all of it to begin with (copied).
+    explicit RowRemainder(const TableRowLayout& row);
+
+    // The height of what is left.
+    double height() const { return row_.height; }
+    // Whether a part was cut off yet.
+    bool cut() const { return cut_; }
+
+    // Cuts the part that ends within `room` off into `first` (as tall as the room) and keeps
+    // the rest. False, with nothing changed, when no line would stay or none would move.
+    bool cutOff(double room, TableRowLayout& first);
+
+    // What is left, as a row; the remainder is spent.
+    TableRowLayout take();
+
+private:
+    struct CellLines {
+        // Per line left, in order: where it lies in the cell's blocks and its position now.
+        std::vector<std::uint32_t> block;
+        std::vector<std::uint32_t> line;
+        std::vector<double> y;
+        std::vector<double> height;
+    };
+
+    // Copies of the row and of a cell without their cells and blocks.
+    TableRowLayout shell();
+    CellLayout cellShell(std::size_t c);
+    // The cell's blocks holding the lines i of `cell` for which `keep(i)` holds, in order.
+    template <typename Keep>
+    std::vector<PageBlock> takeLines(std::size_t c, const Keep& keep);
+
+    TableRowLayout row_; // the lines' own y are stale; `cells_` holds the current ones
+    std::vector<CellLines> cells_;
+    bool cut_ = false;
+};
+
+} // namespace nolvar::layout
