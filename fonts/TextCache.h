@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,22 +30,32 @@ struct TextKeyHash {
     using is_transparent = void;
     std::size_t operator()(const TextKeyView& k) const noexcept
     {
-        // The families go in by length and first letters only: a document uses a few, and the
-        // equality test tells apart those that share a hash.
+        // The families go in whole: a document of thousands of families named alike ("Font 1",
+        // "Font 2", ...) would otherwise put each word's entries for all of them in one bucket.
         std::size_t h = std::hash<std::u16string_view>{}(k.text);
         const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
-        mix(sketch(k.requested) * 31 + sketch(k.family));
+        mix(nameHash(k.requested) * 31 + nameHash(k.family));
         mix(std::bit_cast<std::uint64_t>(k.sizePx));
         mix(std::bit_cast<std::uint64_t>(k.spacing) ^ k.flags);
         return h;
     }
 
 private:
-    static std::size_t sketch(std::string_view s) noexcept
+    // Every byte of a family name, eight at a time: names are short and asked for with every word.
+    static std::size_t nameHash(std::string_view s) noexcept
     {
-        std::size_t v = s.size();
-        for (std::size_t i = 0; i < s.size() && i < 4; ++i) v = v * 131 + static_cast<unsigned char>(s[i]);
-        return v;
+        std::uint64_t h = s.size() * 0x9e3779b97f4a7c15ULL;
+        std::size_t i = 0;
+        for (; i + 8 <= s.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s.data() + i, 8);
+            h = (h ^ word) * 0xff51afd7ed558ccdULL;
+            h ^= h >> 32;
+        }
+        std::uint64_t tail = 0;
+        if (i < s.size()) std::memcpy(&tail, s.data() + i, s.size() - i);
+        h = (h ^ tail) * 0xc4ceb9fe1a85ec53ULL;
+        return static_cast<std::size_t>(h ^ (h >> 29));
     }
 };
 

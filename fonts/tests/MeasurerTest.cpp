@@ -3,7 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <set>
 #include <thread>
 
 #include "core/Json.h"
@@ -345,6 +347,29 @@ TEST(TextCache, ForgetsOnlyWhatAGenerationDidNotUse)
     for (std::size_t i = 0; i < keys.size(); ++i) {
         ASSERT_NE(parts.find(keys[i]), nullptr) << i;
         EXPECT_EQ(*parts.find(keys[i]), static_cast<int>(i));
+    }
+}
+
+TEST(TextCache, FamiliesNamedAlikeHashApart)
+{
+    // One word in 10,000 families that share their start, their length or their end: were the
+    // names hashed by a part only, the word's entries would crowd one bucket and every lookup
+    // would walk them all.
+    const std::function<std::string(int)> names[] = {
+        [](int i) { return "Fuente" + std::to_string(i); },
+        [](int i) { return "Font " + std::to_string(10000 + i) + " Bold"; },
+        [](int i) { return std::to_string(10000 + i) + " Sans"; },
+    };
+    for (const auto& name : names) {
+        std::set<std::size_t> requested;
+        std::set<std::size_t> installed;
+        for (int i = 0; i < 10000; ++i) {
+            const std::string family = name(i);
+            requested.insert(TextKeyHash{}(TextKeyView{{}, family, 12.0, 0.0, 0, u"casa"}));
+            installed.insert(TextKeyHash{}(TextKeyView{family, "Aptos", 12.0, 0.0, 0, u"casa"}));
+        }
+        EXPECT_EQ(requested.size(), 10000u) << name(0);
+        EXPECT_EQ(installed.size(), 10000u) << name(0);
     }
 }
 
