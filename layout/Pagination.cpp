@@ -550,9 +550,23 @@ private:
             table.carried.push_back(std::move(next));
         }
         table.open.clear();
+        if (emptied.empty()) return;
+        // All in one pass: the blocks emptied are a long cell's, and the rows placed beside it
+        // follow them in the body, so erasing them one by one moved those rows once per block.
         std::sort(emptied.begin(), emptied.end());
-        for (auto it = emptied.rbegin(); it != emptied.rend(); ++it)
-            p.body.erase(p.body.begin() + static_cast<std::ptrdiff_t>(*it));
+        std::size_t kept = emptied.front();
+        for (std::size_t i = emptied.front(), next = 0; i < p.body.size(); ++i) {
+            if (next < emptied.size() && emptied[next] == i) {
+                while (next < emptied.size() && emptied[next] == i) ++next;
+                continue;
+            }
+            if (kept != i) p.body[kept] = std::move(p.body[i]);
+            ++kept;
+        }
+        p.body.erase(p.body.begin() + static_cast<std::ptrdiff_t>(kept), p.body.end());
+        // The page held every line the cell had left until the break took most of them on:
+        // what it keeps is far less than what it had room for, on every page the cell runs over.
+        if (p.body.capacity() > 2 * p.body.size() + 64) p.body.shrink_to_fit();
     }
 
     // The merged cells carried past a break start again at the top of the first row placed

@@ -697,6 +697,50 @@ TEST(Pagination, ACellOverThousandsOfPagesIsCutLineByLine)
     }, 512, 10, 120);
 }
 
+TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
+{
+    // 2,400 rows of 100 px, each with a one-line paragraph in its second column; the first
+    // column is one cell merged over all of them, holding 15,000 one-line paragraphs. Every
+    // page takes the cell's lines that are left and hands on those below its break: each page
+    // kept room for all of them (200 MB here), and the rows beside them moved once per
+    // paragraph handed on.
+    nolvar::test::expectBounded("15,000 paragraphs merged down over 300 pages", [] {
+        PageFixture f;
+        Block& t = f.table("t", std::vector<int>(2400, 100));
+        t.table.cols = {3000, 3000};
+        for (std::size_t r = 0; r < t.table.rows.size(); ++r) {
+            t.table.rows[r].cells.resize(2);
+            t.table.rows[r].cells[0].vMerge = r == 0 ? "restart" : "continue";
+        }
+        const std::string sec = t.sec;
+        for (int i = 0; i < 15000; ++i) {
+            nolvar::model::CellRef ref;
+            ref.tableId = "t";
+            Block p = nolvar::model::makeCellParagraph("m" + std::to_string(i), sec, ref);
+            p.para = nolvar::test::singleSpaced();
+            p.runs = {text12(u"a")};
+            f.doc.blocks.push_back(std::move(p));
+        }
+        for (int r = 0; r < 2400; ++r) {
+            nolvar::model::CellRef ref;
+            ref.tableId = "t";
+            ref.row = r;
+            ref.col = 1;
+            Block p = nolvar::model::makeCellParagraph("r" + std::to_string(r), sec, ref);
+            p.para = nolvar::test::singleSpaced();
+            p.runs = {text12(u"b")};
+            f.doc.blocks.push_back(std::move(p));
+        }
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        std::size_t merged = 0;
+        std::size_t beside = 0;
+        for (const auto& page : engine.pages())
+            for (const auto& block : page.body) (block.blockId[0] == 'm' ? merged : beside) += block.lines.size();
+        return engine.pages().size() == 301 && merged == 15000 && beside == 2400;
+    }, 112, 10, 120);
+}
+
 TEST(Pagination, CellsMergedDownGoOnPastThePageBreak)
 {
     // Twelve rows of 100 px in two 200 px columns; the first column is one cell merged over all
