@@ -703,7 +703,9 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
     // column is one cell merged over all of them, holding 15,000 one-line paragraphs. Every
     // page takes the cell's lines that are left and hands on those below its break: each page
     // kept room for all of them (200 MB here), and the rows beside them moved once per
-    // paragraph handed on.
+    // paragraph handed on. The sanitizer's quarantine keeps what the pages give back: there
+    // the bound only catches a runaway.
+    const long boundMiB = nolvar::test::underSanitizer() ? 1024 : 112;
     nolvar::test::expectBounded("15,000 paragraphs merged down over 300 pages", [] {
         PageFixture f;
         Block& t = f.table("t", std::vector<int>(2400, 100));
@@ -738,7 +740,7 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
         for (const auto& page : engine.pages())
             for (const auto& block : page.body) (block.blockId[0] == 'm' ? merged : beside) += block.lines.size();
         return engine.pages().size() == 301 && merged == 15000 && beside == 2400;
-    }, 112, 10, 120);
+    }, boundMiB, 10, 120);
 }
 
 TEST(Pagination, CellsMergedDownGoOnPastThePageBreak)
