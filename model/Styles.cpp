@@ -49,10 +49,45 @@ const ResolvedStyle& resolveStyle(const Document& doc, std::string_view name) {
     StyleCache& cache = *doc.styleCache;
     if (auto hit = cache.resolved.find(name); hit != cache.resolved.end()) return hit->second;
 
-    ResolvedStyle merged{defaultCharProps(), defaultParaProps()};
-    for (const Style* s : styleChain(doc.styles, name)) {
-        mergeProps(merged.charProps, s->charProps);
-        mergeProps(merged.para, s->para);
+    if (!cache.indexed) {
+        cache.byId.reserve(doc.styles.size());
+        for (const Style& s : doc.styles) cache.byId[s.id] = &s; // the last style of an id wins
+        cache.indexed = true;
+    }
+    auto found = cache.byId.find(name);
+    if (found == cache.byId.end()) found = cache.byId.find("Normal");
+
+    // The chain is walked up only to the first style already resolved down from a root: a
+    // chain that reaches one goes on as that style's own chain, which meets no style below it
+    // (that would be a cycle, and its chain has none). A cycle ends the walk as it ends the
+    // chain, and what is resolved on such a walk stands for the name asked only.
+    std::vector<const Style*> walk;
+    std::unordered_set<std::string_view> visited;
+    const ResolvedStyle* base = nullptr;
+    bool cycle = false;
+    const Style* current = found == cache.byId.end() ? nullptr : found->second;
+    while (current) {
+        if (const auto known = cache.rooted.find(current->id); known != cache.rooted.end()) {
+            base = known->second;
+            break;
+        }
+        if (!visited.insert(current->id).second) {
+            cycle = true;
+            break;
+        }
+        walk.push_back(current);
+        if (!current->basedOn) break;
+        const auto parent = cache.byId.find(*current->basedOn);
+        current = parent == cache.byId.end() ? nullptr : parent->second;
+    }
+
+    ResolvedStyle merged = base ? *base : ResolvedStyle{defaultCharProps(), defaultParaProps()};
+    for (auto s = walk.rbegin(); s != walk.rend(); ++s) {
+        mergeProps(merged.charProps, (*s)->charProps);
+        mergeProps(merged.para, (*s)->para);
+        if (cycle) continue;
+        const ResolvedStyle& kept = cache.resolved.try_emplace((*s)->id, merged).first->second;
+        cache.rooted.try_emplace((*s)->id, &kept);
     }
     return cache.resolved.emplace(std::string(name), std::move(merged)).first->second;
 }

@@ -33,6 +33,13 @@ struct StyleCache {
     const Style* styleData = nullptr; // identity of the style storage when the cache was made
     std::size_t styleCount = 0;
     std::unordered_map<std::string, ResolvedStyle, StyleNameHash, std::equal_to<>> resolved;
+    // Made at the first miss and kept with the cache, so that a document of thousands of styles
+    // is not indexed again, nor its chains walked to the root, at every miss: the styles by id
+    // (the last of an id wins), and the resolutions of styles whose chain ends at a root
+    // rather than in a cycle, which a style based on them can start from.
+    std::unordered_map<std::string_view, const Style*> byId;
+    std::unordered_map<std::string_view, const ResolvedStyle*> rooted;
+    bool indexed = false;
 };
 
 // The chain of `name` (or of "Normal" when no style has that id), root first. The last style

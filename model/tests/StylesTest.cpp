@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "model/Build.h"
 #include "model/Styles.h"
 #include "testing/JsonLiteral.h"
@@ -147,6 +150,63 @@ TEST(Styles, CacheIsReusedAndRebuiltWhenTheListChanges) {
     moved.shrink_to_fit();
     doc.styles.swap(moved);
     EXPECT_NE(&doc.ensureStyleCache(), before);
+}
+
+// Resolutions are taken up by the styles based on them: whatever order the styles are asked in,
+// each must still be the defaults with its whole chain over them, cycles and twins included.
+TEST(Styles, ResolvingInAnyOrderGivesTheWholeChainOverTheDefaults) {
+    const std::vector<Style> styles = {
+        style("Normal", std::nullopt, R"({"font": "Lato"})"),
+        style("Heading1", "Normal", R"({"size": 16})"),
+        style("Deep", "Heading1", R"({"bold": true})"),
+        style("Deeper", "Deep", R"({"size": 9})"),
+        style("Self", "Self", R"({"size": 3})"),
+        style("A", "B", R"({"size": 4})"),
+        style("B", "A", R"({"italic": true})"),
+        style("IntoCycle", "A", R"({"font": "Mono"})"),
+        style("Orphan", "Missing", R"({"size": 5})"),
+        style("Dup", "Normal", R"({"size": 1})"),
+        style("Dup", "Heading1", R"({"size": 2})"),
+        style("UsesDup", "Dup", R"({"underline": true})"),
+    };
+    const std::vector<std::string> names = {"Deeper", "Heading1", "IntoCycle", "B", "Normal", "Self", "UsesDup",
+                                            "A", "Deep", "Dup", "Orphan", "Nonexistent"};
+    const auto expected = [&](std::string_view name) {
+        ResolvedStyle merged{defaultCharProps(), defaultParaProps()};
+        for (const Style* s : styleChain(styles, name)) {
+            mergeProps(merged.charProps, s->charProps);
+            mergeProps(merged.para, s->para);
+        }
+        return merged;
+    };
+    std::vector<std::string> order = names;
+    for (int pass = 0; pass < 4; ++pass) {
+        Document doc;
+        doc.styles = styles;
+        for (const std::string& name : order) {
+            const ResolvedStyle& r = resolveStyle(doc, name);
+            EXPECT_EQ(r.charProps, expected(name).charProps) << name << ", pass " << pass;
+            EXPECT_EQ(r.para, expected(name).para) << name << ", pass " << pass;
+        }
+        std::reverse(order.begin(), order.end());
+        if (pass == 1) std::rotate(order.begin(), order.begin() + 5, order.end());
+    }
+}
+
+// Twenty thousand styles, each based on the one before: asked root first, each is one merge
+// over the one before it, not a walk down to the root (which took minutes).
+TEST(Styles, ALongLineOfStylesIsResolvedAStyleAtATime) {
+    constexpr int kStyles = 20000;
+    Document doc;
+    doc.styles.push_back(style("Normal", std::nullopt));
+    for (int i = 0; i < kStyles; ++i) {
+        const std::string id = "S" + std::to_string(i);
+        doc.styles.push_back(makeStyle(id, id, "paragraph", i == 0 ? "Normal" : "S" + std::to_string(i - 1),
+                                       std::nullopt, Json::object({{"size", 10 + i % 7}}), Json::emptyObject()));
+    }
+    for (int i = 0; i < kStyles; ++i)
+        ASSERT_EQ(resolveStyle(doc, "S" + std::to_string(i)).charProps["size"].asInt(), 10 + i % 7) << i;
+    EXPECT_EQ(resolveStyle(doc, "S19999").charProps["font"].stringRef(), "Aptos");
 }
 
 TEST(Styles, HeadingLevels) {
