@@ -4,6 +4,7 @@
 #include <cmath>
 #include <deque>
 #include <optional>
+#include <unordered_set>
 
 #include "core/LenientJson.h"
 #include "layout/EngineImpl.h"
@@ -391,6 +392,7 @@ private:
         PlacedCell cell;
         double columnX = 0.0; // the column's x where `cell` and the lines were placed
         double padding = 0.0; // from the row's top to the cell's first line
+        double below = 0.0;   // from the cell's last line to its bottom
         std::vector<std::size_t> placed;
         std::vector<PageBlock> blocks;
     };
@@ -406,6 +408,9 @@ private:
         // row takes their lines below it to the rows that go on past the break.
         std::vector<MergedCell> open;
         std::vector<MergedCell> carried;
+        // Paragraphs of merged cells taken into their last row: their notes went with the
+        // cell's first row.
+        std::unordered_set<std::string> folded;
     };
 
     std::vector<std::size_t> rowNoteRefs(const TableContext& table, const TableRowLayout& row) const
@@ -415,7 +420,7 @@ private:
         for (const auto& cell : row.cells)
             for (const auto& cellBlock : cell.blocks) {
                 const auto paragraph = table.paragraphs.find(cellBlock.blockId);
-                if (paragraph == table.paragraphs.end()) continue;
+                if (paragraph == table.paragraphs.end() || table.folded.count(cellBlock.blockId) != 0) continue;
                 for (const auto& line : cellBlock.lines)
                     for (const std::size_t index : e_.collectNoteRefs(*paragraph->second, line))
                         if (std::find(refs.begin(), refs.end(), index) == refs.end()) refs.push_back(index);
@@ -439,7 +444,7 @@ private:
             width = columnWidth();
         }
         TableContext table{&block, layout, bordersText(block.table.props),
-                           core::lenient::stringOr(block.table.props["borderColor"], {}), {}, {}, {}};
+                           core::lenient::stringOr(block.table.props["borderColor"], {}), {}, {}, {}, {}};
         if (!e_.notes.empty())
             if (const auto cells = e_.tableCellBlocks.find(block.id); cells != e_.tableCellBlocks.end())
                 for (const model::Block* paragraph : cells->second) table.paragraphs.emplace(paragraph->id, paragraph);
@@ -455,6 +460,13 @@ private:
         for (int i = 0; i < rowCount; ++i) {
             const TableRowLayout* row = &(*rowList)[static_cast<std::size_t>(i)];
             std::vector<std::size_t> refs = rowNoteRefs(table, *row);
+            // The row with the lines of the merged cells ending in it, when it takes them in.
+            TableRowLayout folded;
+            std::vector<CellLayout> foldedCells;
+            if (foldEndingCells(table, *row, foldedCells)) {
+                folded = withCells(*row, foldedCells);
+                row = &folded;
+            }
             const bool fits = y_ + row->height + noteExtra(refs) <= pageAvailableBottom(page()) + kPageFitTolerance;
             if (!fits && pageHasContent(page()) && !splitsHere(*row)) {
                 carryMergedCells(table, i);
@@ -468,6 +480,10 @@ private:
                     if (static_cast<int>(rowList->size()) != rowCount) return;
                     row = &(*rowList)[static_cast<std::size_t>(i)];
                     refs = rowNoteRefs(table, *row);
+                    if (!foldedCells.empty()) {
+                        folded = withCells(*row, foldedCells);
+                        row = &folded;
+                    }
                     headerHeight = 0.0;
                     for (int h = 0; h < headers; ++h) headerHeight += (*rowList)[static_cast<std::size_t>(h)].height;
                 }
@@ -475,6 +491,10 @@ private:
                     budget >= headers) {
                     budget -= headers;
                     for (int h = 0; h < headers; ++h) y_ += placeRow(table, (*rowList)[static_cast<std::size_t>(h)], true);
+                }
+                if (row != &folded && foldEndingCells(table, *row, foldedCells)) {
+                    folded = withCells(*row, foldedCells);
+                    row = &folded;
                 }
             }
             // A row taller than the room it has at the top of a page or column goes on over the
@@ -517,19 +537,31 @@ private:
 
     // Before a break ahead of row `nextRow`: the lines of the open merged cells that go on past
     // it and do not end above the cursor leave this page for the rows after the break.
-    void carryMergedCells(TableContext& table, int nextRow)
+    void carryMergedCells(TableContext& table, int nextRow) { table.carried = takeMergedLines(table, nextRow, false); }
+
+    // The lines of the open merged cells that go on past row `nextRow` (that end in it, with
+    // `endingThere`) and do not end above the cursor, taken off the page with y from the first
+    // of them. The cells taken, and with `endingThere` false all others, are no longer open.
+    std::vector<MergedCell> takeMergedLines(TableContext& table, int nextRow, bool endingThere)
     {
-        table.carried.clear();
+        std::vector<MergedCell> taken;
+        std::vector<MergedCell> stay;
         Page& p = page();
         std::vector<std::size_t> emptied;
         for (MergedCell& merged : table.open) {
             // A cell of a split row goes on in the row's second part.
-            if (merged.lastRow < nextRow || merged.firstRow == nextRow) continue;
+            const bool takes = merged.lastRow >= nextRow && merged.firstRow != nextRow &&
+                               (!endingThere || merged.lastRow == nextRow);
+            if (!takes) {
+                if (endingThere) stay.push_back(std::move(merged));
+                continue;
+            }
             double cut = -1.0;
             for (const std::size_t index : merged.placed)
                 for (const LayoutLine& line : p.body[index].lines)
                     if (line.y + line.height > y_ + kPageFitTolerance && (cut < 0.0 || line.y < cut)) cut = line.y;
-            MergedCell next{merged.firstRow, merged.lastRow, merged.cell, merged.columnX, merged.padding, {}, {}};
+            MergedCell next{merged.firstRow, merged.lastRow, merged.cell, merged.columnX, merged.padding, merged.below,
+                            {}, {}};
             for (const std::size_t index : merged.placed) {
                 if (cut < 0.0) break;
                 PageBlock& block = p.body[index];
@@ -547,10 +579,10 @@ private:
                 if (block.lines.empty()) emptied.push_back(index);
                 if (!moved.lines.empty()) next.blocks.push_back(std::move(moved));
             }
-            table.carried.push_back(std::move(next));
+            taken.push_back(std::move(next));
         }
-        table.open.clear();
-        if (emptied.empty()) return;
+        table.open = std::move(stay);
+        if (emptied.empty()) return taken;
         // All in one pass: the blocks emptied are a long cell's, and the rows placed beside it
         // follow them in the body, so erasing them one by one moved those rows once per block.
         std::sort(emptied.begin(), emptied.end());
@@ -564,9 +596,104 @@ private:
             ++kept;
         }
         p.body.erase(p.body.begin() + static_cast<std::ptrdiff_t>(kept), p.body.end());
+        // The cells still open point into the body past the blocks erased.
+        for (MergedCell& merged : table.open)
+            for (std::size_t& index : merged.placed)
+                index -= static_cast<std::size_t>(std::lower_bound(emptied.begin(), emptied.end(), index) - emptied.begin());
         // The page held every line the cell had left until the break took most of them on:
         // what it keeps is far less than what it had room for, on every page the cell runs over.
         if (p.body.capacity() > 2 * p.body.size() + 64) p.body.shrink_to_fit();
+        return taken;
+    }
+
+    // The bottom of the lowest of the lines, 0 for none.
+    static double linesBottom(const std::vector<PageBlock>& blocks)
+    {
+        double bottom = 0.0;
+        for (const PageBlock& block : blocks)
+            for (const LayoutLine& line : block.lines) bottom = std::max(bottom, line.y + line.height);
+        return bottom;
+    }
+
+    // A merged cell's last row is grown to hold what the cell has left, but the cell's lines
+    // stay with its first row: a last row taller than the room it has would be cut without
+    // them, and they would all run on past the page's bottom. When the lines that reach into
+    // `row` need more room than it has left on the page (than a whole page, for a cell that
+    // started on this page), they become cells of the row of their own, added to `cells`, cut
+    // over pages with it.
+    bool foldEndingCells(TableContext& table, const TableRowLayout& row, std::vector<CellLayout>& cells)
+    {
+        const Page& p = page();
+        double height = row.height;
+        bool carried = false;
+        for (const MergedCell& merged : table.carried) {
+            if (merged.lastRow != row.row) continue;
+            carried = true;
+            height = std::max(height, merged.padding + linesBottom(merged.blocks) + merged.below);
+        }
+        bool open = false;
+        for (const MergedCell& merged : table.open) {
+            if (merged.lastRow != row.row || merged.firstRow == row.row) continue;
+            double cut = -1.0;
+            double bottom = 0.0;
+            for (const std::size_t index : merged.placed)
+                for (const LayoutLine& line : p.body[index].lines) {
+                    if (line.y + line.height <= y_ + kPageFitTolerance) continue;
+                    if (cut < 0.0 || line.y < cut) cut = line.y;
+                    bottom = std::max(bottom, line.y + line.height);
+                }
+            if (cut < 0.0) continue;
+            open = true;
+            height = std::max(height, merged.padding + bottom - cut + merged.below);
+        }
+        const bool overflows = y_ + height > pageAvailableBottom(p) + kPageFitTolerance;
+        const bool tallerThanPage = height > p.bodyBottom - p.bodyTop + kPageFitTolerance;
+        if (!(carried && overflows) && !(open && tallerThanPage)) return false;
+
+        std::vector<MergedCell> ending;
+        if (open && tallerThanPage) ending = takeMergedLines(table, row.row, true);
+        for (auto it = table.carried.begin(); it != table.carried.end();) {
+            if (it->lastRow != row.row) {
+                ++it;
+                continue;
+            }
+            ending.push_back(std::move(*it));
+            it = table.carried.erase(it);
+        }
+        for (MergedCell& merged : ending) {
+            CellLayout cell;
+            cell.column = merged.cell.column;
+            cell.columnSpan = merged.cell.columnSpan;
+            cell.x = merged.cell.x - merged.columnX;
+            cell.width = merged.cell.width;
+            cell.fill = merged.cell.fill;
+            cell.borders = merged.cell.borders;
+            cell.vAlign = "top";
+            for (PageBlock& block : merged.blocks) {
+                table.folded.insert(block.blockId);
+                for (LayoutLine& line : block.lines) {
+                    line.y += merged.padding;
+                    line.shiftX(-merged.columnX);
+                }
+            }
+            cell.blocks = std::move(merged.blocks);
+            cell.height = linesBottom(cell.blocks) + merged.below;
+            cells.push_back(std::move(cell));
+        }
+        return true;
+    }
+
+    // `row` with `cells` beside its own, in order across, and as tall as the tallest.
+    static TableRowLayout withCells(const TableRowLayout& row, const std::vector<CellLayout>& cells)
+    {
+        TableRowLayout out = row;
+        for (const CellLayout& cell : cells) {
+            out.height = std::max(out.height, cell.height);
+            out.cells.push_back(cell);
+        }
+        std::stable_sort(out.cells.begin(), out.cells.end(),
+                         [](const CellLayout& a, const CellLayout& b) { return a.x < b.x; });
+        return out;
     }
 
     // The merged cells carried past a break start again at the top of the first row placed
@@ -579,7 +706,8 @@ private:
         for (MergedCell& carried : table.carried) {
             if (carried.lastRow < rowIndex) continue;
             const double dx = columnX_ - carried.columnX;
-            MergedCell merged{carried.firstRow, carried.lastRow, carried.cell, columnX_, carried.padding, {}, {}};
+            MergedCell merged{carried.firstRow, carried.lastRow, carried.cell, columnX_, carried.padding, carried.below,
+                              {}, {}};
             merged.cell.x += dx;
             merged.cell.rowSpan = carried.lastRow - rowIndex + 1;
             for (PageBlock& block : carried.blocks) {
@@ -620,6 +748,8 @@ private:
                 if (mergedDown) {
                     merged.placed.push_back(p.body.size());
                     if (merged.placed.size() == 1 && !cellBlock.lines.empty()) merged.padding = cellBlock.lines.front().y;
+                    if (!cellBlock.lines.empty())
+                        merged.below = std::max(cell.height - cellBlock.lines.back().y - cellBlock.lines.back().height, 0.0);
                 }
                 core::chargeWork(kPageBlockBytes + cellBlock.blockId.size());
                 PageBlock copy{cellBlock.blockId, {}, repeated};

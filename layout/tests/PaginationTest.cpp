@@ -704,7 +704,8 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
     // page takes the cell's lines that are left and hands on those below its break: each page
     // kept room for all of them (200 MB here), and the rows beside them moved once per
     // paragraph handed on. The sanitizer's quarantine keeps what the pages give back: there
-    // the bound only catches a runaway.
+    // the bound only catches a runaway. A page holds 49 of the cell's lines beside its eight
+    // rows, so the cell has lines left after the last row's page: six more pages take them.
     const long boundMiB = nolvar::test::underSanitizer() ? 1024 : 112;
     nolvar::test::expectBounded("15,000 paragraphs merged down over 300 pages", [] {
         PageFixture f;
@@ -739,7 +740,7 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
         std::size_t beside = 0;
         for (const auto& page : engine.pages())
             for (const auto& block : page.body) (block.blockId[0] == 'm' ? merged : beside) += block.lines.size();
-        return engine.pages().size() == 301 && merged == 15000 && beside == 2400;
+        return engine.pages().size() == 307 && merged == 15000 && beside == 2400;
     }, boundMiB, 10, 120);
 }
 
@@ -807,5 +808,77 @@ TEST(Pagination, CellsMergedDownGoOnPastThePageBreak)
         EXPECT_EQ(cells, c.cells) << c.words;
         EXPECT_EQ(lines, c.words / 2) << c.words;
         EXPECT_EQ(perPage.front(), c.linesOnFirstPage) << c.words;
+    }
+}
+
+TEST(Pagination, AMergedCellTallerThanItsRowsIsCutOverPagesWithItsLastRow)
+{
+    // Rows of 100 px in two 200 px columns, each with one line in the second column; the first
+    // column is one cell merged over all of them, holding one-line paragraphs of 16 px, far
+    // more than its rows hold. The last row grows to take the rest, and it and the cell's lines
+    // in it are cut over the pages of 800 px: none runs past a page's bottom, none is lost or
+    // repeated.
+    struct Case {
+        int rows;
+        bool header; // the first row repeats at the top of every page, beside nothing merged
+        int paragraphs;
+        std::size_t pages;
+    };
+    const std::vector<Case> cases = {
+        {3, false, 150, 4},  // the cell starts on the page its last row is cut on
+        {9, false, 150, 4},  // the last row is the first past the break
+        {12, false, 150, 4}, // the last row comes after rows beside the cell on the next page
+        {10, true, 150, 4},  // past the break, repeated header rows take room from the cell's lines
+        // What the cell has left at the break fits a page, but not below the repeated header.
+        {9, true, 90, 3},
+    };
+    for (const Case& c : cases) {
+        PageFixture f;
+        Block& t = f.table("t", std::vector<int>(static_cast<std::size_t>(c.rows), 100));
+        t.table.cols = {3000, 3000};
+        const int first = c.header ? 1 : 0;
+        if (c.header) {
+            t.table.props.set("repeatHeader", true);
+            t.table.rows[0].extras = Json::object({{"header", true}});
+        }
+        for (int r = 0; r < c.rows; ++r) {
+            auto& row = t.table.rows[static_cast<std::size_t>(r)];
+            row.cells.resize(2);
+            if (r >= first) row.cells[0].vMerge = r == first ? "restart" : "continue";
+        }
+        const std::string sec = t.sec;
+        auto cellParagraph = [&](const std::string& id, int row, int col, const std::u16string& text) {
+            nolvar::model::CellRef ref;
+            ref.tableId = "t";
+            ref.row = row;
+            ref.col = col;
+            Block p = nolvar::model::makeCellParagraph(id, sec, ref);
+            p.para = nolvar::test::singleSpaced();
+            p.runs = {text12(text)};
+            f.doc.blocks.push_back(std::move(p));
+        };
+        for (int i = 0; i < c.paragraphs; ++i) cellParagraph("m" + std::to_string(i), first, 0, u"a");
+        for (int r = 0; r < c.rows; ++r) cellParagraph("r" + std::to_string(r), r, 1, u"b");
+        f.line("after", 20);
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+
+        std::vector<int> merged; // the merged cell's paragraphs in the order they are placed
+        int beside = 0;
+        for (const auto& page : engine.pages()) {
+            for (const auto& block : page.body)
+                for (const auto& line : block.lines) {
+                    EXPECT_LE(line.y + line.height, page.bodyBottom + 0.01) << c.rows << " " << block.blockId;
+                    EXPECT_GE(line.y, page.bodyTop - 0.01) << c.rows << " " << block.blockId;
+                    if (block.blockId[0] == 'm') merged.push_back(std::stoi(block.blockId.substr(1)));
+                    if (block.blockId[0] == 'r' && !block.repeated) ++beside;
+                }
+            for (const auto& row : page.tables) EXPECT_LE(row.y + row.height, page.bodyBottom + 0.01) << c.rows;
+        }
+        std::vector<int> expected(static_cast<std::size_t>(c.paragraphs));
+        for (int i = 0; i < c.paragraphs; ++i) expected[static_cast<std::size_t>(i)] = i;
+        EXPECT_EQ(merged, expected) << c.rows;
+        EXPECT_EQ(beside, c.rows) << c.rows;
+        EXPECT_EQ(engine.pages().size(), c.pages) << c.rows;
     }
 }
