@@ -460,13 +460,10 @@ private:
         for (int i = 0; i < rowCount; ++i) {
             const TableRowLayout* row = &(*rowList)[static_cast<std::size_t>(i)];
             std::vector<std::size_t> refs = rowNoteRefs(table, *row);
-            // The row with the lines of the merged cells ending in it, when it takes them in.
+            // The row as tall as the merged cells ending in it reach, or with their lines taken in.
             TableRowLayout folded;
             std::vector<CellLayout> foldedCells;
-            if (foldEndingCells(table, *row, foldedCells)) {
-                folded = withCells(*row, foldedCells);
-                row = &folded;
-            }
+            row = withEndingCells(table, *row, foldedCells, folded);
             const bool fits = y_ + row->height + noteExtra(refs) <= pageAvailableBottom(page()) + kPageFitTolerance;
             if (!fits && pageHasContent(page()) && !splitsHere(*row)) {
                 carryMergedCells(table, i);
@@ -480,10 +477,6 @@ private:
                     if (static_cast<int>(rowList->size()) != rowCount) return;
                     row = &(*rowList)[static_cast<std::size_t>(i)];
                     refs = rowNoteRefs(table, *row);
-                    if (!foldedCells.empty()) {
-                        folded = withCells(*row, foldedCells);
-                        row = &folded;
-                    }
                     headerHeight = 0.0;
                     for (int h = 0; h < headers; ++h) headerHeight += (*rowList)[static_cast<std::size_t>(h)].height;
                 }
@@ -492,10 +485,8 @@ private:
                     budget -= headers;
                     for (int h = 0; h < headers; ++h) y_ += placeRow(table, (*rowList)[static_cast<std::size_t>(h)], true);
                 }
-                if (row != &folded && foldEndingCells(table, *row, foldedCells)) {
-                    folded = withCells(*row, foldedCells);
-                    row = &folded;
-                }
+                // What the merged cells reached on the page left goes on past the break.
+                row = withEndingCells(table, (*rowList)[static_cast<std::size_t>(i)], foldedCells, folded);
             }
             // A row taller than the room it has at the top of a page or column goes on over the
             // next ones, split at line boundaries of its cells; rows that fit move whole.
@@ -615,45 +606,71 @@ private:
         return bottom;
     }
 
-    // A merged cell's last row is grown to hold what the cell has left, but the cell's lines
-    // stay with its first row: a last row taller than the room it has would be cut without
-    // them, and they would all run on past the page's bottom. When the lines that reach into
-    // `row` need more room than it has left on the page (than a whole page, for a cell that
-    // started on this page), they become cells of the row of their own, added to `cells`, cut
-    // over pages with it.
-    bool foldEndingCells(TableContext& table, const TableRowLayout& row, std::vector<CellLayout>& cells)
-    {
-        const Page& p = page();
-        double height = row.height;
+    // How far below the cursor the merged cells that end in `row` reach, their bottom margin
+    // included, and whether such cells were carried past a break or are open on this page.
+    struct EndingReach {
+        double height = 0.0;
         bool carried = false;
+        bool open = false;
+    };
+
+    EndingReach endingReach(const TableContext& table, const TableRowLayout& row) const
+    {
+        EndingReach reach;
         for (const MergedCell& merged : table.carried) {
             if (merged.lastRow != row.row) continue;
-            carried = true;
-            height = std::max(height, merged.padding + linesBottom(merged.blocks) + merged.below);
+            reach.carried = true;
+            reach.height = std::max(reach.height, merged.padding + linesBottom(merged.blocks) + merged.below);
         }
-        bool open = false;
+        const Page& p = e_.pages.back();
         for (const MergedCell& merged : table.open) {
             if (merged.lastRow != row.row || merged.firstRow == row.row) continue;
-            double cut = -1.0;
-            double bottom = 0.0;
             for (const std::size_t index : merged.placed)
                 for (const LayoutLine& line : p.body[index].lines) {
                     if (line.y + line.height <= y_ + kPageFitTolerance) continue;
-                    if (cut < 0.0 || line.y < cut) cut = line.y;
-                    bottom = std::max(bottom, line.y + line.height);
+                    reach.open = true;
+                    reach.height = std::max(reach.height, line.y + line.height - y_ + merged.below);
                 }
-            if (cut < 0.0) continue;
-            open = true;
-            height = std::max(height, merged.padding + bottom - cut + merged.below);
         }
-        const bool overflows = y_ + height > pageAvailableBottom(p) + kPageFitTolerance;
-        const bool tallerThanPage = height > p.bodyBottom - p.bodyTop + kPageFitTolerance;
-        if (!(carried && overflows) && !(open && tallerThanPage)) return false;
+        return reach;
+    }
 
+    // A merged cell's last row is grown to hold what the cell has left, but the cell's lines
+    // stay with its first row, and each break the cell goes on past moves them down a little:
+    // they could run on below the last row, over what follows the table, and a last row taller
+    // than the room it has would be cut without them, all of them left past the page's bottom.
+    // So the row is made as tall as those lines reach; and when they need more room than the
+    // row has left on the page (than a whole page, for lines that are on this page), they become
+    // cells of the row of their own, added to `cells`, cut over pages with it. Answers `base`,
+    // or `storage` holding the row to place.
+    const TableRowLayout* withEndingCells(TableContext& table, const TableRowLayout& base,
+                                          std::vector<CellLayout>& cells, TableRowLayout& storage)
+    {
+        const EndingReach reach = endingReach(table, base);
+        const Page& p = page();
+        const bool overflows = y_ + reach.height > pageAvailableBottom(p) + kPageFitTolerance;
+        const bool tallerThanPage = reach.height > p.bodyBottom - p.bodyTop + kPageFitTolerance;
+        const bool past = reach.height > base.height + kPageFitTolerance;
+        const bool takeOpen = reach.open && tallerThanPage;
+        if (takeOpen || (reach.carried && (overflows || past))) takeEndingCells(table, base.row, takeOpen, cells);
+        if (!cells.empty()) {
+            storage = withCells(base, cells);
+            return &storage;
+        }
+        if (!past) return &base;
+        storage = base;
+        storage.height = reach.height;
+        return &storage;
+    }
+
+    // Takes the lines of the merged cells ending in row `rowIndex` that were carried past a
+    // break, and those open on this page with `open`, into `cells` as cells of that row.
+    void takeEndingCells(TableContext& table, int rowIndex, bool open, std::vector<CellLayout>& cells)
+    {
         std::vector<MergedCell> ending;
-        if (open && tallerThanPage) ending = takeMergedLines(table, row.row, true);
+        if (open) ending = takeMergedLines(table, rowIndex, true);
         for (auto it = table.carried.begin(); it != table.carried.end();) {
-            if (it->lastRow != row.row) {
+            if (it->lastRow != rowIndex) {
                 ++it;
                 continue;
             }
@@ -680,7 +697,6 @@ private:
             cell.height = linesBottom(cell.blocks) + merged.below;
             cells.push_back(std::move(cell));
         }
-        return true;
     }
 
     // `row` with `cells` beside its own, in order across, and as tall as the tallest.

@@ -816,8 +816,8 @@ TEST(Pagination, AMergedCellTallerThanItsRowsIsCutOverPagesWithItsLastRow)
     // Rows of 100 px in two 200 px columns, each with one line in the second column; the first
     // column is one cell merged over all of them, holding one-line paragraphs of 16 px, far
     // more than its rows hold. The last row grows to take the rest, and it and the cell's lines
-    // in it are cut over the pages of 800 px: none runs past a page's bottom, none is lost or
-    // repeated.
+    // in it are cut over the pages of 800 px: none runs past a page's bottom or its table's,
+    // none is lost or repeated.
     struct Case {
         int rows;
         bool header; // the first row repeats at the top of every page, beside nothing merged
@@ -831,6 +831,12 @@ TEST(Pagination, AMergedCellTallerThanItsRowsIsCutOverPagesWithItsLastRow)
         {10, true, 150, 4},  // past the break, repeated header rows take room from the cell's lines
         // What the cell has left at the break fits a page, but not below the repeated header.
         {9, true, 90, 3},
+        // Each break moves the cell's lines left down a little: its last row is as tall as they
+        // reach, so they do not run on over what follows the table.
+        {12, false, 100, 3},
+        {12, false, 110, 3},
+        {20, false, 140, 3},
+        {10, true, 110, 3},
     };
     for (const Case& c : cases) {
         PageFixture f;
@@ -866,8 +872,13 @@ TEST(Pagination, AMergedCellTallerThanItsRowsIsCutOverPagesWithItsLastRow)
         std::vector<int> merged; // the merged cell's paragraphs in the order they are placed
         int beside = 0;
         for (const auto& page : engine.pages()) {
+            double tableBottom = 0.0;
+            for (const auto& row : page.tables) tableBottom = std::max(tableBottom, row.y + row.height);
             for (const auto& block : page.body)
                 for (const auto& line : block.lines) {
+                    if (block.blockId[0] == 'm') {
+                        EXPECT_LE(line.y + line.height, tableBottom + 0.01) << c.rows;
+                    }
                     EXPECT_LE(line.y + line.height, page.bodyBottom + 0.01) << c.rows << " " << block.blockId;
                     EXPECT_GE(line.y, page.bodyTop - 0.01) << c.rows << " " << block.blockId;
                     if (block.blockId[0] == 'm') merged.push_back(std::stoi(block.blockId.substr(1)));
