@@ -40,17 +40,7 @@ std::vector<Json> DocxImporter::readBody(const io::XmlNode& root) {
     std::vector<Json> blocks;
     const io::XmlNode* lastSection = nullptr;
     if (body) readBlocks(body->elements(), blocks, &lastSection, nullptr);
-    // A bookmark after the body's last paragraph marks the end of the text: the end of that
-    // paragraph, where a link or a reference to it still finds it.
-    if (!bookmarksBeforeParagraph.empty()) {
-        const auto last = std::find_if(blocks.rbegin(), blocks.rend(),
-                                       [](const Json& block) { return block["t"].stringRef() == "p"; });
-        if (last != blocks.rend()) {
-            const std::string& id = (*last)["id"].stringRef();
-            const std::int32_t end = runsLength((*last)["runs"].arrayRef());
-            for (const std::string& name : bookmarksBeforeParagraph) addBookmark(name, id, end);
-        }
-    }
+    endPendingBookmarks(blocks, 0);
     bookmarksBeforeParagraph.clear();
     // The body's own w:sectPr closes it: a walk cut at the block limit never reaches it, yet the
     // page setup and headers of the last section are still the document's.
@@ -105,6 +95,19 @@ void DocxImporter::readBlocks(const std::vector<const io::XmlNode*>& nodes, std:
             addWarning(messages::unsupportedBlock(node->localName()));
         }
     }
+}
+
+void DocxImporter::endPendingBookmarks(const std::vector<Json>& blocks, std::size_t first) {
+    // A bookmark after the last paragraph marks the end of the text: the end of that paragraph,
+    // where a link or a reference to it still finds it, not the start of whatever comes next.
+    if (bookmarksBeforeParagraph.empty() || first >= blocks.size()) return;
+    const auto last = std::find_if(blocks.rbegin(), blocks.rend() - static_cast<std::ptrdiff_t>(first),
+                                   [](const Json& block) { return block["t"].stringRef() == "p"; });
+    if (last == blocks.rend() - static_cast<std::ptrdiff_t>(first)) return;
+    const std::string& id = (*last)["id"].stringRef();
+    const std::int32_t end = runsLength((*last)["runs"].arrayRef());
+    for (const std::string& name : bookmarksBeforeParagraph) addBookmark(name, id, end);
+    bookmarksBeforeParagraph.clear();
 }
 
 std::size_t DocxImporter::flowBlocks(const std::vector<Json>& blocks) const {

@@ -168,6 +168,10 @@ public:
     void readBlocks(const std::vector<const io::XmlNode*>& nodes, std::vector<core::Json>& blocks,
                     const io::XmlNode** lastSection, const core::Json* pendingCell);
     void addParagraphBlock(const io::XmlNode& p, std::vector<core::Json>& blocks, const core::Json* pendingCell);
+    // Bookmarks still waiting for a paragraph when a run of content (the body, a cell, a header
+    // part) has ended: they mark the end of the last paragraph of `blocks` from `first` on. With
+    // no paragraph there they keep waiting.
+    void endPendingBookmarks(const std::vector<core::Json>& blocks, std::size_t first);
     // Blocks of `blocks` outside table cells, with the ones held back and the omitted section
     // breaks: what the block limit counts.
     std::size_t flowBlocks(const std::vector<core::Json>& blocks) const;
@@ -319,7 +323,8 @@ public:
     std::vector<std::string> pointComments;
     core::Json bookmarks = core::Json::array();
     std::map<std::string, std::string, std::less<>> bookmarkBlocks;
-    // Bookmarks that start between blocks: they mark the start of the next paragraph read.
+    // Bookmarks that start between blocks: they mark the start of the next paragraph read, or
+    // the end of the last one when their content ends first (endPendingBookmarks).
     std::vector<std::string> bookmarksBeforeParagraph;
     // UTF-16 lengths of the blocks a comment range may end in: kept only when the package has
     // comments (note blocks keep theirs always).

@@ -158,6 +158,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
         headerFooterBlocks.push_back(std::move(block));
         return true;
     };
+    const std::size_t first = headerFooterBlocks.size();
     bool room = true;
     for (const io::XmlNode* child : root->elements()) {
         if (!room) break;
@@ -176,6 +177,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
         for (Json& block : blocks)
             if (block["t"].asString() == "p" && !(room = take(block))) break;
     }
+    endPendingBookmarks(headerFooterBlocks, first);
 
     rels = std::move(savedRels);
     currentPart = std::move(savedPart);

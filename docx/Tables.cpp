@@ -161,7 +161,9 @@ private:
         const std::size_t flow = blocksInFlight();
         const std::size_t outerCells = std::exchange(in.cellParagraphsInList, loose ? looseCellParagraphs : 0);
         in.blocksHeldOutside = flow - in.omittedBreakParagraphs - own;
+        const std::size_t first = list.size();
         in.readBlocks(node.elements(), list, nullptr, cell);
+        in.endPendingBookmarks(list, first);
         if (loose) looseCellParagraphs = in.cellParagraphsInList;
         in.cellParagraphsInList = outerCells;
         in.blocksHeldOutside = heldOutside;
@@ -364,8 +366,12 @@ void DocxImporter::readTable(const io::XmlNode& tbl, std::vector<Json>& blocks, 
     addWarning(messages::kNestedTables);
     for (const io::XmlNode* row : rowsOf(tbl)) {
         if (!isWordElement(*row, "tr")) continue;
-        for (const io::XmlNode* cell : cellsOf(*row))
-            if (isWordElement(*cell, "tc")) readBlocks(cell->elements(), blocks, nullptr, pendingCell);
+        for (const io::XmlNode* cell : cellsOf(*row)) {
+            if (!isWordElement(*cell, "tc")) continue;
+            const std::size_t first = blocks.size();
+            readBlocks(cell->elements(), blocks, nullptr, pendingCell);
+            endPendingBookmarks(blocks, first);
+        }
     }
 }
 

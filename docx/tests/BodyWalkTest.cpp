@@ -80,6 +80,37 @@ TEST(BodyWalk, BookmarksBetweenBlocksMarkTheNextParagraph) {
     EXPECT_EQ(toc.importer->bookmarkBlocks.at("_Toc1"), "b1");
 }
 
+TEST(BodyWalk, BookmarksAfterACellsLastParagraphMarkItsEnd) {
+    // "text@offset" of the paragraph each bookmark marks.
+    const auto places = [](const ReadBody& doc) {
+        std::vector<std::string> out;
+        for (const Json& bookmark : doc.importer->bookmarks.arrayRef())
+            for (const Json& block : doc.blocks)
+                if (block["id"] == bookmark["blockId"])
+                    out.push_back((block["runs"].arrayRef().empty() ? "" : block["runs"].at(0)["text"].asString()) +
+                                  "@" + std::to_string(bookmark["offset"].asInt()));
+        return out;
+    };
+    const std::string mark = "<w:bookmarkStart w:id=\"1\" w:name=\"m\"/><w:bookmarkEnd w:id=\"1\"/>";
+    const auto table = [](const std::string& cells) { return "<w:tbl><w:tr>" + cells + "</w:tr></w:tbl>"; };
+    const auto cell = [](const std::string& content) { return "<w:tc>" + content + "</w:tc>"; };
+    struct Case { std::string body; std::string place; };
+    const std::vector<Case> cases = {
+        {table(cell(para("one") + mark) + cell(para("two"))), "one@3"},
+        {table(cell(para("a") + para("bcd") + mark)) + para("after"), "bcd@3"},
+        {table(cell(mark + para("one")) + cell(para("two"))), "one@0"},
+        {table(cell(para("one")) + cell(mark + para("two"))), "two@0"},
+        // A nested table is flattened into its cell; its own cells still end where they end.
+        {table(cell(table(cell(para("in") + mark) + cell(para("next"))) + para("out"))), "in@2"},
+        {table(cell(para("in") + table(cell(para("nest"))) + mark)) + para("after"), "nest@4"},
+    };
+    for (const Case& c : cases) {
+        ReadBody doc(c.body + "<w:sectPr/>");
+        EXPECT_EQ(places(doc), (std::vector<std::string>{c.place})) << c.body;
+        EXPECT_TRUE(doc.importer->bookmarksBeforeParagraph.empty()) << c.body;
+    }
+}
+
 TEST(BodyWalk, PageColorFromBackground) {
     struct Case { const char* color; std::optional<std::string> page; };
     for (const Case& c : std::vector<Case>{{"ff0000", "#FF0000"}, {"auto", std::nullopt}, {"red", std::nullopt}}) {

@@ -192,6 +192,28 @@ TEST(ImportSections, HeaderContentStaysInItsPart) {
     EXPECT_TRUE(in.idsUnique());
 }
 
+TEST(ImportSections, HeaderBookmarksMarkTheirParagraphs) {
+    const std::string mark = "<w:bookmarkStart w:id=\"1\" w:name=\"m\"/><w:bookmarkEnd w:id=\"1\"/>";
+    struct Case { std::string header; std::string place; };
+    const std::vector<Case> cases = {
+        // After the part's last paragraph: the end of that paragraph's text.
+        {paragraph("h1") + mark, "h1@2"},
+        {paragraph("h1") + paragraph("abc") + mark, "abc@3"},
+        {paragraph("h1") + mark + paragraph("h2"), "h2@0"},
+        {"<w:p><w:r><w:t>h1</w:t></w:r>" + mark + "</w:p>", "h1@2"},
+    };
+    for (const Case& c : cases) {
+        const Imported in = importBody(paragraph("cuerpo") + "<w:sectPr><w:headerReference r:id=\"rH\"/></w:sectPr>",
+                                       headerParts(c.header));
+        ASSERT_EQ(in.doc["bookmarks"].size(), 1u) << c.header;
+        const Json& bookmark = in.doc["bookmarks"].at(0);
+        std::string place;
+        for (const Json& block : in.blocksWith("hf"))
+            if (block["id"] == bookmark["blockId"]) place = textOf(block) + "@" + std::to_string(bookmark["offset"].asInt());
+        EXPECT_EQ(place, c.place) << c.header;
+    }
+}
+
 TEST(ImportSections, BrokenReferencesWarn) {
     const Imported in = importBody(
         paragraph("x") + "<w:sectPr><w:headerReference r:id=\"nada\"/><w:footerReference r:id=\"rF\"/></w:sectPr>",
