@@ -4,16 +4,9 @@
 #include <utility>
 
 #include "model/Block.h"
+#include "model/Build.h"
 
 namespace nolvar::edit {
-
-namespace {
-
-int runLength(const model::Inline& run) {
-    return run.kind == model::InlineKind::Text ? static_cast<int>(run.text.size()) : 1;
-}
-
-} // namespace
 
 void ParagraphHead::setAsideBefore(model::Block& block, int offset) {
     std::size_t count = 0;

@@ -6,16 +6,9 @@
 #include <utility>
 
 #include "model/Block.h"
+#include "model/Build.h"
 
 namespace nolvar::edit {
-
-namespace {
-
-int runLength(const model::Inline& run) {
-    return run.kind == model::InlineKind::Text ? static_cast<int>(run.text.size()) : 1;
-}
-
-} // namespace
 
 ParagraphTail::ParagraphTail(model::Block& block, int offset) : offset_(offset) {
     const auto first = block.runs.begin() + block.splitRunAt(offset);

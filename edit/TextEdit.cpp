@@ -26,10 +26,6 @@ constexpr std::string_view kTypingLabel = "Escribir";
 
 bool collapsed(const Range& r) { return r.anchor == r.focus; }
 
-int runLength(const model::Inline& run) {
-    return run.kind == model::InlineKind::Text ? static_cast<int>(run.text.size()) : 1;
-}
-
 bool endsWord(char16_t u) {
     return u == 0x09 || u == 0x20 || u == 0xA0 || (u >= 0x2000 && u <= 0x200A) || u == 0x3000;
 }

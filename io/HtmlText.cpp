@@ -91,16 +91,22 @@ void appendHtmlText(std::u16string_view text, std::string& out) {
 
 namespace {
 
-// The second byte of C2 80 to C2 9F, the C1 controls.
-bool isC1Tail(unsigned char byte) { return byte >= 0x80 && byte < 0xA0; }
-
-bool isDroppedControl(unsigned char byte) {
-    return (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r') || byte == 0x7F;
+// How many bytes the character at `at` takes when the page leaves it out, else 0: a C0 control
+// other than the whitespace a page may hold, DEL, or a C1 control (C2 80 to C2 9F).
+std::size_t droppedAt(const std::string& html, std::size_t at) {
+    const auto byte = static_cast<unsigned char>(html[at]);
+    if (byte == 0xC2) {
+        if (at + 1 >= html.size()) return 0;
+        const auto next = static_cast<unsigned char>(html[at + 1]);
+        return next >= 0x80 && next < 0xA0 ? 2 : 0;
+    }
+    const bool control = (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r') || byte == 0x7F;
+    return control ? 1 : 0;
 }
 
-// Where the first byte that may begin a dropped character stands: a C0 control or DEL, or the
-// lead byte C2 of U+0080 to U+00BF. Sixteen bytes at a time: pages are megabytes of plain text.
-std::size_t firstSuspect(const std::string& html) {
+// Where the first character left out stands. Sixteen bytes at a time: pages are megabytes of
+// plain text, where only line feeds and letters such as ¿ (C2 BF) look like one.
+std::size_t firstDropped(const std::string& html) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i c2 = _mm_set1_epi8(static_cast<char>(0xC2));
@@ -109,40 +115,27 @@ std::size_t firstSuspect(const std::string& html) {
     for (; i + 16 <= html.size(); i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(html.data() + i));
         // Signed: bytes from 0x80 are negative, so "below 0x20" also takes them; C2 and DEL
-        // are asked for apart, and the rest of that range is let through below.
+        // are asked for apart.
         const __m128i low = _mm_and_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-1)));
         const __m128i hit = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(bytes, c2), _mm_cmpeq_epi8(bytes, del)));
-        if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0)
-            for (unsigned bits = mask; bits != 0; bits &= bits - 1) {
-                const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
-                const auto byte = static_cast<unsigned char>(html[at]);
-                if (byte != 0xC2 ? isDroppedControl(byte)
-                                 : at + 1 < html.size() && isC1Tail(static_cast<unsigned char>(html[at + 1])))
-                    return at;
-            }
+        for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit)); bits != 0; bits &= bits - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
+            if (droppedAt(html, at) != 0) return at;
+        }
     }
 #endif
-    for (; i < html.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(html[i]);
-        if (byte == 0xC2 ? i + 1 < html.size() && isC1Tail(static_cast<unsigned char>(html[i + 1]))
-                         : isDroppedControl(byte))
-            return i;
-    }
+    for (; i < html.size(); ++i)
+        if (droppedAt(html, i) != 0) return i;
     return html.size();
 }
 
 } // namespace
 
 void dropHtmlControlCharacters(std::string& html) {
-    std::size_t write = firstSuspect(html);
+    std::size_t write = firstDropped(html);
     for (std::size_t read = write; read < html.size();) {
-        const auto byte = static_cast<unsigned char>(html[read]);
-        if (byte == 0xC2 && read + 1 < html.size() && isC1Tail(static_cast<unsigned char>(html[read + 1]))) {
-            read += 2;
-            continue;
-        }
-        if (isDroppedControl(byte)) {
-            ++read;
+        if (const std::size_t dropped = droppedAt(html, read); dropped != 0) {
+            read += dropped;
             continue;
         }
         html[write++] = html[read++];

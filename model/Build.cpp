@@ -157,6 +157,8 @@ Inline makeBreak(std::string type) {
     return run;
 }
 
+int runLength(const Inline& run) { return run.kind == InlineKind::Text ? static_cast<int>(run.text.size()) : 1; }
+
 int paragraphLength(const Block& block) {
     if (block.kind != BlockKind::Paragraph) return 0;
     long long length = 0;

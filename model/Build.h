@@ -17,6 +17,7 @@ Inline makeText(std::u16string text, core::Json props);
 Inline makeTab();
 Inline makeBreak(std::string type);
 // A text run counts its UTF-16 units, every other run 1; a non-paragraph block has length 0.
+int runLength(const Inline& run);
 int paragraphLength(const Block& block);
 
 } // namespace nolvar::model

@@ -13,8 +13,6 @@ using core::Json;
 
 namespace {
 
-int runLength(const Inline& run) { return run.kind == InlineKind::Text ? static_cast<int>(run.text.size()) : 1; }
-
 int clampOffset(int offset, int length) { return offset < 0 ? 0 : std::min(offset, length); }
 
 } // namespace

@@ -7,25 +7,46 @@ namespace nolvar::model {
 
 using core::Json;
 
-std::vector<const Style*> styleChain(const std::vector<Style>& styles, std::string_view name) {
-    std::unordered_map<std::string_view, const Style*> byId;
+namespace {
+
+using StyleIndex = std::unordered_map<std::string_view, const Style*>;
+
+void indexStyles(const std::vector<Style>& styles, StyleIndex& byId) {
     byId.reserve(styles.size());
     for (const Style& s : styles) byId[s.id] = &s; // the last style of an id wins
+}
 
+// The style of `name` (or "Normal" when no style has that id) and those it is based on, leaf
+// first, up to one for which `stop` holds (left out), one without a parent in the index, or
+// one met before: then `cycle` is set.
+template <typename Stop>
+std::vector<const Style*> walkUp(const StyleIndex& byId, std::string_view name, bool& cycle, const Stop& stop) {
+    cycle = false;
     auto found = byId.find(name);
     if (found == byId.end()) found = byId.find("Normal");
-    if (found == byId.end()) return {};
-
     std::vector<const Style*> walk;
     std::unordered_set<std::string_view> visited;
-    const Style* current = found->second;
-    while (current) {
-        if (!visited.insert(current->id).second) break; // a cycle
+    const Style* current = found == byId.end() ? nullptr : found->second;
+    while (current && !stop(*current)) {
+        if (!visited.insert(current->id).second) {
+            cycle = true;
+            break;
+        }
         walk.push_back(current);
         if (!current->basedOn) break;
         const auto parent = byId.find(*current->basedOn);
         current = parent == byId.end() ? nullptr : parent->second;
     }
+    return walk;
+}
+
+} // namespace
+
+std::vector<const Style*> styleChain(const std::vector<Style>& styles, std::string_view name) {
+    StyleIndex byId;
+    indexStyles(styles, byId);
+    bool cycle = false;
+    const std::vector<const Style*> walk = walkUp(byId, name, cycle, [](const Style&) { return false; });
     return {walk.rbegin(), walk.rend()};
 }
 
@@ -49,37 +70,18 @@ const ResolvedStyle& resolveStyle(const Document& doc, std::string_view name) {
     StyleCache& cache = *doc.styleCache;
     if (auto hit = cache.resolved.find(name); hit != cache.resolved.end()) return hit->second;
 
-    if (!cache.indexed) {
-        cache.byId.reserve(doc.styles.size());
-        for (const Style& s : doc.styles) cache.byId[s.id] = &s; // the last style of an id wins
-        cache.indexed = true;
-    }
-    auto found = cache.byId.find(name);
-    if (found == cache.byId.end()) found = cache.byId.find("Normal");
-
+    if (cache.byId.empty()) indexStyles(doc.styles, cache.byId);
     // The chain is walked up only to the first style already resolved down from a root: a
     // chain that reaches one goes on as that style's own chain, which meets no style below it
     // (that would be a cycle, and its chain has none). A cycle ends the walk as it ends the
     // chain, and what is resolved on such a walk stands for the name asked only.
-    std::vector<const Style*> walk;
-    std::unordered_set<std::string_view> visited;
     const ResolvedStyle* base = nullptr;
     bool cycle = false;
-    const Style* current = found == cache.byId.end() ? nullptr : found->second;
-    while (current) {
-        if (const auto known = cache.rooted.find(current->id); known != cache.rooted.end()) {
-            base = known->second;
-            break;
-        }
-        if (!visited.insert(current->id).second) {
-            cycle = true;
-            break;
-        }
-        walk.push_back(current);
-        if (!current->basedOn) break;
-        const auto parent = cache.byId.find(*current->basedOn);
-        current = parent == cache.byId.end() ? nullptr : parent->second;
-    }
+    const std::vector<const Style*> walk = walkUp(cache.byId, name, cycle, [&](const Style& style) {
+        const auto known = cache.rooted.find(style.id);
+        if (known != cache.rooted.end()) base = known->second;
+        return base != nullptr;
+    });
 
     ResolvedStyle merged = base ? *base : ResolvedStyle{defaultCharProps(), defaultParaProps()};
     for (auto s = walk.rbegin(); s != walk.rend(); ++s) {

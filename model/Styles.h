@@ -39,7 +39,6 @@ struct StyleCache {
     // rather than in a cycle, which a style based on them can start from.
     std::unordered_map<std::string_view, const Style*> byId;
     std::unordered_map<std::string_view, const ResolvedStyle*> rooted;
-    bool indexed = false;
 };
 
 // The chain of `name` (or of "Normal" when no style has that id), root first. The last style
