@@ -87,6 +87,9 @@ private:
     // Where a column of this page starts: the body's top, or below what a continuous section
     // start left above it.
     double columnTop_ = 0.0;
+    // Nothing but repeated header rows stands in the current column yet: what comes first
+    // there stays however tall it is, as it could not fit anywhere else.
+    bool columnEmpty_ = true;
     std::optional<std::string> previousStyle_;
     bool previousContextual_ = false;
     // Blocks placed so far by id: the measure cache's occurrence of the next one.
@@ -135,6 +138,7 @@ private:
         do {
             geometry_ = e_.startPage(section);
             y_ = columnTop_ = page().bodyTop;
+            columnEmpty_ = true;
             pendingAfter_ = 0.0;
             column_ = 0;
             columnX_ = 0.0;
@@ -202,6 +206,7 @@ private:
             ++column_;
             columnX_ = geometry_.columnX[static_cast<std::size_t>(column_)];
             y_ = columnTop_;
+            columnEmpty_ = true;
             return;
         }
         openPage(section);
@@ -347,6 +352,7 @@ private:
             line.shiftX(columnX_);
             line.placeAnchoredObjects(geometry_);
             y_ += line.height;
+            columnEmpty_ = false;
             ++placed;
             reserveNotes(refs);
         }
@@ -381,6 +387,7 @@ private:
         diagram.height = height;
         page().diagrams.push_back(std::move(diagram));
         y_ += height;
+        columnEmpty_ = false;
     }
 
     // A cell merged over the rows below it, as placed on one page or column: its blocks there
@@ -395,6 +402,8 @@ private:
         double below = 0.0;   // from the cell's last line to its bottom
         std::vector<std::size_t> placed;
         std::vector<PageBlock> blocks;
+        // Placed first in its column: a first line there taller than the column stays.
+        bool top = false;
     };
 
     struct TableContext {
@@ -495,7 +504,8 @@ private:
                    pageAvailableBottom(page()) + kPageFitTolerance) {
                 if (!rest) rest.emplace(*row);
                 TableRowLayout first;
-                if (!rest->cutOff(pageAvailableBottom(page()) - y_, first)) break;
+                // Where the part opens its column, its cells' first lines stay however tall.
+                if (!rest->cutOff(pageAvailableBottom(page()) - y_, first, columnEmpty_)) break;
                 const std::vector<std::size_t> firstRefs = rowNoteRefs(table, first);
                 y_ += placeRow(table, first, false);
                 reserveNotes(firstRefs);
@@ -547,10 +557,15 @@ private:
                 if (endingThere) stay.push_back(std::move(merged));
                 continue;
             }
+            // A first line that opens its column and runs past the page stays, as it would on
+            // any page; the lines after it go on.
+            const LayoutLine* kept = endingThere || !merged.top ? nullptr : firstLine(p, merged.placed);
+            if (kept && kept->y + kept->height <= pageAvailableBottom(p) + kPageFitTolerance) kept = nullptr;
             double cut = -1.0;
             for (const std::size_t index : merged.placed)
                 for (const LayoutLine& line : p.body[index].lines)
-                    if (line.y + line.height > y_ + kPageFitTolerance && (cut < 0.0 || line.y < cut)) cut = line.y;
+                    if (&line != kept && line.y + line.height > y_ + kPageFitTolerance && (cut < 0.0 || line.y < cut))
+                        cut = line.y;
             MergedCell next{merged.firstRow, merged.lastRow, merged.cell, merged.columnX, merged.padding, merged.below,
                             {}, {}};
             for (const std::size_t index : merged.placed) {
@@ -595,6 +610,16 @@ private:
         // what it keeps is far less than what it had room for, on every page the cell runs over.
         if (p.body.capacity() > 2 * p.body.size() + 64) p.body.shrink_to_fit();
         return taken;
+    }
+
+    // The highest of the lines of the blocks `placed` of the page; null for none.
+    static const LayoutLine* firstLine(const Page& p, const std::vector<std::size_t>& placed)
+    {
+        const LayoutLine* first = nullptr;
+        for (const std::size_t index : placed)
+            for (const LayoutLine& line : p.body[index].lines)
+                if (!first || line.y < first->y) first = &line;
+        return first;
     }
 
     // The bottom of the lowest of the lines, 0 for none.
@@ -715,7 +740,7 @@ private:
     // The merged cells carried past a break start again at the top of the first row placed
     // after it, over the rows they still cover; they are open on this page in turn. Answers
     // whether there were any.
-    bool placeCarriedCells(TableContext& table, int rowIndex, PlacedTable& placed)
+    bool placeCarriedCells(TableContext& table, int rowIndex, PlacedTable& placed, bool top)
     {
         if (table.carried.empty()) return false;
         Page& p = page();
@@ -726,6 +751,7 @@ private:
                               {}, {}};
             merged.cell.x += dx;
             merged.cell.rowSpan = carried.lastRow - rowIndex + 1;
+            merged.top = top;
             for (PageBlock& block : carried.blocks) {
                 for (LayoutLine& line : block.lines) {
                     chargeLine(line);
@@ -756,7 +782,9 @@ private:
         placed.rowCount = static_cast<int>(table.layout->rows.size());
         for (const double x : table.layout->columnX) placed.columnX.push_back(columnX_ + table.layout->offsetX + x);
         Page& p = page();
-        const bool carried = !repeated && placeCarriedCells(table, row.row, placed);
+        const bool top = columnEmpty_;
+        if (!repeated) columnEmpty_ = false;
+        const bool carried = !repeated && placeCarriedCells(table, row.row, placed, top);
         for (const CellLayout& cell : row.cells) {
             const bool mergedDown = !repeated && cell.rowSpan > 1;
             MergedCell merged;
@@ -794,6 +822,7 @@ private:
                 merged.lastRow = row.row + cell.rowSpan - 1;
                 merged.cell = out;
                 merged.columnX = columnX_;
+                merged.top = top;
                 table.open.push_back(std::move(merged));
             }
             placed.cells.push_back(std::move(out));

@@ -20,12 +20,13 @@ struct CellCut {
 
 bool movesOn(const CellCut& c, double y) { return c.cut >= 0.0 && y >= c.cut; }
 
-CellCut measureCut(const std::vector<double>& y, const std::vector<double>& height, double room)
+// With `keepFirst` the first line never moves on, however tall.
+CellCut measureCut(const std::vector<double>& y, const std::vector<double>& height, double room, bool keepFirst)
 {
     CellCut c;
     for (std::size_t i = 0; i < y.size(); ++i) {
         if (c.top < 0.0) c.top = y[i];
-        if (c.cut < 0.0 && y[i] + height[i] > room + kPageFitTolerance) c.cut = y[i];
+        if (c.cut < 0.0 && y[i] + height[i] > room + kPageFitTolerance && !(keepFirst && i == 0)) c.cut = y[i];
         c.bottom = std::max(c.bottom, y[i] + height[i]);
     }
     for (const double at : y)
@@ -63,7 +64,7 @@ bool RowRemainder::splits(const TableRowLayout& row, double room)
                 y.push_back(line.y);
                 height.push_back(line.height);
             }
-        const CellCut c = measureCut(y, height, room);
+        const CellCut c = measureCut(y, height, room, false);
         kept = kept || c.kept;
         moved = moved || c.cut >= 0.0;
     }
@@ -110,14 +111,14 @@ std::vector<PageBlock> RowRemainder::takeLines(std::size_t c, const Keep& keep)
     return out;
 }
 
-bool RowRemainder::cutOff(double room, TableRowLayout& first)
+bool RowRemainder::cutOff(double room, TableRowLayout& first, bool keepFirst)
 {
     std::vector<CellCut> cuts;
     cuts.reserve(cells_.size());
     bool kept = false;
     bool moved = false;
     for (const CellLines& lines : cells_) {
-        cuts.push_back(measureCut(lines.y, lines.height, room));
+        cuts.push_back(measureCut(lines.y, lines.height, room, keepFirst));
         kept = kept || cuts.back().kept;
         moved = moved || cuts.back().cut >= 0.0;
     }
@@ -131,6 +132,9 @@ bool RowRemainder::cutOff(double room, TableRowLayout& first)
         CellLines& lines = cells_[c];
         CellLayout& part = first.cells.emplace_back(cellShell(c));
         part.blocks = takeLines(c, [&](std::size_t i) { return !movesOn(cut, lines.y[i]); });
+        // A first line kept past the room: the part reaches down to hold it.
+        if (keepFirst && !lines.y.empty() && lines.y[0] + lines.height[0] > room + kPageFitTolerance)
+            first.height = std::max(first.height, lines.y[0] + lines.height[0]);
 
         // What moves on goes up to the cell's first line; the rest of the cell's lines leave.
         std::size_t left = 0;

@@ -29,8 +29,11 @@ public:
     bool cut() const { return cut_; }
 
     // Cuts the part that ends within `room` off into `first` (as tall as the room) and keeps
-    // the rest. False, with nothing changed, when no line would stay or none would move.
-    bool cutOff(double room, TableRowLayout& first);
+    // the rest. False, with nothing changed, when no line would stay or none would move. With
+    // `keepFirst` (the part opens its page or column) each cell keeps its first line left
+    // however tall, as the first line of a page does: it runs past the room, the part grows to
+    // hold it, and the lines after it go on.
+    bool cutOff(double room, TableRowLayout& first, bool keepFirst = false);
 
     // What is left, as a row; the remainder is spent.
     TableRowLayout take();

@@ -3,9 +3,12 @@
 // page body, or fill columns of unequal widths.
 #include <gtest/gtest.h>
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <string>
 #include <vector>
 
+#include "testing/PngBytes.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
@@ -119,6 +122,111 @@ TEST_F(LaidOutTextRun, RowTallerThanThePageKeepsEveryWord)
     EXPECT_GE(pageCount, 3) << pages.out;
     EXPECT_EQ(countOf(words, "Cabecera"), static_cast<std::size_t>(pageCount)) << pages.out;
     EXPECT_NE(lines[lines.size() - 2].find("blocks h1 .. after"), std::string::npos) << pages.out;
+}
+
+// The words of each page of a PDF, by pdftotext.
+std::vector<std::vector<std::string>> pageWords(const std::filesystem::path& pdf)
+{
+    std::vector<std::vector<std::string>> pages(1);
+    std::string word;
+    for (const char c : commandOutput("pdftotext -enc UTF-8 " + shellQuote(pdf) + " -") + "\f") {
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r' && c != '\f') {
+            word += c;
+            continue;
+        }
+        if (!word.empty()) pages.back().push_back(std::move(word));
+        word.clear();
+        if (c == '\f') pages.emplace_back();
+    }
+    while (pages.size() > 1 && pages.back().empty()) pages.pop_back();
+    return pages;
+}
+
+// Per page, the words that start with `stem` followed by a digit, joined by spaces; pages
+// joined by " | ".
+std::string wordsByPage(const std::vector<std::vector<std::string>>& pages, const std::string& stem)
+{
+    std::string out;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (i) out += " |";
+        for (const std::string& word : pages[i])
+            if (word.size() > stem.size() && word.starts_with(stem) && word[stem.size()] >= '0' && word[stem.size()] <= '9')
+                out += " " + word;
+    }
+    return out;
+}
+
+// `stem`0 to `stem`(count - 1), once each and in order, over the pages `wordsByPage` lists.
+void expectOnceInOrder(std::string byPage, const std::string& stem, int count)
+{
+    for (std::size_t at = byPage.find(" |"); at != std::string::npos; at = byPage.find(" |")) byPage.erase(at, 2);
+    EXPECT_EQ(byPage, " " + repeatWords(stem, count)) << byPage.substr(0, 300);
+}
+
+TEST_F(LaidOutTextRun, APictureTallerThanThePageInACellKeepsTheWordsAfterIt)
+{
+    // A cell holds "antes0", a picture 1000 px tall (the A4 body is 931 px) and 300 words. The
+    // picture stands alone on a page, running past its bottom as it does in the body, and the
+    // words go on over the pages after it; they all stayed on its page, below its bottom, where
+    // nothing showed them.
+    std::filesystem::create_directories(dir / "media");
+    writeFile(dir / "media" / "pic.png", solidPngBytes(20, 20, juce::Colours::red));
+    const std::string words = repeatWords("w", 300);
+    auto cellParagraphs = [&](int row) {
+        const std::string cell = R"(, "cell": {"tableId": "t", "row": )" + std::to_string(row) + R"(, "col": 0})";
+        return R"({"t": "p", "id": "a")" + cell + R"(, "runs": [{"t": "text", "text": "antes0"}]},
+            {"t": "p", "id": "b")" + cell + R"(, "runs": [{"t": "image", "rid": "pic", "w": 3000, "h": 15000}]},
+            {"t": "p", "id": "c")" + cell + R"(, "runs": [{"t": "text", "text": ")" + words + R"("}]})";
+    };
+    auto beside = [](int row) {
+        return R"({"t": "p", "id": "y)" + std::to_string(row) + R"(", "cell": {"tableId": "t", "row": )" +
+               std::to_string(row) + R"(, "col": 1}, "runs": [{"t": "text", "text": "fila)" + std::to_string(row) +
+               R"("}]})";
+    };
+    // A table of `rows` rows, the first `headers` of them repeated; the cell of row `at`, merged
+    // down to the last row with `merged`, holds the picture.
+    auto table = [&](int rows, int headers, int at, bool merged) {
+        std::string rowList;
+        std::string blocks = cellParagraphs(at);
+        for (int r = 0; r < rows; ++r) {
+            std::string first = R"({"blocks": []})";
+            if (r == at) first = merged ? R"({"blocks": ["a", "b", "c"], "vMerge": "restart"})" : R"({"blocks": ["a", "b", "c"]})";
+            else if (merged && r > at) first = R"({"vMerge": "continue"})";
+            rowList += std::string(r ? ", " : "") + R"({)" + (r < headers ? R"("header": true, )" : "") + R"("cells": [)" +
+                       first + R"(, {"blocks": ["y)" + std::to_string(r) + R"("]}]})";
+            blocks += ", " + beside(r);
+        }
+        return R"({"t": "table", "id": "t", "cols": [4500, 4500], "props": {"repeatHeader": )" +
+               std::string(headers ? "true" : "false") + R"(}, "rows": [)" + rowList + "]}, " + blocks;
+    };
+    struct Case {
+        std::string name;
+        std::string body;
+    };
+    const std::string lead = R"({"t": "p", "id": "lead", "runs": [{"t": "text", "text": "Inicio"}]}, )";
+    const std::vector<Case> cases = {
+        {"one row", table(1, 0, 0, false)},
+        {"below a header row", table(2, 1, 1, false)},
+        {"merged over three rows", table(3, 0, 0, true)},
+        {"merged over sixty rows", lead + table(60, 0, 0, true)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(dir / "d.json", R"({"version": 1, "media": {"pic": {"file": "media/pic.png", "mime": "image/png"}},
+            "body": [)" + c.body + R"(, {"t": "p", "id": "fin", "runs": [{"t": "text", "text": "Fin"}]}]})");
+        const RunResult r = runCli({"convert", "d.json", "d.pdf"}, {}, dir.path());
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto pages = pageWords(dir / "d.pdf");
+        const std::string byPage = wordsByPage(pages, "w");
+        expectOnceInOrder(byPage, "w", 300);
+        // The picture's page holds none of the words, and they follow it.
+        const std::vector<std::string> images = outputLines(commandOutput("pdfimages -list " + shellQuote(dir / "d.pdf")));
+        ASSERT_EQ(images.size(), 3u) << commandOutput("pdfimages -list " + shellQuote(dir / "d.pdf"));
+        const std::size_t picturePage = std::stoul(images[2]);
+        ASSERT_LT(picturePage, pages.size());
+        EXPECT_EQ(wordsByPage({pages[picturePage - 1]}, "w"), "") << byPage.substr(0, 300);
+        EXPECT_EQ(wordsByPage({pages[picturePage]}, "w").substr(0, 4), " w0 ") << byPage.substr(0, 300);
+    }
 }
 
 } // namespace

@@ -893,3 +893,109 @@ TEST(Pagination, AMergedCellTallerThanItsRowsIsCutOverPagesWithItsLastRow)
         EXPECT_EQ(engine.pages().size(), c.pages) << c.rows;
     }
 }
+
+namespace {
+
+// A table of `rows` rows of `rowPx` px (0: as tall as their lines) in `columns` columns of
+// 200 px; with `merged`, the first column of rows `mergedFrom` on is one cell merged down to
+// the last row. Each row's last column holds a 20 px line "b<row>"; the cell at (`at`, 0)
+// holds `lines`, one paragraph "c<i>" a line of that many px.
+void cellTable(PageFixture& f, int rows, int rowPx, int columns, bool merged, int mergedFrom, int at,
+               const std::vector<int>& lines, int headers = 0)
+{
+    Block& t = f.table("t", std::vector<int>(static_cast<std::size_t>(rows), rowPx));
+    t.table.cols.assign(static_cast<std::size_t>(columns), 3000);
+    if (headers > 0) {
+        t.table.props.set("repeatHeader", true);
+        for (int r = 0; r < headers; ++r) t.table.rows[static_cast<std::size_t>(r)].extras = Json::object({{"header", true}});
+    }
+    for (int r = 0; r < rows; ++r) {
+        auto& row = t.table.rows[static_cast<std::size_t>(r)];
+        row.cells.resize(static_cast<std::size_t>(columns));
+        if (merged && r >= mergedFrom) row.cells[0].vMerge = r == mergedFrom ? "restart" : "continue";
+    }
+    const std::string sec = t.sec;
+    auto add = [&](const std::string& id, int row, int col, int px) {
+        nolvar::model::CellRef ref;
+        ref.tableId = "t";
+        ref.row = row;
+        ref.col = col;
+        Block p = nolvar::model::makeCellParagraph(id, sec, ref);
+        p.para = Json::object({{"line", px * 15}, {"lineRule", "exact"}, {"before", 0}, {"after", 0}});
+        p.runs = {text12(u"a")};
+        f.doc.blocks.push_back(std::move(p));
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) add("c" + std::to_string(i), at, 0, lines[i]);
+    for (int r = 0; r < rows; ++r) add("b" + std::to_string(r), r, columns - 1, 20);
+}
+
+// Per page, the lines of blocks whose id starts with `prefix`, top to bottom, "!" after one
+// that runs past the body's bottom; pages joined by " | ".
+std::string linesByPage(const std::vector<Page>& pages, char prefix)
+{
+    std::string out;
+    for (const auto& page : pages) {
+        std::vector<std::pair<double, std::string>> found;
+        for (const auto& block : page.body)
+            if (!block.repeated && !block.blockId.empty() && block.blockId[0] == prefix)
+                for (const auto& line : block.lines)
+                    found.emplace_back(line.y, block.blockId + (line.y + line.height > page.bodyBottom + 0.01 ? "!" : ""));
+        std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        if (!out.empty()) out += " |";
+        for (const auto& [y, id] : found) out += " " + id;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Pagination, ALineTallerThanThePageInACellStandsAloneOnItsPage)
+{
+    // A cell holds a line of 20 px, one of 1000 px, taller than the 800 px body, and eight of
+    // 100 px. The tall line fits no page: it takes one of its own and runs past its bottom, as
+    // the first line of a page does, and the lines after it go on over the pages after; they
+    // all stayed on its page, past the bottom, where nothing showed them.
+    struct Case {
+        std::string shape;
+        std::string cells; // linesByPage of the cell's lines
+        int tall = 1000;
+    };
+    const std::vector<Case> cases = {
+        {"row", " c0 | c1! | c2 c3 c4 c5 c6 c7 c8 | c9"},
+        // 780 px fit a page's 792.8 px inside the cell's margins, but not below a repeated
+        // header row of 34.4 px.
+        {"header", " c0 | c1! | c2 c3 c4 c5 c6 c7 c8 | c9", 780},
+        // Started below 600 px of body, the row is split there.
+        {"lead", " c0 | c1! | c2 c3 c4 c5 c6 c7 c8 | c9"},
+        // A cell merged over three short rows takes the rest into its last row.
+        {"merged", " c0 | c1! | c2 c3 c4 c5 c6 c7 c8 | c9"},
+        // Merged over forty rows of 50 px below 300 px of body: the tall line moves past the
+        // first break with the lines after it; at the top of the next page it stays, and only
+        // the lines after it go on past the next break.
+        {"merged over pages", " c0 | c1! | c2 c3 c4 c5 c6 c7 | c8 c9"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int> lines = {20, c.tall, 100, 100, 100, 100, 100, 100, 100, 100};
+        PageFixture f;
+        if (c.shape == "lead" || c.shape == "merged over pages") f.line("lead", c.shape == "lead" ? 600 : 300);
+        if (c.shape == "merged over pages") cellTable(f, 40, 50, 2, true, 0, 0, lines);
+        else if (c.shape == "merged") cellTable(f, 3, 0, 2, true, 0, 0, lines);
+        else if (c.shape == "header") cellTable(f, 2, 0, 2, false, 0, 1, lines, 1);
+        else cellTable(f, 1, 0, 2, false, 0, 0, lines);
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        EXPECT_EQ(linesByPage(engine.pages(), 'c'), c.cells) << c.shape;
+        // Every line beside the cell is placed once, within its page.
+        const std::string beside = linesByPage(engine.pages(), 'b');
+        EXPECT_EQ(beside.find('!'), std::string::npos) << c.shape << beside;
+        const std::string padded = beside + " ";
+        for (const Block& block : f.doc.blocks) {
+            if (block.kind != nolvar::model::BlockKind::Table) continue;
+            for (std::size_t r = 0; r < block.table.rows.size(); ++r) {
+                const std::string id = " b" + std::to_string(r) + " ";
+                EXPECT_NE(padded.find(id), std::string::npos) << c.shape << id;
+                EXPECT_EQ(padded.find(id), padded.rfind(id)) << c.shape << id;
+            }
+        }
+    }
+}
