@@ -477,6 +477,8 @@ private:
             if (!fits && pageHasContent(page()) && !splitsHere(*row)) {
                 carryMergedCells(table, i);
                 nextColumn(section);
+                // The cells taken into the row leave the cell above that drew them.
+                for (CellLayout& cell : foldedCells) cell.drawnAbove = false;
                 if (!sameWidth(width, columnWidth())) {
                     // The rows go on at the new column's width, with the same row numbers.
                     layout = &relayTable(block);
@@ -694,6 +696,7 @@ private:
     {
         std::vector<MergedCell> ending;
         if (open) ending = takeMergedLines(table, rowIndex, true);
+        const std::size_t drawnAbove = ending.size(); // the cells still placed above on this page
         for (auto it = table.carried.begin(); it != table.carried.end();) {
             if (it->lastRow != rowIndex) {
                 ++it;
@@ -702,8 +705,10 @@ private:
             ending.push_back(std::move(*it));
             it = table.carried.erase(it);
         }
-        for (MergedCell& merged : ending) {
+        for (std::size_t k = 0; k < ending.size(); ++k) {
+            MergedCell& merged = ending[k];
             CellLayout cell;
+            cell.drawnAbove = k < drawnAbove;
             cell.column = merged.cell.column;
             cell.columnSpan = merged.cell.columnSpan;
             cell.x = merged.cell.x - merged.columnX;
@@ -808,6 +813,7 @@ private:
                 }
                 p.body.push_back(std::move(copy));
             }
+            if (cell.drawnAbove) continue;
             PlacedCell out;
             out.x = columnX_ + cell.x;
             out.width = cell.width;

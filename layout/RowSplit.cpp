@@ -151,6 +151,8 @@ bool RowRemainder::cutOff(double room, TableRowLayout& first, bool keepFirst)
         lines.line.resize(left);
         lines.y.resize(left);
         lines.height.resize(left);
+        // What is left goes on past the break, away from the cell above that drew this one.
+        row_.cells[c].drawnAbove = false;
         if (cut.cut < 0.0) continue;
         CellLayout& cell = row_.cells[c];
         secondHeight = std::max(secondHeight, cut.bottom - (cut.cut - cut.top) + std::max(cell.height - cut.bottom, 0.0));

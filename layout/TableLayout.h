@@ -26,6 +26,9 @@ struct CellLayout {
     std::string vAlign;
     std::string fill;
     model::BorderSet borders;
+    // The lower part of a merged cell that a row above on the same page draws, box, fill and
+    // borders: only its lines are placed, so no edge is drawn across the merged cell.
+    bool drawnAbove = false;
 };
 
 struct TableRowLayout {

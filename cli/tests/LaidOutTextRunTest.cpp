@@ -1,6 +1,7 @@
 // What the layout places is what the document holds: through the binary, the words of the PDF
 // (pdftotext) and the placements of `pages` on documents whose blocks share ids, run over the
-// page body, or fill columns of unequal widths.
+// page body, or fill columns of unequal widths; and how a merged cell cut over pages is drawn
+// (pdftoppm).
 #include <gtest/gtest.h>
 
 #include <juce_graphics/juce_graphics.h>
@@ -227,6 +228,57 @@ TEST_F(LaidOutTextRun, APictureTallerThanThePageInACellKeepsTheWordsAfterIt)
         EXPECT_EQ(wordsByPage({pages[picturePage - 1]}, "w"), "") << byPage.substr(0, 300);
         EXPECT_EQ(wordsByPage({pages[picturePage]}, "w").substr(0, 4), " w0 ") << byPage.substr(0, 300);
     }
+}
+
+// The rows of the page image at which a rule crosses the whole stretch x0..x1: each run of
+// such pixel rows counts once.
+std::vector<int> rulesAcross(const juce::Image& image, int x0, int x1)
+{
+    std::vector<int> rules;
+    bool inRule = false;
+    for (int y = 0; y < image.getHeight(); ++y) {
+        int dark = 0;
+        for (int x = x0; x <= x1; ++x) dark += image.getPixelAt(x, y).getBrightness() < 0.5f ? 1 : 0;
+        const bool rule = dark == x1 - x0 + 1;
+        if (rule && !inRule) rules.push_back(y);
+        inRule = rule;
+    }
+    return rules;
+}
+
+TEST_F(LaidOutTextRun, ACellMergedDownAndCutOverPagesIsDrawnAsOneCell)
+{
+    // The first column is one cell merged over three rows, holding 600 words: more than the
+    // page, so its last row takes what reaches into it and is cut over the pages with it. On
+    // the first page the merged cell is one box, cut at the page's bottom as a split row is; a
+    // rule was drawn across it where its last row began, as if it were two cells.
+    if (!haveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+    std::string rows;
+    std::string blocks = R"({"t": "p", "id": "c", "cell": {"tableId": "t", "row": 0, "col": 0}, "runs": [{"t": "text", "text": ")" +
+                         repeatWords("w", 600) + R"("}]})";
+    for (int r = 0; r < 3; ++r) {
+        const std::string row = std::to_string(r);
+        rows += std::string(r ? ", " : "") + R"({"cells": [)" +
+                (r == 0 ? R"({"blocks": ["c"], "vMerge": "restart"})" : R"({"vMerge": "continue"})") +
+                R"(, {"blocks": ["y)" + row + R"("]}]})";
+        blocks += R"(, {"t": "p", "id": "y)" + row + R"(", "cell": {"tableId": "t", "row": )" + row +
+                  R"(, "col": 1}, "runs": [{"t": "text", "text": "fila)" + row + R"("}]})";
+    }
+    writeFile(dir / "d.json", R"({"version": 1, "body": [{"t": "table", "id": "t", "cols": [4500, 4500],
+        "props": {"borderColor": "000000"}, "rows": [)" + rows + "]}, " + blocks + "]}");
+    const RunResult r = runCli({"convert", "d.json", "d.pdf"}, {}, dir.path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    expectOnceInOrder(wordsByPage(pageWords(dir / "d.pdf"), "w"), "w", 600);
+    // At 96 dpi the merged cell spans x 96 to 396 of the page; its inside is looked at.
+    ASSERT_TRUE(runShell("pdftoppm -r 96 -png -f 1 -l 1 -singlefile " + shellQuote(dir / "d.pdf") + " " +
+                         shellQuote(dir / "p1")));
+    const juce::Image page = juce::ImageFileFormat::loadFrom(juce::File((dir / "p1.png").string()));
+    ASSERT_TRUE(page.isValid());
+    // The body runs from y 96 to 1027: the cell's top is ruled, and nothing crosses it below.
+    const std::vector<int> rules = rulesAcross(page, 100, 390);
+    ASSERT_FALSE(rules.empty());
+    EXPECT_NEAR(rules.front(), 96, 2);
+    for (const int y : rules) EXPECT_FALSE(y > 100 && y < 1020) << "a rule across the merged cell at y " << y;
 }
 
 } // namespace

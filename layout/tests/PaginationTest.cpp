@@ -999,3 +999,50 @@ TEST(Pagination, ALineTallerThanThePageInACellStandsAloneOnItsPage)
         }
     }
 }
+
+TEST(Pagination, AMergedCellTakenIntoItsLastRowIsOneBoxOnItsPage)
+{
+    // A cell merged over three rows holds 60 lines of 20 px, more than a page: its last row
+    // takes the lines that reach into it, and is cut over pages with them. Where the cell's
+    // first row stands on the same page, that cell draws the whole box: the last row places the
+    // lines without a cell of its own, which drew an edge across the merged cell. Where the last
+    // row goes on past a page, what goes on is a cell of its own there.
+    struct Case {
+        std::string shape;
+        std::vector<int> rowPx;
+        std::string cells; // per page, each row and the rows its first column's cell spans, "-" for none
+    };
+    const std::vector<Case> cases = {
+        {"cut with its last row", {0, 0, 0}, "1: r0 3, r1 -, r2 - | 2: r2 1"},
+        // The last row does not begin on the first page: not one line of it fits there.
+        {"last row moved whole", {390, 390, 0}, "1: r0 3, r1 - | 2: r2 1"},
+    };
+    for (const Case& c : cases) {
+        PageFixture f;
+        cellTable(f, 3, 0, 2, true, 0, 0, std::vector<int>(60, 20));
+        for (std::size_t r = 0; r < c.rowPx.size(); ++r)
+            if (c.rowPx[r] > 0) f.doc.blocks.front().table.rows[r].height = c.rowPx[r] * 15;
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        std::string cells;
+        for (const auto& page : engine.pages()) {
+            cells += (cells.empty() ? "" : " | ") + std::to_string(page.pageNumber) + ":";
+            for (std::size_t i = 0; i < page.tables.size(); ++i) {
+                const auto& row = page.tables[i];
+                std::string span = "-";
+                for (const auto& cell : row.cells)
+                    if (cell.column == 0) span = std::to_string(cell.rowSpan);
+                cells += (i ? ", r" : " r") + std::to_string(row.row) + " " + span;
+            }
+        }
+        EXPECT_EQ(cells, c.cells) << c.shape;
+        std::string expected;
+        for (int i = 0; i < 60; ++i) expected += " c" + std::to_string(i);
+        std::string placed = linesByPage(engine.pages(), 'c');
+        EXPECT_EQ(placed.find('!'), std::string::npos) << c.shape << placed;
+        placed.erase(std::remove(placed.begin(), placed.end(), '|'), placed.end());
+        placed.erase(std::unique(placed.begin(), placed.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+                     placed.end());
+        EXPECT_EQ(placed, expected) << c.shape;
+    }
+}
