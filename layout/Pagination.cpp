@@ -284,6 +284,29 @@ private:
         return extra;
     }
 
+    // Whether `height` of body fits below the cursor with the footnotes `refs` it references
+    // newly: all of them, or else the first line of the first, which then starts on this page
+    // and goes on in the next page's band. Not while this page's band is cut already: the notes
+    // referenced below that cut all go to the next page.
+    bool fitsWithNotes(double height, const std::vector<std::size_t>& refs)
+    {
+        const double bottom = pageAvailableBottom(page()) + kPageFitTolerance;
+        if (y_ + height + noteExtra(refs) <= bottom) return true;
+        if (refs.empty() || !carried_.empty()) return false;
+        const double first = firstNoteLine(e_.notes[refs.front()]);
+        if (first < 0.0) return false;
+        const double gap = page().footnotesHeight == 0.0 ? kFootnoteGap : 0.0;
+        return y_ + height + gap + first <= bottom;
+    }
+
+    // The height of a note's first line; negative when it has none.
+    static double firstNoteLine(const NoteLayout& note)
+    {
+        for (const NoteParagraph& paragraph : note.paragraphs)
+            if (!paragraph.lines.empty()) return paragraph.lines.front().height;
+        return -1.0;
+    }
+
     void reserveNotes(const std::vector<std::size_t>& refs)
     {
         for (const std::size_t index : refs) {
@@ -317,8 +340,7 @@ private:
         for (std::size_t i = 0; i < lines->size(); ++i) {
             const LayoutLine* cached = &(*lines)[i];
             std::vector<std::size_t> refs = e_.collectNoteRefs(block, *cached);
-            const bool fits = !pageHasContent(page()) ||
-                              y_ + cached->height + noteExtra(refs) <= pageAvailableBottom(page()) + kPageFitTolerance;
+            const bool fits = !pageHasContent(page()) || fitsWithNotes(cached->height, refs);
             bool moved = false;
             if (cached->startsPage && pageHasContent(page())) {
                 openPage(section);
@@ -473,7 +495,7 @@ private:
             TableRowLayout folded;
             std::vector<CellLayout> foldedCells;
             row = withEndingCells(table, *row, foldedCells, folded);
-            const bool fits = y_ + row->height + noteExtra(refs) <= pageAvailableBottom(page()) + kPageFitTolerance;
+            const bool fits = fitsWithNotes(row->height, refs);
             if (!fits && pageHasContent(page()) && !splitsHere(*row)) {
                 carryMergedCells(table, i);
                 nextColumn(section);

@@ -230,6 +230,35 @@ TEST_F(LaidOutTextRun, APictureTallerThanThePageInACellKeepsTheWordsAfterIt)
     }
 }
 
+TEST_F(LaidOutTextRun, ALongFootnoteStartsOnThePageOfItsReference)
+{
+    // 300 words fill part of the first page; the next paragraph cites a note of 600 words,
+    // more than the room left under it. The citing line stays where it is and the note starts
+    // under it, going on at the top of the next page's band; the line and all its note went to
+    // the next page, leaving the first page with room for about twenty lines empty.
+    const std::string body = R"({"t": "p", "id": "lead", "runs": [{"t": "text", "text": ")" + repeatWords("a", 300) +
+                             R"("}]},
+        {"t": "p", "id": "cite", "runs": [{"t": "text", "text": "Cita"}, {"t": "field", "code": "NOTEREF fn1", "result": "1"},
+          {"t": "text", "text": " )" + repeatWords("b", 200) + R"("}]},
+        {"t": "p", "id": "f1", "fn": {"id": "fn1", "kind": "footnote"}, "runs": [{"t": "text", "text": ")" +
+                             repeatWords("n", 600) + R"("}]})";
+    writeFile(dir / "d.json", R"({"version": 1, "body": [)" + body + "]}");
+    const RunResult r = runCli({"convert", "d.json", "d.pdf"}, {}, dir.path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto pages = pageWords(dir / "d.pdf");
+    ASSERT_EQ(pages.size(), 2u);
+    expectOnceInOrder(wordsByPage(pages, "n"), "n", 600);
+    expectOnceInOrder(wordsByPage(pages, "b"), "b", 200);
+    const std::string first = wordsByPage({pages[0]}, "n");
+    const std::string cited = " " + std::string("Cita1") + " ";
+    std::string firstPage;
+    for (const std::string& word : pages[0]) firstPage += " " + word + " ";
+    EXPECT_NE(firstPage.find(cited), std::string::npos) << firstPage.substr(0, 300);
+    // The note's first page holds most of it: the room left below the citing line, some 25 lines.
+    EXPECT_EQ(first.substr(0, 4), " n0 ") << first;
+    EXPECT_GT(std::count(first.begin(), first.end(), ' '), 200) << first;
+}
+
 // The rows of the page image at which a rule crosses the whole stretch x0..x1: each run of
 // such pixel rows counts once.
 std::vector<int> rulesAcross(const juce::Image& image, int x0, int x1)

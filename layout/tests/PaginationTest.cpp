@@ -1046,3 +1046,38 @@ TEST(Pagination, AMergedCellTakenIntoItsLastRowIsOneBoxOnItsPage)
         EXPECT_EQ(placed, expected) << c.shape;
     }
 }
+
+TEST(Pagination, ALongFootnoteStartsUnderItsReference)
+{
+    // A 20 px line (or a 40 px row) cites a note of five lines of 100 px, which needs 514 px
+    // below it. Where that room is not left, the line stays as long as the note's first line
+    // fits under it with the gap: the note starts there and the rest goes first in the next
+    // page's band. Only when not even that fits do the line and the note move on together.
+    struct Case {
+        int lead;  // px of body above the citing line
+        bool cell; // cited from a table row instead of a body line
+        std::string pages;
+    };
+    const std::vector<Case> cases = {
+        {200, false, "1: lead@100 cite@300 after@320 | fn@400 n0 n1 n2 n3 n4\n"},
+        {500, false, "1: lead@100 cite@600 after@620 | fn@700 n0 n1\n2: | fn@600 n2 n3 n4\n"},
+        // 100 px are left under the line, gap taken: the note's first line, to the hundredth.
+        {666, false, "1: lead@100 cite@766 | fn@800 n0\n2: after@100 | fn@500 n1 n2 n3 n4\n"},
+        {667, false, "1: lead@100\n2: cite@100 after@120 | fn@400 n0 n1 n2 n3 n4\n"},
+        {500, true, "1: lead@100 tr0@607.2 tr1@647.2 row0@600 row1@640 | fn@700 n0 n1\n2: after@100 | fn@600 n2 n3 n4\n"},
+    };
+    for (const Case& c : cases) {
+        PageFixture f;
+        f.line("lead", c.lead);
+        if (c.cell) {
+            f.table("t", {40, 40}, {0, 1});
+            f.doc.blocks.back().runs = {fieldRun("NOTEREF fn1", u"1")};
+        } else {
+            f.paragraph("cite", {fieldRun("NOTEREF fn1", u"1")}).para =
+                Json::object({{"line", 300}, {"lineRule", "exact"}, {"after", 0}});
+        }
+        f.line("after", 20);
+        for (int i = 0; i < 5; ++i) f.note("n" + std::to_string(i), "fn1", "footnote", 100);
+        EXPECT_EQ(laidOut(f), c.pages) << c.lead << " " << c.cell;
+    }
+}
