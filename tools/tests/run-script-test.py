@@ -52,7 +52,7 @@ def main():
     elsewhere = os.path.join(caller, "sub")
     r = run(["convert", absolute_in, absolute_out], elsewhere, os.path.relpath(SCRIPT, elsewhere))
     expect("absolute paths from another folder", r.returncode == 0 and os.path.isfile(absolute_out), r)
-    expect("the text went through", os.path.isfile(absolute_out) and open(absolute_out, encoding="utf-8").read() == "Hola\r\n")
+    expect("the text went through", os.path.isfile(absolute_out) and open(absolute_out, "rb").read() == b"Hola\r\n")
 
     r = run(["info", "missing.txt"], caller)
     expect("a missing file is looked for in the caller's folder",
