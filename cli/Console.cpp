@@ -4,6 +4,7 @@
 
 #include "core/Product.h"
 #include "cli/Reports.h"
+#include "cli/StandardStreams.h"
 #include "cli/Usage.h"
 #include "core/Dates.h"
 
@@ -83,6 +84,9 @@ void printWarning(std::string_view message, std::FILE* out)
     line += consoleText(oneLine(message));
     line += '\n';
     writeAll(out, line);
+    // A warning is news while the work goes on (the fonts a long PDF is drawn with): it reaches
+    // a pipe now, and what was printed before it goes with it, in order.
+    flushNow(out);
 }
 
 void printText(std::string_view text)

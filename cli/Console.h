@@ -22,7 +22,7 @@ int usageError();
 int printError(std::string_view message);
 
 // "warning: <message>\n" on standard output, or on the stream given (standard error keeps a
-// --json report alone on standard output).
+// --json report alone on standard output), handed to the reader at once, also through a pipe.
 void printWarning(std::string_view message, std::FILE* out = stdout);
 
 // Text as it is on standard output (the caller supplies the line ends).

@@ -1,5 +1,8 @@
-// The three standard streams as the program finds them at its start.
+// The three standard streams as the program finds them at its start, and lines handed to their
+// reader as they are made.
 #pragma once
+
+#include <cstdio>
 
 namespace nolvar::cli {
 
@@ -10,5 +13,12 @@ namespace nolvar::cli {
 // reading only, so writing to it still fails as on a closed stream and the exit code says so.
 // Called once, first thing in main.
 void holdClosedStandardStreams();
+
+// Hands what `out` holds to its reader now, so that a line reaches a pipe when it is made and
+// not with the last line of the run. A reader that has gone away does not end the run here (the
+// system would stop the process at the write): the work goes on, so a conversion still writes
+// its file, and the closed stream shows where it always did, when the output is flushed at the
+// end of the run.
+void flushNow(std::FILE* out);
 
 } // namespace nolvar::cli

@@ -85,7 +85,7 @@ std::string HtmlWriter::writeHtmlDocument() {
     if (notesOpen) out += "</section>\n";
 
     out += "</main>\n</body>\n</html>\n";
-    dropHtmlControlCharacters(out);
+    dropHtmlForbiddenCharacters(out);
     std::string written = std::move(out);
     out.clear();
     return written;

@@ -92,32 +92,50 @@ void appendHtmlText(std::u16string_view text, std::string& out) {
 namespace {
 
 // How many bytes the character at `at` takes when the page leaves it out, else 0: a C0 control
-// other than the whitespace a page may hold, DEL, or a C1 control (C2 80 to C2 9F).
+// other than the whitespace a page may hold, DEL, a C1 control (C2 80 to C2 9F), or a
+// noncharacter (U+FDD0 to U+FDEF, EF B7 90 to EF B7 AF; U+FFFE and U+FFFF, EF BF BE and BF; the
+// last two code points of every other plane, F0 to F4 then x F, BF and BE or BF). The page is
+// valid UTF-8, so a lead byte is never mistaken for the middle of another character.
 std::size_t droppedAt(const std::string& html, std::size_t at) {
     const auto byte = static_cast<unsigned char>(html[at]);
+    const auto next = [&](std::size_t k) { return static_cast<unsigned char>(html[at + k]); };
     if (byte == 0xC2) {
         if (at + 1 >= html.size()) return 0;
-        const auto next = static_cast<unsigned char>(html[at + 1]);
-        return next >= 0x80 && next < 0xA0 ? 2 : 0;
+        return next(1) >= 0x80 && next(1) < 0xA0 ? 2 : 0;
+    }
+    if (byte == 0xEF) {
+        if (at + 2 >= html.size()) return 0;
+        const bool arabicBlock = next(1) == 0xB7 && next(2) >= 0x90 && next(2) <= 0xAF;
+        const bool planeEnd = next(1) == 0xBF && (next(2) == 0xBE || next(2) == 0xBF);
+        return arabicBlock || planeEnd ? 3 : 0;
+    }
+    if (byte >= 0xF0 && byte <= 0xF4) {
+        if (at + 3 >= html.size()) return 0;
+        return (next(1) & 0x0F) == 0x0F && next(2) == 0xBF && (next(3) == 0xBE || next(3) == 0xBF) ? 4 : 0;
     }
     const bool control = (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\f' && byte != '\r') || byte == 0x7F;
     return control ? 1 : 0;
 }
 
 // Where the first character left out stands. Sixteen bytes at a time: pages are megabytes of
-// plain text, where only line feeds and letters such as ¿ (C2 BF) look like one.
+// plain text, where only line feeds, letters such as ¿ (C2 BF) and the rarer characters that
+// begin with EF or F0 to F4 look like one.
 std::size_t firstDropped(const std::string& html) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128i c2 = _mm_set1_epi8(static_cast<char>(0xC2));
+    const __m128i ef = _mm_set1_epi8(static_cast<char>(0xEF));
     const __m128i del = _mm_set1_epi8(0x7F);
     const __m128i space = _mm_set1_epi8(0x20);
     for (; i + 16 <= html.size(); i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(html.data() + i));
-        // Signed: bytes from 0x80 are negative, so "below 0x20" also takes them; C2 and DEL
-        // are asked for apart.
+        // Signed: bytes from 0x80 are negative, so "below 0x20" also takes them; C2, EF, DEL
+        // and F0 to F4 (-16 to -12) are asked for apart.
         const __m128i low = _mm_and_si128(_mm_cmplt_epi8(bytes, space), _mm_cmpgt_epi8(bytes, _mm_set1_epi8(-1)));
-        const __m128i hit = _mm_or_si128(low, _mm_or_si128(_mm_cmpeq_epi8(bytes, c2), _mm_cmpeq_epi8(bytes, del)));
+        const __m128i fourByteLead =
+            _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(-17)), _mm_cmplt_epi8(bytes, _mm_set1_epi8(-11)));
+        const __m128i leads = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, c2), _mm_cmpeq_epi8(bytes, ef)), fourByteLead);
+        const __m128i hit = _mm_or_si128(_mm_or_si128(low, leads), _mm_cmpeq_epi8(bytes, del));
         for (auto bits = static_cast<unsigned>(_mm_movemask_epi8(hit)); bits != 0; bits &= bits - 1) {
             const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(bits));
             if (droppedAt(html, at) != 0) return at;
@@ -131,7 +149,7 @@ std::size_t firstDropped(const std::string& html) {
 
 } // namespace
 
-void dropHtmlControlCharacters(std::string& html) {
+void dropHtmlForbiddenCharacters(std::string& html) {
     std::size_t write = firstDropped(html);
     for (std::size_t read = write; read < html.size();) {
         if (const std::size_t dropped = droppedAt(html, read); dropped != 0) {

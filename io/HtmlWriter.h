@@ -183,10 +183,12 @@ public:
 void appendHtmlText(std::u16string_view text, std::string& out);
 // Appends xmlEscape(text) without a copy of its own.
 void appendHtmlEscaped(std::string_view text, std::string& out);
-// Removes the control characters a page may not hold (C0 other than tab, line feed, form feed
-// and carriage return; DEL; C1) from finished UTF-8. Only documents written by hand carry them:
-// every importer drops them, but a .json or .nolvar keeps what its author wrote.
-void dropHtmlControlCharacters(std::string& html);
+// Removes the characters a page may not hold from finished UTF-8: the control characters (C0
+// other than tab, line feed, form feed and carriage return; DEL; C1) and the noncharacters
+// (U+FDD0 to U+FDEF and the last two code points of every plane). Only documents written by hand
+// carry the controls, since every importer drops them, but a .json or .nolvar keeps what its
+// author wrote, and a Word file's text may hold noncharacters.
+void dropHtmlForbiddenCharacters(std::string& html);
 
 // --- CSS values (HtmlCss.cpp) ----------------------------------------------------------------
 

@@ -29,6 +29,19 @@ inline constexpr std::string_view kWordNotZip = "El archivo no es un ZIP válido
 inline constexpr std::string_view kEncryptedWord =
     "El documento está protegido con contraseña (cifrado) y no se puede abrir: quite la contraseña y guárdelo de nuevo";
 std::string htmlIsExportOnly(std::string_view fileName);
+// Files of other programs: what the file is, and how to get a document this tool reads.
+inline constexpr std::string_view kWordBinaryFile =
+    "El archivo es un documento de Word 97-2003 (.doc), que no se puede abrir: ábralo en el programa que lo creó "
+    "y guárdelo como documento de Word (.docx)";
+inline constexpr std::string_view kRtfFile =
+    "El archivo es un documento RTF, que no se puede abrir: ábralo en el programa que lo creó y guárdelo como "
+    "documento de Word (.docx)";
+inline constexpr std::string_view kOpenDocumentFile =
+    "El archivo es un documento OpenDocument (como .odt), que no se puede abrir: ábralo en el programa que lo "
+    "creó y guárdelo como documento de Word (.docx)";
+inline constexpr std::string_view kPdfFile =
+    "El archivo es un PDF, que no se puede abrir: abra el documento original en el programa que creó el PDF y "
+    "guárdelo como documento de Word (.docx)";
 
 inline constexpr std::string_view kPackageNotZip = "El archivo no es un documento de Nolvar válido (no es un ZIP)";
 std::string packageOfOtherType(std::string_view mimeType);

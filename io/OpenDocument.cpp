@@ -1,6 +1,7 @@
 #include "io/OpenDocument.h"
 
 #include "io/FileRead.h"
+#include "io/ForeignFiles.h"
 #include "io/Messages.h"
 #include "io/NativePackage.h"
 #include "io/PlainText.h"
@@ -8,7 +9,6 @@
 #include "io/WordBridge.h"
 #include "io/ZipReader.h"
 
-#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -17,20 +17,6 @@ namespace {
 
 bool startsWithPk(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 2 && bytes[0] == 0x50 && bytes[1] == 0x4B;
-}
-
-// A password-protected Word document is a compound file (not a ZIP) whose directory holds a
-// stream named "EncryptedPackage"; directory names are UTF-16LE.
-bool isEncryptedPackage(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t kCompoundSignature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (bytes.size() < sizeof kCompoundSignature ||
-        !std::equal(std::begin(kCompoundSignature), std::end(kCompoundSignature), bytes.begin()))
-        return false;
-    static constexpr std::string_view kName = "EncryptedPackage";
-    std::string utf16;
-    for (char c : kName) utf16 += {c, '\0'};
-    const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    return all.find(utf16) != std::string_view::npos;
 }
 
 // Whether the first byte after an optional UTF-8 BOM and ASCII white space is '{'.
@@ -45,6 +31,7 @@ bool looksLikeJson(std::span<const std::uint8_t> bytes) {
 
 core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
                                        std::string_view fileName) {
+    if (const auto foreign = foreignFileMessage(bytes)) return core::fail(std::string(*foreign));
     if (bytes.size() > 3 && startsWithPk(bytes)) {
         enum class Kind { NotZip, Package, Word, Other } kind = Kind::NotZip;
         if (const auto zip = ZipReader::view(bytes)) {
@@ -65,7 +52,6 @@ core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
         return core::fail(std::string(messages::kNeitherNolvarNorWord));
     }
     if (looksLikeJson(bytes)) return openJsonBytes(bytes);
-    if (isEncryptedPackage(bytes)) return core::fail(std::string(messages::kEncryptedWord));
 
     LoadedDocument loaded{{}, {}, FileFormat::Text};
     if (const auto utf8 = utf8TextOf(bytes)) {
@@ -108,7 +94,7 @@ core::Result<LoadedDocument> openDocument(const std::filesystem::path& path) {
     const Bytes& bytes = read.value();
 
     if (bytes.size() >= 4 && startsWithPk(bytes)) return openDocumentBytes(bytes, fileName);
-    if (looksLikeJson(bytes)) {
+    if (looksLikeJson(bytes) && !foreignFileMessage(bytes)) {
         // The web JSON reader reads the file again from its path, with its media folder.
         read = Bytes();
         return openJsonWithMediaFolder(path);

@@ -13,8 +13,9 @@
 namespace nolvar::io {
 
 // Reads the file (at most 512 MiB) and opens it as a native package, a Word document, a web
-// JSON document with its media folder, or plain text. Errors are Spanish sentences that name
-// the file only.
+// JSON document with its media folder, or plain text; the files of other programs that people
+// mistake for documents (io/ForeignFiles.h) are refused first with a sentence saying what to do.
+// Errors are Spanish sentences that name the file only.
 core::Result<LoadedDocument> openDocument(const std::filesystem::path& path);
 
 // Opens bytes already in memory. `fileName` (UTF-8, may be empty) names a Word or plain-text

@@ -190,5 +190,17 @@ TEST(HtmlPage, ControlCharactersOfAHandWrittenDocumentLeaveAPageThatParses) {
     EXPECT_NE(page.find("<title>Doc.json</title>"), std::string::npos);
 }
 
+// Noncharacters in the text and the name: the strict parser refuses a page that holds one.
+TEST(HtmlPage, NoncharactersLeaveAPageThatParses) {
+    model::Document document =
+        bodyDocument({plainParagraph("b1", u"a\uFDD0b\uFDEFc\uFFFEd\uFFFFe\U0001FFFEf\U0010FFFFg\uFFFDh")});
+    document.name = "Doc\xEF\xBF\xBF.json";
+    const std::string page = exportHtml(document).value();
+    const core::Json report = inspectPage(page);
+    EXPECT_EQ(report["errors"].size(), 0u) << report["errors"].dump();
+    EXPECT_EQ(report["texts"]["b1"].stringRef(), "abcdefg\xEF\xBF\xBDh");
+    EXPECT_NE(page.find("<title>Doc.json</title>"), std::string::npos);
+}
+
 } // namespace
 } // namespace nolvar::io

@@ -82,7 +82,33 @@ TEST(HtmlText, ControlCharactersLeaveThePageAndEverythingElseStays) {
     };
     for (const Case& c : cases) {
         std::string page = c.page;
-        dropHtmlControlCharacters(page);
+        dropHtmlForbiddenCharacters(page);
+        EXPECT_EQ(page, c.expected) << testing::PrintToString(c.page);
+    }
+}
+
+// Noncharacters go too, three bytes (U+FDD0 to U+FDEF, U+FFFE, U+FFFF) or four (the last two
+// code points of the other planes), in the sixteen-byte steps and in the tail; their neighbours
+// (U+FDCF, U+FDF0, U+FFFD, U+1FFFD, U+1F600) and a character cut short at the end stay.
+TEST(HtmlText, NoncharactersLeaveThePageAndTheirNeighboursStay) {
+    const std::string longText(40, 'x');
+    const std::string kept = "\xEF\xB7\x8F" "\xEF\xB7\xB0" "\xEF\xBF\xBD" "\xF0\x9F\xBF\xBD" "\xF0\x9F\x98\x80";
+    const std::string dropped = "\xEF\xB7\x90" "\xEF\xB7\xAF" "\xEF\xBF\xBE" "\xEF\xBF\xBF" "\xF0\x9F\xBF\xBE"
+                                "\xF0\xAF\xBF\xBF" "\xF3\xAF\xBF\xBE" "\xF4\x8F\xBF\xBF";
+    const struct Case {
+        std::string page, expected;
+    } cases[] = {
+        {"a" + dropped + "b", "ab"},
+        {longText + dropped + longText + dropped, longText + longText},
+        {kept + longText + kept, kept + longText + kept},
+        {longText.substr(0, 13) + "\xEF\xBF\xBE" + longText, longText.substr(0, 13) + longText},
+        {longText.substr(0, 14) + "\xF4\x8F\xBF\xBE" + longText, longText.substr(0, 14) + longText},
+        {longText + "\xEF\xBF", longText + "\xEF\xBF"},
+        {longText + "\xF4\x8F\xBF", longText + "\xF4\x8F\xBF"},
+    };
+    for (const Case& c : cases) {
+        std::string page = c.page;
+        dropHtmlForbiddenCharacters(page);
         EXPECT_EQ(page, c.expected) << testing::PrintToString(c.page);
     }
 }

@@ -27,6 +27,18 @@ TEST(IoMessages, ExactTexts) {
         {std::string(messages::kEncryptedWord),
          "El documento está protegido con contraseña (cifrado) y no se puede abrir: quite la contraseña y guárdelo de nuevo"},
         {messages::htmlIsExportOnly("p.html"), "Las páginas web (.html) solo se pueden exportar, no abrir: p.html"},
+        {std::string(messages::kWordBinaryFile),
+         "El archivo es un documento de Word 97-2003 (.doc), que no se puede abrir: ábralo en el programa que lo "
+         "creó y guárdelo como documento de Word (.docx)"},
+        {std::string(messages::kRtfFile),
+         "El archivo es un documento RTF, que no se puede abrir: ábralo en el programa que lo creó y guárdelo como "
+         "documento de Word (.docx)"},
+        {std::string(messages::kOpenDocumentFile),
+         "El archivo es un documento OpenDocument (como .odt), que no se puede abrir: ábralo en el programa que lo "
+         "creó y guárdelo como documento de Word (.docx)"},
+        {std::string(messages::kPdfFile),
+         "El archivo es un PDF, que no se puede abrir: abra el documento original en el programa que creó el PDF y "
+         "guárdelo como documento de Word (.docx)"},
         {std::string(messages::kPackageNotZip), "El archivo no es un documento de Nolvar válido (no es un ZIP)"},
         {messages::packageOfOtherType("text/plain"), "El archivo no es un documento de Nolvar (tipo «text/plain»)"},
         {std::string(messages::kPackageWithoutDocumentJson), "El documento de Nolvar está dañado: falta document.json"},
