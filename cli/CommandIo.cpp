@@ -42,9 +42,9 @@ core::Result<std::string> writeOutput(const model::Document& document, const std
     return std::string(outputFormatName(format));
 }
 
-core::Result<PreparedOutput> prepareOutput(const CliArgs& args, std::string_view typedPath)
+core::Result<PreparedOutput> prepareOutput(const CliArgs& args, std::string_view typedPath, std::string_view inputPath)
 {
-    auto resolved = resolveOutputTarget(typedPath, args.format);
+    auto resolved = resolveOutputTarget(typedPath, args.format, inputPath);
     if (!resolved.ok()) return core::fail(resolved.error());
     PreparedOutput out{resolved.take(), std::nullopt, std::nullopt};
     if (std::string problem = checkPageAndScale(args, out.target.format, out.page, out.scale); !problem.empty())

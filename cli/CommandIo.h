@@ -33,9 +33,11 @@ struct PreparedOutput {
     std::optional<double> scale;
 };
 
-// Resolves the typed output path against --format, checks --page and --scale for that format
-// and refuses formats that cannot be written yet. The error is the message for "error: %s".
-core::Result<PreparedOutput> prepareOutput(const CliArgs& args, std::string_view typedPath);
+// Resolves the typed output path against --format (and against the command's input as typed,
+// empty when it reads none), checks --page and --scale for that format and refuses formats that
+// cannot be written yet. The error is the message for "error: %s".
+core::Result<PreparedOutput> prepareOutput(const CliArgs& args, std::string_view typedPath,
+                                           std::string_view inputPath = {});
 
 // Writes the document; success holds the description for the "wrote" line ("plain text",
 // "PDF, 3 pages", …). Document formats are written atomically.

@@ -14,7 +14,7 @@ int cmdConvert(const CliArgs& args)
 
     // Everything about the output is settled before the input is touched, so a bad output
     // or option value fails without reading a possibly large file.
-    auto prepared = prepareOutput(args, args.positionals[1]);
+    auto prepared = prepareOutput(args, args.positionals[1], input);
     if (!prepared.ok()) return printError(prepared.error());
     const auto& [target, page, scale] = prepared.value();
 
@@ -22,6 +22,8 @@ int cmdConvert(const CliArgs& args)
     if (!loaded.ok()) return printError(loaded.error());
     const CommandLifetime<io::LoadedDocument> kept(loaded.take());
     const io::LoadedDocument& document = *kept;
+    if (std::string problem = checkWritingOverInput(target, document.format); !problem.empty())
+        return printError(problem);
 
     for (const std::string& warning : document.warnings) printWarning(warning);
     // Pages are drawn with the installed fonts: say which families they stand in for.
@@ -29,8 +31,8 @@ int cmdConvert(const CliArgs& args)
         for (const std::string& warning : fonts::fontWarnings(fonts::fontReportFor(document.document), 20))
             printWarning(warning);
 
-    // The input was read completely above, so writing onto the input itself is safe: the
-    // writers replace the file in one rename.
+    // The input was read completely above, so writing onto the input itself (in a format that
+    // rewrites it whole) is safe: the writers replace the file in one rename.
     auto written = writeOutput(document.document, target.path, target.format, page, scale);
     if (!written.ok()) return printError(written.error());
 

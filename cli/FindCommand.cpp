@@ -26,7 +26,7 @@ std::string checkFindOptions(const CliArgs& args, std::optional<OutputTarget>& t
     if (args.out && !args.replace) return std::string(messages::kOutOnlyWithReplace);
     if (args.format && !args.replace) return std::string(messages::kFormatOnlyWithReplace);
     if (!args.out) return {};
-    auto resolved = resolveOutputTarget(*args.out, args.format);
+    auto resolved = resolveOutputTarget(*args.out, args.format, args.positionals[0]);
     if (!resolved.ok()) return resolved.error();
     const OutputFormat format = resolved.value().format;
     if (format == OutputFormat::Pdf || format == OutputFormat::Png)
@@ -138,6 +138,9 @@ int cmdFind(const CliArgs& args)
     if (!loaded.ok()) return printError(loaded.error());
     const CommandLifetime<io::LoadedDocument> kept(loaded.take());
     io::LoadedDocument& document = *kept;
+    if (target)
+        if (std::string problem = checkWritingOverInput(*target, document.format); !problem.empty())
+            return printError(problem);
 
     const std::string& query = args.positionals[1];
     const edit::FindResult result = edit::findAll(document.document, core::utf8ToUtf16(query), findOptions(args));

@@ -36,6 +36,9 @@ std::string extensionDoesNotMatchFormat(std::string_view path, std::string_view 
 std::string formatNotTellable(std::string_view path) {
     return concat({"cannot tell the format of '", path, "' from its extension; use --format"});
 }
+std::string outputIsTheInput(std::string_view path) {
+    return concat({"the output '", path, "' is the input file itself; choose another name for the output, so that the original is kept"});
+}
 std::string cannotReadFormat(std::string_view formatName, std::string_view path) {
     return concat({"cannot read ", formatName, " files: '", path, "'"});
 }

@@ -23,6 +23,8 @@ std::string unknownTemplate(std::string_view id);
 std::string unknownFormat(std::string_view format);
 std::string extensionDoesNotMatchFormat(std::string_view path, std::string_view format);
 std::string formatNotTellable(std::string_view path);
+// The output leads to the input file, and writing it would replace the original with less.
+std::string outputIsTheInput(std::string_view path);
 // `formatName` as the format table names it ("pdf", "png", "html").
 std::string cannotReadFormat(std::string_view formatName, std::string_view path);
 std::string badPageNumber(std::string_view typed);

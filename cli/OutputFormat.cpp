@@ -26,10 +26,12 @@ std::string_view pathFileName(std::string_view path) { return io::pathFileName(p
 
 std::string pathExtension(std::string_view path) { return io::pathExtension(path); }
 
-OutputFormat outputFormatFromPath(std::string_view path)
+OutputFormat outputFormatOfExtension(std::string_view extension)
 {
-    const int index = io::formatIndexOfExtension(io::pathExtension(path));
+    const int index = io::formatIndexOfExtension(extension);
     return index < 0 ? OutputFormat::Unknown : static_cast<OutputFormat>(index);
 }
+
+OutputFormat outputFormatFromPath(std::string_view path) { return outputFormatOfExtension(io::pathExtension(path)); }
 
 } // namespace nolvar::cli

@@ -36,6 +36,9 @@ std::string_view pathFileName(std::string_view path);
 // when the file name has none ("", ".", "..", ".profile", "name"). A trailing "." gives ".".
 std::string pathExtension(std::string_view path);
 
+// The format an extension as pathExtension gives it names; ".htm" counts as HTML.
+OutputFormat outputFormatOfExtension(std::string_view extension);
+
 // The format the extension names; ".htm" counts as HTML.
 OutputFormat outputFormatFromPath(std::string_view path);
 

@@ -3,34 +3,80 @@
 #include "cli/Messages.h"
 #include "cli/Reports.h"
 #include "io/FormatTable.h"
+#include "io/Messages.h"
+
+#include <sys/stat.h>
 
 namespace nolvar::cli {
+namespace {
+
+// A path that can only name a folder: it ends in a separator, or its name is "." or "..".
+// Adding an extension to one would make a hidden file inside that folder or beside it.
+bool namesOnlyAFolder(std::string_view typedPath)
+{
+    if (typedPath.empty()) return false;
+    if (typedPath.back() == '/' || typedPath.back() == '\\') return true;
+    const std::string_view name = pathFileName(typedPath);
+    return name == "." || name == "..";
+}
+
+// Said as the writers say it when they meet a folder at the target.
+std::string isAFolder(const std::string& shown) { return shown + ": " + io::messages::isAFolder(shown); }
+
+bool rewritesWhole(OutputFormat format)
+{
+    const io::FormatRow* row = io::formatRowAt(static_cast<int>(format));
+    return row && row->rewritesWhole;
+}
+
+} // namespace
 
 core::Result<OutputTarget> resolveOutputTarget(std::string_view typedPath,
-                                               const std::optional<std::string>& format)
+                                               const std::optional<std::string>& format,
+                                               std::string_view inputPath)
 {
-    const OutputFormat pathFormat = outputFormatFromPath(typedPath);
-    const bool hasExtension = !pathExtension(typedPath).empty();
-    std::string finalPath(typedPath);
-    OutputFormat chosen = pathFormat;
-
+    std::optional<OutputFormat> chosen;
     if (format) {
         chosen = parseFormatName(*format);
-        if (chosen == OutputFormat::Unknown)
-            return core::fail(messages::unknownFormat(validUtf8(*format)));
-        if (!hasExtension) finalPath += outputFormatExtension(chosen);
-        else if (pathFormat != chosen)
+        if (*chosen == OutputFormat::Unknown) return core::fail(messages::unknownFormat(validUtf8(*format)));
+    }
+    if (namesOnlyAFolder(typedPath)) return core::fail(isAFolder(validUtf8(typedPath)));
+
+    const std::string extension = pathExtension(typedPath);
+    const OutputFormat pathFormat = outputFormatOfExtension(extension);
+    std::string finalPath(typedPath);
+    if (chosen) {
+        if (extension.empty()) finalPath += outputFormatExtension(*chosen);
+        else if (pathFormat != *chosen)
             return core::fail(messages::extensionDoesNotMatchFormat(validUtf8(typedPath), validUtf8(*format)));
     } else if (pathFormat == OutputFormat::Unknown) {
         return core::fail(messages::formatNotTellable(validUtf8(typedPath)));
     }
 
     OutputTarget target;
-    target.format = chosen;
+    target.format = chosen.value_or(pathFormat);
     target.utf8Path = validUtf8(finalPath);
     // The file is created under the exact bytes typed (plus any extension added).
     target.path = std::filesystem::path(std::move(finalPath));
+
+    // Both followed through links: a link to a folder is a folder, a link to the input the input.
+    struct stat output {};
+    const bool exists = ::stat(target.path.c_str(), &output) == 0;
+    if (exists && S_ISDIR(output.st_mode)) return core::fail(isAFolder(target.utf8Path));
+    struct stat input {};
+    target.isInput = exists && !inputPath.empty() && ::stat(std::string(inputPath).c_str(), &input) == 0 &&
+                     input.st_dev == output.st_dev && input.st_ino == output.st_ino;
+    // Whatever the input turns out to hold, only a format that rewrites it whole may replace it.
+    if (target.isInput && !rewritesWhole(target.format))
+        return core::fail(messages::outputIsTheInput(target.utf8Path));
     return target;
+}
+
+std::string checkWritingOverInput(const OutputTarget& target, io::FileFormat source)
+{
+    if (!target.isInput) return {};
+    if (static_cast<int>(source) == static_cast<int>(target.format) && rewritesWhole(target.format)) return {};
+    return messages::outputIsTheInput(target.utf8Path);
 }
 
 std::string checkReadable(std::string_view typedPath)

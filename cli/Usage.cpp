@@ -34,7 +34,8 @@ usage:
           fast on huge files; pages and lines are then reported as unknown.
   spell lists the misspelled words (Spanish dictionary) with their block, offset (UTF-16
           units) and suggestions. The exit code is 0 even when there are misspellings.
-  find lists every match; with --replace it replaces them all and writes --out.
+  find lists every match; with --replace it replaces them and writes --out. Both stop at
+          5000 matches, and then say "(stopped at the limit)".
   pages lays the document out and prints, per page, its section and first/last blocks.
   fonts lists the font catalogue and whether each family is installed.
   Exit codes: 0 success, 1 error, 2 usage.

@@ -162,11 +162,12 @@ FindResult findAll(const model::Document& document, std::u16string_view pattern,
                 start = match.end + 1;
                 continue;
             }
-            result.matches.push_back({{block.id, search.offsets[match.start]}, {block.id, search.offsets[match.end]}});
+            // A match past the limit is looked for but not kept: it tells whether any were left.
             if (result.matches.size() >= kMaxFindMatches) {
                 result.truncated = true;
                 return result;
             }
+            result.matches.push_back({{block.id, search.offsets[match.start]}, {block.id, search.offsets[match.end]}});
             start = match.end;
         }
     }

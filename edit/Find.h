@@ -26,7 +26,7 @@ inline constexpr std::size_t kMaxFindMatches = 5000;
 struct FindResult {
     // In document order; anchor and focus share the block id; offsets are UTF-16 units.
     std::vector<model::Range> matches;
-    bool truncated = false;  // stopped at kMaxFindMatches
+    bool truncated = false;  // kMaxFindMatches were kept and at least one more match was left
     std::string error;       // the user-facing sentence for a pattern that does not compile
     // Some text was not searched: the engine's step budget or stack cap stopped a paragraph
     // (the search went on with the next one), or the search's budget for the whole document,

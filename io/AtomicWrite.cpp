@@ -4,12 +4,15 @@
 #include "core/Dates.h"
 #include "io/FileFormat.h"
 #include "io/Messages.h"
+#include "io/RemovedOnInterrupt.h"
 
 #include <atomic>
-#include <cctype>
 #include <ctime>
+#include <map>
 #include <mutex>
-#include <set>
+#include <optional>
+#include <string>
+#include <vector>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -18,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace nolvar::io {
@@ -87,64 +91,116 @@ core::Result<std::string> checkTargetFolder(const std::filesystem::path& path) {
     return std::string();
 }
 
-bool isTemporaryName(std::string_view name) {
-    // <target>.tmp-<hex>-<hex>-<hex>: three groups of lower-case hexadecimal digits.
+std::string_view temporaryTargetName(std::string_view name) {
     const std::size_t mark = name.rfind(".tmp-");
-    if (mark == std::string_view::npos || mark == 0) return false;
+    if (mark == std::string_view::npos || mark == 0) return {};
     std::string_view rest = name.substr(mark + 5);
-    for (int group = 0; group < 3; ++group) {
+    // The widest each field can print: 64-bit milliseconds, a 24-bit hash, a 32-bit counter.
+    constexpr std::size_t widths[3] = {16, 6, 8};
+    for (std::size_t field = 0; field < 3; ++field) {
         std::size_t digits = 0;
-        while (digits < rest.size() && std::isxdigit(static_cast<unsigned char>(rest[digits])) &&
-               !std::isupper(static_cast<unsigned char>(rest[digits])))
+        while (digits < rest.size() && ((rest[digits] >= '0' && rest[digits] <= '9') ||
+                                        (rest[digits] >= 'a' && rest[digits] <= 'f')))
             ++digits;
-        if (digits == 0 || digits > 16) return false;
+        if (digits == 0 || digits > widths[field]) return {};
+        if (digits > 1 && rest.front() == '0') return {};
         rest.remove_prefix(digits);
-        if (group < 2) {
-            if (rest.empty() || rest.front() != '-') return false;
+        if (field < 2) {
+            if (rest.empty() || rest.front() != '-') return {};
             rest.remove_prefix(1);
         }
     }
-    return rest.empty();
-}
-
-int removeStaleTemporaryFiles(const std::filesystem::path& folder, std::int64_t nowSeconds) {
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return 0;
-    int removed = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!isTemporaryName(entry->d_name)) continue;
-        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat info {};
-        // A write in progress holds its lock on the file until it ends; a lock that can be had
-        // belongs to no living process.
-        const bool stale = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                           nowSeconds - static_cast<std::int64_t>(info.st_mtime) > kStaleTemporarySeconds &&
-                           ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-        // Removed only while the name still leads to the file that was checked.
-        struct stat named {};
-        if (stale && ::fstatat(::dirfd(dir), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            named.st_dev == info.st_dev && named.st_ino == info.st_ino &&
-            ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
-            ++removed;
-        ::close(fd);
-    }
-    ::closedir(dir);
-    return removed;
+    if (!rest.empty()) return {};
+    return name.substr(0, mark);
 }
 
 namespace {
 
-// Each folder is swept once per process: a save of many media files into one folder must not
-// read the folder once per file.
-void sweepOnce(const std::filesystem::path& folder) {
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// Whether the open file carries the mark a write puts on its temporary file named `name`.
+bool carriesMark(int fd, std::string_view name) {
+    char value[256]; // a file name is at most 255 bytes
+    const ssize_t size = ::fgetxattr(fd, kTemporaryMark, value, sizeof value);
+    return size >= 0 && std::string_view(value, static_cast<std::size_t>(size)) == name;
+}
+
+// Removes the entry `name` of the open folder when it is a stale temporary file of this
+// program's; the caller has checked that the name has the shape of one.
+bool removeIfStale(int folder, const char* name, std::int64_t nowSeconds) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    // A write in progress holds its lock on the file until it ends; a lock that can be had
+    // belongs to no living process.
+    const bool stale = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                       nowSeconds - static_cast<std::int64_t>(info.st_mtime) > kStaleTemporarySeconds &&
+                       carriesMark(fd, name) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // Removed only while the name still leads to the file that was checked.
+    struct stat named {};
+    const bool removed = stale && ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                         named.st_dev == info.st_dev && named.st_ino == info.st_ino &&
+                         ::unlinkat(folder, name, 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
+int removeNamed(const std::filesystem::path& folder, const std::vector<std::string>& names, std::int64_t nowSeconds) {
+    if (names.empty()) return 0;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    int removed = 0;
+    for (const std::string& name : names)
+        if (removeIfStale(fd, name.c_str(), nowSeconds)) ++removed;
+    ::close(fd);
+    return removed;
+}
+
+// The temporary names in a folder, by the name of the target they belong to.
+using TemporaryNames = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+TemporaryNames temporaryNamesIn(const std::filesystem::path& folder) {
+    TemporaryNames names;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view target = temporaryTargetName(entry->d_name);
+        if (!target.empty()) names[std::string(target)].emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+} // namespace
+
+int removeStaleTemporaryFiles(const std::filesystem::path& target, std::int64_t nowSeconds) {
+    const std::filesystem::path folder = folderOf(target);
+    TemporaryNames names = temporaryNamesIn(folder);
+    const auto found = names.find(std::string_view(target.filename().native()));
+    return found == names.end() ? 0 : removeNamed(folder, found->second, nowSeconds);
+}
+
+namespace {
+
+// Each folder is read once per process, and each target's leftovers are looked at once: a
+// save of many media files into one folder must not read the folder once per file.
+void sweepOnce(const std::filesystem::path& target) {
     static std::mutex mutex;
-    static std::set<std::string> swept;
+    static std::map<std::string, TemporaryNames, std::less<>> listed;
+    const std::filesystem::path folder = folderOf(target);
+    std::vector<std::string> names;
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        if (!swept.insert(folder.string()).second) return;
+        auto [entry, fresh] = listed.try_emplace(folder.native());
+        if (fresh) entry->second = temporaryNamesIn(folder);
+        const auto found = entry->second.find(std::string_view(target.filename().native()));
+        if (found == entry->second.end()) return;
+        names = std::move(found->second);
+        entry->second.erase(found);
     }
-    removeStaleTemporaryFiles(folder, static_cast<std::int64_t>(::time(nullptr)));
+    removeNamed(folder, names, static_cast<std::int64_t>(::time(nullptr)));
 }
 
 } // namespace
@@ -166,17 +222,29 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& given
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) return core::fail(messages::isAFolder(target));
-    sweepOnce(path.has_parent_path() ? path.parent_path() : fs::path("."));
+    sweepOnce(path);
 
     const std::uint32_t counter = temporaryCounter.fetch_add(1);
     const fs::path temporary = temporaryPathFor(path, core::unixTimeMillis(),
                                                 threadNameHash(core::currentThreadId()), counter);
 
-    // Exclusive creation: a file that happens to carry the temporary name is never truncated.
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return core::fail(messages::cannotCreateFile(target, errno));
+    // Exclusive creation: a file that happens to carry the temporary name is never truncated,
+    // and never removed on an interrupt, since only a file made here is watched.
+    int fd = -1;
+    int openError = 0;
+    std::optional<RemovedOnInterrupt> watch;
+    {
+        const InterruptsHeld held;
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) watch.emplace(temporary);
+        else openError = errno;
+    }
+    if (fd < 0) return core::fail(messages::cannotCreateFile(target, openError));
     // Held until the file is closed: it tells a later sweep that this file is not abandoned.
     ::flock(fd, LOCK_EX | LOCK_NB);
+    // Tells a later sweep that a write of this program made the file (see kTemporaryMark).
+    const std::string markValue = temporary.filename().native();
+    const bool marked = ::fsetxattr(fd, kTemporaryMark, markValue.data(), markValue.size(), XATTR_CREATE) == 0;
 
     // The replacement keeps the permissions of the file it replaces: a private file must not
     // come back readable by everyone. A new file keeps the mode the umask gave it.
@@ -201,6 +269,9 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& given
         throw;
     }
     if (::fsync(fd) != 0 && error == 0) error = errno;
+    // The target does not keep the mark of what was its temporary file (should this fail, the
+    // mark on a file that has the target's name misleads no sweep).
+    if (marked) ::fremovexattr(fd, kTemporaryMark);
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());

@@ -18,8 +18,9 @@ namespace nolvar::io {
 // Spanish sentence naming the target (or its missing folder, or saying the target is a folder)
 // with the system's reason where it gave one, and an existing target is left untouched. A
 // symbolic link at `path` is followed: the file it leads to is replaced in its own folder and
-// the link stays. The first write into a folder in a process removes the temporary files there
-// that a killed write left (see removeStaleTemporaryFiles).
+// the link stays. Before it writes, the temporary files that killed writes of the same target
+// left are removed (see removeStaleTemporaryFiles); an interrupt (SIGINT, SIGTERM, SIGHUP)
+// during the write removes the temporary file before the process ends on it.
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
                                               std::span<const std::uint8_t> bytes);
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
@@ -39,14 +40,27 @@ core::Result<std::string> checkTargetFolder(const std::filesystem::path& path);
 // leads to (relative links from the link's own folder), existing or not.
 std::filesystem::path linkedTarget(const std::filesystem::path& path);
 
+// Every temporary file carries this extended attribute, its value the temporary's own file
+// name, from its creation until just before it is renamed over the target. Only a file that
+// carries it was made by a write of this program: a name of the same shape is not enough, since
+// people name their own files "notes.tmp-2024-12-01" or "report.tmp-1-2-3". Where the file
+// system keeps no user attributes the mark is missing, and such a leftover is never removed.
+inline constexpr const char* kTemporaryMark = "user.nolvar.temporary";
+
 // A temporary file is stale when its last change is older than this and no process holds the
 // lock every write keeps on its temporary file while it writes.
 inline constexpr std::int64_t kStaleTemporarySeconds = 24 * 60 * 60;
-// Whether a file name has the shape of a temporary name: "<name>.tmp-<hex>-<hex>-<hex>".
-bool isTemporaryName(std::string_view name);
-// Removes the stale temporary files of `folder` (regular files only, never through a link);
-// returns how many went.
-int removeStaleTemporaryFiles(const std::filesystem::path& folder, std::int64_t nowSeconds);
+
+// The target's file name when `name` is a temporary name exactly as temporaryPathFor writes it:
+// "<target>.tmp-<time>-<thread>-<counter>", each field lower-case hexadecimal without leading
+// zeros and no wider than its value can be (16, 6 and 8 digits); empty otherwise.
+std::string_view temporaryTargetName(std::string_view name);
+
+// Removes the stale temporary files of writes to `target`: in the folder that holds it, the
+// regular files (never through a link) named as its temporaries, carrying the mark with their
+// own name, changed last more than kStaleTemporarySeconds before `nowSeconds` and locked by
+// no one. Returns how many went. `target` is where the write lands (after links).
+int removeStaleTemporaryFiles(const std::filesystem::path& target, std::int64_t nowSeconds);
 
 // The pieces of the temporary name, public so that tests can pin the format down.
 // FNV-1a 64 over the four bytes of a thread id (least significant first), low 24 bits.

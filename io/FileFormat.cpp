@@ -28,7 +28,14 @@ std::string pathToUtf8(const std::filesystem::path& path) {
 }
 
 std::string fileNameUtf8(const std::filesystem::path& path) {
-    return pathToUtf8(path.filename());
+    // "docs/" names the folder docs, whose name a message must still show; a path of nothing
+    // but separators ("/") is shown whole.
+    const std::string& text = path.native();
+    const std::size_t last = text.find_last_not_of('/');
+    if (last == std::string::npos) return pathToUtf8(path);
+    const std::size_t slash = text.find_last_of('/', last);
+    const std::size_t first = slash == std::string::npos ? 0 : slash + 1;
+    return core::repairUtf8(std::string_view(text).substr(first, last + 1 - first));
 }
 
 } // namespace nolvar::io

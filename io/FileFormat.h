@@ -46,6 +46,8 @@ std::string baseName(std::string_view text);
 // carry, with invalid sequences replaced by U+FFFD. The file itself is always opened by its
 // real bytes.
 std::string pathToUtf8(const std::filesystem::path& path);
+// The last component, or for a path ending in separators the one before them ("docs/" gives
+// "docs"); a path of separators only is given whole ("/").
 std::string fileNameUtf8(const std::filesystem::path& path);
 
 } // namespace nolvar::io

@@ -23,16 +23,19 @@ struct FormatRow {
     std::string_view description; // what `info` prints for an opened document
     bool readable;                // opened as input; false: only ever written
     FormatWriter writer;
+    // A document read from this format and written back in it loses nothing, so a file may be
+    // rewritten in place; any other rewrite would replace the original with less.
+    bool rewritesWhole;
 };
 
 inline constexpr std::array<FormatRow, 7> formatRows = {{
-    {"nolvar", ".nolvar", "", "Nolvar document", "Nolvar document (.nolvar)", true, FormatWriter::Document},
-    {"json", ".json", "", "Nolvar web JSON", "Nolvar web document (.json)", true, FormatWriter::Document},
-    {"docx", ".docx", "", "Word document", "Word document (.docx)", true, FormatWriter::Document},
-    {"txt", ".txt", "", "plain text", "plain text", true, FormatWriter::Document},
-    {"html", ".html", ".htm", "HTML", "HTML", false, FormatWriter::Document},
-    {"pdf", ".pdf", "", "PDF", "PDF", false, FormatWriter::Pages},
-    {"png", ".png", "", "PNG", "PNG", false, FormatWriter::Pages},
+    {"nolvar", ".nolvar", "", "Nolvar document", "Nolvar document (.nolvar)", true, FormatWriter::Document, true},
+    {"json", ".json", "", "Nolvar web JSON", "Nolvar web document (.json)", true, FormatWriter::Document, true},
+    {"docx", ".docx", "", "Word document", "Word document (.docx)", true, FormatWriter::Document, false},
+    {"txt", ".txt", "", "plain text", "plain text", true, FormatWriter::Document, false},
+    {"html", ".html", ".htm", "HTML", "HTML", false, FormatWriter::Document, false},
+    {"pdf", ".pdf", "", "PDF", "PDF", false, FormatWriter::Pages, false},
+    {"png", ".png", "", "PNG", "PNG", false, FormatWriter::Pages, false},
 }};
 
 // The row at `index`, or null outside the table.

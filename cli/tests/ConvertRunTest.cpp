@@ -123,12 +123,22 @@ TEST_F(ConvertRun, HtmlIsWrittenButNeverRead)
 
 TEST_F(ConvertRun, ReplacingAFileWithItselfKeepsItWhole)
 {
-    for (const char* name : {"self.nolvar", "self.json", "self.txt"}) {
+    // Plain text is not rewritten whole (its encoding and line ends come back as the writer's):
+    // the original is kept and the run refused.
+    ASSERT_EQ(run({"convert", "in.txt", "self.txt"}).code, 0);
+    const std::string text = readFile(dir.file("self.txt"));
+    const RunResult refused = run({"convert", "self.txt", "self.txt"});
+    EXPECT_EQ(refused.err, "error: the output 'self.txt' is the input file itself; choose another name for the output, "
+                           "so that the original is kept\n");
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(readFile(dir.file("self.txt")), text);
+
+    for (const char* name : {"self.nolvar", "self.json"}) {
         ASSERT_EQ(run({"convert", "in.txt", name}).code, 0) << name;
         const std::string before = readFile(dir.file(name));
         const RunResult r = run({"convert", name, name});
         EXPECT_EQ(r.out, std::string("wrote ") + name + ": " +
-                             (name[5] == 'n' ? "Nolvar document" : name[5] == 'j' ? "Nolvar web JSON" : "plain text") +
+                             (name[5] == 'n' ? "Nolvar document" : "Nolvar web JSON") +
                              "\n");
         EXPECT_EQ(r.code, 0) << name;
         const std::string after = readFile(dir.file(name));

@@ -63,6 +63,42 @@ TEST(FindRun, MatchLimit)
     EXPECT_TRUE(json.out.ends_with("  ],\n  \"truncated\": true\n}\n"));
 }
 
+TEST(FindRun, StoppedAtTheLimitOnlyWhenMatchesWereLeft)
+{
+    ScratchFolder dir;
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* said; // after the count
+        const char* truncated;
+    };
+    const std::string five = [] {
+        std::string text;
+        for (int i = 0; i < 5000; ++i) text += "ab ";
+        return text;
+    }();
+    const Case cases[] = {
+        {"exactly.txt", five + "\n", "", "false"},
+        {"one-more.txt", five + "\nab\n", " (stopped at the limit)", "true"}, // the one left is a paragraph later
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        writeFile(dir / c.file, c.text);
+        const RunResult listed = runCli({"find", c.file, "ab"}, {}, dir.path().string());
+        EXPECT_EQ(listed.code, 0);
+        EXPECT_TRUE(listed.out.ends_with(std::string("\n5000 matches") + c.said + "\n")) << listed.out.substr(listed.out.size() - 80);
+        const RunResult json = runCli({"find", c.file, "ab", "--json"}, {}, dir.path().string());
+        EXPECT_TRUE(json.out.ends_with(std::string("  ],\n  \"truncated\": ") + c.truncated + "\n}\n"));
+        const RunResult replaced = runCli({"find", c.file, "ab", "--replace", "x", "--out", "out.txt"}, {}, dir.path().string());
+        EXPECT_EQ(replaced.code, 0);
+        EXPECT_EQ(replaced.out, std::string("replaced 5000 matches") + c.said + "\nwrote out.txt: plain text\n");
+        const std::string written = readFile(dir / "out.txt");
+        EXPECT_EQ(std::count(written.begin(), written.end(), 'x'), 5000);
+    }
+    // The help says how far a replacement goes.
+    EXPECT_NE(runCli({"--help"}).out.find("Both stop at\n          5000 matches"), std::string::npos);
+}
+
 TEST(FindRun, TooComplexPatternWarns)
 {
     ScratchFolder dir;
@@ -118,13 +154,20 @@ TEST(FindRun, Replace)
         {{"find", "r.nolvar", "a", "--replace", "b", "--out", "r4.txt", "--json"},
          "{\n  \"query\": \"a\",\n  \"replacement\": \"b\",\n  \"replaced\": 3,\n  \"truncated\": false,\n"
          "  \"out\": \"r4.txt\"\n}\n"},
-        // --out may name the input: the atomic write replaces it.
-        {{"find", "six2.txt", "a", "--replace", "c", "--out", "six2.txt"}, "replaced 1000 matches\nwrote six2.txt: plain text\n"},
+        {{"find", "six2.txt", "a", "--replace", "c", "--out", "six3.txt"}, "replaced 1000 matches\nwrote six3.txt: plain text\n"},
     });
+    // --out may not name the input when the rewrite would change more than the replacements
+    // (plain text comes back as UTF-8 with CR LF line ends): nothing is written.
+    const std::string before = readFile(dir / "six2.txt");
+    expectRuns({refusedRun({"find", "six2.txt", "a", "--replace", "c", "--out", "six2.txt"},
+                           "error: the output 'six2.txt' is the input file itself; choose another name for the output, "
+                           "so that the original is kept\n")},
+               dir.path().string());
+    EXPECT_EQ(readFile(dir / "six2.txt"), before);
     EXPECT_EQ(readFile(dir / "r1.txt"), "bbnbnb\r\n");
     EXPECT_EQ(readFile(dir / "r2.txt"), "baanaanaa\r\n");
     EXPECT_EQ(readFile(dir / "r3.txt"), "banana\r\n");
-    const std::string replaced = readFile(dir / "six2.txt");
+    const std::string replaced = readFile(dir / "six3.txt");
     EXPECT_EQ(std::count(replaced.begin(), replaced.end(), 'b'), 5000);
     EXPECT_EQ(std::count(replaced.begin(), replaced.end(), 'c'), 1000);
     EXPECT_EQ(std::count(replaced.begin(), replaced.end(), 'a'), 0);

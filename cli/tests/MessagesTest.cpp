@@ -20,6 +20,9 @@ TEST(CliMessages, ExactTexts) {
         {messages::unknownFormat("odt"), "--format must be one of nolvar, json, docx, txt, html, pdf, png (got 'odt')"},
         {messages::extensionDoesNotMatchFormat("a.txt", "html"), "the extension of 'a.txt' does not match --format html"},
         {messages::formatNotTellable("a.xyz"), "cannot tell the format of 'a.xyz' from its extension; use --format"},
+        {messages::outputIsTheInput("x.docx"),
+         "the output 'x.docx' is the input file itself; choose another name for the output, so that the original is "
+         "kept"},
         {messages::cannotReadFormat("pdf", "a.pdf"), "cannot read pdf files: 'a.pdf'"},
         {messages::badPageNumber("0"), "--page must be a positive whole number (got '0')"},
         {std::string(messages::kPageOnlyForPages), "--page applies only to pdf and png output"},

@@ -87,6 +87,12 @@ TEST(ResolveOutputTarget, Table)
         {"out.pdf", "", "--format must be one of nolvar, json, docx, txt, html, pdf, png (got '')", "", OutputFormat::Unknown},
         {"out.json", "Json", "", "out.json", OutputFormat::Json},
         {"caf\xe9.txt", std::nullopt, "", "caf\xe9.txt", OutputFormat::Text},
+        // A path that can only name a folder would become a hidden file with the extension added.
+        {"no-such-dir/", "pdf", "no-such-dir/: Es una carpeta, no un archivo: no-such-dir/", "", OutputFormat::Unknown},
+        {"no-such-dir\\", std::nullopt, "no-such-dir\\: Es una carpeta, no un archivo: no-such-dir\\", "",
+         OutputFormat::Unknown},
+        {"a/..", "txt", "a/..: Es una carpeta, no un archivo: a/..", "", OutputFormat::Unknown},
+        {"..txt", std::nullopt, "", "..txt", OutputFormat::Text},
     };
     for (const TargetCase& c : cases) {
         const auto result = resolveOutputTarget(c.path, c.format);

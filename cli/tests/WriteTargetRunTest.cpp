@@ -1,6 +1,7 @@
 // What the built binary does with the target of a write, for every family of writer (document
-// formats, PNG, PDF): a symbolic link is followed, a folder is named as a folder, and the
-// temporary files a killed write left are swept.
+// formats, PNG, PDF): a symbolic link is followed, a path that names a folder is named as a
+// folder, the input file is not replaced by a lesser copy of itself, and the temporary files a
+// killed write left are swept while the user's own files stay.
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
@@ -9,6 +10,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <string>
 
@@ -52,19 +54,151 @@ TEST(WriteTargetRun, FolderAsTargetIsNamedAsAFolder) {
     }
 }
 
-TEST(WriteTargetRun, WriteSweepsTemporaryFilesThatKilledWritesLeft) {
+// Every entry of the folder with its bytes, to show that a refused run changed nothing.
+std::vector<std::pair<std::string, std::string>> snapshot(const ScratchFolder& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : folder.entries())
+        files.emplace_back(name, fs::is_directory(folder / name)
+                                     ? "a folder of " + std::to_string(std::distance(fs::directory_iterator(folder / name), {}))
+                                     : readFile(folder / name));
+    return files;
+}
+
+TEST(WriteTargetRun, PathThatCanOnlyNameAFolderIsRefusedBeforeAnythingIsRead) {
     ScratchFolder folder;
     writeFile(folder / "in.txt", "hola");
-    const std::time_t old = std::time(nullptr) - 2 * 86400;
-    for (const char* name : {"out.pdf.tmp-18c2a3b4c5d-abc-0", "out.png.tmp-1-2-3", "young.pdf.tmp-1-2-3"}) {
-        writeFile(folder / name, "half a file");
-        if (std::string(name).starts_with("young")) continue;
-        const timespec times[2] = {{old, 0}, {old, 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, 0), 0);
+    fs::create_directory(folder / "docs");
+    fs::create_directory(folder / "made.pdf");
+    const auto refused = [](const std::string& shown) {
+        return "error: " + shown + ": Es una carpeta, no un archivo: " + shown + "\n";
+    };
+    const std::vector<ExpectedRun> cases = {
+        refusedRun({"convert", "in.txt", "docs/", "--format", "pdf"}, refused("docs/")),
+        refusedRun({"convert", "in.txt", "docs/"}, refused("docs/")),
+        refusedRun({"convert", "in.txt", "docs//", "--format", "png"}, refused("docs//")),
+        refusedRun({"convert", "in.txt", "missing/", "--format", "txt"}, refused("missing/")),
+        refusedRun({"convert", "in.txt", ".", "--format", "txt"}, refused(".")),
+        refusedRun({"convert", "in.txt", "docs/..", "--format", "json"}, refused("docs/..")),
+        // With its extension added, the name is an existing folder's.
+        refusedRun({"convert", "in.txt", "made", "--format", "pdf"}, refused("made.pdf")),
+        refusedRun({"convert", "in.txt", "made.pdf"}, refused("made.pdf")),
+        refusedRun({"new", "docs/", "--format", "docx"}, refused("docs/")),
+        refusedRun({"find", "in.txt", "hola", "--replace", "adiós", "--out", "docs/", "--format", "txt"}, refused("docs/")),
+        // Settled before the input is read: a missing input is not even looked for.
+        refusedRun({"convert", "absent.txt", "docs/", "--format", "pdf"}, refused("docs/")),
+    };
+    const auto before = snapshot(folder);
+    expectRuns(cases, folder.path().string());
+    EXPECT_EQ(snapshot(folder), before);
+    EXPECT_TRUE(fs::is_empty(folder / "docs"));
+    EXPECT_TRUE(fs::is_empty(folder / "made.pdf"));
+}
+
+TEST(WriteTargetRun, FolderPathKeepsItsNameInTheMessage) {
+    ScratchFolder folder;
+    fs::create_directory(folder / "docs");
+    expectRuns({
+                   refusedRun({"info", "docs/"}, "error: docs/: Es una carpeta, no un archivo: docs\n"),
+                   refusedRun({"stats", "docs//", "--no-layout"}, "error: docs//: Es una carpeta, no un archivo: docs\n"),
+                   refusedRun({"info", "/"}, "error: /: Es una carpeta, no un archivo: /\n"),
+                   refusedRun({"pages", "docs"}, "error: docs: Es una carpeta, no un archivo: docs\n"),
+               },
+               folder.path().string());
+}
+
+TEST(WriteTargetRun, InputIsReplacedOnlyByAWholeRewriteInItsOwnFormat) {
+    ScratchFolder folder;
+    const std::string cwd = folder.path().string();
+    for (const char* name : {"x.docx", "x.nolvar", "w.json", "x.txt"})
+        ASSERT_EQ(runCli({"new", name, "--text", "hola mundo"}, {}, cwd).code, 0) << name;
+    fs::create_hard_link(folder / "x.docx", folder / "hard.docx");
+    fs::create_symlink("x.docx", folder / "soft.docx");
+    fs::create_symlink("x.docx", folder / "soft.pdf");
+    // A Word document named as a native one: what it holds, not its name, decides.
+    fs::copy_file(folder / "x.docx", folder / "word.nolvar");
+
+    const auto refused = [](const std::string& shown) {
+        return "error: the output '" + shown +
+               "' is the input file itself; choose another name for the output, so that the original is kept\n";
+    };
+    const std::vector<ExpectedRun> cases = {
+        refusedRun({"convert", "x.docx", "x.docx"}, refused("x.docx")),
+        refusedRun({"convert", "x.docx", "./x.docx"}, refused("./x.docx")),
+        refusedRun({"convert", "./x.docx", "x", "--format", "docx"}, refused("x.docx")),
+        refusedRun({"convert", "x.docx", "hard.docx"}, refused("hard.docx")),
+        refusedRun({"convert", "soft.docx", "x.docx"}, refused("x.docx")),
+        refusedRun({"convert", "x.docx", "soft.pdf"}, refused("soft.pdf")),
+        refusedRun({"convert", "x.txt", "x.txt"}, refused("x.txt")),
+        refusedRun({"find", "x.docx", "hola", "--replace", "adiós", "--out", "x.docx"}, refused("x.docx")),
+        refusedRun({"find", "x.txt", "hola", "--replace", "adiós", "--out", "./x.txt"}, refused("./x.txt")),
+        refusedRun({"convert", "word.nolvar", "word.nolvar"}, refused("word.nolvar")),
+        refusedRun({"find", "word.nolvar", "hola", "--replace", "adiós", "--out", "word.nolvar"}, refused("word.nolvar")),
+    };
+    const auto before = snapshot(folder);
+    expectRuns(cases, cwd);
+    EXPECT_EQ(snapshot(folder), before);
+
+    // A native package and a web document are rewritten whole, so they may replace themselves.
+    const std::vector<ExpectedRun> allowed = {
+        {{"convert", "x.nolvar", "x.nolvar"}, "wrote x.nolvar: Nolvar document\n"},
+        {{"convert", "w.json", "./w.json"}, "wrote ./w.json: Nolvar web JSON\n"},
+        {{"find", "x.nolvar", "hola", "--replace", "adiós", "--out", "x.nolvar"},
+         "replaced 1 match\nwrote x.nolvar: Nolvar document\n"},
+        {{"find", "w.json", "mundo", "--replace", "amigos", "--out", "w.json"},
+         "replaced 1 match\nwrote w.json: Nolvar web JSON\n"},
+    };
+    expectRuns(allowed, cwd);
+    const RunResult text = runCli({"convert", "x.nolvar", "check.txt"}, {}, cwd);
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_EQ(readFile(folder / "check.txt"), "adiós mundo\r\n");
+    ASSERT_EQ(runCli({"convert", "w.json", "check.txt"}, {}, cwd).code, 0);
+    EXPECT_EQ(readFile(folder / "check.txt"), "hola amigos\r\n");
+}
+
+// What a write killed part-way leaves beside its target: the temporary file, carrying the mark
+// with its own name (cli/tests/InterruptedWriteRunTest.cpp shows a killed run leaving one).
+void leaveKilledWrite(const fs::path& path, bool marked, std::time_t when) {
+    writeFile(path, "half a file");
+    const std::string name = path.filename().string();
+    if (marked) {
+        ASSERT_EQ(::setxattr(path.c_str(), "user.nolvar.temporary", name.data(), name.size(), 0), 0);
     }
-    const RunResult run = runCli({"convert", "in.txt", "out.pdf"}, {}, folder.path().string());
-    EXPECT_EQ(run.code, 0) << run.err;
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"in.txt", "out.pdf", "young.pdf.tmp-1-2-3"}));
+    const timespec times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(WriteTargetRun, WriteSweepsOnlyItsOwnTargetsLeftoversAndNeverTheUsersFiles) {
+    ScratchFolder folder;
+    writeFile(folder / "in.txt", "hola");
+    fs::create_directory(folder / "real");
+    fs::create_symlink("real/linked.pdf", folder / "linked.pdf");
+    const std::time_t old = std::time(nullptr) - 2 * 86400;
+    struct Leftover {
+        const char* name;
+        bool marked;
+        std::time_t when;
+        bool stays;
+    };
+    const Leftover leftovers[] = {
+        {"out.pdf.tmp-18c2a3b4c5d-abc-0", true, old, false},        // a killed write of out.pdf
+        {"real/linked.pdf.tmp-18c2a3b4c5d-abc-0", true, old, false}, // of the file the link leads to
+        {"out.pdf.tmp-18c2a3b4c5d-abc-1", true, std::time(nullptr), true}, // maybe still being written
+        {"out.png.tmp-18c2a3b4c5d-abc-0", true, old, true},         // another target's
+        {"out.pdf.tmp-1-2-3", false, old, true},                     // the user's, shaped like ours
+        {"photos.tmp-2024-12-01", false, old, true},
+        {"report.tmp-1-2-3", false, old, true},
+        {"real/photos.tmp-2024-12-01", false, old, true},            // in the folder a link leads to
+        {"real/report.tmp-1-2-3", false, old, true},
+        {"real/notes.txt.tmp-1-2-3", true, old, true},
+    };
+    for (const Leftover& l : leftovers) leaveKilledWrite(folder / l.name, l.marked, l.when);
+    for (const char* target : {"out.pdf", "linked.pdf"}) {
+        const RunResult run = runCli({"convert", "in.txt", target}, {}, folder.path().string());
+        EXPECT_EQ(run.code, 0) << run.err;
+    }
+    for (const Leftover& l : leftovers) EXPECT_EQ(fs::exists(folder / l.name), l.stays) << l.name;
+    EXPECT_TRUE(fs::is_symlink(folder / "linked.pdf"));
+    EXPECT_GT(fs::file_size(folder / "real" / "linked.pdf"), 0u);
 }
 
 } // namespace

@@ -150,13 +150,29 @@ TEST(Find, PatternErrors)
     }
 }
 
-TEST(Find, StopsAtTheMatchLimit)
+TEST(Find, StopsAtTheMatchLimitAndSaysSoOnlyWhenMatchesWereLeft)
 {
-    for (const std::size_t count : {kMaxFindMatches - 1, kMaxFindMatches, kMaxFindMatches + 1}) {
-        const model::Document doc = documentOf({paragraph("b1", {text(std::u16string(count, u'a'))})});
+    struct Case {
+        std::size_t first;  // matches in the first paragraph
+        std::size_t second; // and in the next one
+        bool truncated;
+    };
+    const Case cases[] = {
+        {kMaxFindMatches - 1, 0, false},
+        {kMaxFindMatches, 0, false},
+        {kMaxFindMatches + 1, 0, true},
+        {kMaxFindMatches, 1, true},      // the one left is in a later paragraph
+        {kMaxFindMatches - 1, 1, false},
+        {2 * kMaxFindMatches, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + " + " + std::to_string(c.second));
+        const model::Document doc = documentOf({paragraph("b1", {text(std::u16string(c.first, u'a'))}),
+                                                paragraph("b2", {text(u"x" + std::u16string(c.second, u'a'))})});
         const FindResult result = findAll(doc, u"a", opts());
-        EXPECT_EQ(result.matches.size(), std::min(count, kMaxFindMatches));
-        EXPECT_EQ(result.truncated, count >= kMaxFindMatches) << count;
+        EXPECT_EQ(result.matches.size(), std::min(c.first + c.second, kMaxFindMatches));
+        EXPECT_EQ(result.truncated, c.truncated);
+        EXPECT_FALSE(result.incomplete);
     }
 }
 

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,39 +202,61 @@ TEST(AtomicWrite, SymbolicLinkAtTheTargetIsFollowed) {
     }
 }
 
-TEST(AtomicWrite, TemporaryNamesAreRecognised) {
-    const std::pair<const char*, bool> cases[] = {
-        {"report.docx.tmp-18c2a3b4c5d-abc-0", true},
-        {"a.tmp-0-0-1f", true},
-        {".tmp-1-2-3", false},                 // no target name
-        {"a.tmp-1-2", false},                  // two groups
-        {"a.tmp-1-2-3-4", false},
-        {"a.tmp-1-2-", false},
-        {"a.tmp-1-G-3", false},
-        {"a.tmp-1-AB-3", false},               // never upper case
-        {"a.tmp-12345678901234567-1-1", false}, // longer than 64 bits
-        {"report.docx", false},
+TEST(AtomicWrite, TemporaryNamesAreRecognisedWithTheirTarget) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"report.docx.tmp-18c2a3b4c5d-abc-0", "report.docx"},
+        {"a.tmp-0-0-1f", "a"},
+        {"a.tmp-1-2-3.tmp-4-5-6", "a.tmp-1-2-3"},     // the last suffix is the one written
+        {"a.tmp-7fffffffffffffff-ffffff-ffffffff", "a"}, // every field at its widest
+        {"report.tmp-1-2-3", "report"},                 // a name of the shape, yet a user's
+        {".tmp-1-2-3", ""},                              // no target name
+        {"a.tmp-1-2", ""},                               // two groups
+        {"a.tmp-1-2-3-4", ""},
+        {"a.tmp-1-2-", ""},
+        {"a.tmp-1-G-3", ""},
+        {"a.tmp-1-AB-3", ""},                            // never upper case
+        {"a.tmp-12345678901234567-1-1", ""},             // wider than 64 bits
+        {"a.tmp-1-1234567-1", ""},                       // wider than the 24-bit hash
+        {"a.tmp-1-1-123456789", ""},                     // wider than the 32-bit counter
+        {"photos.tmp-2024-12-01", ""},                   // a leading zero is never printed
+        {"a.tmp-01-2-3", ""},
+        {"report.docx", ""},
     };
-    for (const auto& [name, expected] : cases) EXPECT_EQ(isTemporaryName(name), expected) << name;
+    for (const auto& [name, target] : cases) EXPECT_EQ(temporaryTargetName(name), target) << name;
 }
 
-TEST(AtomicWrite, StaleTemporaryFilesOfDeadWritesAreRemoved) {
+// What a write killed part-way leaves: a file under one of the target's temporary names,
+// carrying the mark, changed last `seconds` ago.
+void leaveTemporary(const std::filesystem::path& path, std::int64_t seconds, bool marked = true) {
+    writeFile(path, "left behind");
+    const std::string name = path.filename().string();
+    if (marked) {
+        ASSERT_EQ(::setxattr(path.c_str(), kTemporaryMark, name.data(), name.size(), 0), 0);
+    }
+    const std::int64_t when = ::time(nullptr) - seconds;
+    const timespec times[2] = {{static_cast<time_t>(when), 0}, {static_cast<time_t>(when), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+TEST(AtomicWrite, OnlyStaleTemporaryFilesOfTheTargetsOwnWritesAreRemoved) {
     ScratchFolder folder;
     const std::int64_t now = ::time(nullptr);
-    const auto age = [&](const char* name, std::int64_t seconds) {
-        writeFile(folder / name, "left behind");
-        const timespec times[2] = {{static_cast<time_t>(now - seconds), 0}, {static_cast<time_t>(now - seconds), 0}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, (folder / name).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-    };
-    age("a.pdf.tmp-1-2-3", 2 * 86400);          // stale
-    age("b.png.tmp-ff-abc-0", 86400 + 60);      // stale
-    age("c.docx.tmp-1-2-4", 3600);              // too young
-    age("notes.txt", 9 * 86400);                // not a temporary name
-    age("held.pdf.tmp-1-2-5", 2 * 86400);       // a living write holds it
-    std::filesystem::create_directory(folder / "dir.tmp-1-2-6");
-    std::filesystem::create_symlink(folder / "notes.txt", folder / "link.tmp-1-2-7");
+    const std::int64_t old = 2 * 86400;
+    leaveTemporary(folder / "a.pdf.tmp-18c2a3b4c5d-abc-0", old);     // stale: goes
+    leaveTemporary(folder / "a.pdf.tmp-18c2a3b4c5d-abc-1", 86400 + 60); // stale: goes
+    leaveTemporary(folder / "a.pdf.tmp-18c2a3b4c5d-abc-2", 3600);    // too young
+    leaveTemporary(folder / "a.pdf.tmp-1-2-3", old, false);          // the shape, but no mark
+    leaveTemporary(folder / "b.pdf.tmp-1-2-3", old);                 // another target's
+    leaveTemporary(folder / "x.tmp-2024-12-01", old, false);         // the user's own files
+    leaveTemporary(folder / "report.tmp-1-2-3", old, false);
+    leaveTemporary(folder / "a.pdf.tmp-1-2-4", old);
+    // A mark copied from another file does not count: it must name the file it is on.
+    ::setxattr((folder / "a.pdf.tmp-1-2-4").c_str(), kTemporaryMark, "a.pdf.tmp-1-2-5", 15, XATTR_REPLACE);
+    leaveTemporary(folder / "a.pdf.tmp-1-2-6", old);                 // a living write holds it
+    std::filesystem::create_directory(folder / "a.pdf.tmp-1-2-7");
+    std::filesystem::create_symlink(folder / "a.pdf.tmp-18c2a3b4c5d-abc-0", folder / "a.pdf.tmp-1-2-8");
 
-    const int held = ::open((folder / "held.pdf.tmp-1-2-5").c_str(), O_RDONLY);
+    const int held = ::open((folder / "a.pdf.tmp-1-2-6").c_str(), O_RDONLY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     // The lock must be held by another process: a lock of this one's would pass through.
@@ -242,16 +267,112 @@ TEST(AtomicWrite, StaleTemporaryFilesOfDeadWritesAreRemoved) {
     }
     ::close(held);
 
-    EXPECT_EQ(removeStaleTemporaryFiles(folder.path(), now), 2);
+    EXPECT_EQ(removeStaleTemporaryFiles(folder / "a.pdf", now), 2);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"c.docx.tmp-1-2-4", "dir.tmp-1-2-6", "held.pdf.tmp-1-2-5",
-                                                          "link.tmp-1-2-7", "notes.txt"}));
-    // Once its process is gone, the held file goes too; a write into the folder sweeps it.
-    const auto result = writeFileAtomically(folder / "out.txt", std::string_view("x"));
+    const std::vector<std::string> kept = {"a.pdf.tmp-1-2-3", "a.pdf.tmp-1-2-4", "a.pdf.tmp-1-2-6", "a.pdf.tmp-1-2-7",
+                                           "a.pdf.tmp-1-2-8", "a.pdf.tmp-18c2a3b4c5d-abc-2", "b.pdf.tmp-1-2-3",
+                                           "report.tmp-1-2-3", "x.tmp-2024-12-01"};
+    EXPECT_EQ(folder.entries(), kept);
+
+    // Once its process is gone, the held file goes too when the target is written; the other
+    // target's leftover waits for a write of its own, and the user's files stay.
+    const auto result = writeFileAtomically(folder / "a.pdf", std::string_view("x"));
     ASSERT_TRUE(result.ok()) << result.error();
-    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"c.docx.tmp-1-2-4", "dir.tmp-1-2-6", "link.tmp-1-2-7",
-                                                          "notes.txt", "out.txt"}));
+    std::vector<std::string> after = {"a.pdf"};
+    for (const std::string& name : kept)
+        if (name != "a.pdf.tmp-1-2-6") after.push_back(name);
+    EXPECT_EQ(folder.entries(), after);
+    ASSERT_TRUE(writeFileAtomically(folder / "b.pdf", std::string_view("y")).ok());
+    EXPECT_FALSE(std::filesystem::exists(folder / "b.pdf.tmp-1-2-3"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "report.tmp-1-2-3"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "x.tmp-2024-12-01"));
+}
+
+TEST(AtomicWrite, ALinkAtTheTargetSweepsOnlyTheLinkedFilesOwnLeftovers) {
+    ScratchFolder folder;
+    std::filesystem::create_directories(folder / "real");
+    std::filesystem::create_directories(folder / "work");
+    std::filesystem::create_symlink("../real/doc.txt", folder / "work" / "doc.txt");
+    const std::int64_t old = 2 * 86400;
+    leaveTemporary(folder / "real" / "doc.txt.tmp-1-2-3", old);  // the linked file's: goes
+    leaveTemporary(folder / "real" / "other.txt.tmp-1-2-3", old); // not the target's
+    leaveTemporary(folder / "real" / "notes.tmp-1-2-3", old, false);
+    leaveTemporary(folder / "work" / "doc.txt.tmp-1-2-3", old);  // beside the link, not the target
+    const auto result = writeFileAtomically(folder / "work" / "doc.txt", std::string_view("new"));
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(readFile(folder / "real" / "doc.txt"), "new");
+    std::vector<std::string> real;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "real")) real.push_back(entry.path().filename());
+    std::sort(real.begin(), real.end());
+    EXPECT_EQ(real, (std::vector<std::string>{"doc.txt", "notes.tmp-1-2-3", "other.txt.tmp-1-2-3"}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "work" / "doc.txt.tmp-1-2-3"));
+}
+
+TEST(AtomicWrite, TemporaryFileCarriesTheMarkAndTheTargetDoesNot) {
+    ScratchFolder folder;
+    std::string seen;
+    const auto result = writeFileAtomically(folder / "out.txt", [&](const PieceSink& sink) {
+        sink("half");
+        for (const std::string& name : folder.entries()) {
+            char value[256];
+            const ssize_t size = ::getxattr((folder / name).c_str(), kTemporaryMark, value, sizeof value);
+            seen += name + "=" + (size < 0 ? std::string("none") : std::string(value, static_cast<std::size_t>(size)));
+        }
+        sink(" and the rest");
+    });
+    ASSERT_TRUE(result.ok()) << result.error();
+    ASSERT_TRUE(seen.starts_with("out.txt.tmp-")) << seen;
+    const std::string name = seen.substr(0, seen.find('='));
+    EXPECT_EQ(seen, name + "=" + name);
+    EXPECT_EQ(::getxattr((folder / "out.txt").c_str(), kTemporaryMark, nullptr, 0), -1);
+    EXPECT_EQ(errno, ENODATA);
+    EXPECT_EQ(readFile(folder / "out.txt"), "half and the rest");
+}
+
+// Runs a write in a child process whose producer sends `signal` to its own process once half
+// of the bytes are in the temporary file; returns the child's wait status.
+int writeInterruptedBy(const std::filesystem::path& target, int signal, bool ignoreIt) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (ignoreIt) ::signal(signal, SIG_IGN);
+        const auto result = writeFileAtomically(target, [signal](const PieceSink& sink) {
+            sink("first half, ");
+            ::kill(::getpid(), signal);
+            sink("second half");
+        });
+        ::_exit(result.ok() ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return status;
+}
+
+TEST(AtomicWrite, InterruptRemovesTheTemporaryFileAndEndsOnTheSignal) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ScratchFolder folder;
+        writeFile(folder / "out.txt", "old");
+        const int status = writeInterruptedBy(folder / "out.txt", signal, false);
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.txt"});
+        EXPECT_EQ(readFile(folder / "out.txt"), "old");
+    }
+    // A signal the process ignores ends nothing: the write goes on to its end.
+    ScratchFolder folder;
+    const int status = writeInterruptedBy(folder / "out.txt", SIGHUP, true);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.txt"});
+    EXPECT_EQ(readFile(folder / "out.txt"), "first half, second half");
+    // Once a write is over, the signals are the process's own again.
+    ASSERT_TRUE(writeFileAtomically(folder / "again.txt", std::string_view("x")).ok());
+    struct sigaction now {};
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ASSERT_EQ(::sigaction(signal, nullptr, &now), 0);
+        EXPECT_EQ(now.sa_handler, SIG_DFL) << signal;
+    }
 }
 
 } // namespace

@@ -51,5 +51,13 @@ TEST(FileFormat, PathTextRepairsInvalidUtf8) {
     EXPECT_EQ(fileNameUtf8("notas.txt"), "notas.txt");
 }
 
+TEST(FileFormat, FileNameOfAPathEndingInASeparatorIsItsLastFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"docs/", "docs"}, {"a/docs//", "docs"}, {"/", "/"}, {"//", "//"}, {"a/.", "."}, {"..", ".."}, {"", ""},
+        {"/tmp/caf\xE9/", "caf\xEF\xBF\xBD"},
+    };
+    for (const auto& [path, expected] : cases) EXPECT_EQ(fileNameUtf8(path), expected) << path;
+}
+
 } // namespace
 } // namespace nolvar::io
