@@ -418,4 +418,11 @@ std::uint32_t foldAccent(std::uint32_t c) {
     return c;
 }
 
+std::string echoedText(std::string_view text, std::size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    std::size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "\u2026";
+}
+
 } // namespace nolvar::core

@@ -88,6 +88,11 @@ std::uint32_t toUpperUnit(std::uint32_t c);
 std::u16string toLowerText(std::u16string_view text);
 std::u16string toUpperText(std::u16string_view text);
 
+// `text` as a message repeats it: whole when it has at most `maxBytes` bytes, else the
+// characters that fit in that many bytes followed by "…", so that a name taken from a
+// hostile file cannot flood a message.
+std::string echoedText(std::string_view text, std::size_t maxBytes);
+
 // Windows-1252: bytes 0x80-0x9F as the WHATWG index maps them (the five unassigned ones,
 // 0x81, 0x8D, 0x8F, 0x90 and 0x9D, map to themselves); every other byte is its own code point.
 std::uint32_t windows1252ToUnicode(std::uint8_t byte) noexcept;

@@ -22,10 +22,14 @@ constexpr std::string_view kDocumentPart = "word/document.xml";
 // The main namespace of documents written to the strict conformance of the standard.
 constexpr std::string_view kStrictWordNamespace = "http://purl.oclc.org/ooxml/wordprocessingml/main";
 
-// Whether a text the parser refused nests deeper than the parser's limit.
-bool xmlNestsTooDeep(std::string_view bytes) {
+// Why the parser refused the main part, in the words the user reads: one of its limits, or
+// markup that is not XML.
+std::string mainPartRefusal(std::string_view bytes, std::string_view path) {
     const std::string text = io::protectWhitespaceContent(io::dropProcessingInstructions(io::decodeXmlBytes(bytes)));
-    return io::prescanXml(text, io::kXmlMaxDepth).deepest > io::kXmlMaxDepth;
+    const io::XmlPrescan scan = io::prescanXml(text, io::kXmlMaxDepth);
+    if (scan.deepest > io::kXmlMaxDepth) return messages::mainPartNestsTooDeep(path);
+    if (scan.mostEquals > io::kXmlMaxEqualsPerTag) return messages::mainPartTagHasTooManyAttributes(path);
+    return messages::mainPartInvalid(path);
 }
 
 struct CoreProperties {
@@ -99,10 +103,7 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
         if (!withinXmlBudget(*text)) return core::fail(std::string(io::messages::kDocumentTooLarge));
         if (io::containsDoctypeOrEntity(*text)) return core::fail(messages::mainPartDeclaresDoctype(mainPart));
         documentRoot = parsePartXml(*text, mainPart);
-        if (!documentRoot) {
-            if (xmlNestsTooDeep(*text)) return core::fail(messages::mainPartNestsTooDeep(mainPart));
-            return core::fail(messages::mainPartInvalid(mainPart));
-        }
+        if (!documentRoot) return core::fail(mainPartRefusal(*text, mainPart));
         if (documentRoot->namespaceUri() == kStrictWordNamespace) return core::fail(std::string(messages::kStrictDocument));
         partCache.emplace(mainPart, documentRoot);
     }

@@ -1,5 +1,7 @@
 #include "docx/Messages.h"
 
+#include "core/Unicode.h"
+
 namespace nolvar::docx::messages {
 
 namespace {
@@ -9,6 +11,11 @@ std::string around(std::string_view before, std::string_view subject, std::strin
     out += subject;
     out += after;
     return out;
+}
+
+// A name read from the markup, cut as every echoed name is.
+std::string aroundName(std::string_view before, std::string_view name, std::string_view after) {
+    return around(before, core::echoedText(name, kEchoedNameBytes), after);
 }
 
 } // namespace
@@ -23,6 +30,14 @@ std::string mainPartInvalid(std::string_view path) { return around("", path, " n
 
 std::string mainPartDeclaresDoctype(std::string_view path) {
     return around("", path, " declara DOCTYPE/ENTITY (posible XXE): rechazado por seguridad");
+}
+
+std::string mainPartTagHasTooManyAttributes(std::string_view path) {
+    return around("", path, " tiene una etiqueta con más de 256 atributos: rechazado por seguridad");
+}
+
+std::string partEncodingNotSupported(std::string_view path, std::string_view encoding) {
+    return around("La parte ", path, aroundName(" declara la codificación ", encoding, ", que no se admite: se lee como UTF-8"));
 }
 
 std::string mainPartNestsTooDeep(std::string_view path) {
@@ -41,32 +56,32 @@ std::string mainPartWithoutBody(std::string_view path) { return around("", path,
 
 std::string moreItems(std::size_t count) { return around(", … y ", std::to_string(count), " más"); }
 
-std::string unsupportedElement(std::string_view name) { return around("Elemento <", name, "> no soportado: ignorado"); }
+std::string unsupportedElement(std::string_view name) { return aroundName("Elemento <", name, "> no soportado: ignorado"); }
 
 std::string unsupportedBlock(std::string_view localName) {
-    return around("Bloque <w:", localName, "> no soportado: ignorado");
+    return aroundName("Bloque <w:", localName, "> no soportado: ignorado");
 }
 
-std::string elementInsideRun(std::string_view name) { return around("Elemento <", name, "> dentro de un run: ignorado"); }
+std::string elementInsideRun(std::string_view name) { return aroundName("Elemento <", name, "> dentro de un run: ignorado"); }
 
 std::string unsupportedRunContent(std::string_view localName) {
-    return around("Contenido de run <w:", localName, "> no soportado: ignorado");
+    return aroundName("Contenido de run <w:", localName, "> no soportado: ignorado");
 }
 
 std::string mathElementOutsideEquation(std::string_view name) {
-    return around("Elemento matemático <", name, "> fuera de una ecuación: ignorado");
+    return aroundName("Elemento matemático <", name, "> fuera de una ecuación: ignorado");
 }
 
 std::string unsupportedParagraphProperty(std::string_view localName) {
-    return around("Propiedad de párrafo <w:", localName, "> no soportada: ignorada");
+    return aroundName("Propiedad de párrafo <w:", localName, "> no soportada: ignorada");
 }
 
 std::string unsupportedCharacterProperty(std::string_view localName) {
-    return around("Propiedad de carácter <w:", localName, "> no soportada: ignorada");
+    return aroundName("Propiedad de carácter <w:", localName, "> no soportada: ignorada");
 }
 
 std::string fieldsImportedAsText(std::string_view fieldName) {
-    return around("Campos ", fieldName, " importados como texto (se conserva su último valor)");
+    return aroundName("Campos ", fieldName, " importados como texto (se conserva su último valor)");
 }
 
 std::string onlyFirstImages(std::size_t count) {

@@ -22,6 +22,7 @@ inline constexpr std::string_view kNoDocumentPart = "El archivo no es un documen
 std::string mainPartInvalid(std::string_view path);
 std::string mainPartDeclaresDoctype(std::string_view path);
 std::string mainPartNestsTooDeep(std::string_view path);
+std::string mainPartTagHasTooManyAttributes(std::string_view path);
 std::string mainPartTooLarge(std::string_view path);
 std::string mainPartUnreadable(std::string_view path);
 std::string mainPartWithoutBody(std::string_view path);
@@ -41,6 +42,9 @@ std::string cannotCreateDocx(std::string_view reason);
 inline constexpr std::string_view kUnreadableStyles = "word/styles.xml ilegible: se usan los estilos por defecto";
 inline constexpr std::string_view kOversizedParts = "Partes del documento descartadas por su tamaño";
 std::string partDeclaresDoctype(std::string_view path);
+// A part whose XML declaration names an encoding other than UTF-8, UTF-16 and the single-byte
+// Latin ones; the encoding name is cut as element names are.
+std::string partEncodingNotSupported(std::string_view path, std::string_view encoding);
 inline constexpr std::string_view kGlossaryDropped = "Bloques de creación (glossary) descartados";
 inline constexpr std::string_view kEmbeddingsDropped =
     "Objetos incrustados (OLE) descartados: se conserva su imagen de vista previa si la hay";
@@ -50,6 +54,9 @@ inline constexpr std::string_view kMacrosDropped = "Macros descartadas";
 std::string moreItems(std::size_t count);
 
 // --- Import warnings: the body -------------------------------------------------------------
+
+// Names read from the markup (elements, properties, fields) are echoed up to this many bytes.
+inline constexpr std::size_t kEchoedNameBytes = 64;
 
 // `name` as written in the markup, prefix included ("w:foo", "v:shape").
 std::string unsupportedElement(std::string_view name);

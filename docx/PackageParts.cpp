@@ -141,6 +141,8 @@ const io::XmlNode* DocxImporter::parsePartXml(std::string_view text, const std::
         addWarning(messages::partDeclaresDoctype(path));
         return nullptr;
     }
+    if (const std::string_view encoding = io::declaredXmlEncoding(text); !io::xmlEncodingUnderstood(encoding))
+        addWarning(messages::partEncodingNotSupported(path, encoding));
     std::optional<io::ParsedXml> parsed = io::parseXml(text, io::kXmlMaxDepth);
     if (!parsed || !parsed->root) return nullptr;
     parsedParts.push_back(std::make_unique<io::ParsedXml>(std::move(*parsed)));

@@ -257,9 +257,15 @@ bool containsDoctypeOrEntity(std::string_view bytes);
 
 // The steps of parseXml, exposed for their own tests.
 
-// UTF-8 text from a UTF-8 (BOM dropped) or BOM-marked UTF-16 document; invalid UTF-8 bytes
-// become U+FFFD. The encoding named in the XML declaration is not consulted.
+// UTF-8 text from a UTF-8 (BOM dropped) or BOM-marked UTF-16 document, or from one without a
+// byte-order mark whose declaration names ISO-8859-1, Windows-1252 or US-ASCII (read through
+// the Windows-1252 table); otherwise invalid UTF-8 bytes become U+FFFD.
 std::string decodeXmlBytes(std::string_view bytes);
+
+// The encoding named by an XML declaration at the very start of `bytes`, empty without one.
+std::string_view declaredXmlEncoding(std::string_view bytes);
+// Whether decodeXmlBytes reads text of that encoding as it is meant (an empty name is UTF-8).
+bool xmlEncodingUnderstood(std::string_view label);
 
 // Removes processing instructions (the XML declaration included) outside comments and CDATA
 // sections. They never reach the tree, and the parser cannot step over one that is followed by

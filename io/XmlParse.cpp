@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/Ascii.h"
 #include "core/ByteOrder.h"
 #include "core/Unicode.h"
 
@@ -340,11 +341,22 @@ XmlPrescan prescan(std::string_view text, int maxDepth, PrescanNotes* notes) {
 
 namespace {
 
+// Single-byte Latin encodings are read through the Windows-1252 table, as browsers read them:
+// it is ISO-8859-1 with printable characters where that has C1 controls, and ASCII is a subset.
+bool readsAsWindows1252(std::string_view label) {
+    constexpr std::string_view kLabels[] = {"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "l1", "windows-1252",
+                                            "cp1252", "x-cp1252", "us-ascii", "ascii"};
+    for (const std::string_view known : kLabels)
+        if (core::equalsIgnoreCase(label, known)) return true;
+    return false;
+}
+
 // decodeXmlBytes, with the text left where it is when it is already what decoding would give
 // (UTF-8 that needs no repair, as nearly every part is): a view of `bytes` or of `storage`.
 std::string_view decodeInPlace(std::string_view bytes, std::string& storage) {
-    if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
-        static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF)
+    const bool utf8Mark = bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
+                          static_cast<unsigned char>(bytes[1]) == 0xBB && static_cast<unsigned char>(bytes[2]) == 0xBF;
+    if (utf8Mark)
         bytes.remove_prefix(3);
     else if (bytes.size() >= 2) {
         const auto b0 = static_cast<unsigned char>(bytes[0]);
@@ -362,6 +374,12 @@ std::string_view decodeInPlace(std::string_view bytes, std::string& storage) {
             return storage;
         }
     }
+    // A byte-order mark says more than the declaration.
+    if (!utf8Mark && readsAsWindows1252(declaredXmlEncoding(bytes))) {
+        storage.reserve(bytes.size() + bytes.size() / 8);
+        for (const char byte : bytes) core::appendUtf8(storage, core::windows1252ToUnicode(static_cast<std::uint8_t>(byte)));
+        return storage;
+    }
     if (core::isValidUtf8(bytes)) return bytes;
     storage = core::repairUtf8(bytes);
     return storage;
@@ -373,6 +391,26 @@ std::string decodeXmlBytes(std::string_view bytes) {
     std::string storage;
     const std::string_view text = decodeInPlace(bytes, storage);
     return text.data() == storage.data() ? storage : std::string(text);
+}
+
+std::string_view declaredXmlEncoding(std::string_view bytes) {
+    if (!bytes.starts_with("<?xml")) return {};
+    const std::string_view declaration = bytes.substr(0, bytes.find("?>"));
+    std::size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return {};
+    at = declaration.find_first_not_of(" \t\r\n", at + 8);
+    if (at == std::string_view::npos || declaration[at] != '=') return {};
+    at = declaration.find_first_not_of(" \t\r\n", at + 1);
+    if (at == std::string_view::npos || (declaration[at] != '"' && declaration[at] != '\'')) return {};
+    const std::size_t end = declaration.find(declaration[at], at + 1);
+    if (end == std::string_view::npos) return {};
+    return declaration.substr(at + 1, end - at - 1);
+}
+
+bool xmlEncodingUnderstood(std::string_view label) {
+    return label.empty() || core::equalsIgnoreCase(label, "utf-8") || core::equalsIgnoreCase(label, "utf8") ||
+           core::equalsIgnoreCase(label, "utf-16") || core::equalsIgnoreCase(label, "utf-16le") ||
+           core::equalsIgnoreCase(label, "utf-16be") || readsAsWindows1252(label);
 }
 
 std::string dropProcessingInstructions(std::string_view text) {

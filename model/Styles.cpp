@@ -1,7 +1,7 @@
 #include "model/Styles.h"
 
 #include <memory>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace nolvar::model {
 
@@ -9,44 +9,66 @@ using core::Json;
 
 namespace {
 
-using StyleIndex = std::unordered_map<std::string_view, const Style*>;
+// The style a walk goes on to from `style`: none past a missing parent or a broken link.
+const Style* parentOf(const StyleIndex& index, const Style& style) {
+    if (!style.basedOn || index.parentless.contains(style.id)) return nullptr;
+    const auto parent = index.byId.find(*style.basedOn);
+    return parent == index.byId.end() ? nullptr : parent->second;
+}
 
-void indexStyles(const std::vector<Style>& styles, StyleIndex& byId) {
-    byId.reserve(styles.size());
-    for (const Style& s : styles) byId[s.id] = &s; // the last style of an id wins
+// Each cycle is cut once, at the link that closes it on the first walk (in the styles' order)
+// that enters it. Every later walk is then a plain chain that ends at a root, so the styles in
+// and above a cycle share resolutions like any others instead of each walking the cycle again,
+// and the answer for a style does not depend on which style was asked first. The styles above
+// a cycle and the style it is entered by keep the chain a walk that stops at the repeat gives.
+void breakCycles(const std::vector<Style>& styles, StyleIndex& index) {
+    enum : unsigned char { kOnPath = 1, kDone = 2 };
+    std::unordered_map<std::string_view, unsigned char> state;
+    state.reserve(index.byId.size());
+    std::vector<const Style*> path;
+    for (const Style& first : styles) {
+        if (index.byId.at(first.id) != &first) continue; // a twin shadowed by a later style
+        path.clear();
+        for (const Style* current = &first; current; current = parentOf(index, *current)) {
+            unsigned char& seen = state[current->id];
+            if (seen == kDone) break;
+            if (seen == kOnPath) {
+                index.parentless.insert(path.back()->id);
+                break;
+            }
+            seen = kOnPath;
+            path.push_back(current);
+        }
+        for (const Style* s : path) state[s->id] = kDone;
+    }
+}
+
+
+void indexStyles(const std::vector<Style>& styles, StyleIndex& index) {
+    index.byId.reserve(styles.size());
+    for (const Style& s : styles) index.byId[s.id] = &s; // the last style of an id wins
+    breakCycles(styles, index);
 }
 
 // The style of `name` (or "Normal" when no style has that id) and those it is based on, leaf
-// first, up to one for which `stop` holds (left out), one without a parent in the index, or
-// one met before: then `cycle` is set.
+// first, up to one for which `stop` holds (left out) or one whose chain ends.
 template <typename Stop>
-std::vector<const Style*> walkUp(const StyleIndex& byId, std::string_view name, bool& cycle, const Stop& stop) {
-    cycle = false;
-    auto found = byId.find(name);
-    if (found == byId.end()) found = byId.find("Normal");
+std::vector<const Style*> walkUp(const StyleIndex& index, std::string_view name, const Stop& stop) {
+    auto found = index.byId.find(name);
+    if (found == index.byId.end()) found = index.byId.find("Normal");
     std::vector<const Style*> walk;
-    std::unordered_set<std::string_view> visited;
-    const Style* current = found == byId.end() ? nullptr : found->second;
-    while (current && !stop(*current)) {
-        if (!visited.insert(current->id).second) {
-            cycle = true;
-            break;
-        }
+    for (const Style* current = found == index.byId.end() ? nullptr : found->second; current && !stop(*current);
+         current = parentOf(index, *current))
         walk.push_back(current);
-        if (!current->basedOn) break;
-        const auto parent = byId.find(*current->basedOn);
-        current = parent == byId.end() ? nullptr : parent->second;
-    }
     return walk;
 }
 
 } // namespace
 
 std::vector<const Style*> styleChain(const std::vector<Style>& styles, std::string_view name) {
-    StyleIndex byId;
-    indexStyles(styles, byId);
-    bool cycle = false;
-    const std::vector<const Style*> walk = walkUp(byId, name, cycle, [](const Style&) { return false; });
+    StyleIndex index;
+    indexStyles(styles, index);
+    const std::vector<const Style*> walk = walkUp(index, name, [](const Style&) { return false; });
     return {walk.rbegin(), walk.rend()};
 }
 
@@ -70,16 +92,13 @@ const ResolvedStyle& resolveStyle(const Document& doc, std::string_view name) {
     StyleCache& cache = *doc.styleCache;
     if (auto hit = cache.resolved.find(name); hit != cache.resolved.end()) return hit->second;
 
-    if (cache.byId.empty()) indexStyles(doc.styles, cache.byId);
-    // The chain is walked up only to the first style already resolved down from a root: a
-    // chain that reaches one goes on as that style's own chain, which meets no style below it
-    // (that would be a cycle, and its chain has none). A cycle ends the walk as it ends the
-    // chain, and what is resolved on such a walk stands for the name asked only.
+    if (cache.index.byId.empty()) indexStyles(doc.styles, cache.index);
+    // The chain is walked up only to the first style already resolved: a chain that reaches
+    // one goes on as that style's own chain (the index has no cycles left).
     const ResolvedStyle* base = nullptr;
-    bool cycle = false;
-    const std::vector<const Style*> walk = walkUp(cache.byId, name, cycle, [&](const Style& style) {
-        const auto known = cache.rooted.find(style.id);
-        if (known != cache.rooted.end()) base = known->second;
+    const std::vector<const Style*> walk = walkUp(cache.index, name, [&](const Style& style) {
+        const auto known = cache.resolved.find(style.id);
+        if (known != cache.resolved.end()) base = &known->second;
         return base != nullptr;
     });
 
@@ -87,9 +106,7 @@ const ResolvedStyle& resolveStyle(const Document& doc, std::string_view name) {
     for (auto s = walk.rbegin(); s != walk.rend(); ++s) {
         mergeProps(merged.charProps, (*s)->charProps);
         mergeProps(merged.para, (*s)->para);
-        if (cycle) continue;
-        const ResolvedStyle& kept = cache.resolved.try_emplace((*s)->id, merged).first->second;
-        cache.rooted.try_emplace((*s)->id, &kept);
+        cache.resolved.try_emplace((*s)->id, merged);
     }
     return cache.resolved.emplace(std::string(name), std::move(merged)).first->second;
 }

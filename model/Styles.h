@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Json.h"
@@ -27,6 +28,12 @@ struct StyleNameHash {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
+// The styles by id (the last of an id wins), and the links cut so that no chain is a cycle.
+struct StyleIndex {
+    std::unordered_map<std::string_view, const Style*> byId;
+    std::unordered_set<std::string_view> parentless;
+};
+
 // Entries are only added, so a reference to one stays valid while this is the document's cache.
 struct StyleCache {
     std::uint64_t revision = 0;
@@ -34,15 +41,14 @@ struct StyleCache {
     std::size_t styleCount = 0;
     std::unordered_map<std::string, ResolvedStyle, StyleNameHash, std::equal_to<>> resolved;
     // Made at the first miss and kept with the cache, so that a document of thousands of styles
-    // is not indexed again, nor its chains walked to the root, at every miss: the styles by id
-    // (the last of an id wins), and the resolutions of styles whose chain ends at a root
-    // rather than in a cycle, which a style based on them can start from.
-    std::unordered_map<std::string_view, const Style*> byId;
-    std::unordered_map<std::string_view, const ResolvedStyle*> rooted;
+    // is not indexed again at every miss; a style based on one already resolved starts from
+    // that resolution instead of walking to the root.
+    StyleIndex index;
 };
 
 // The chain of `name` (or of "Normal" when no style has that id), root first. The last style
-// of an id wins; a cycle or a missing parent ends the chain.
+// of an id wins; a missing parent ends the chain, and so does the link that closes a cycle on
+// the first walk, in the styles' order, that enters it.
 std::vector<const Style*> styleChain(const std::vector<Style>& styles, std::string_view name);
 // Built-in defaults, then the chain from its root; an unknown name resolves as "Normal".
 const ResolvedStyle& resolveStyle(const Document& doc, std::string_view name);

@@ -9,13 +9,7 @@
 
 namespace nolvar::templates {
 
-std::string echoedTemplateId(std::string_view id)
-{
-    if (id.size() <= kEchoedIdBytes) return std::string(id);
-    std::size_t cut = kEchoedIdBytes;
-    while (cut > 0 && (static_cast<unsigned char>(id[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(id.substr(0, cut)) + "…";
-}
+std::string echoedTemplateId(std::string_view id) { return core::echoedText(id, kEchoedIdBytes); }
 
 // Looks up, runs and assembles; the assembly is documentFromBuilder.
 core::Result<model::Document> instantiateTemplate(std::string_view id, const model::Document* base,

@@ -28,6 +28,13 @@ std::string deepParagraph(int depth) {
     return "<w:p>" + open + "<w:r><w:t>x</w:t></w:r>" + close + "</w:p>";
 }
 
+// A run whose start tag holds `count` attributes.
+std::string manyAttributes(int count) {
+    std::string tag = "<w:r";
+    for (int i = 0; i < count; ++i) tag += " x:a" + std::to_string(i) + "=\"1\"";
+    return tag + "><w:t>x</w:t></w:r>";
+}
+
 std::string packageRels(const std::string& target) {
     return relationshipsXml(R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
                             R"(relationships/officeDocument" Target=")" + target + "\"/>");
@@ -52,6 +59,8 @@ TEST(ImportDriver, InputFailuresGiveOneText) {
              {"malformed", packageOf("<w:document><w:body>"), "word/document.xml no es XML v\u00E1lido"},
              {"nested past 512 levels", packageOf(documentXml(deepParagraph(600) + kMinimalBody)),
               "word/document.xml anida elementos a m\u00E1s de 512 niveles: rechazado por seguridad"},
+             {"a tag of 257 attributes", packageOf(documentXml("<w:p>" + manyAttributes(257) + "</w:p>")),
+              "word/document.xml tiene una etiqueta con m\u00E1s de 256 atributos: rechazado por seguridad"},
              {"no body", packageOf(R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><x/></w:document>)"),
               "word/document.xml no contiene <w:body>"},
              {"strict conformance",
@@ -143,6 +152,43 @@ TEST(ImportDriver, Utf16StylesWithDoctypeWarnTwice) {
               (std::vector<std::string>{"Gr\u00E1ficos de Word descartados",
                                         "La parte word/styles.xml declara DOCTYPE/ENTITY (posible XXE): rechazada",
                                         "word/styles.xml ilegible: se usan los estilos por defecto"}));
+}
+
+// A part in a single-byte Latin encoding reads as written; one in an encoding the reader does
+// not know is read as UTF-8 and says so, with the name it declared cut short when it is long.
+TEST(ImportDriver, DeclaredEncodings) {
+    const auto bodyIn = [](const std::string& encoding, const std::string& text) {
+        return "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>" +
+               documentXml("<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>").substr(55);
+    };
+    struct Case { std::string encoding; std::string bytes; const char* text; bool warned; };
+    for (const Case& c : std::vector<Case>{
+             {"ISO-8859-1", "Hola \xF1" "and\xFA", "Hola \u00F1and\u00FA", false},
+             {"windows-1252", "\x93" "cita\x94 \x80", "\u201Ccita\u201D \u20AC", false},
+             {"UTF-8", "Hola \xC3\xB1" "and\xC3\xBA", "Hola \u00F1and\u00FA", false},
+             {"Shift_JIS", "Hola", "Hola", true},
+             {std::string(300, 'E'), "Hola", "Hola", true},
+         }) {
+        const core::Result<io::LoadedDocument> result = importDocx(packageOf(bodyIn(c.encoding, c.bytes)), "f.docx");
+        ASSERT_TRUE(result.ok()) << result.error();
+        const core::Json json = model::documentToJson(result.value().document);
+        EXPECT_EQ(json["body"].at(0)["runs"].at(0)["text"], core::Json(c.text)) << c.encoding;
+        const std::vector<std::string>& warnings = result.value().warnings;
+        const std::string expected = "La parte word/document.xml declara la codificaci\u00F3n " +
+                                     (c.encoding.size() > 64 ? std::string(64, 'E') + "\u2026" : c.encoding) +
+                                     ", que no se admite: se lee como UTF-8";
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), expected), c.warned ? 1 : 0) << c.encoding;
+    }
+}
+
+// A name from the markup is echoed up to 64 bytes, not a megabyte of it.
+TEST(ImportDriver, LongElementNamesAreCutInWarnings) {
+    const std::string name = "x:" + std::string(62, 'a') + std::string(1 << 20, 'b');
+    const core::Result<io::LoadedDocument> result =
+        importDocx(packageOf(documentXml("<" + name + "/><w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr/>")), "f.docx");
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value().warnings,
+              std::vector<std::string>{"Elemento <x:" + std::string(62, 'a') + "\u2026> no soportado: ignorado"});
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "model/Build.h"
 #include "model/Styles.h"
+#include "testing/ChildProcess.h"
 #include "testing/JsonLiteral.h"
 
 using namespace nolvar::model;
@@ -47,7 +48,7 @@ TEST(Styles, ChainTable) {
         {"Deep", "Normal>Heading1>Deep"},
         {"Self", "Self"},
         {"A", "B>A"},
-        {"B", "A>B"},
+        {"B", "B"},                      // A entered the cycle first, so B's link to A is cut
         {"Orphan", "Orphan"},            // a missing parent ends the chain without "Normal"
         {"Nobody", "Normal"},            // an unknown name falls back to "Normal"
         {"normal", "Normal"},            // case-sensitive: not found, so the fallback
@@ -207,6 +208,30 @@ TEST(Styles, ALongLineOfStylesIsResolvedAStyleAtATime) {
     for (int i = 0; i < kStyles; ++i)
         ASSERT_EQ(resolveStyle(doc, "S" + std::to_string(i)).charProps["size"].asInt(), 10 + i % 7) << i;
     EXPECT_EQ(resolveStyle(doc, "S19999").charProps["font"].stringRef(), "Aptos");
+}
+
+// A cycle of thousands of styles under a line of thousands more: each style in or above the
+// cycle walked it again (a quarter of an hour at this size); the cycle is now cut once.
+TEST(Styles, ALongCycleIsCutOnceAndShared) {
+    constexpr int kLine = 20000;
+    constexpr int kCycle = 20000;
+    const auto body = [] {
+        Document doc;
+        const auto id = [](int i) { return "S" + std::to_string(i); };
+        // S0 … S(kCycle-1) form the cycle (S0 based on the last of them); the line above it
+        // starts at S(kCycle), based on S0.
+        for (int i = 0; i < kCycle + kLine; ++i) {
+            const int parent = i == 0 ? kCycle - 1 : i == kCycle ? 0 : i - 1;
+            doc.styles.push_back(makeStyle(id(i), id(i), "paragraph", id(parent), std::nullopt,
+                                           Json::object({{"size", 10 + i % 7}}), Json::emptyObject()));
+        }
+        for (int i = kCycle + kLine - 1; i >= 0; --i)
+            if (resolveStyle(doc, id(i)).charProps["size"].asInt() != 10 + i % 7) return false;
+        return styleChain(doc.styles, id(kCycle + kLine - 1)).size() == static_cast<std::size_t>(kCycle + kLine);
+    };
+    const nolvar::test::ChildRun run = nolvar::test::runInChild(body, 30 * nolvar::test::boundTimeScale());
+    EXPECT_TRUE(run.exited) << "killed past the goal's CPU time";
+    EXPECT_TRUE(run.passed);
 }
 
 TEST(Styles, HeadingLevels) {
