@@ -18,6 +18,7 @@
 #include "model/Document.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -183,8 +184,13 @@ public:
     // Paragraphs (Paragraphs.cpp).
     ParagraphResult readParagraph(const io::XmlNode& p);
     // Records a bookmark start at `offset` of the block `blockId`; names from "_" (Word's own
-    // reference targets) are kept for the fields only.
-    void addBookmark(const std::string& name, const std::string& blockId, std::int32_t offset);
+    // reference targets) are kept for the fields only. `wordId`, when given, is the w:id its
+    // w:bookmarkEnd names.
+    void addBookmark(const std::string& name, const std::string& blockId, std::int32_t offset,
+                     std::string_view wordId = {});
+    // A w:bookmarkEnd at `offset` of the block `blockId`: the end of the bookmark of that w:id
+    // when it started in the same block.
+    void endBookmark(std::string_view wordId, const std::string& blockId, std::int32_t offset);
     ParagraphProps readParagraphProperties(const io::XmlNode& pPr);
     core::Json readBorder(const io::XmlNode& parent, const std::vector<std::string_view>& sides);
     std::optional<std::string> mapStyleId(const std::string_view* id) const;
@@ -201,6 +207,10 @@ public:
     void flushParagraphFields(RunList& runs);
     std::string hyperlinkTarget(const io::XmlNode& node);
     void resolvePageRefs(std::vector<core::Json>& blocks) const;
+    // Bookmarks that REF fields of `parts` name reach the document: a hidden one is added to
+    // `bookmarks`, and each gets its "end" when it ended in its own block, for a REF shows the
+    // text the bookmark spans. Without them a reader finds no source for the reference.
+    void keepReferencedBookmarks(std::initializer_list<const std::vector<core::Json>*> parts);
 
     // Theme and settings (ThemeSettings.cpp).
     void readTheme();
@@ -323,6 +333,15 @@ public:
     std::vector<std::string> pointComments;
     core::Json bookmarks = core::Json::array();
     std::map<std::string, std::string, std::less<>> bookmarkBlocks;
+    // Where each bookmark name first starts (the place bookmarkBlocks names) and, when it ends
+    // in that block, where it ends.
+    struct BookmarkPlace {
+        std::int32_t offset = 0;
+        std::optional<std::int32_t> end;
+    };
+    std::map<std::string, BookmarkPlace, std::less<>> bookmarkPlaces;
+    // The w:id of each bookmark started and not yet ended -> its name.
+    std::unordered_map<std::string, std::string> openBookmarks;
     // Bookmarks that start between blocks: they mark the start of the next paragraph read, or
     // the end of the last one when their content ends first (endPendingBookmarks).
     std::vector<std::string> bookmarksBeforeParagraph;

@@ -165,9 +165,11 @@ core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
     documentRels.nextId = 3;
     currentRels = &documentRels;
     writeNumbering();
+    // Before the header, footer and note parts: their links and page references to body
+    // blocks name the bookmarks made here.
+    collectCrossRefBookmarks();
     writeHeadersFooters();
     writeNotes();
-    collectCrossRefBookmarks();
     collectAnchors();
     currentRels = &documentRels;
 

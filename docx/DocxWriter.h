@@ -118,9 +118,9 @@ public:
 
     // --- Generators, in calling order ------------------------------------------------------
     void writeNumbering();                   // WriteNumbering.cpp
+    void collectCrossRefBookmarks();         // WriteFields.cpp
     void writeHeadersFooters();              // WriteSections.cpp
     void writeNotes();                       // WriteNotes.cpp
-    void collectCrossRefBookmarks();         // WriteFields.cpp
     void collectAnchors();                   // WriteFields.cpp
     std::string writeDocumentXml();          // WriteBody.cpp
     void writeComments();                    // WriteNotes.cpp

@@ -108,15 +108,28 @@ std::vector<Json> applyLink(std::vector<Json> runs, std::string_view target) {
     return runs;
 }
 
-std::optional<PageRef> matchPageRef(std::string_view code) {
+namespace {
+
+// Leading space, `lowerKeyword`, white space and a word: the word's start and the word.
+std::optional<PageRef> matchKeywordName(std::string_view code, std::string_view lowerKeyword) {
     std::size_t pos = 0;
     while (pos < code.size() && core::isAsciiSpace(code[pos])) ++pos;
-    if (!keywordAt(code, pos, "pageref")) return std::nullopt;
-    const std::size_t nameStart = skipSpaces(code, pos + 7);
+    if (!keywordAt(code, pos, lowerKeyword)) return std::nullopt;
+    const std::size_t nameStart = skipSpaces(code, pos + lowerKeyword.size());
     if (nameStart == std::string_view::npos || nameStart >= code.size()) return std::nullopt;
     std::size_t nameEnd = nameStart;
     while (nameEnd < code.size() && !core::isAsciiSpace(code[nameEnd])) ++nameEnd;
     return PageRef{nameStart, code.substr(nameStart, nameEnd - nameStart)};
+}
+
+} // namespace
+
+std::optional<PageRef> matchPageRef(std::string_view code) { return matchKeywordName(code, "pageref"); }
+
+std::optional<std::string_view> refFieldBookmark(std::string_view code) {
+    const std::optional<PageRef> ref = matchKeywordName(code, "ref");
+    if (!ref) return std::nullopt;
+    return ref->name;
 }
 
 } // namespace nolvar::docx

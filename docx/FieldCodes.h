@@ -41,4 +41,8 @@ struct PageRef {
 };
 std::optional<PageRef> matchPageRef(std::string_view code);
 
+// The bookmark name of a REF instruction: after leading space, the keyword, white space and
+// the name up to the next white space. "REFS x" and "REF" alone name none.
+std::optional<std::string_view> refFieldBookmark(std::string_view code);
+
 } // namespace nolvar::docx

@@ -4,6 +4,8 @@
 #include "docx/Messages.h"
 
 #include <array>
+#include <set>
+#include <unordered_map>
 #include <utility>
 
 namespace nolvar::docx {
@@ -139,6 +141,39 @@ void DocxImporter::resolvePageRefs(std::vector<Json>& blocks) const {
                 run.set("code", code.substr(0, ref->prefixLength) + *blockId + code.substr(rest));
             }
         }
+    }
+}
+
+void DocxImporter::keepReferencedBookmarks(std::initializer_list<const std::vector<Json>*> parts) {
+    std::vector<std::string_view> named; // in order of first reference
+    std::set<std::string_view, std::less<>> seen;
+    for (const std::vector<Json>* blocks : parts)
+        for (const Json& block : *blocks) {
+            const Json* runs = block.find("runs");
+            if (!runs || !runs->isArray()) continue;
+            for (const Json& run : runs->arrayRef()) {
+                if (!run.isObject() || run["t"].stringRef() != "field") continue;
+                const std::optional<std::string_view> name = refFieldBookmark(run["code"].stringRef());
+                if (name && bookmarkPlaces.contains(*name) && seen.insert(*name).second) named.push_back(*name);
+            }
+        }
+    if (named.empty()) return;
+    // The first object of each name, the one its place was taken from.
+    std::unordered_map<std::string, std::size_t> firstObject;
+    const auto& listed = bookmarks.arrayRef();
+    for (std::size_t i = 0; i < listed.size(); ++i) firstObject.try_emplace(listed[i]["name"].stringRef(), i);
+    for (std::string_view name : named) {
+        const BookmarkPlace& place = bookmarkPlaces.find(name)->second;
+        if (name.front() != '_') {
+            if (const auto found = firstObject.find(std::string(name)); found != firstObject.end() && place.end)
+                bookmarks.arrayMut()[found->second].set("end", *place.end);
+            continue;
+        }
+        Json kept = Json::object({{"name", std::string(name)},
+                                  {"blockId", bookmarkBlocks.find(name)->second},
+                                  {"offset", place.offset}});
+        if (place.end) kept.set("end", *place.end);
+        bookmarks.push(std::move(kept));
     }
 }
 

@@ -131,6 +131,7 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     std::vector<Json> body = readBody(*documentRoot);
     const std::string name = io::trimAscii(std::string_view(core.title)).empty() ? documentName : core.title;
 
+    keepReferencedBookmarks({&body, &headerFooterBlocks, &noteBlocks});
     resolvePageRefs(body);
     resolvePageRefs(headerFooterBlocks);
     resolvePageRefs(noteBlocks);

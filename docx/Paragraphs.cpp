@@ -156,7 +156,9 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
             if (paragraphProps.sectPr) result.sectPr = paragraphProps.sectPr;
         } else if (local == "bookmarkStart") {
             const std::string name = valueOrEmpty(child->wordAttr("name"));
-            if (!name.empty()) addBookmark(name, anchorId, anchorOffset(runs));
+            if (!name.empty()) addBookmark(name, anchorId, anchorOffset(runs), valueOrEmpty(child->wordAttr("id")));
+        } else if (local == "bookmarkEnd") {
+            endBookmark(valueOrEmpty(child->wordAttr("id")), anchorId, anchorOffset(runs));
         } else if (local == "commentRangeStart") {
             const std::string commentId = valueOrEmpty(child->wordAttr("id"));
             if (!commentId.empty())
@@ -186,9 +188,23 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     return result;
 }
 
-void DocxImporter::addBookmark(const std::string& name, const std::string& blockId, std::int32_t offset) {
-    bookmarkBlocks.try_emplace(name, blockId);
+void DocxImporter::addBookmark(const std::string& name, const std::string& blockId, std::int32_t offset,
+                               std::string_view wordId) {
+    if (bookmarkBlocks.try_emplace(name, blockId).second) bookmarkPlaces.try_emplace(name, BookmarkPlace{offset, {}});
+    if (!wordId.empty()) openBookmarks.insert_or_assign(std::string(wordId), name);
     if (name.front() != '_') bookmarks.push(Json::object({{"name", name}, {"blockId", blockId}, {"offset", offset}}));
+}
+
+void DocxImporter::endBookmark(std::string_view wordId, const std::string& blockId, std::int32_t offset) {
+    const auto open = wordId.empty() ? openBookmarks.end() : openBookmarks.find(std::string(wordId));
+    if (open == openBookmarks.end()) return;
+    const std::string name = std::move(open->second);
+    openBookmarks.erase(open);
+    // Only the first start of a name is its place; an end in another block leaves it a point.
+    const auto block = bookmarkBlocks.find(name);
+    const auto place = bookmarkPlaces.find(name);
+    if (block == bookmarkBlocks.end() || place == bookmarkPlaces.end() || block->second != blockId) return;
+    if (!place->second.end && offset > place->second.offset) place->second.end = offset;
 }
 
 ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {

@@ -128,8 +128,20 @@ void DocxWriter::collectAnchors() {
         const std::string name = io::jsonToText(bookmark["name"]);
         const std::string blockId = io::jsonToText(bookmark["blockId"]);
         if (name.empty() || blockId.empty()) continue;
-        anchorsByBlock[blockId].push_back(
-            Anchor{clampedOffset(bookmark["offset"]), AnchorKind::Bookmark, bookmarkMarkup(bookmarkId++, name), -1});
+        const std::int32_t offset = clampedOffset(bookmark["offset"]);
+        // A bookmark that spans text keeps its span: a REF field shows the text it spans, and
+        // a point would show nothing. An end at or before the start (an edit moved the start
+        // past it) makes a point again.
+        const std::int32_t end = bookmark["end"].isNumber() ? clampedOffset(bookmark["end"]) : offset;
+        auto& anchors = anchorsByBlock[blockId];
+        if (end <= offset) {
+            anchors.push_back(Anchor{offset, AnchorKind::Bookmark, bookmarkMarkup(bookmarkId++, name), -1});
+            continue;
+        }
+        const std::string number = io::formatInt(bookmarkId++);
+        anchors.push_back(Anchor{offset, AnchorKind::Bookmark,
+                                 "<w:bookmarkStart w:id=\"" + number + "\" w:name=\"" + xmlText(name) + "\"/>", -1});
+        anchors.push_back(Anchor{end, AnchorKind::Bookmark, "<w:bookmarkEnd w:id=\"" + number + "\"/>", -1});
     }
     for (const auto& [blockId, name] : crossRefBookmarks)
         anchorsByBlock[blockId].push_back(Anchor{0, AnchorKind::Bookmark, bookmarkMarkup(bookmarkId++, name), -1});

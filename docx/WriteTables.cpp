@@ -139,6 +139,17 @@ std::string DocxWriter::writeTable(const model::Block& block) {
         const auto& cells = row.cells;
         if (tracker.size() < cells.size()) tracker.resize(cells.size());
         const auto cellCount = static_cast<std::int64_t>(cells.size());
+        // Each cell stands in the column of its index, as the layout draws it: a span stops at
+        // the next cell that is written, or that cell and those after it would be pushed past
+        // the grid, where readers drop them.
+        // The last one reaches as far as the grid lets it.
+        constexpr std::int64_t noNext = std::numeric_limits<std::int32_t>::max();
+        std::vector<std::int64_t> nextWritten(cells.size(), noNext);
+        for (std::int64_t i = cellCount - 2; i >= 0; --i) {
+            const model::TableCell& next = cells[static_cast<std::size_t>(i + 1)];
+            const bool written = !next.merged || (next.vMerge && *next.vMerge == "continue");
+            nextWritten[static_cast<std::size_t>(i)] = written ? i + 1 : nextWritten[static_cast<std::size_t>(i + 1)];
+        }
         // Placeholders before the row's first cell are spanned by no cell: they stand for grid
         // columns the row leaves empty, which the cells after them must not slide into.
         auto emptyBefore = static_cast<std::int64_t>(model::emptyColumnsBefore(row));
@@ -155,6 +166,7 @@ std::string DocxWriter::writeTable(const model::Block& block) {
             // counted from the columns the row's earlier cells already cover.
             const std::int64_t column = covered;
             span = std::min(span, std::max<std::int64_t>(1, (gridColumns > 0 ? gridColumns : cellCount) - column));
+            span = std::min(span, std::max<std::int64_t>(1, nextWritten[static_cast<std::size_t>(i)] - i));
             MergeTrack& track = tracker[static_cast<std::size_t>(i)];
             if (vMerge == "continue" && span == 1) {
                 std::int64_t count = 1;

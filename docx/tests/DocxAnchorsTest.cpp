@@ -179,6 +179,62 @@ TEST(DocxAnchors, CrossReferenceBookmarks) {
     EXPECT_EQ(bodyOf(bare), "<w:p><w:r><w:rPr><w:rStyle w:val=\"Hyperlink\"/></w:rPr><w:t>a</w:t></w:r></w:p>");
 }
 
+// A bookmark with an end spans the text up to it (a REF field shows that text); without one,
+// or with an end an edit left at or before its start, it is a point.
+TEST(DocxAnchors, BookmarkSpans) {
+    const auto start = [](int id, const char* name) {
+        return "<w:bookmarkStart w:id=\"" + std::to_string(id) + "\" w:name=\"" + name + "\"/>";
+    };
+    const auto end = [](int id) { return "<w:bookmarkEnd w:id=\"" + std::to_string(id) + "\"/>"; };
+    struct Case {
+        const char* bookmarks;
+        std::string paragraph;
+    };
+    const Case cases[] = {
+        {R"([{"name":"_Ref1","blockId":"p","offset":0,"end":5}])", start(0, "_Ref1") + r("Hello") + end(0) + r("World")},
+        {R"([{"name":"s","blockId":"p","offset":3,"end":7}])", r("Hel") + start(0, "s") + r("lo") + r("Wo") + end(0) + r("rld")},
+        {R"([{"name":"s","blockId":"p","offset":3,"end":99}])", r("Hel") + start(0, "s") + r("lo") + r("World") + end(0)},
+        {R"([{"name":"s","blockId":"p","offset":3,"end":3}])", r("Hel") + bm(0, "s") + r("lo") + r("World")},
+        {R"([{"name":"s","blockId":"p","offset":3,"end":1}])", r("Hel") + bm(0, "s") + r("lo") + r("World")},
+        {R"([{"name":"s","blockId":"p","offset":3,"end":"x"}])", r("Hel") + bm(0, "s") + r("lo") + r("World")},
+        {R"([{"name":"a","blockId":"p","offset":0,"end":5},{"name":"b","blockId":"p","offset":5}])",
+         start(0, "a") + r("Hello") + end(0) + bm(1, "b") + r("World")},
+    };
+    for (const Case& c : cases) {
+        const Bytes package = packageFor(documentWith(
+            R"([{"t":"p","id":"p","style":"","runs":[{"t":"text","text":"Hello"},{"t":"text","text":"World"}]}])", c.bookmarks));
+        EXPECT_EQ(bodyOf(package), "<w:p>" + c.paragraph + "</w:p>") << c.bookmarks;
+        EXPECT_EQ(checkPackage(package), "") << c.bookmarks;
+    }
+}
+
+// Links and page references in headers, footers and notes that aim at a body block name the
+// bookmark the export gives that block, which the body holds.
+TEST(DocxAnchors, HeaderFooterAndNoteTargetsInTheBodyHaveBookmarks) {
+    const Bytes package = packageFor(R"({"body":[
+        {"t":"p","id":"h1","style":"Heading1","runs":[{"t":"text","text":"Resultados"}]},
+        {"t":"p","id":"p2","style":"","runs":[{"t":"text","text":"Texto"},{"t":"field","code":"NOTEREF n1","result":"1"}]},
+        {"t":"p","id":"hd","style":"","hf":{"kind":"header"},"runs":[
+            {"t":"text","text":"Ir a","char":{"link":"#h1"}},{"t":"field","code":"PAGEREF h1 \\h","result":"1"}]},
+        {"t":"p","id":"ft","style":"","hf":{"kind":"footer"},"runs":[
+            {"t":"text","text":"Texto","char":{"link":"#p2"}},{"t":"field","code":"PAGEREF p2","result":"1"}]},
+        {"t":"p","id":"n1","style":"","fn":{"id":"n1"},"runs":[
+            {"t":"text","text":"Nota","char":{"link":"#h1"}},{"t":"field","code":"PAGEREF h1","result":"1"}]}]})");
+    const std::string body = bodyOf(package);
+    for (const char* part : {"word/header1.xml", "word/footer2.xml", "word/footnotes.xml"}) {
+        const std::string xml = entryText(package, part);
+        std::vector<std::string> names;
+        for (std::size_t at = xml.find("w:anchor=\""); at != std::string::npos; at = xml.find("w:anchor=\"", at + 1))
+            names.push_back(xml.substr(at + 10, xml.find('"', at + 10) - at - 10));
+        for (std::size_t at = xml.find("PAGEREF "); at != std::string::npos; at = xml.find("PAGEREF ", at + 1))
+            names.push_back(xml.substr(at + 8, xml.find_first_of(" \"", at + 8) - at - 8));
+        EXPECT_EQ(names.size(), 2u) << part << "\n" << xml;
+        for (const std::string& name : names)
+            EXPECT_NE(body.find("w:name=\"" + name + "\""), std::string::npos) << part << " names " << name;
+    }
+    EXPECT_EQ(checkPackage(package), "");
+}
+
 TEST(DocxAnchors, ExternalLinksGetARelationshipEach) {
     const Bytes package = packageFor(R"({"body":[{"t":"p","id":"p","style":"","runs":[
         {"t":"text","text":"a","char":{"link":"https://example.com/?a=1&b=<2>"}},{"t":"tab"},

@@ -160,8 +160,8 @@ TEST(DocxExportHostile, ManyCommentsOnOneLongParagraphShareItsText) {
 }
 
 TEST(DocxExportHostile, SpansCountTheColumnsAlreadyCovered) {
-    // Fifty cells that each ask for the whole 50-column grid: the first takes it, every later
-    // one gets a column of its own, never another 50.
+    // Fifty cells that each ask for the whole 50-column grid: each stands in the column of its
+    // index, so every one gets a column of its own, and none is pushed past the grid.
     std::string cells;
     for (int i = 0; i < 50; ++i) cells += std::string(i ? "," : "") + R"({"gridSpan":50})";
     std::string cols;
@@ -169,9 +169,9 @@ TEST(DocxExportHostile, SpansCountTheColumnsAlreadyCovered) {
     const Bytes package = testing::packageFor(R"({"body":[{"t":"table","id":"t","cols":[)" + cols + R"(],"rows":[{"cells":[)" +
                                               cells + "]}]}]}");
     const std::string xml = testing::entryText(package, "word/document.xml");
-    EXPECT_EQ(testing::countOf(xml, "<w:gridSpan w:val=\"50\"/>"), 1u);
-    EXPECT_EQ(testing::countOf(xml, "<w:gridSpan"), 1u);
-    EXPECT_EQ(testing::countOf(xml, "<w:tcW w:w=\"5000\""), 1u);
+    EXPECT_EQ(testing::countOf(xml, "<w:gridSpan"), 0u);
+    EXPECT_EQ(testing::countOf(xml, "<w:tc>"), 50u);
+    EXPECT_EQ(testing::countOf(xml, "<w:tcW w:w=\"100\""), 50u);
 }
 
 } // namespace

@@ -161,7 +161,8 @@ TEST(DocxTables, HugeSpansStayWithinTheGrid) {
         {R"({"cols":[100,200,300],"rows":[{"cells":[{"gridSpan":2147483647}]}]})", "3", "600"},
         {R"({"cols":[100,200,300],"rows":[{"cells":[{},{"gridSpan":9.9e18}]}]})", "2", "100"},
         {R"({"cols":[100,200,300],"rows":[{"cells":[{},{},{},{"gridSpan":1000000000}]}]})", nullptr, "100"},
-        {R"({"rows":[{"cells":[{"gridSpan":1000000000},{},{}]}]})", "3", "0"},
+        // Without a grid the row's cells are its columns: the span stops at the next cell.
+        {R"({"rows":[{"cells":[{"gridSpan":1000000000},{},{}]}]})", nullptr, "0"},
         {R"({"rows":[{"cells":[{"gridSpan":1000000000}]}]})", nullptr, "0"},
         // Widths beyond a record's 32 bits are held at its end, and their sum does not wrap.
         {R"({"cols":[9e18,9e18],"rows":[{"cells":[{"gridSpan":2}]}]})", "2", "4294967294"},
@@ -173,6 +174,53 @@ TEST(DocxTables, HugeSpansStayWithinTheGrid) {
             << c.table;
         EXPECT_EQ(between(xml, "<w:tcW w:w=\"", "\""), std::string("<w:tcW w:w=\"") + c.width + "\"") << c.table;
         EXPECT_EQ(xml.find("gridAfter w:val=\"-"), std::string::npos) << c.table;
+    }
+}
+
+// Each cell stands in the column of its index. A span that runs over the cells after it stops
+// at the next one, so no cell is written past the grid, where readers drop it with its text.
+TEST(DocxTables, SpansStopAtTheNextCellSoEveryCellFitsTheGrid) {
+    struct Case {
+        std::string cells;
+        std::vector<int> spans; // of the cells written, in order
+    };
+    std::string wide = R"({"gridSpan":50})";
+    for (int i = 1; i < 50; ++i) wide += ",{}";
+    const Case cases[] = {
+        {wide, std::vector<int>(50, 1)},
+        {R"({"gridSpan":2},{"merged":true},{"gridSpan":3},{"merged":true})", {2, 2}},
+        {R"({"gridSpan":3},{"merged":true},{},{})", {2, 1, 1}},
+        {R"({},{"gridSpan":9},{"merged":true})", {1, 3}},
+        {R"({"gridSpan":4})", {4}},
+        {R"({"gridSpan":2},{"vMerge":"continue","merged":true},{},{})", {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        const int columns = c.spans.size() == 50 ? 50 : 4;
+        std::string cols = "[";
+        for (int i = 0; i < columns; ++i) cols += std::string(i ? "," : "") + "100";
+        std::string cellBlocks;
+        const core::Json cellList = ::nolvar::test::J("[" + c.cells + "]");
+        for (std::size_t i = 0; i < cellList.size(); ++i)
+            cellBlocks += std::string(i ? "," : "") + R"({"t":"p","cell":{"tableId":"T","row":0,"col":)" + std::to_string(i) +
+                          R"(},"style":"","runs":[{"text":"c)" + std::to_string(i) + R"("}]})";
+        const std::string xml =
+            tableOf(R"({"t":"table","id":"T","cols":)" + cols + R"(],"rows":[{"cells":[)" + c.cells + "]}]}", cellBlocks);
+        std::vector<int> spans;
+        for (std::size_t at = xml.find("<w:tc>"); at != std::string::npos; at = xml.find("<w:tc>", at + 1)) {
+            const std::size_t close = xml.find("</w:tcPr>", at);
+            const std::size_t span = xml.find("<w:gridSpan w:val=\"", at);
+            spans.push_back(span < close ? std::stoi(xml.substr(span + 19)) : 1);
+        }
+        EXPECT_EQ(spans, c.spans) << c.cells;
+        int covered = 0;
+        for (int span : spans) covered += span;
+        const std::size_t after = xml.find("<w:gridAfter w:val=\"");
+        if (after != std::string::npos) covered += std::stoi(xml.substr(after + 20));
+        EXPECT_EQ(covered, columns) << c.cells;
+        for (std::size_t i = 0; i < cellList.size(); ++i) {
+            if (cellList.at(i)["merged"].isBool()) continue;
+            EXPECT_NE(xml.find(">c" + std::to_string(i) + "<"), std::string::npos) << i;
+        }
     }
 }
 

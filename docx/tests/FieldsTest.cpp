@@ -1,6 +1,6 @@
 #include "docx/FieldCodes.h"
 
-#include "DocxFixture.h"
+#include "PartsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +46,18 @@ TEST(FieldCodes, PureFunctions) {
     EXPECT_EQ(ref->name, "_Toc5");
     EXPECT_FALSE(matchPageRef("REF _Toc5").has_value());
     EXPECT_FALSE(matchPageRef("PAGEREF ").has_value());
+
+    struct RefCase { const char* code; const char* name; };
+    for (const RefCase& c : std::vector<RefCase>{{" REF  _Ref71265628 \\h ", "_Ref71265628"},
+                                                 {"ref cifras", "cifras"},
+                                                 {"REF", nullptr},
+                                                 {"REF ", nullptr},
+                                                 {"REFS _Ref1", nullptr},
+                                                 {"PAGEREF _Ref1", nullptr},
+                                                 {"NOTEREF _Ref1", nullptr}}) {
+        const std::optional<std::string_view> name = refFieldBookmark(c.code);
+        EXPECT_EQ(name.value_or("<none>"), c.name ? c.name : "<none>") << c.code;
+    }
 }
 
 TEST(Fields, ComplexFieldsTable) {
@@ -188,6 +200,36 @@ TEST(Fields, OnlyHyperlinkRelationshipsBecomeLinks) {
     EXPECT_EQ(std::count(doc.warnings().begin(), doc.warnings().end(),
                          "V\u00EDnculos cuya relaci\u00F3n no es de hiperv\u00EDnculo: se importa su texto sin el v\u00EDnculo"),
               1);
+}
+
+// A REF field shows the text its bookmark spans: the bookmarks REF fields name reach the
+// document with their span, Word's hidden ones included, or the copy shows no source for them.
+TEST(Fields, BookmarksThatReferencesNameAreKeptWithTheirSpan) {
+    const auto start = [](const char* id, const char* name) {
+        return std::string("<w:bookmarkStart w:id=\"") + id + "\" w:name=\"" + name + "\"/>";
+    };
+    const auto end = [](const char* id) { return std::string("<w:bookmarkEnd w:id=\"") + id + "\"/>"; };
+    const Imported in = importPackage(packageOf(bodyXml(
+        // b1: "Tabla 1" spanned by a hidden bookmark; a visible one spans "cifras"; a hidden one
+        // starts here and ends in the next paragraph; a TOC bookmark only a PAGEREF names.
+        "<w:p>" + start("1", "_Ref71265628") + text("Tabla 1") + end("1") + text(": las ") + start("2", "cifras") +
+        text("cifras") + end("2") + start("3", "_Ref2") + text(" del a\u00F1o") + start("4", "_Toc9") + end("4") +
+        start("5", "aparte") + text(".") + end("5") + start("6", "_Ref404") + end("6") + "</w:p>"
+        "<w:p>" + text("sigue") + end("3") + "</w:p>"
+        // b3: the references.
+        "<w:p>" + text("Ver ") + fieldRuns(" REF _Ref71265628 \\h ", text("Tabla 1")) + text(", ") +
+        fieldRuns("REF cifras \\h", text("cifras")) + text(", ") + fieldRuns("REF _Ref2", text(" del a\u00F1o sigue")) +
+        fieldRuns("REF _Ref71265628 \\p", text("arriba")) + fieldRuns("PAGEREF _Toc9 \\h", text("1")) +
+        fieldRuns("REF _nada \\h", text("?")) + fieldRuns("REF _Ref404", text("")) + "</w:p><w:sectPr/>")));
+    ASSERT_EQ(in.error, "");
+    EXPECT_EQ(in.doc["bookmarks"].dump(),
+              R"([{"name":"cifras","blockId":"b1","offset":13,"end":19},{"name":"aparte","blockId":"b1","offset":27},)"
+              R"({"name":"_Ref71265628","blockId":"b1","offset":0,"end":7},{"name":"_Ref2","blockId":"b1","offset":19},)"
+              R"({"name":"_Ref404","blockId":"b1","offset":28}])");
+    // The saved results stay, and the page reference is still aimed at its block.
+    const Json& runs = in.doc["body"].at(2)["runs"];
+    EXPECT_EQ(runs.at(1).dump(), R"({"t":"field","code":"REF _Ref71265628 \\h","result":"Tabla 1"})");
+    EXPECT_EQ(runs.at(7)["code"], Json("PAGEREF b1 \\h"));
 }
 
 TEST(Fields, PageReferencesUntouchedWithoutBookmarks) {

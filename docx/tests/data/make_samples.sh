@@ -10,7 +10,9 @@ pandoc math.md -o pandoc-math.docx
 tmp=$(mktemp -d)
 soffice --headless -env:UserInstallation="file://$tmp/profile" --convert-to docx --outdir "$tmp" lo-sample.fodt >/dev/null
 soffice --headless -env:UserInstallation="file://$tmp/profile" --convert-to docx --outdir "$tmp" lo-math.fodt >/dev/null
-mv "$tmp/lo-sample.docx" "$tmp/lo-math.docx" .
+# Cross-references to a heading and to a bookmarked phrase, as LibreOffice writes them.
+soffice --headless -env:UserInstallation="file://$tmp/profile" --convert-to docx --outdir "$tmp" lo-refs.fodt >/dev/null
+mv "$tmp/lo-sample.docx" "$tmp/lo-math.docx" "$tmp/lo-refs.docx" .
 # Sections, headers, notes, comments, a picture and a text frame.
 /usr/bin/python3 make_pydocx_parts.py pydocx-parts.docx picture.png
 soffice --headless -env:UserInstallation="file://$tmp/profile" --convert-to docx --outdir "$tmp" lo-parts.fodt >/dev/null
