@@ -73,6 +73,13 @@ int firstStrong(std::span<const FriBidiCharType> types, std::size_t from, bool i
 // since its search skips isolates). True when anything was changed.
 bool neutraliseOverflow(std::span<FriBidiCharType> types, int paragraphLevel)
 {
+    // Every initiator that opens a level raises it by two at most: with no more than half the
+    // deepest level's worth of them nothing can overflow.
+    const auto initiators = std::count_if(types.begin(), types.end(), [](FriBidiCharType t) {
+        return t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_LRO
+            || isIsolateInitiator(t);
+    });
+    if (initiators <= kMaxDepth / 2) return false;
     struct Entry {
         int level;
         bool isolate;
@@ -161,19 +168,26 @@ ResolvedLevels resolveLevels(std::u32string_view points, bool rightToLeft)
     out.levels.assign(points.size(), 0);
     if (n == 0) return out;
     const auto* text = reinterpret_cast<const FriBidiChar*>(points.data());
-    std::vector<FriBidiCharType> types(points.size());
-    std::vector<FriBidiBracketType> brackets(points.size());
-    std::vector<FriBidiLevel> levels(points.size());
+    // Kept from call to call: a paragraph's levels are resolved once, but a long document has
+    // many paragraphs.
+    thread_local std::vector<FriBidiCharType> typesScratch;
+    thread_local std::vector<FriBidiBracketType> brackets;
+    typesScratch.resize(points.size());
+    brackets.resize(points.size());
+    const std::span<FriBidiCharType> types(typesScratch.data(), points.size());
+    static_assert(sizeof(FriBidiLevel) == sizeof(std::uint8_t));
+    auto* levels = reinterpret_cast<FriBidiLevel*>(out.levels.data());
     fribidi_get_bidi_types(text, n, types.data());
     const int paragraphLevel = rightToLeft || firstStrong(types, 0, false) == 1 ? 1 : 0;
     const bool neutralised = neutraliseOverflow(types, paragraphLevel);
     fribidi_get_bracket_types(text, n, types.data(), brackets.data());
     FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
     if (neutralised) direction = paragraphLevel == 1 ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels) == 0) {
+        std::fill(out.levels.begin(), out.levels.end(), 0);
         return out; // out of memory: drawn left to right
+    }
     out.paragraph = FRIBIDI_IS_RTL(direction) ? 1 : 0;
-    for (std::size_t i = 0; i < points.size(); ++i) out.levels[i] = static_cast<std::uint8_t>(levels[i]);
     return out;
 }
 

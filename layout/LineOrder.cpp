@@ -71,7 +71,9 @@ std::vector<Piece> cutIntoPieces(const std::vector<LineFragment>& line, const Te
     return pieces;
 }
 
-// The widths of pieces cut from one fragment, the last taking what the others leave.
+// The widths of pieces cut from one fragment, the longest taking what the others leave. The
+// longest is most often the whole line but for its trailing spaces or a number: the short pieces
+// are the ones whose widths the measurer has seen before, and the long one is never shaped again.
 void measurePieces(std::vector<Piece>& pieces, const std::vector<LineFragment>& line, Measurer& measurer)
 {
     for (std::size_t a = 0; a < pieces.size();) {
@@ -81,8 +83,12 @@ void measurePieces(std::vector<Piece>& pieces, const std::vector<LineFragment>& 
         if (b - a == 1) {
             pieces[a].width = f.width;
         } else {
+            std::size_t longest = a;
+            for (std::size_t k = a; k < b; ++k)
+                if (pieces[k].to - pieces[k].from >= pieces[longest].to - pieces[longest].from) longest = k;
             double sum = 0.0;
-            for (std::size_t k = a; k + 1 < b; ++k) {
+            for (std::size_t k = a; k < b; ++k) {
+                if (k == longest) continue;
                 const std::u16string_view text = std::u16string_view(f.text).substr(pieces[k].from, pieces[k].to - pieces[k].from);
                 double w = measurer.textWidth(text, f.format);
                 if (f.spaceExtra != 0)
@@ -90,7 +96,7 @@ void measurePieces(std::vector<Piece>& pieces, const std::vector<LineFragment>& 
                 pieces[k].width = w;
                 sum += w;
             }
-            pieces[b - 1].width = f.width - sum;
+            pieces[longest].width = f.width - sum;
         }
         a = b;
     }
