@@ -9,7 +9,8 @@
 // For each: medians of wall and CPU time (user + system of the program and its children) and of
 // peak memory, the page counts of both, pages per second and the ratio by CPU beside the target.
 // Then, in this process: layout() with the font measurer and with the fake one, a second layout
-// on the same engine, and one paragraph of a 200,000-unit word.
+// on the same engine, and one paragraph of a 200,000-unit word. Beside the Spanish plain text, an
+// Arabic one of the same shape: CPU per page of each and their ratio (target at most 1.5).
 // Run: bench_layout [runs]   (default 3)
 #include <algorithm>
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ArabicText.h"
 #include "bench/BenchRun.h"
 #include "bench/LoadAverage.h"
 #include "bench/OdtText.h"
@@ -127,6 +129,33 @@ void inProcess(const fs::path& input) {
     timed(name + ": layout(), fake measurer", [&] { engine.layout(); }, engine);
 }
 
+// `pages` of the Spanish text and of an Arabic text of the same shape, run by run: CPU per page.
+bool rightToLeftBesideLatin(const std::string& cli, const fs::path& dir, int runs) {
+    nolvar::test::writeFile(dir / "ar.txt", bench::arabicText(6000));
+    std::printf("\nright to left: 6000 paragraphs of Arabic beside the Spanish ones, the same shape (.txt)\n");
+    std::printf("%-38s %9s %9s %6s %12s\n", "job", "wall ms", "cpu ms", "pages", "cpu ms/page");
+    bench::Series latin, arabic;
+    for (int i = 0; i < runs; ++i) {
+        latin.add(bench::runProgram({cli, "pages", "es.txt"}, dir));
+        arabic.add(bench::runProgram({cli, "pages", "ar.txt"}, dir));
+    }
+    if (!latin.measured() || !arabic.measured()) {
+        std::printf("nolvar-cli pages failed: %s%s\n", latin.firstError.c_str(), arabic.firstError.c_str());
+        return false;
+    }
+    const int latinPages = toolPages(cli, dir, "es.txt");
+    const int arabicPages = toolPages(cli, dir, "ar.txt");
+    const auto perPage = [](const bench::Series& s, int pages) { return pages > 0 ? s.cpuMs() / pages : 0.0; };
+    std::printf("%-38s %9.0f %9.0f %6d %12.3f\n", "nolvar-cli pages es.txt", latin.wallMs(), latin.cpuMs(), latinPages,
+                perPage(latin, latinPages));
+    std::printf("%-38s %9.0f %9.0f %6d %12.3f\n", "nolvar-cli pages ar.txt", arabic.wallMs(), arabic.cpuMs(),
+                arabicPages, perPage(arabic, arabicPages));
+    const double ratio = perPage(latin, latinPages) > 0 ? perPage(arabic, arabicPages) / perPage(latin, latinPages) : 0.0;
+    std::printf("ratio: Arabic costs %.2fx the Spanish per page (CPU; target at most 1.5x: %s)\n", ratio,
+                ratio <= 1.5 ? "met" : "NOT met");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +177,8 @@ int main(int argc, char** argv) {
     std::printf("\nplain text: 6000 paragraphs of Spanish (.txt; .odt in %s 11 pt, 115 %%, 8 pt after); both on %s\n",
                 family->c_str(), bench::pageDescription().c_str());
     if (!compare(cli, dir, runs, "es.txt", "peer/es.odt", dir / "peer" / "es.pdf", peerWorks)) return 1;
+
+    if (!rightToLeftBesideLatin(cli, dir, runs)) return 1;
 
     std::printf("\nin process (one run each)              %9s %7s %10s\n", "ms", "pages", "pages/s");
     inProcess(dir / "book.docx");

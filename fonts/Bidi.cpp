@@ -4,6 +4,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <span>
 
 namespace nolvar::fonts {
 
@@ -34,6 +35,130 @@ std::vector<hb_script_t> characterScripts(std::u32string_view points)
     return scripts;
 }
 
+// The deepest level an embedding, override or isolate may open; past it the algorithm counts
+// the initiator as overflow and leaves the levels as they were.
+constexpr int kMaxDepth = 125;
+
+bool isStrong(FriBidiCharType t) { return t == FRIBIDI_TYPE_LTR || t == FRIBIDI_TYPE_RTL || t == FRIBIDI_TYPE_AL; }
+bool isIsolateInitiator(FriBidiCharType t) { return t == FRIBIDI_TYPE_LRI || t == FRIBIDI_TYPE_RLI || t == FRIBIDI_TYPE_FSI; }
+
+// The direction of the first strong character from `from` on that stands outside any isolate
+// opened after `from`, up to the paragraph separator, or with `isolate` up to the terminator
+// that closes the isolate `from` stands in: 1 right to left, 0 left to right, -1 none.
+int firstStrong(std::span<const FriBidiCharType> types, std::size_t from, bool isolate)
+{
+    std::size_t open = 0;
+    for (std::size_t i = from; i < types.size(); ++i) {
+        const FriBidiCharType t = types[i];
+        if (t == FRIBIDI_TYPE_BS) break;
+        if (isIsolateInitiator(t)) {
+            ++open;
+        } else if (t == FRIBIDI_TYPE_PDI) {
+            if (open > 0) --open;
+            else if (isolate) break;
+        } else if (open == 0 && isStrong(t)) {
+            return t == FRIBIDI_TYPE_LTR ? 0 : 1;
+        }
+    }
+    return -1;
+}
+
+// Past the deepest level the algorithm ignores an initiator (it opens nothing) and the
+// terminator that would close it, yet the library keeps counting them, and enough of them
+// corrupt its memory. So the explicit levels are walked here first, as the algorithm walks them,
+// and every initiator that would overflow, with the terminator that matches it, is handed to the
+// library as what it then is: an embedding or override and its closing mark as characters the
+// algorithm removes, an isolate and its closing mark as neutrals. The levels come out as the
+// algorithm gives them for the original text (the paragraph's direction is taken beforehand,
+// since its search skips isolates). True when anything was changed.
+bool neutraliseOverflow(std::span<FriBidiCharType> types, int paragraphLevel)
+{
+    // Every initiator that opens a level raises it by two at most: with no more than half the
+    // deepest level's worth of them nothing can overflow.
+    const auto initiators = std::count_if(types.begin(), types.end(), [](FriBidiCharType t) {
+        return t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_LRO
+            || isIsolateInitiator(t);
+    });
+    if (initiators <= kMaxDepth / 2) return false;
+    struct Entry {
+        int level;
+        bool isolate;
+    };
+    std::vector<Entry> stack{{paragraphLevel, false}};
+    std::size_t overflowIsolates = 0;
+    std::size_t overflowEmbeddings = 0;
+    std::size_t validIsolates = 0;
+    bool changed = false;
+    const auto neutralise = [&](FriBidiCharType& t, FriBidiCharType as) {
+        t = as;
+        changed = true;
+    };
+    for (std::size_t i = 0; i < types.size(); ++i) {
+        FriBidiCharType& t = types[i];
+        const int level = stack.back().level;
+        const auto nextLevel = [level](bool rightToLeft) { return rightToLeft ? (level + 1) | 1 : (level + 2) & ~1; };
+        switch (t) {
+        case FRIBIDI_TYPE_RLE:
+        case FRIBIDI_TYPE_LRE:
+        case FRIBIDI_TYPE_RLO:
+        case FRIBIDI_TYPE_LRO: {
+            const int next = nextLevel(t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_RLO);
+            if (next <= kMaxDepth && overflowIsolates == 0 && overflowEmbeddings == 0) {
+                stack.push_back({next, false});
+            } else {
+                if (overflowIsolates == 0) ++overflowEmbeddings;
+                neutralise(t, FRIBIDI_TYPE_BN);
+            }
+            break;
+        }
+        case FRIBIDI_TYPE_RLI:
+        case FRIBIDI_TYPE_LRI:
+        case FRIBIDI_TYPE_FSI: {
+            // A first-strong isolate's content is looked at only where it may open a level.
+            const bool mayOpen = overflowIsolates == 0 && overflowEmbeddings == 0 && level < kMaxDepth;
+            const bool rightToLeft = t == FRIBIDI_TYPE_RLI
+                || (t == FRIBIDI_TYPE_FSI && mayOpen && firstStrong(types, i + 1, true) == 1);
+            const int next = nextLevel(rightToLeft);
+            if (mayOpen && next <= kMaxDepth) {
+                ++validIsolates;
+                stack.push_back({next, true});
+            } else {
+                ++overflowIsolates;
+                neutralise(t, FRIBIDI_TYPE_WS);
+            }
+            break;
+        }
+        case FRIBIDI_TYPE_PDI:
+            if (overflowIsolates > 0) {
+                --overflowIsolates;
+                neutralise(t, FRIBIDI_TYPE_WS);
+            } else if (validIsolates > 0) {
+                overflowEmbeddings = 0;
+                while (!stack.back().isolate) stack.pop_back();
+                stack.pop_back();
+                --validIsolates;
+            }
+            break;
+        case FRIBIDI_TYPE_PDF:
+            if (overflowIsolates > 0) {
+                neutralise(t, FRIBIDI_TYPE_BN);
+            } else if (overflowEmbeddings > 0) {
+                --overflowEmbeddings;
+                neutralise(t, FRIBIDI_TYPE_BN);
+            } else if (!stack.back().isolate && stack.size() >= 2) {
+                stack.pop_back();
+            }
+            break;
+        case FRIBIDI_TYPE_BS:
+            stack.resize(1);
+            overflowIsolates = overflowEmbeddings = validIsolates = 0;
+            break;
+        default: break;
+        }
+    }
+    return changed;
+}
+
 } // namespace
 
 ResolvedLevels resolveLevels(std::u32string_view points, bool rightToLeft)
@@ -43,16 +168,26 @@ ResolvedLevels resolveLevels(std::u32string_view points, bool rightToLeft)
     out.levels.assign(points.size(), 0);
     if (n == 0) return out;
     const auto* text = reinterpret_cast<const FriBidiChar*>(points.data());
-    std::vector<FriBidiCharType> types(points.size());
-    std::vector<FriBidiBracketType> brackets(points.size());
-    std::vector<FriBidiLevel> levels(points.size());
+    // Kept from call to call: a paragraph's levels are resolved once, but a long document has
+    // many paragraphs.
+    thread_local std::vector<FriBidiCharType> typesScratch;
+    thread_local std::vector<FriBidiBracketType> brackets;
+    typesScratch.resize(points.size());
+    brackets.resize(points.size());
+    const std::span<FriBidiCharType> types(typesScratch.data(), points.size());
+    static_assert(sizeof(FriBidiLevel) == sizeof(std::uint8_t));
+    auto* levels = reinterpret_cast<FriBidiLevel*>(out.levels.data());
     fribidi_get_bidi_types(text, n, types.data());
+    const int paragraphLevel = rightToLeft || firstStrong(types, 0, false) == 1 ? 1 : 0;
+    const bool neutralised = neutraliseOverflow(types, paragraphLevel);
     fribidi_get_bracket_types(text, n, types.data(), brackets.data());
     FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels.data()) == 0)
+    if (neutralised) direction = paragraphLevel == 1 ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels) == 0) {
+        std::fill(out.levels.begin(), out.levels.end(), 0);
         return out; // out of memory: drawn left to right
+    }
     out.paragraph = FRIBIDI_IS_RTL(direction) ? 1 : 0;
-    for (std::size_t i = 0; i < points.size(); ++i) out.levels[i] = static_cast<std::uint8_t>(levels[i]);
     return out;
 }
 

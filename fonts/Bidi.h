@@ -17,7 +17,9 @@ struct ResolvedLevels {
 
 // The paragraph's direction comes from its first strong character outside isolates (left to
 // right when there is none), or is right to left when `rightToLeft` says so; whitespace at the
-// text's end and before tabs takes the paragraph's level.
+// text's end and before tabs takes the paragraph's level. Any depth of embeddings, overrides
+// and isolates is safe: those past the deepest level (125) are taken out of the library's hands
+// first, as the algorithm ignores them.
 ResolvedLevels resolveLevels(std::u32string_view points, bool rightToLeft = false);
 
 struct DirectionalRun {

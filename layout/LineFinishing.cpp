@@ -137,7 +137,7 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
     for (auto& f : line) f.x += box.start + shift;
     std::optional<HyphenSlot> hyphen;
     if (hyphenFormat) hyphen = HyphenSlot{line.back().x + line.back().width, hyphenW};
-    lineOrder.apply(line, *block, *measurer, hyphen ? &*hyphen : nullptr);
+    lineOrder.apply(line, *block, *measurer, LineSpan{box.start, box.start + box.available}, hyphen ? &*hyphen : nullptr);
 
     double maxAscent = 0.0;
     double maxDescent = 0.0;

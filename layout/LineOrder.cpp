@@ -71,7 +71,9 @@ std::vector<Piece> cutIntoPieces(const std::vector<LineFragment>& line, const Te
     return pieces;
 }
 
-// The widths of pieces cut from one fragment, the last taking what the others leave.
+// The widths of pieces cut from one fragment, the longest taking what the others leave. The
+// longest is most often the whole line but for its trailing spaces or a number: the short pieces
+// are the ones whose widths the measurer has seen before, and the long one is never shaped again.
 void measurePieces(std::vector<Piece>& pieces, const std::vector<LineFragment>& line, Measurer& measurer)
 {
     for (std::size_t a = 0; a < pieces.size();) {
@@ -81,8 +83,12 @@ void measurePieces(std::vector<Piece>& pieces, const std::vector<LineFragment>& 
         if (b - a == 1) {
             pieces[a].width = f.width;
         } else {
+            std::size_t longest = a;
+            for (std::size_t k = a; k < b; ++k)
+                if (pieces[k].to - pieces[k].from >= pieces[longest].to - pieces[longest].from) longest = k;
             double sum = 0.0;
-            for (std::size_t k = a; k + 1 < b; ++k) {
+            for (std::size_t k = a; k < b; ++k) {
+                if (k == longest) continue;
                 const std::u16string_view text = std::u16string_view(f.text).substr(pieces[k].from, pieces[k].to - pieces[k].from);
                 double w = measurer.textWidth(text, f.format);
                 if (f.spaceExtra != 0)
@@ -90,7 +96,7 @@ void measurePieces(std::vector<Piece>& pieces, const std::vector<LineFragment>& 
                 pieces[k].width = w;
                 sum += w;
             }
-            pieces[b - 1].width = f.width - sum;
+            pieces[longest].width = f.width - sum;
         }
         a = b;
     }
@@ -144,7 +150,7 @@ LineFragment hyphenMarker(const LineFragment& last, const HyphenSlot& hyphen)
 
 bool isHyphenMarker(const LineFragment& f) { return f.kind == FragmentKind::Text && f.start == f.end && !f.text.empty(); }
 
-void reorder(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer)
+void reorder(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer, const LineSpan& span)
 {
     std::vector<Piece> pieces = cutIntoPieces(line, levels);
     if (std::none_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.level % 2 == 1; })) return;
@@ -156,10 +162,22 @@ void reorder(std::vector<LineFragment>& line, const TextLevels& levels, Measurer
     std::vector<LineFragment> out;
     out.reserve(pieces.size());
     const bool rightToLeft = levels.paragraph % 2 == 1;
+    // A tab takes the paragraph's level, so in a right-to-left paragraph the line's stretches
+    // between tabs run from the right: the line is the mirror image, within its span, of the
+    // line as it was laid out from the left. A stop thus stands as far from the right indent as
+    // it would from the left one, and the text before the first tab starts at the right indent.
+    const bool mirrored = rightToLeft && std::any_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
+        return line[p.fragment].kind == FragmentKind::Tab;
+    });
+    const double mirror = span.left + span.right;
+    std::vector<std::size_t> groupStarts; // where each tab and stretch begins in `out`
     for (std::size_t a = 0; a < pieces.size();) {
-        // A tab stands where it is; the stretch up to the next tab keeps its room.
+        groupStarts.push_back(out.size());
+        // A tab stands where it is (or where its mirror image is); the stretch up to the next tab
+        // keeps its room.
         if (line[pieces[a].fragment].kind == FragmentKind::Tab) {
             out.push_back(line[pieces[a].fragment]);
+            if (mirrored) out.back().x = mirror - (out.back().x + out.back().width);
             ++a;
             continue;
         }
@@ -171,7 +189,8 @@ void reorder(std::vector<LineFragment>& line, const TextLevels& levels, Measurer
             stretchLevels.push_back(pieces[k].level);
             if (pieces[k].trailing && rightToLeft) hanging += pieces[k].width;
         }
-        double x = line[pieces[a].fragment].x - hanging;
+        const LineFragment& last = line[pieces[b - 1].fragment];
+        double x = mirrored ? mirror - (last.x + last.width) : line[pieces[a].fragment].x - hanging;
         for (const std::size_t k : core::visualOrder(stretchLevels)) {
             const Piece& piece = pieces[a + k];
             LineFragment f = pieceFragment(line[piece.fragment], piece, perFragment[piece.fragment] == 1);
@@ -181,16 +200,26 @@ void reorder(std::vector<LineFragment>& line, const TextLevels& levels, Measurer
         }
         a = b;
     }
+    if (mirrored) {
+        // The fragments go left to right, as in every other reordered line.
+        std::vector<LineFragment> leftToRight;
+        leftToRight.reserve(out.size());
+        groupStarts.push_back(out.size());
+        for (std::size_t g = groupStarts.size() - 1; g-- > 0;)
+            for (std::size_t k = groupStarts[g]; k < groupStarts[g + 1]; ++k) leftToRight.push_back(std::move(out[k]));
+        out = std::move(leftToRight);
+    }
     line = std::move(out);
 }
 
 } // namespace
 
-void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer, HyphenSlot* hyphen)
+void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer, const LineSpan& span,
+               HyphenSlot* hyphen)
 {
     if (line.empty()) return;
     if (hyphen) line.push_back(hyphenMarker(line.back(), *hyphen));
-    reorder(line, levels, measurer);
+    reorder(line, levels, measurer, span);
     if (!hyphen) return;
     const auto marker = std::find_if(line.begin(), line.end(), isHyphenMarker);
     if (marker == line.end()) return;
@@ -199,7 +228,7 @@ void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measur
 }
 
 void LineOrder::apply(std::vector<LineFragment>& line, const model::Block& block, Measurer& measurer,
-                      HyphenSlot* hyphen)
+                      const LineSpan& span, HyphenSlot* hyphen)
 {
     if (state_ == State::Unknown) {
         const bool any = std::any_of(block.runs.begin(), block.runs.end(), [](const model::Inline& run) {
@@ -208,7 +237,7 @@ void LineOrder::apply(std::vector<LineFragment>& line, const model::Block& block
         state_ = any ? State::Bidirectional : State::LeftToRight;
         if (any) levels_ = measurer.textLevels(paragraphText(block));
     }
-    if (state_ == State::Bidirectional) orderLine(line, levels_, measurer, hyphen);
+    if (state_ == State::Bidirectional) orderLine(line, levels_, measurer, span, hyphen);
 }
 
 } // namespace nolvar::layout

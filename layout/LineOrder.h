@@ -3,6 +3,10 @@
 // are cut where the embedding level changes and the pieces are placed again in visual order
 // (rule L2 of the bidirectional algorithm over the paragraph's levels), each tab-delimited stretch
 // of the line within the room it already had: a tab ends a directional run and keeps its stop.
+// A tab takes the paragraph's level, so where that level is right to left a line with tabs is
+// first mirrored within its span (stretches and tabs alike): its stops are measured from the
+// right indent, as far from it as they would stand from the left one, and the stretches run from
+// the right.
 // Whitespace at the line's end takes the paragraph's level; where that level is right to left it
 // hangs past the line's left edge, as it hangs past the right edge of a left-to-right line, so
 // aligned and justified lines stay flush at both edges.
@@ -30,19 +34,25 @@ struct HyphenSlot {
     double width = 0.0;
 };
 
+// Where a line may stand: from the left indent to the right one, in the fragments' coordinates.
+struct LineSpan {
+    double left = 0.0;
+    double right = 0.0;
+};
+
 // Reorders one line over the paragraph's levels (indexed by paragraph position); the widths of
 // pieces cut from a fragment come from the measurer and add up to the fragment's width. With a
 // `hyphen` (standing after the line's last fragment, in logical order) the hyphen goes with the
 // word it ends, taking its room beside it, and `hyphen` tells where it is then drawn: a word
 // broken at the end of a right-to-left line may stand anywhere in it.
-void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer,
+void orderLine(std::vector<LineFragment>& line, const TextLevels& levels, Measurer& measurer, const LineSpan& span,
                HyphenSlot* hyphen = nullptr);
 
 // Per paragraph: resolves its levels once, when the first line is finished, and only when it
 // holds a right-to-left character.
 class LineOrder {
 public:
-    void apply(std::vector<LineFragment>& line, const model::Block& block, Measurer& measurer,
+    void apply(std::vector<LineFragment>& line, const model::Block& block, Measurer& measurer, const LineSpan& span,
                HyphenSlot* hyphen = nullptr);
 
 private:

@@ -30,6 +30,8 @@ test_packages=(
   python3-fonttools
   # HarfBuzz's shaper, the reference the shaping tests compare with
   libharfbuzz-bin
+  # FriBidi's command-line tool, the visual order the right-to-left line tests compare with
+  libfribidi-bin
   # the benchmarks' headers (bench/document.cpp reads JSON with RapidJSON)
   rapidjson-dev
 )

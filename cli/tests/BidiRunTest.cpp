@@ -6,8 +6,13 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <algorithm>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "core/Unicode.h"
 
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
@@ -106,6 +111,85 @@ TEST_F(BidiRun, PdfTextGivesTheWordsInLogicalOrder)
     const std::string text = commandOutput("pdftotext -enc UTF-8 " + shellQuote(dir / "out.pdf") + " -");
     for (const char* words : {"مرحبا بالعالم", "שלום עולם", "Hola mundo.", "السلام عليكم"})
         EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
+}
+
+// The tab-separated stretches of `line` from left to right as fribidi orders them: indices
+// into the stretches in logical order.
+std::vector<int> fribidiStretchOrder(const std::string& line)
+{
+    const std::u32string points = core::utf16ToUtf32(core::utf8ToUtf16(line));
+    std::vector<int> stretchOf(points.size(), -1);
+    int stretch = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i] == U'\t') ++stretch;
+        else stretchOf[i] = stretch;
+    }
+    std::istringstream visualToLogical(
+        commandOutput("printf '%s\\n' " + shellQuote(line) + " | fribidi --novisual --vtol --nobreak"));
+    std::vector<int> order;
+    for (std::size_t logical; visualToLogical >> logical;) {
+        if (logical >= stretchOf.size() || stretchOf[logical] < 0) continue;
+        if (order.empty() || order.back() != stretchOf[logical]) order.push_back(stretchOf[logical]);
+    }
+    return order;
+}
+
+TEST_F(BidiRun, TabSeparatedStretchesStandInTheAlgorithmsVisualOrder)
+{
+    // A tab takes the paragraph's level: in a right-to-left paragraph the stretches between tabs
+    // run from the right, each value beside its label; a left-to-right paragraph keeps them in
+    // writing order.
+    if (!haveTool("pdftotext") || !haveTool("fribidi")) GTEST_SKIP() << "pdftotext or fribidi is not installed";
+    const std::vector<std::string> lines = {
+        "العدد\t12345\tالمجموع\t678", "שלום\tעולם", "מחיר\t250\tסה״כ", "Nombre\tשלום\tvalor"};
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    writeFile(dir / "doc.txt", text);
+    const RunResult r = runCli({"convert", "doc.txt", "out.pdf"}, {}, dir.path());
+    ASSERT_EQ(r.code, 0) << r.err;
+
+    // The words pdftotext finds, by line (their top edge) and then from the left.
+    const std::string boxes = commandOutput("pdftotext -bbox -enc UTF-8 " + shellQuote(dir / "out.pdf") + " -");
+    const std::regex word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    std::map<double, std::map<double, std::u32string>> byTop; // digits stand a little lower than letters
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
+        byTop[std::stod((*it)[2])][std::stod((*it)[1])] = core::utf16ToUtf32(core::utf8ToUtf16((*it)[3].str()));
+    std::vector<std::map<double, std::u32string>> byLine;
+    double lineTop = -100;
+    for (const auto& [y, words] : byTop) {
+        if (y - lineTop > 8) {
+            byLine.emplace_back();
+            lineTop = y;
+        }
+        byLine.back().insert(words.begin(), words.end());
+    }
+    ASSERT_EQ(byLine.size(), lines.size()) << boxes;
+
+    std::size_t index = 0;
+    for (const auto& words : byLine) {
+        const std::string& line = lines[index++];
+        std::vector<std::u32string> stretches;
+        std::u32string current;
+        for (const char32_t c : core::utf16ToUtf32(core::utf8ToUtf16(line))) {
+            if (c == U'\t') {
+                stretches.push_back(current);
+                current.clear();
+            } else {
+                current += c;
+            }
+        }
+        stretches.push_back(current);
+        // Each word is a stretch, read in either direction.
+        std::vector<int> placed;
+        for (const auto& [x, w] : words) {
+            const std::u32string backwards(w.rbegin(), w.rend());
+            const auto found = std::find_if(stretches.begin(), stretches.end(),
+                                            [&](const std::u32string& s) { return s == w || s == backwards; });
+            ASSERT_NE(found, stretches.end()) << line << ": a word at " << x;
+            placed.push_back(static_cast<int>(found - stretches.begin()));
+        }
+        EXPECT_EQ(placed, fribidiStretchOrder(line)) << line;
+    }
 }
 
 } // namespace

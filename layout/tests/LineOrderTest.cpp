@@ -96,15 +96,18 @@ TEST(LineOrder, PiecesStandInVisualOrder)
          {u"ab ", u" EF", u"12", u"CD ", u" gh"}, 10, {false, true, false, true, false}},
         {"spaces at the line's end hang on the left", u"AB CD  ", "1111111", 1, {}, {u"  ", u"AB CD"}, 2,
          {true, true}},
-        {"a tab keeps its place", u"AB CD\tEF GH", "11111111111", 1, {2, 3, 5, 6, 8, 9},
-         {u"CD", u" ", u"AB", u"\t", u"GH", u" ", u"EF"}, 10, {true, true, true, false, true, true, true}},
+        // A tab takes the paragraph's level: the stretches run from the right.
+        {"tab-separated stretches run from the right", u"AB CD\tEF GH", "11111111111", 1, {2, 3, 5, 6, 8, 9},
+         {u"GH", u" ", u"EF", u"\t", u"CD", u" ", u"AB"}, 10, {true, true, true, false, true, true, true}},
+        {"a tab in a left-to-right paragraph keeps its place", u"ab CD\tEF gh", "00011011000", 0, {5, 6},
+         {u"ab ", u"CD", u"\t", u"EF", u" gh"}, 10, {false, true, false, true, false}},
         {"an even right-to-left line is left alone", u"ab 12", "22222", 1, {}, {u"ab 12"}, 10, {false}},
     };
     for (const auto& c : cases) {
         FakeMeasurer measurer;
         std::vector<LineFragment> line = makeLine(c.text, c.cuts, measurer);
         const double right = line.back().x + line.back().width;
-        orderLine(line, levelsOf(c.levels, static_cast<std::uint8_t>(c.paragraph)), measurer);
+        orderLine(line, levelsOf(c.levels, static_cast<std::uint8_t>(c.paragraph)), measurer, LineSpan{10, right});
 
         std::vector<std::u16string> visual;
         std::vector<bool> rightToLeft;
@@ -127,6 +130,19 @@ TEST(LineOrder, PiecesStandInVisualOrder)
     }
 }
 
+TEST(LineOrder, TabStopsOfARightToLeftLineAreMeasuredFromTheRightIndent)
+{
+    // Laid out from the left at 10: AB 10-26, the tab to its stop 26-46, CD 46-62; the span
+    // reaches 200. Mirrored, AB ends at the right indent and the stop stands 36 px from it.
+    FakeMeasurer measurer;
+    std::vector<LineFragment> line = makeLine(u"AB\tCD", {2, 3}, measurer);
+    orderLine(line, levelsOf("11111", 1), measurer, LineSpan{10, 200});
+    std::vector<std::pair<std::u16string, double>> placed;
+    for (const auto& f : line) placed.emplace_back(pieceText(f), f.x);
+    const std::vector<std::pair<std::u16string, double>> expected = {{u"CD", 148}, {u"\t", 164}, {u"AB", 184}};
+    EXPECT_EQ(placed, expected);
+}
+
 TEST(LineOrder, CutPiecesKeepTheFragmentsWidthAndJustification)
 {
     FakeMeasurer measurer;
@@ -134,7 +150,7 @@ TEST(LineOrder, CutPiecesKeepTheFragmentsWidthAndJustification)
     line[0].spaceExtra = 3;
     line[0].width += 6; // two stretched spaces
     const double width = line[0].width;
-    orderLine(line, levelsOf("00011000", 0), measurer);
+    orderLine(line, levelsOf("00011000", 0), measurer, LineSpan{10, line.back().x + line.back().width});
     ASSERT_EQ(line.size(), 3u);
     EXPECT_DOUBLE_EQ(line[0].width, 16 + 4 + 3);
     EXPECT_DOUBLE_EQ(line[1].width, 16);

@@ -37,9 +37,10 @@ def main():
         if code != 1 or not all(e in out for e in expected):
             failures.append(f"the old lists should fail on rapidjson-dev (exit {code}):\n{out}")
         other = [line for line in out.splitlines() if "rapidjson-dev" not in line and line.strip()]
-        # The old lists predate the bidirectional shaping too (FriBidi and HarfBuzz's hb-shape);
-        # nothing else may be reported.
-        other = [line for line in other if "libharfbuzz-bin" not in line and "libfribidi-dev" not in line]
+        # The old lists predate the bidirectional shaping too (FriBidi, its command-line tool and
+        # HarfBuzz's hb-shape); nothing else may be reported.
+        other = [line for line in other
+                 if "libharfbuzz-bin" not in line and "libfribidi-dev" not in line and "libfribidi-bin" not in line]
         if other:
             failures.append("the old lists should fail on nothing else:\n" + "\n".join(other))
 
