@@ -2,32 +2,46 @@
 // Spanish text in the same run: 1,000,000 words in 20,000 lines drawn with a fixed seed from
 // the lexicon's word tables and generated forms, sentences capitalised, with about 100 planted
 // misspellings (one edit from a listed word). Each tool's count of misspellings is printed.
-// Target: at least 10 times faster end to end. Then suggestions per second on the planted
-// words beside `hunspell -d es_ES -a` (its dictionary load, measured on an empty input, taken
-// off). Last, on a real Spanish text, the manual pages of Debian's manpages-es (section 1,
-// those fully translated: fewer than 2 in 1,000 words English function words), the share of
-// checked words the checker reports although `hunspell -d es_ES` accepts them (target: at most
-// 5 %).
+// Target: at least 10 times faster by CPU end to end, the lexicon's build included. Then the
+// CPU time of checking a one-word file (target: under 0.2 s), the lexicon's build time and
+// memory, and suggestions per second on the planted words beside `hunspell -d es_ES -a` (its
+// dictionary load, measured on an empty input, taken off).
+//
+// Last, on two real Spanish texts of different kinds, the agreement with `hunspell -d es_ES`
+// over the words the checker examines (two units or more, not capitalised, without digits):
+//   - the manual pages of Debian's manpages-es (section 1, those fully translated: fewer than 2
+//     in 1,000 words English function words), terse reference text;
+//   - the Debian Reference of Debian's debian-reference-es, a guide in running prose, its
+//     paragraphs that are translated (the same test on each paragraph).
+// For each: the false-alarm share (words reported although hunspell accepts them; target: at
+// most 2 % of checked words) and the share of hunspell's misspellings that the checker accepts
+// (before the word tables grew: 1.5 % and 2.3 %; many it accepts since, such as recursivamente,
+// reutilizable or preprocesador, are correct words that hunspell lacks).
 //
 //   bench_spell [rounds]   (default 3; tool and peer alternate, medians printed)
+//   bench_spell --texts    (only the lexicon's figures and the two real texts)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/Ascii.h"
 #include "core/Unicode.h"
 #include "spell/Inflection.h"
+#include "spell/Lexicon.h"
+#include "spell/SpellLetters.h"
 #include "spell/SpellCheck.h"
 #include "spell/WordTables.h"
 #include "testing/RunCli.h"
@@ -111,6 +125,29 @@ std::u16string capitalised(std::u16string w) {
     return w;
 }
 
+bool mostlySpanish(const std::string& text) {
+    std::size_t words = 0, english = 0;
+    const std::u16string u = core::utf8ToUtf16(text);
+    for (const auto& span : spell::tokenizeWords(u)) {
+        ++words;
+        const std::string w = core::asciiLower(core::utf16ToUtf8(spell::wordFromSpan(u, span)));
+        for (const char* e : {"the", "is", "are", "of", "and", "to", "this", "with", "for", "be"})
+            if (w == e) ++english;
+    }
+    return words > 0 && english * 1000 < 2 * words;
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string text;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        std::size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
 // The text of each fully translated page of manpages-es, section 1, rendered by man.
 std::string manualPagesText() {
     const std::filesystem::path folder = "/usr/share/man/es/man1";
@@ -120,63 +157,127 @@ std::string manualPagesText() {
     std::sort(pages.begin(), pages.end());
     std::string all;
     for (const std::string& page : pages) {
-        std::string text;
-        const std::string command = "MANWIDTH=80 man -l '" + page + "' 2>/dev/null | col -b";
-        if (std::FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[65536];
-            std::size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-            pclose(pipe);
-        }
-        std::size_t words = 0, english = 0;
-        const std::u16string u = core::utf8ToUtf16(text);
-        for (const auto& span : spell::tokenizeWords(u)) {
-            ++words;
-            const std::string w = core::asciiLower(core::utf16ToUtf8(spell::wordFromSpan(u, span)));
-            for (const char* e : {"the", "is", "are", "of", "and", "to", "this", "with", "for", "be"})
-                if (w == e) ++english;
-        }
-        if (words > 0 && english * 1000 < 2 * words) all += text + "\n";
+        const std::string text = commandOutput("MANWIDTH=80 man -l '" + page + "' 2>/dev/null | col -b");
+        if (mostlySpanish(text)) all += text + "\n";
     }
     return all;
 }
 
-// Checked words, reported words, and reported words that hunspell accepts, on `text`.
+// The translated paragraphs (blocks between blank lines) of the Spanish Debian Reference.
+std::string debianReferenceText() {
+    const std::string text = commandOutput("zcat /usr/share/debian-reference/debian-reference.es.txt.gz 2>/dev/null");
+    std::string all, block;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find_first_not_of(" \t\r") != std::string::npos) {
+            block += line + "\n";
+            continue;
+        }
+        if (mostlySpanish(block)) all += block + "\n";
+        block.clear();
+    }
+    if (mostlySpanish(block)) all += block;
+    return all;
+}
+
+// Over the words the checker examines: how often it and hunspell disagree each way.
 struct Agreement {
-    std::size_t checked = 0, reported = 0, acceptedByPeer = 0;
+    std::size_t checked = 0;       // words of two units or more, not capitalised, without digits
+    std::size_t reported = 0;      // by the checker
+    std::size_t falseAlarms = 0;   // reported, yet hunspell accepts them
+    std::size_t peerRejected = 0;  // hunspell's misspellings
+    std::size_t peerRejectedAccepted = 0; // of which the checker accepts
 };
 
 Agreement agreementWithHunspell(const spell::SpellChecker& checker, const std::string& text, const std::string& folder) {
     Agreement a;
     const std::u16string u = core::utf8ToUtf16(text);
-    a.checked = spell::tokenizeWords(u).size();
-    std::string reported;
-    for (const auto& issue : checker.checkText(u, nullptr)) {
-        ++a.reported;
-        reported += core::utf16ToUtf8(issue.word) + "\n";
+    std::vector<std::pair<std::string, bool>> words; // the word, reported by the checker
+    std::string list;
+    for (const auto& span : spell::tokenizeWords(u)) {
+        const std::u16string w = spell::wordFromSpan(u, span);
+        if (w.size() < 2 || spell::spellIsUpper(core::codePointAt(w, 0)) ||
+            std::any_of(w.begin(), w.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; }))
+            continue;
+        words.emplace_back(core::utf16ToUtf8(w), checker.checkWord(w, nullptr).has_value());
+        list += words.back().first + "\n";
     }
-    const std::string file = folder + "/reported.txt";
-    test::writeFile(file, reported);
+    const std::string file = folder + "/checked.txt";
+    test::writeFile(file, list);
     const Timed peer = run({"hunspell", "-d", "es_ES", "-l", file});
     std::set<std::string> rejected;
-    for (std::size_t at = 0, end; at < peer.out.size(); at = end + 1) {
-        end = peer.out.find('\n', at);
-        if (end == std::string::npos) end = peer.out.size();
-        rejected.insert(peer.out.substr(at, end - at));
-    }
-    for (std::size_t at = 0, end; at < reported.size(); at = end + 1) {
-        end = reported.find('\n', at);
-        if (!rejected.contains(reported.substr(at, end - at))) ++a.acceptedByPeer;
+    std::istringstream lines(peer.out);
+    for (std::string line; std::getline(lines, line);) rejected.insert(line);
+    for (const auto& [word, reported] : words) {
+        const bool peerRejects = rejected.contains(word);
+        ++a.checked;
+        a.reported += reported;
+        a.falseAlarms += reported && !peerRejects;
+        a.peerRejected += peerRejects;
+        a.peerRejectedAccepted += peerRejects && !reported;
     }
     return a;
+}
+
+double percent(std::size_t part, std::size_t whole) {
+    return 100.0 * static_cast<double>(part) / static_cast<double>(std::max<std::size_t>(1, whole));
+}
+
+void printAgreement(const char* name, const std::string& text, const spell::SpellChecker& checker, const std::string& folder) {
+    if (text.empty()) {
+        std::printf("\n%s: not installed (bash tools/setup.sh bench installs it)\n", name);
+        return;
+    }
+    const Agreement a = agreementWithHunspell(checker, text, folder);
+    std::printf("\nreal text: %s (%.1f MB, %zu checked words)\n", name, static_cast<double>(text.size()) / 1e6, a.checked);
+    std::printf("%-44s %10zu\n", "words reported by the checker", a.reported);
+    std::printf("%-44s %10zu  %5.2f %% of checked words (target: at most 2 %%)\n", "of which hunspell -d es_ES accepts",
+                a.falseAlarms, percent(a.falseAlarms, a.checked));
+    std::printf("%-44s %10zu\n", "words hunspell -d es_ES reports", a.peerRejected);
+    std::printf("%-44s %10zu  %5.2f %% of them\n", "of which the checker accepts", a.peerRejectedAccepted,
+                percent(a.peerRejectedAccepted, a.peerRejected));
+}
+
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+long residentKiB() {
+    const std::string status = test::readFile("/proc/self/status");
+    const std::size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
+}
+
+// Builds the first rule set's lexicon in this process (nothing has built it yet): its CPU time,
+// the resident memory it added, and its number of forms.
+void printLexiconBuild() {
+    const long before = residentKiB();
+    const double start = cpuSeconds();
+    const auto lexicon = spell::Lexicon::shared(0);
+    const double seconds = cpuSeconds() - start;
+    std::printf("lexicon: %zu forms, built in %.0f ms of CPU, %.1f MB resident\n", lexicon->size(), seconds * 1e3,
+                static_cast<double>(residentKiB() - before) / 1024.0);
+}
+
+void printRealTexts(const spell::SpellChecker& checker, const std::string& folder) {
+    printAgreement("manpages-es, section 1, fully translated pages", manualPagesText(), checker, folder);
+    printAgreement("debian-reference-es, translated paragraphs", debianReferenceText(), checker, folder);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool textsOnly = argc > 1 && std::string(argv[1]) == "--texts";
+    const int rounds = argc > 1 && !textsOnly ? std::max(1, std::atoi(argv[1])) : 3;
     test::ScratchFolder dir;
+    printLexiconBuild();
     const spell::SpellChecker checker(0);
+    if (textsOnly) {
+        printRealTexts(checker, dir.path().string());
+        return 0;
+    }
     const std::vector<std::u16string> pool = wordPool();
 
     std::mt19937 rng(20261212);
@@ -254,22 +355,16 @@ int main(int argc, char** argv) {
     std::printf("%-36s %10.1f %10.1f %14zu\n", "hunspell -d es_ES -l big.txt", median(peer), median(peerCpu), peerCount);
     std::printf("speed-up: %.1fx wall, %.1fx CPU (target: at least 10x)\n\n", median(peer) / median(tool),
                 median(peerCpu) / median(toolCpu));
+    const std::string oneWord = dir.file("one.txt");
+    test::writeFile(oneWord, "hola\n");
+    std::vector<double> oneCpu;
+    for (int r = 0; r < std::max(rounds, 5); ++r) oneCpu.push_back(run({cli, "spell", oneWord}).cpuMs);
+    std::printf("nolvar-cli spell on a one-word file: %.0f ms of CPU (target: under 200 ms)\n\n", median(oneCpu));
     const double n = static_cast<double>(planted.size());
     std::printf("suggestions (6 per word) on the %zu planted words:\n", planted.size());
     std::printf("%-36s %10.0f words/s\n", "SpellChecker::suggest", n / (median(ours) / 1e3));
     std::printf("%-36s %10.0f words/s\n", "hunspell -a (less its load)", n / (median(theirs) / 1e3));
 
-    const std::string manual = manualPagesText();
-    if (manual.empty()) {
-        std::printf("\nno manual pages of manpages-es to check (bash tools/setup.sh bench installs them)\n");
-        return 0;
-    }
-    const Agreement a = agreementWithHunspell(checker, manual, dir.path().string());
-    std::printf("\nreal text: manpages-es, section 1, fully translated pages (%.1f MB, %zu words)\n",
-                static_cast<double>(manual.size()) / 1e6, a.checked);
-    std::printf("%-36s %10zu\n", "words reported by the checker", a.reported);
-    std::printf("%-36s %10zu\n", "of which hunspell -d es_ES accepts", a.acceptedByPeer);
-    std::printf("share of checked words: %.1f %% (target: at most 5 %%)\n",
-                100.0 * static_cast<double>(a.acceptedByPeer) / static_cast<double>(std::max<std::size_t>(1, a.checked)));
+    printRealTexts(checker, dir.path().string());
     return 0;
 }

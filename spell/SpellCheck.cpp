@@ -1,6 +1,7 @@
 #include "spell/SpellCheck.h"
 
 #include "core/Unicode.h"
+#include "spell/Addresses.h"
 #include "spell/SpellLetters.h"
 
 namespace nolvar::spell {
@@ -63,6 +64,12 @@ std::vector<WordSpan> tokenizeWords(std::u16string_view text) {
     std::size_t start = 0;
     bool inWord = false;
     for (std::size_t i = 0; i < text.size();) {
+        if (!inWord) {
+            if (const std::size_t address = addressLengthAt(text, i)) {
+                i += address;
+                continue;
+            }
+        }
         std::size_t count = 1;
         const std::uint32_t cp = core::codePointAt(text, i, &count);
         const bool wordUnit = cp == kSoftHyphen || spellIsLetter(cp);
@@ -138,13 +145,27 @@ std::optional<std::u16string> SpellChecker::checkWord(std::u16string_view word, 
     return message + u"» no está en el diccionario.";
 }
 
-std::vector<SpellIssue> SpellChecker::checkText(std::u16string_view text, const WordSet* extraWords) const {
-    std::vector<SpellIssue> issues;
+namespace {
+
+// Hands each issue of the text to `take`, in order, until it returns false: a check that stops
+// at a limit never holds the issues of a whole long paragraph past it.
+template <class Take>
+void walkIssues(const SpellChecker& checker, std::u16string_view text, const WordSet* extraWords, Take&& take) {
     for (const WordSpan& span : tokenizeWords(text)) {
         std::u16string word = wordFromSpan(text, span);
-        if (auto message = checkWord(word, extraWords))
-            issues.push_back({{}, span.start, span.end, std::move(word), std::move(*message), std::nullopt});
+        if (auto message = checker.checkWord(word, extraWords))
+            if (!take(SpellIssue{{}, span.start, span.end, std::move(word), std::move(*message), std::nullopt})) return;
     }
+}
+
+} // namespace
+
+std::vector<SpellIssue> SpellChecker::checkText(std::u16string_view text, const WordSet* extraWords) const {
+    std::vector<SpellIssue> issues;
+    walkIssues(*this, text, extraWords, [&](SpellIssue&& issue) {
+        issues.push_back(std::move(issue));
+        return true;
+    });
     return issues;
 }
 
@@ -168,14 +189,17 @@ std::vector<SpellIssue> checkDocument(const model::Document& document, const Spe
     std::vector<SpellIssue> result;
     for (const model::Block& block : document.blocks) {
         if (block.kind != model::BlockKind::Paragraph || block.hf) continue;
-        for (SpellIssue& issue : checkParagraph(block, checker, extraWords)) {
+        const std::u16string text = paragraphSpellText(block);
+        walkIssues(checker, text, extraWords, [&](SpellIssue&& issue) {
+            issue.blockId = block.id;
             if (options.withSuggestion) {
                 auto best = checker.suggest(issue.word, 1);
                 if (!best.empty()) issue.suggestion = std::move(best.front());
             }
             result.push_back(std::move(issue));
-            if (result.size() >= options.maxIssues) return result;
-        }
+            return result.size() < options.maxIssues;
+        });
+        if (result.size() >= options.maxIssues && !result.empty()) return result;
     }
     return result;
 }

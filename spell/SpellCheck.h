@@ -5,7 +5,7 @@
 // not followed by ue/ui, a doubled consonant other than cc, ll, rr, nn), or when neither the
 // lexicon, the affix rules (enclitic pronouns, prefixes, -mente, diminutives and superlatives,
 // plurals) nor the document's own dictionary accept it. Capitalised words, one-unit words and
-// words with a digit are never reported.
+// words with a digit are never reported, nor the letters of an e-mail or web address.
 //
 // Offsets are UTF-16 units of a paragraph's spell text, in which every run that is not text
 // (a tab included) is one U+FFFC. Letters and case come from the checker's own Unicode 14.0
@@ -95,7 +95,8 @@ std::vector<SpellIssue> checkParagraph(const model::Block& block, const SpellChe
 
 // Text runs as written, every other run one U+FFFC.
 std::u16string paragraphSpellText(const model::Block& block);
-// Maximal runs of letters and soft hyphens, by code point.
+// Maximal runs of letters and soft hyphens, by code point, outside e-mail and web addresses
+// (Addresses.h), whose letters are never words.
 std::vector<WordSpan> tokenizeWords(std::u16string_view text);
 // The span's units without soft hyphens; empty for a span outside the text.
 std::u16string wordFromSpan(std::u16string_view text, WordSpan span);

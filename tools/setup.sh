@@ -40,8 +40,9 @@ bench_packages=(
   googletest libgtest-dev
   python3 pandoc rapidjson-dev
   libreoffice-writer-nogui hunspell hunspell-es
-  # the spelling benchmark's real Spanish text: translated manual pages, rendered by man
-  manpages-es man-db
+  # the spelling benchmark's real Spanish texts: translated manual pages, rendered by man, and
+  # the Spanish Debian Reference, a guide in running prose
+  manpages-es man-db debian-reference-es
   # the PDF benchmark counts pages and words of both PDFs
   poppler-utils
   # profilers for finding where a benchmark's time goes

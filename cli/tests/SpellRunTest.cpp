@@ -1,6 +1,6 @@
 // spell end to end: the report in both forms, the locale note, the limit of 2000 issues, a
 // pasted run of letters that must not explode the suggestions, and the cost of suggestions for
-// a report full of unknown words.
+// a report full of unknown words, and a line of millions of unknown words.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -113,6 +113,30 @@ TEST(SpellRun, ListsAtMost2000)
     EXPECT_EQ(lines, 2001u);
     EXPECT_TRUE(r.out.ends_with("\nb2000:0-5  zkrtu  -> (no suggestions)\n2000 misspelled words\n"));
     EXPECT_EQ(r.out.find("b2001:"), std::string::npos);
+}
+
+// Found as a fault: the check of a paragraph gathered an issue for every unknown word in it
+// before the document walk kept the first 2000, about 300 bytes each, so one line of a million
+// unknown words peaked at 338 MB and four million passed 1 GiB.
+TEST(SpellRun, ALineOfMillionsOfUnknownWordsStopsAtTheLimit)
+{
+    const std::string_view consonants = "bcdfghjklmnpqrstvwxz";
+    std::string text;
+    text.reserve(32u << 20);
+    for (std::uint32_t i = 0; i < 4'000'000; ++i) {
+        // Seven consonants spelling i in base 20: distinct, and no Spanish word.
+        for (std::uint32_t n = i, k = 0; k < 7; ++k, n /= 20) text += consonants[n % 20];
+        text += ' ';
+    }
+    text += '\n';
+    ScratchFolder dir;
+    writeFile(dir.file("unknown.txt"), text);
+    text = std::string();
+
+    const Measured m = runMeasured(dir.path(), {"spell", dir.file("unknown.txt")});
+    ASSERT_EQ(m.code, 0) << m.err;
+    EXPECT_TRUE(m.out.ends_with("\n2000 misspelled words\n"));
+    expectWithinBounds(m);
 }
 
 // Found as a fault: ranking suggestions for a long "word" built every one-edit string of it,

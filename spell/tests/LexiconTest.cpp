@@ -127,13 +127,18 @@ TEST(WordTables, SizesAndClosedListsTypedInFull)
         {"preterites", t.irregularPreterites.size(), 20}, {"futures", t.irregularFutures.size(), 12},
         {"participles", t.irregularParticiples.size(), 18}, {"irregularVerbSet", t.irregularVerbSet.size(), 21},
         {"frequentWords", t.frequentWords.size(), 115}, {"compoundVerbs", t.compoundVerbs.size(), 23},
-        {"irregularPlurals", t.irregularPlurals.size(), 13}, {"nouns", t.nouns.size(), 1907},
-        {"extraNouns", t.extraNouns.size(), 191}, {"adjectives", t.adjectives.size(), 779},
-        {"arVerbs", t.arVerbs.size(), 775},       {"erVerbs", t.erVerbs.size(), 56},
+        {"irregularPlurals", t.irregularPlurals.size(), 13},
         {"numberTimeNouns", t.numberTimeNouns.size(), 123},
-        {"irVerbs", t.irVerbs.size(), 123},       {"invariableWords", t.invariableWords.size(), 356},
+        {"invariableWords", t.invariableWords.size(), 356},
     };
     for (const Size& s : sizes) EXPECT_EQ(s.actual, s.expected) << s.label;
+    // The open classes hold at least their everyday core; they grow with written Spanish.
+    const Size open[] = {
+        {"nouns", t.nouns.size(), 1907},   {"extraNouns", t.extraNouns.size(), 191},
+        {"adjectives", t.adjectives.size(), 779}, {"arVerbs", t.arVerbs.size(), 775},
+        {"erVerbs", t.erVerbs.size(), 56}, {"irVerbs", t.irVerbs.size(), 123},
+    };
+    for (const Size& s : open) EXPECT_GE(s.actual, s.expected) << s.label;
     // Groups of an infinitive and its irregular forms, some forms shared between verbs.
     EXPECT_GT(t.irregularForms.size(), 578u);
 

@@ -77,6 +77,36 @@ TEST(SpellCheck, WordsThatAreNeverReported)
     EXPECT_TRUE(checker().checkWord(u"\u01C5zkrt", nullptr));
 }
 
+// The letters of an address are no words; the words around it still are.
+TEST(SpellCheck, TokenizerStepsOverAddresses)
+{
+    using Spans = std::vector<WordSpan>;
+    struct Case {
+        std::u16string_view text;
+        Spans spans;
+    };
+    const Case cases[] = {
+        {u"escriba a correo@empresa.com hoy", {{0, 7}, {8, 9}, {29, 32}}},
+        {u"(nombre.apellido@dominio.es).", {}},
+        {u"«info@ñandú.es»", {}},
+        {u"vea https://www.empresa.es/ayuda?tema=uno ya", {{0, 3}, {42, 44}}},
+        {u"en www.empresa.es, o en WWW.EMPRESA.ES", {{0, 2}, {19, 20}, {21, 23}}},
+        {u"ftp://servidor/ruta\uFFFCfin", {{20, 23}}},
+        {u"mailto:correo", {}},
+        // Not addresses: an at sign without a domain, a domain without its dot, a dot at the
+        // end, a bare "www", a scheme without its slashes, an address glued to a word.
+        {u"a@b precio", {{0, 1}, {2, 3}, {4, 10}}},
+        {u"nos@vemos.", {{0, 3}, {4, 9}}},
+        {u"www casa", {{0, 3}, {4, 8}}},
+        {u"http:casa", {{0, 4}, {5, 9}}},
+        {u"la@", {{0, 2}}},
+        {u"@empresa.com", {{1, 8}, {9, 12}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tokenizeWords(c.text), c.spans) << utf8(c.text);
+
+    EXPECT_TRUE(checker().checkText(u"escriba a correo@empresa.com o visite https://zkrtu.org/xyzw", nullptr).empty());
+}
+
 TEST(SpellCheck, TokenizerSoftHyphenAndObjectRuns)
 {
     using Spans = std::vector<WordSpan>;
@@ -94,9 +124,9 @@ TEST(SpellCheck, TokenizerSoftHyphenAndObjectRuns)
 
     const model::Block block = paragraph("b7", {textRun(u"la acc\u00ADion"), otherRun(model::InlineKind::Tab, "tab"),
                                                 textRun(u"zkrtu"), otherRun(model::InlineKind::Image, "image"),
-                                                textRun(u"cas"), otherRun(model::InlineKind::Unknown, "odd"),
-                                                textRun(u"ta")});
-    EXPECT_EQ(paragraphSpellText(block), u"la acc\u00ADion\uFFFCzkrtu\uFFFCcas\uFFFCta");
+                                                textRun(u"cxs"), otherRun(model::InlineKind::Unknown, "odd"),
+                                                textRun(u"tx")});
+    EXPECT_EQ(paragraphSpellText(block), u"la acc\u00ADion\uFFFCzkrtu\uFFFCcxs\uFFFCtx");
     const auto issues = checkParagraph(block, checker(), nullptr);
     ASSERT_EQ(issues.size(), 4u);
     EXPECT_EQ(issues[0].blockId, "b7");
@@ -107,10 +137,10 @@ TEST(SpellCheck, TokenizerSoftHyphenAndObjectRuns)
     EXPECT_EQ(issues[1].word, u"zkrtu");
     EXPECT_EQ(issues[1].start, 11);
     EXPECT_EQ(issues[1].end, 16);
-    EXPECT_EQ(issues[2].word, u"cas");
+    EXPECT_EQ(issues[2].word, u"cxs");
     EXPECT_EQ(issues[2].start, 17);
     EXPECT_FALSE(issues[2].suggestion);
-    EXPECT_EQ(issues[3].word, u"ta");
+    EXPECT_EQ(issues[3].word, u"tx");
     EXPECT_EQ(issues[3].start, 21);
     EXPECT_EQ(issues[3].end, 23);
 }

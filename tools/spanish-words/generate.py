@@ -9,8 +9,9 @@ same bytes. Three kinds of tables come out:
 - closed tables typed here in full (the verb classes, the irregular stems and participles,
   the compound verbs, the frequency list, the irregular plurals);
 - closed word classes kept as hand-written lists beside this script (invariable.txt,
-  number-time.txt, irregular-forms.txt), and everyday.txt, the everyday words (and the words
-  of the built-in templates) that the open tables must hold whatever their rank;
+  number-time.txt, irregular-forms.txt), and everyday.txt, the everyday words (of home, the
+  office, computing, and the built-in templates) that the open tables must hold whatever
+  their rank, some of which the old word list lacks;
 - open word classes (nouns, extra nouns, adjectives, regular -ar/-er/-ir verbs) chosen from
   the lemmas of Debian's wspanish word list (which decides that a form is a correct
   spelling). hunspell-es classifies each lemma by the forms it accepts (a regular verb, an
@@ -53,8 +54,11 @@ FREQUENCY = ('@zxcvbn-ts/language-es-es', '4.1.2',
              'MIT; commonWords (OpenSubtitles 2024 via OPUS, ODC-BY) and wikipedia lists; ranks used only')
 LISTS = ('commonWords.json', 'wikipedia.json')
 
-SIZES = {'nouns': 1907, 'extraNouns': 191, 'adjectives': 779,
-         'arVerbs': 775, 'erVerbs': 56, 'irVerbs': 123}
+# The open tables are as large as written Spanish needs: grown from about 4,000 lemmas until
+# the share of correct words that the checker reports on real technical prose fell under 2 %
+# (bench_spell prints it). Past these sizes the lemmas the frequency lists know run out.
+SIZES = {'nouns': 12000, 'extraNouns': 800, 'adjectives': 1250,
+         'arVerbs': 1040, 'erVerbs': 56, 'irVerbs': 123}
 
 # Rows every open table must hold. The first ones of `head` open the table in that order and
 # `tail` closes it; `also` sit wherever the ranking puts them.
@@ -473,10 +477,12 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=()):
         tables[table].append(w)
     # A noun or adjective all of whose forms a chosen verb (or a closed table) already gives
     # adds nothing: casa and casas come with casar, cuenta and cuentas with contar.
+    # Only the verbs that the tables will hold count: the everyday rows take places too.
     covered = set(closed) | registered_forms(closed)
     for table in ('arVerbs', 'erVerbs', 'irVerbs'):
-        for w in REQUIRED[table]['head'] + REQUIRED[table]['also'] + [REQUIRED[table]['tail']] + \
-                tables[table][:SIZES[table]]:
+        r = REQUIRED[table]
+        fixed = r['head'] + also[table] + [r['tail']]
+        for w in fixed + tables[table][:SIZES[table] - len(fixed)]:
             covered.update(verb_forms(w))
     for table in ('nouns', 'adjectives'):
         tables[table] = [w for w in tables[table] if not set(forms_of(w, table)) <= covered]
