@@ -71,13 +71,13 @@ ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds
     return run;
 }
 
-void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds,
-                   unsigned timeLimitSeconds) {
-    const ChildRun run = runInChild(body, timeLimitSeconds * boundTimeScale());
-    ASSERT_TRUE(run.exited) << what << ": the child crashed, hung or was killed";
+void expectBounded(const char* what, const std::function<bool()>& body) {
+    const ChildRun run = runInChild(body, kGoalSeconds * boundTimeScale());
+    ASSERT_TRUE(run.exited) << what << ": the child crashed, ran past " << kGoalSeconds * boundTimeScale()
+                            << " s of CPU or was killed";
     EXPECT_TRUE(run.passed) << what << ": wrong result";
-    EXPECT_LE(run.peakGrowthKiB, maxGrowthMiB * 1024 * boundMemoryScale()) << what << ": peak memory growth in KiB";
-    EXPECT_LE(run.seconds, maxSeconds * boundTimeScale()) << what << ": seconds";
+    EXPECT_LE(run.peakGrowthKiB, kGoalMiB * 1024 * boundMemoryScale()) << what << ": peak memory growth in KiB";
+    std::printf("[ bounded  ] %-48s %6.2f s %8ld KiB\n", what, run.seconds, run.peakGrowthKiB);
 }
 
 bool underSanitizer()

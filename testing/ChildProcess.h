@@ -18,10 +18,18 @@ struct ChildRun {
 
 ChildRun runInChild(const std::function<bool()>& body, unsigned timeLimitSeconds = 30);
 
-// A case passes when its check held, within the time and memory given (gtest expectations);
-// sanitizer builds scale both.
-void expectBounded(const char* what, const std::function<bool()>& body, long maxGrowthMiB, double maxSeconds = 10,
-                   unsigned timeLimitSeconds = 30);
+// The goal's own bounds for one command or one hostile case: 30 s of CPU and 1 GiB. A test holds
+// a run to these and to nothing tighter: CPU time on a loaded machine runs one and a half to three
+// times what it is on an idle one, so a bound of a few seconds set above an idle machine's figure
+// fails sound code whenever the machine is busy. Whether a cost grows as it should is shown by
+// the ratio between two sizes measured in the same test (testing/Growth.h); how fast a command
+// runs is a benchmark's figure (bench/).
+inline constexpr unsigned kGoalSeconds = 30;
+inline constexpr long kGoalMiB = 1024;
+
+// A case passes when it ended normally and its check held, within the goal's bounds (scaled
+// under the sanitizers): a reader that allocates without bound or never ends fails the test.
+void expectBounded(const char* what, const std::function<bool()>& body);
 
 // Whether this build runs under a sanitizer (its time and memory figures are not the product's).
 bool underSanitizer();

@@ -69,10 +69,13 @@ Measured runMeasured(const std::filesystem::path& folder, const std::vector<std:
     return run;
 }
 
-// Scaled under the sanitizers by the same factors as the child-process runner's bounds.
+// The goal's bounds and nothing tighter (ChildProcess.h says why), scaled under the sanitizers by
+// the same factors as the child-process runner's.
 void expectWithinBounds(const Measured& run) {
-    EXPECT_LE(run.seconds, 30.0 * boundTimeScale()) << run.err;
-    EXPECT_LE(run.peakKiB, 1024L * 1024 * boundMemoryScale()) << run.err;
+    EXPECT_LE(run.seconds, double(kGoalSeconds) * boundTimeScale()) << run.err;
+    EXPECT_LE(run.peakKiB, kGoalMiB * 1024 * boundMemoryScale()) << run.err;
 }
+
+Cost costOf(const Measured& run, bool held) { return {held && run.code < 128, run.seconds, run.peakKiB}; }
 
 } // namespace nolvar::test

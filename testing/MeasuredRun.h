@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/Growth.h"
+
 namespace nolvar::test {
 
 struct Measured {
@@ -28,7 +30,13 @@ struct Measured {
 Measured runMeasured(const std::filesystem::path& folder, const std::vector<std::string>& args,
                      unsigned cpuLimitSeconds = 30, rlim_t addressSpace = 0);
 
-// 30 s of CPU and 1 GiB, scaled under the sanitizers by boundTimeScale() and boundMemoryScale().
+// 30 s of CPU and 1 GiB, scaled under the sanitizers by boundTimeScale() and boundMemoryScale():
+// the goal's own bounds, the only absolute ones a test holds a run to. Whether a command's cost
+// grows as it should is shown by expectLinearGrowth (Growth.h) over two runs and costOf.
 void expectWithinBounds(const Measured& run);
+
+// A run as one measurement of a growth test: `held` is the caller's check of its result (a run
+// killed by a signal never holds).
+Cost costOf(const Measured& run, bool held);
 
 } // namespace nolvar::test

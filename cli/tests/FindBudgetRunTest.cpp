@@ -36,14 +36,17 @@ TEST(FindBudgetRun, ALongParagraphIsSearchedToItsEnd)
     EXPECT_EQ(m.code, 0) << m.err;
     EXPECT_TRUE(m.out.ends_with("\n400 matches\n")) << m.out.substr(m.out.size() - std::min<std::size_t>(200, m.out.size()));
     EXPECT_EQ(m.out.find(kIncomplete), std::string::npos);
-    EXPECT_LE(m.seconds, 10.0 * boundTimeScale());
+    expectWithinBounds(m);
 }
 
+// The budget is the document's, scaled to its text: a runaway pattern costs it once, for find
+// and for --replace alike, within the goal's bounds. Under the sanitizers a smaller document
+// shows the same (each step there costs many times as much).
 TEST(FindBudgetRun, RunawayPatternsCostTheirBudgetOnce)
 {
     ScratchFolder dir;
     std::string lines;
-    for (int i = 0; i < 10000; ++i) lines += std::string(40, 'a') + "\n";
+    for (int i = 0; i < (underSanitizer() ? 1000 : 10000); ++i) lines += std::string(40, 'a') + "\n";
     writeFile(dir.file("a.txt"), lines);
     struct Case {
         const char* pattern;
@@ -60,13 +63,13 @@ TEST(FindBudgetRun, RunawayPatternsCostTheirBudgetOnce)
         EXPECT_EQ(m.code, 0) << c.pattern << ": " << m.err;
         EXPECT_NE(m.out.find(kIncomplete), std::string::npos) << c.pattern;
         EXPECT_TRUE(m.out.ends_with("0 matches\n")) << c.pattern;
-        EXPECT_LE(m.seconds, 10.0 * boundTimeScale()) << c.pattern;
+        expectWithinBounds(m);
         // --replace runs the same search, once.
         const Measured r = runMeasured(dir.path(), {"find", dir.file("a.txt"), c.pattern, c.mode, "--replace", "x", "--out",
                                              dir.file("out.txt")}, 60);
         EXPECT_EQ(r.code, 0) << c.pattern << ": " << r.err;
         EXPECT_NE(r.out.find(kIncomplete), std::string::npos) << c.pattern;
-        EXPECT_LE(r.seconds, 10.0 * boundTimeScale()) << c.pattern;
+        expectWithinBounds(r);
     }
 }
 
@@ -79,17 +82,23 @@ std::string bananas(int words)
 
 TEST(FindBudgetRun, ALongReplacementIsLinearInTheResult)
 {
+    // Each "a" of a paragraph of bananas replaced by 100,000 letters, for 12 and 96 words (up to
+    // 28,800,000 letters): the cost follows the result's length, not matches times result.
     ScratchFolder dir;
     const std::string zs(100000, 'Z');
-    writeFile(dir.file("banana.txt"), bananas(100));
-    const Measured m = runMeasured(dir.path(), {"find", dir.file("banana.txt"), "a", "--replace", zs, "--out", dir.file("o.txt")}, 60);
-    EXPECT_EQ(m.code, 0) << m.err;
-    EXPECT_NE(m.out.find("replaced 300 matches"), std::string::npos) << m.out;
-    EXPECT_LE(m.seconds, 5.0 * boundTimeScale());
-    const std::string result = readFile(dir.file("o.txt"));
-    EXPECT_EQ(std::count(result.begin(), result.end(), 'Z'), 300 * 100000) << "the whole result is written";
-    EXPECT_EQ(result.find('a'), std::string::npos);
-    EXPECT_EQ(result.substr(0, 8), "bZZZZZZZ");
+    expectLinearGrowth("a long replacement of each match", [&dir, &zs](std::size_t words) {
+        writeFile(dir.file("banana.txt"), bananas(static_cast<int>(words)));
+        const Measured m =
+            runMeasured(dir.path(), {"find", dir.file("banana.txt"), "a", "--replace", zs, "--out", dir.file("o.txt")}, 60);
+        EXPECT_EQ(m.code, 0) << m.err;
+        EXPECT_NE(m.out.find("replaced " + std::to_string(3 * words) + " matches"), std::string::npos) << m.out;
+        const std::string result = readFile(dir.file("o.txt"));
+        EXPECT_EQ(std::count(result.begin(), result.end(), 'Z'), static_cast<std::ptrdiff_t>(3 * words * zs.size()))
+            << "the whole result is written";
+        EXPECT_EQ(result.find('a'), std::string::npos);
+        EXPECT_EQ(result.substr(0, 8), "bZZZZZZZ");
+        return costOf(m, m.code == 0);
+    }, 12);
 
     // Past the document budget: refused before editing, nothing written.
     writeFile(dir.file("more.txt"), bananas(1000));
@@ -99,7 +108,7 @@ TEST(FindBudgetRun, ALongReplacementIsLinearInTheResult)
     EXPECT_EQ(refused.err, "error: El documento es demasiado grande para abrirlo\n");
     EXPECT_EQ(refused.out, "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("refused.txt")));
-    EXPECT_LE(refused.seconds, 5.0 * boundTimeScale());
+    expectWithinBounds(refused);
 }
 
 TEST(FindBudgetRun, MessagesKeepTheirReasonAndStayShort)

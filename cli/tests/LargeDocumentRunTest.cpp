@@ -59,7 +59,7 @@ TEST(LargeDocumentRun, ATableOfTenThousandRowsSavesAndReadsBackWhole) {
     for (const std::string target : {"t.json", "t.nolvar"}) {
         const Measured run = runMeasured(dir.path(), {"convert", "t.docx", target}, 60);
         ASSERT_EQ(run.code, 0) << target << ": " << run.err;
-        EXPECT_LE(run.peakKiB, 1024L * 1024 * boundMemoryScale()) << target;
+        EXPECT_LE(run.peakKiB, kGoalMiB * 1024 * boundMemoryScale()) << target;
     }
     // Each file reads back to its own text (the two imports differ in their time stamps).
     std::vector<std::pair<std::string, std::string>> saved;

@@ -58,7 +58,7 @@ TEST(PageImageRun, ImagesPastTheMemoryCeilingAreRefusedWithTheirSize) {
         EXPECT_EQ(run.code, 1);
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_FALSE(std::filesystem::exists(folder / "out.png"));
-        EXPECT_LE(run.peakKiB, 300L * 1024 * boundMemoryScale());
+        expectWithinBounds(run); // an image past the ceiling is refused before its pixels are taken
     }
 }
 

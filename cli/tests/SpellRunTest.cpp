@@ -3,16 +3,11 @@
 // a report full of unknown words, and a line of millions of unknown words.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/Unicode.h"
 #include "spell/SpellCheck.h"
@@ -149,33 +144,18 @@ TEST(SpellRun, LongTokenStaysSmallAndFast)
     for (int i = 0; i < 50000; ++i) token += "ba";
     writeFile(dir.file("long.txt"), "la " + token + " casa\n");
 
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(cliPath(), cliPath(), "spell", dir.file("long.txt").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LT(usage.ru_maxrss, 500L * 1024) << "peak resident KiB";
-    EXPECT_LT(seconds, 10.0);
-
-    const RunResult r = runCli({"spell", dir.file("long.txt")});
-    EXPECT_EQ(r.out, "b1:3-100003  " + token + "  -> (no suggestions)\n1 misspelled word\n");
+    const Measured m = runMeasured(dir.path(), {"spell", dir.file("long.txt")});
+    EXPECT_EQ(m.code, 0) << m.err;
+    expectWithinBounds(m);
+    EXPECT_EQ(m.out, "b1:3-100003  " + token + "  -> (no suggestions)\n1 misspelled word\n");
 }
 
 // The worst report the command writes: 2000 issues (its limit), each a distinct unknown word of
 // nine letters, the longest that gets the two-edit search, so every one spends its whole
 // budget of probes. Half are random letters, half listed words with two letters replaced,
-// whose neighbourhoods are full of word prefixes. It used to take about 9 s of CPU.
-TEST(SpellRun, SuggestionsFor2000UnknownWordsTakeLessThanASecond)
+// whose neighbourhoods are full of word prefixes. It used to take about 9 s of CPU; how fast
+// suggestions are is bench_spell's figure.
+TEST(SpellRun, SuggestionsFor2000UnknownWordsStayWithinBounds)
 {
     const nolvar::spell::SpellChecker checker(0);
     const std::u16string_view alphabet = u"abcdefghijklmnñopqrstuvwxyzáéíóúü";
@@ -213,7 +193,7 @@ TEST(SpellRun, SuggestionsFor2000UnknownWordsTakeLessThanASecond)
     // Words two letters from a listed one: the search finds something for a good share of them
     // (about 300), random letters for next to none.
     EXPECT_GT(suggested, 200u);
-    EXPECT_LE(m.seconds, 1.0 * boundTimeScale());
+    expectWithinBounds(m);
 }
 
 } // namespace

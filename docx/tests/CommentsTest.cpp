@@ -3,6 +3,7 @@
 
 #include "docx/CommentInitials.h"
 #include "testing/ChildProcess.h"
+#include "testing/Growth.h"
 
 #include <gtest/gtest.h>
 
@@ -148,23 +149,22 @@ TEST(Comments, EveryReplyOfADeepChainIsKept) {
 
 TEST(Comments, ManyCommentsReadInTimeAlongTheirNumber) {
     // Each comment's id used to be looked for among all those read before it: 60,000 comments
-    // took twelve seconds. The last one repeats the first id and still takes its place.
-    constexpr int kComments = 60000;
-    std::string body;
-    std::string comments;
-    for (int i = 0; i < kComments; ++i) {
-        const std::string n = std::to_string(i);
-        body += anchored(n);
-        comments += comment(n, "w:author=\"A\"", commentParagraph("P" + n, "c" + n));
-    }
-    comments += comment("0", "w:author=\"B\"", commentParagraph("Q0", "de nuevo"));
-    nolvar::test::expectBounded("60,000 comments", [&] {
+    // took twelve seconds, eight times as many cost sixty-four times as long. The last one
+    // repeats the first id and still takes its place.
+    nolvar::test::expectLinearGrowth("comments", [](std::size_t count) {
+        std::string body;
+        std::string comments;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string n = std::to_string(i);
+            body += anchored(n);
+            comments += comment(n, "w:author=\"A\"", commentParagraph("P" + n, "c" + n));
+        }
+        comments += comment("0", "w:author=\"B\"", commentParagraph("Q0", "de nuevo"));
         const Imported in = importWith(body, comments);
         const Json& all = in.doc["comments"];
-        return in.error.empty() && all.size() == static_cast<std::size_t>(kComments) &&
-               all.at(0)["text"] == Json("de nuevo") && all.at(0)["author"] == Json("B") &&
-               all.at(kComments - 1)["text"] == Json("c" + std::to_string(kComments - 1));
-    }, 1024, 5, 120);
+        return in.error.empty() && all.size() == count && all.at(0)["text"] == Json("de nuevo") &&
+               all.at(0)["author"] == Json("B") && all.at(count - 1)["text"] == Json("c" + std::to_string(count - 1));
+    }, nolvar::test::underSanitizer() ? 1500 : 7500);
 }
 
 TEST(Comments, InlineSmartTagsAndCustomXmlReadQuietly) {

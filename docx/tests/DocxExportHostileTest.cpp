@@ -9,6 +9,7 @@
 #include "docx/tests/DocxTestSupport.h"
 #include "io/OpenDocument.h"
 #include "testing/ChildProcess.h"
+#include "testing/Growth.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
@@ -64,8 +65,8 @@ std::vector<HostileCase> hostileCases() {
     for (int level = 0; level < 100; ++level) deep = R"({"text":"nivel","children":[)" + deep + "]}";
     cases.push_back({"diagram", R"({"body":[{"t":"smartart","id":"d","items":[)" + deep + "]}]}", {}});
     // "#" links to distinct block ids that keep no ASCII letter: every bookmark name comes
-    // from one base. 50,000 of them for the time bound; the readers (which take minutes on
-    // that many paragraphs themselves) read 2,000.
+    // from one base. 50,000 of them for the bounds (their growth is LinksNamedFromOneBase); the
+    // readers (which take minutes on that many paragraphs themselves) read 2,000.
     cases.push_back({"links", linksDocument(50000), {}});
     cases.push_back({"links2000", linksDocument(2000), {}});
     return cases;
@@ -86,7 +87,7 @@ TEST(DocxExportHostile, BoundedAndReadable) {
         test::expectBounded(c.name, [&] {
             auto loaded = io::openDocument(input);
             return loaded.ok() && exportDocx(loaded.value().document).ok();
-        }, 512, 10);
+        });
 
         const std::string output = folder.file(std::string(c.name) + ".docx");
         const test::RunResult run = test::runCli({"convert", input, output});
@@ -133,30 +134,51 @@ TEST(DocxExportHostile, BoundedAndReadable) {
     }
 }
 
-TEST(DocxExportHostile, ManyCommentsOnOneLongParagraphShareItsText) {
-    // 1,500 one-word comments over a 1.2 MB paragraph: each slice of the run is a view of its
-    // text, so the export stays near the size of the text.
-    std::string text;
-    std::string comments;
-    for (int i = 0; i < 200000; ++i) text += "word5 ";
-    for (int i = 0; i < 1500; ++i) {
-        const int start = i * 798; // on a word boundary
-        comments += (i ? "," : "") + std::string(R"({"blockId":"p","start":)") + std::to_string(start) +
-                    R"(,"end":)" + std::to_string(start + 5) + R"(,"text":"c"})";
-    }
+// Bookmark names for links to blocks whose ids give the same base: each name is found without a
+// walk over those named before, so eight times the links cost about eight times as much.
+TEST(DocxExportHostile, LinksNamedFromOneBase) {
     const test::ScratchFolder folder;
-    test::writeFile(folder / "in.json", R"({"version":1,"body":[{"t":"p","id":"p","runs":[{"t":"text","text":")" + text +
-                                            R"("}]}],"comments":[)" + comments + "]}");
-    const std::string input = folder.file("in.json");
-    test::expectBounded("1,500 comments on a 1.2 MB paragraph", [&] {
-        auto loaded = io::openDocument(input);
-        if (!loaded.ok()) return false;
-        const core::Result<Bytes> package = exportDocx(loaded.value().document);
-        if (!package.ok()) return false;
-        const std::string xml = testing::entryText(package.value(), "word/document.xml");
-        // Every word is still there once: the slices together are the text.
-        return testing::countOf(xml, "<w:commentRangeStart ") == 1500 && testing::countOf(xml, "word5") == 200000;
-    }, 300, 5);
+    test::expectLinearGrowth("links to blocks named alike", [&folder](std::size_t links) {
+        test::writeFile(folder / "in.json", R"({"version":1,)" + linksDocument(static_cast<int>(links)).substr(1));
+        const std::string input = folder.file("in.json");
+        return test::costInChild([&] {
+            auto loaded = io::openDocument(input);
+            if (!loaded.ok()) return false;
+            const core::Result<Bytes> package = exportDocx(loaded.value().document);
+            return package.ok() &&
+                   testing::countOf(testing::entryText(package.value(), "word/document.xml"), "<w:bookmarkStart") == links;
+        });
+    }, 6250);
+}
+
+TEST(DocxExportHostile, ManyCommentsOnOneLongParagraphShareItsText) {
+    // One-word comments over a long paragraph, 3,000 over 2.4 MB and an eighth of that: each
+    // slice of the run is a view of its text, so the export grows with the text, not with
+    // comments times text.
+    const test::ScratchFolder folder;
+    test::expectLinearGrowth("comments on one long paragraph", [&folder](std::size_t count) {
+        const std::size_t words = count * 134;
+        std::string text;
+        std::string comments;
+        for (std::size_t i = 0; i < words; ++i) text += "word5 ";
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t start = i * 798; // on a word boundary
+            comments += (i ? "," : "") + std::string(R"({"blockId":"p","start":)") + std::to_string(start) +
+                        R"(,"end":)" + std::to_string(start + 5) + R"(,"text":"c"})";
+        }
+        test::writeFile(folder / "in.json", R"({"version":1,"body":[{"t":"p","id":"p","runs":[{"t":"text","text":")" + text +
+                                                R"("}]}],"comments":[)" + comments + "]}");
+        const std::string input = folder.file("in.json");
+        return test::costInChild([&] {
+            auto loaded = io::openDocument(input);
+            if (!loaded.ok()) return false;
+            const core::Result<Bytes> package = exportDocx(loaded.value().document);
+            if (!package.ok()) return false;
+            const std::string xml = testing::entryText(package.value(), "word/document.xml");
+            // Every word is still there once: the slices together are the text.
+            return testing::countOf(xml, "<w:commentRangeStart ") == count && testing::countOf(xml, "word5") == words;
+        });
+    }, 375);
 }
 
 TEST(DocxExportHostile, SpansCountTheColumnsAlreadyCovered) {

@@ -3,6 +3,7 @@
 
 #include "docx/tests/DocxTestSupport.h"
 #include "testing/ChildProcess.h"
+#include "testing/Growth.h"
 
 #include <string>
 #include <vector>
@@ -94,22 +95,22 @@ TEST(DocxStyles, ALoopOfParentsIsWrittenOpen) {
     }
 }
 
-// Each style's parents are not walked one by one: a chain of 20,000 styles that closes into
-// a loop, and one that does not, are written in a time that follows their count.
+// Each style's parents are not walked one by one: a chain of styles that closes into a loop,
+// and one that does not, are written in a time that follows their count.
 TEST(DocxStyles, LongChainsOfParentsAreWrittenInBoundedTime) {
     for (const bool loop : {true, false}) {
-        std::string styles = R"({"styles":[)";
-        const int count = 20000;
-        for (int i = 0; i < count; ++i) {
-            const std::string parent = i + 1 < count ? "S" + std::to_string(i + 1) : loop ? "S0" : "Normal";
-            styles += (i ? "," : "") + std::string(R"({"id":"S)") + std::to_string(i) + R"(","basedOn":")" + parent + "\"}";
-        }
-        styles += "]}";
-        test::expectBounded(loop ? "a loop of 20,000 styles" : "a chain of 20,000 styles", [&styles, loop] {
+        test::expectLinearGrowth(loop ? "a loop of styles" : "a chain of styles", [loop](std::size_t count) {
+            std::string styles = R"({"styles":[)";
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::string parent = i + 1 < count ? "S" + std::to_string(i + 1) : loop ? "S0" : "Normal";
+                styles += (i ? "," : "") + std::string(R"({"id":"S)") + std::to_string(i) + R"(","basedOn":")" + parent + "\"}";
+            }
+            styles += "]}";
             const std::string xml = writerFor(styles)->writeStyles();
             const bool firstOpen = xml.find(R"(w:styleId="S0"><w:name w:val="S0"/><w:qFormat/>)") != std::string::npos;
-            return firstOpen == loop && xml.find(R"(<w:basedOn w:val="S19999"/>)") != std::string::npos;
-        }, 256, 5);
+            return firstOpen == loop &&
+                   xml.find(R"(<w:basedOn w:val="S)" + std::to_string(count - 1) + "\"/>") != std::string::npos;
+        }, test::underSanitizer() ? 2000 : 10000);
     }
 }
 

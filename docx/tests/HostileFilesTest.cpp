@@ -29,7 +29,7 @@ struct HostileFile {
     const char* what;
     std::function<std::string()> make;
     int exitCode = 0;
-    long maxMiB = 1024;
+    long maxMiB = nolvar::test::kGoalMiB;
     bool releaseOnly = false; // a bound for an optimised build only
 };
 
@@ -123,7 +123,7 @@ TEST(HostileFiles, ConvertToJsonWithinBounds) {
             if (file.exitCode != 0) return true;
             const core::Result<Json> written = Json::parse(nolvar::test::readFile(out));
             return written.ok() && written.value()["body"].isArray() && blockIdsUnique(written.value());
-        }, 30 * nolvar::test::boundTimeScale());
+        }, nolvar::test::kGoalSeconds * nolvar::test::boundTimeScale());
         EXPECT_TRUE(run.exited) << "the test process crashed or was stopped";
         EXPECT_TRUE(run.passed);
     }

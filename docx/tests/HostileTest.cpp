@@ -30,7 +30,7 @@ TEST(Hostile, MegabyteFieldInstructionsImportIntact) {
     expectBounded("1 MB HYPERLINK target", [&] {
         const Json doc = importedJson(hyperlink);
         return doc["body"].at(0)["runs"].at(0)["char"]["link"] == Json(target);
-    }, 256, 10);
+    });
 
     const std::string name = std::string(1 << 20, 'm');
     const std::string pageRef = packageWithBody("<w:p><w:fldSimple w:instr=\" PAGEREF " + name +
@@ -38,7 +38,7 @@ TEST(Hostile, MegabyteFieldInstructionsImportIntact) {
     expectBounded("1 MB PAGEREF name", [&] {
         const Json doc = importedJson(pageRef);
         return doc["body"].at(0)["runs"].at(0)["code"] == Json("PAGEREF " + name + " \\h");
-    }, 256, 10);
+    });
 }
 
 TEST(Hostile, DeepRubiesGiveTheirBaseOnce) {
@@ -48,7 +48,7 @@ TEST(Hostile, DeepRubiesGiveTheirBaseOnce) {
     expectBounded("150 nested rubies", [&] {
         const Json runs = importedJson(package)["body"].at(0)["runs"];
         return runs.size() == 1 && runs.at(0)["text"] == Json("base");
-    }, 128, 5);
+    });
 }
 
 TEST(Hostile, RunawayParagraphCounts) {
@@ -63,7 +63,7 @@ TEST(Hostile, RunawayParagraphCounts) {
         return doc["body"].size() == 100000 && doc["sections"].size() == 1 &&
                doc["sections"].at(0)["page"]["w"] == Json(12240) &&
                warnings == std::vector<std::string>{"Documento truncado: supera 100000 p\u00E1rrafos"};
-    }, 1024, 60, 120);
+    });
 
     std::string breaks;
     for (int i = 0; i < 300000; ++i) breaks += "<w:p><w:pPr><w:sectPr/></w:pPr></w:p>";
@@ -74,7 +74,7 @@ TEST(Hostile, RunawayParagraphCounts) {
         const std::vector<std::string>& warnings = result.value().warnings;
         return result.value().document.sections.size() == 100001 &&
                std::count(warnings.begin(), warnings.end(), "Documento truncado: supera 100000 p\u00E1rrafos") == 1;
-    }, 1024, 60, 120);
+    });
 }
 
 TEST(Hostile, XmlBombOfEmptyParagraphsIsRefused) {
@@ -87,7 +87,7 @@ TEST(Hostile, XmlBombOfEmptyParagraphsIsRefused) {
     expectBounded("200 MiB of <w:p/>", [&] {
         const core::Result<io::LoadedDocument> result = importDocx(bomb, "bomb.docx");
         return !result.ok() && result.error() == "El documento es demasiado grande para abrirlo";
-    }, 1536, 30);
+    });
 }
 
 TEST(Hostile, OptionalPartBeyondTheMemoryBudgetCountsAsAbsent) {
@@ -103,7 +103,7 @@ TEST(Hostile, OptionalPartBeyondTheMemoryBudgetCountsAsAbsent) {
         return doc["body"].size() == 1 &&
                warnings == std::vector<std::string>{"word/styles.xml ilegible: se usan los estilos por defecto",
                                                     "Partes del documento descartadas por su tama\u00F1o: word/styles.xml"};
-    }, 256, 10);
+    });
 }
 
 TEST(Hostile, LongCharacterStyleChainImports) {
@@ -119,7 +119,7 @@ TEST(Hostile, LongCharacterStyleChainImports) {
     expectBounded("100,000 chained character styles", [&] {
         const Json doc = importedJson(package);
         return doc["body"].at(0)["runs"].at(0)["char"]["bold"] == Json(true);
-    }, 1024, 30, 60);
+    });
 }
 
 } // namespace

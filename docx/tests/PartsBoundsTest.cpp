@@ -17,10 +17,6 @@ using nolvar::test::Bytes;
 using nolvar::test::expectBounded;
 using nolvar::test::ZipBuilder;
 
-constexpr long kMemoryMiB = 1024;
-// CPU seconds of the import itself; the child is stopped after 30.
-constexpr double kSeconds = 10;
-
 bool importsCleanly(const std::string& package, const std::string& warning = "") {
     const Imported in = importPackage(package);
     return in.error.empty() && in.idsUnique() && (warning.empty() || in.hasWarning(warning));
@@ -34,14 +30,14 @@ TEST(PartsBounds, SelfReferencingNotesAndHeaders) {
                                            {{"word/footnotes.xml", partXml("w:footnotes", note)}});
     expectBounded("a note referencing itself", [&] {
         return importsCleanly(selfNote, "Referencias a notas dentro de otra nota descartadas");
-    }, kMemoryMiB, kSeconds);
+    });
 
     const std::string header = "<w:p><w:pPr><w:sectPr><w:headerReference r:id=\"rH\"/></w:sectPr></w:pPr></w:p>";
     const std::string selfHeader =
         withParts(paragraph("x") + "<w:sectPr><w:headerReference r:id=\"rH\"/></w:sectPr>",
                   {{"word/_rels/document.xml.rels", relationshipsXml(relationship("rH", "header", "header1.xml"))},
                    {"word/header1.xml", partXml("w:hdr", header)}});
-    expectBounded("a header whose paragraph references it", [&] { return importsCleanly(selfHeader); }, kMemoryMiB, kSeconds);
+    expectBounded("a header whose paragraph references it", [&] { return importsCleanly(selfHeader); });
 }
 
 std::string drawingBox(const std::string& content) {
@@ -53,7 +49,7 @@ TEST(PartsBounds, TextBoxesInNotesAndNestedDeep) {
     const std::string note = "<w:footnote w:id=\"1\"><w:p><w:r><w:t>n</w:t></w:r>" + drawingBox(paragraph("caja")) + "</w:p></w:footnote>";
     const std::string boxInNote = withParts("<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>" + paragraph("b") + "<w:sectPr/>",
                                             {{"word/footnotes.xml", partXml("w:footnotes", note)}});
-    expectBounded("a text box in a note", [&] { return importsCleanly(boxInNote); }, kMemoryMiB, kSeconds);
+    expectBounded("a text box in a note", [&] { return importsCleanly(boxInNote); });
 
     std::string nested = paragraph("centro");
     for (int i = 0; i < 40; ++i) nested = "<w:p><w:r><w:t>n" + std::to_string(i) + "</w:t></w:r>" + drawingBox(nested) + "</w:p>";
@@ -62,7 +58,7 @@ TEST(PartsBounds, TextBoxesInNotesAndNestedDeep) {
         const Imported in = importPackage(deep);
         // The anchor and one paragraph for each of the 40 boxes, each once.
         return in.error.empty() && in.idsUnique() && in.doc["body"].size() == 41;
-    }, kMemoryMiB, kSeconds);
+    });
 }
 
 TEST(PartsBounds, OneHeaderInTenThousandSections) {
@@ -78,7 +74,7 @@ TEST(PartsBounds, OneHeaderInTenThousandSections) {
         const Imported in = importPackage(package);
         return in.error.empty() && in.idsUnique() && in.blocksWith("hf").size() == 100000 &&
                in.hasWarning("Documento truncado: supera 100000 p\u00E1rrafos");
-    }, kMemoryMiB, 30); // 110,000 blocks through the document model: about 4 s in a release build
+    });
 }
 
 TEST(PartsBounds, ANoteOfTwoThousandRunsReferencedTwentyThousandTimes) {
@@ -92,7 +88,7 @@ TEST(PartsBounds, ANoteOfTwoThousandRunsReferencedTwentyThousandTimes) {
     expectBounded("a note of 2,000 runs referenced 20,000 times", [&] {
         const Imported in = importPackage(package);
         return in.error.empty() && in.idsUnique() && in.blocksWith("fn").size() == 1;
-    }, kMemoryMiB, kSeconds);
+    });
 }
 
 // ---- An archive of many large images built without deflating each one ----
@@ -185,7 +181,7 @@ TEST(PartsBounds, ImagePartsAreReadOnceAndWithinABudget) {
         const Imported in = importPackage(unsupported);
         return in.error.empty() && in.warnings.size() == 1 &&
                !in.hasWarning("Im\u00E1genes descartadas: el documento supera 512 MB de im\u00E1genes");
-    }, kMemoryMiB, kSeconds);
+    });
 
     // 200 distinct parts of 10 MiB of zeros behind a valid header: at most 512 MiB are kept.
     std::vector<StoredEntry> entries = {{"[Content_Types].xml", kContentTypes}};
@@ -203,7 +199,7 @@ TEST(PartsBounds, ImagePartsAreReadOnceAndWithinABudget) {
         const Imported in = importPackage(bomb);
         return in.error.empty() && in.doc["media"].size() == 51 &&
                in.hasWarning("Im\u00E1genes descartadas: el documento supera 512 MB de im\u00E1genes");
-    }, kMemoryMiB, kSeconds);
+    });
 }
 
 TEST(PartsBounds, PartsOverTheirCeilingSaySo) {

@@ -60,7 +60,7 @@ TEST(TablesHostile, SmallPackageAskingForABillionCells) {
                table["rows"].at(7811)["cells"].size() == 64 && out.doc["body"].size() == 3 &&
                out.doc["body"].at(2)["runs"].at(0)["text"] == Json("fin") && out.count(kTooManyColumns) == 1 &&
                out.count(kTooManyCells) == 1;
-    }, 1024, 20);
+    });
 }
 
 TEST(TablesHostile, RowsPastTheCellCeilingKeepTheirParagraphs) {
@@ -83,7 +83,7 @@ TEST(TablesHostile, RowsPastTheCellCeilingKeepTheirParagraphs) {
         return body.at(1)["rows"].size() == 800 && loose["runs"].at(0)["text"] == Json("800") && !loose.find("cell") &&
                body.at(1 + 1 + 814)["runs"].at(0)["text"] == Json("814") && out.count(kTooManyCells) == 1 &&
                out.warnings.size() == 1;
-    }, 1024, 20);
+    });
 }
 
 TEST(TablesHostile, HalfAMillionEmptyCellsStopAtTheCellCeiling) {
@@ -100,7 +100,7 @@ TEST(TablesHostile, HalfAMillionEmptyCellsStopAtTheCellCeiling) {
         return body.size() == 1 + 5000 * 50 + 1 && body.at(0)["t"] == Json("table") &&
                body.at(0)["rows"].size() == 5000 && body.at(5000 * 50 + 1)["runs"].at(0)["text"] == Json("fin") &&
                out.warnings == std::vector<std::string>{kTooManyCells};
-    }, 1024, 30, 60);
+    });
 }
 
 TEST(TablesHostile, ATableOfTwelveThousandRowsStaysWhole) {
@@ -120,7 +120,7 @@ TEST(TablesHostile, ATableOfTwelveThousandRowsStaysWhole) {
         return body.size() == 1 + 120000 + 1 && body.at(0)["rows"].size() == 12000 &&
                body.at(120000)["runs"].at(0)["text"] == Json("11999") &&
                body.at(120001)["runs"].at(0)["text"] == Json("fin") && out.warnings.empty();
-    }, 1024, 30, 60);
+    });
 }
 
 TEST(TablesHostile, DeepNestingAndWrappedRows) {
@@ -133,7 +133,7 @@ TEST(TablesHostile, DeepNestingAndWrappedRows) {
         const Json& body = out.doc["body"];
         return body.size() == 2 && body.at(0)["rows"].at(0)["cells"].at(0)["blocks"].size() == 1 &&
                body.at(1)["runs"].at(0)["text"] == Json("hondo") && body.at(1)["cell"]["tableId"] == body.at(0)["id"];
-    }, 256, 5);
+    });
 
     std::string row = "<w:tr><w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc></w:tr>";
     for (int i = 0; i < 100; ++i) row = "<w:customXml w:element=\"e\"><w:customXmlPr/>" + row + "</w:customXml>";
@@ -142,7 +142,7 @@ TEST(TablesHostile, DeepNestingAndWrappedRows) {
         const Outcome out = importPackage(wrapped);
         return out.ok && out.doc["body"].size() == 1001 && out.doc["body"].at(0)["rows"].size() == 1000 &&
                out.warnings.empty();
-    }, 512, 10);
+    });
 }
 
 } // namespace

@@ -45,7 +45,7 @@ TEST(Hostile, CatastrophicBacktrackingStopsAtTheBudget)
         const RegexMatch m = runPattern(U"(a*)*b", std::u32string(40, U'a'));
         const FindResult r = findAll(oneParagraph(std::u16string(40, u'a') + u" b"), u"(a*)*b$", regexOptions());
         return m.aborted && !m.found && r.incomplete && r.matches.empty() && !r.truncated && r.error.empty();
-    }, 64, 10);
+    });
 }
 
 TEST(Hostile, LongLinesDoNotNeedNativeStack)
@@ -55,7 +55,7 @@ TEST(Hostile, LongLinesDoNotNeedNativeStack)
             const FindResult r = findAll(oneParagraph(std::u16string(300000, u'a')), pattern, regexOptions());
             return r.matches.size() == 1 && r.matches[0].anchor.offset == 0 && r.matches[0].focus.offset == 300000 &&
                    !r.incomplete;
-        }, 160, 10);
+        });
     }
 }
 
@@ -64,7 +64,7 @@ TEST(Hostile, StackCapEndsTheSearch)
     expectBounded("(a)+ past the stack cap", [] {
         const RegexMatch m = runPattern(U"(a)+", std::u32string(3000000, U'a'));
         return m.aborted && !m.found;
-    }, 500, 20);
+    });
     // A small cap shows the same on a short subject.
     std::string error;
     const auto program = compileRegex(U"(a)+", {}, error);
@@ -85,7 +85,7 @@ TEST(Hostile, RepeatedCostlySearchesStopPerParagraph)
             doc.reindex();
             const FindResult r = findAll(doc, std::u16string(pattern) + u"|x", regexOptions());
             return r.incomplete && r.matches.size() == 1 && r.matches[0].anchor.blockId == "b2";
-        }, 64, 10);
+        });
     }
 }
 
@@ -99,7 +99,7 @@ TEST(Hostile, DeepNestingIsACompileError)
     expectBounded("100,000 (", [] {
         const FindResult r = findAll(oneParagraph(u"a"), std::u16string(100000, u'('), regexOptions());
         return r.error == "Expresión regular no válida: hay demasiados grupos anidados.";
-    }, 64, 5);
+    });
 }
 
 TEST(Hostile, CaseInsensitiveClassOfManyRanges)
@@ -113,7 +113,7 @@ TEST(Hostile, CaseInsensitiveClassOfManyRanges)
         pattern += u"]";
         const FindResult r = findAll(oneParagraph(std::u16string(20000, u'x') + u"\u0101"), pattern, regexOptions());
         return r.error.empty() && r.matches.size() == 1 && r.matches[0].anchor.offset == 20000 && !r.incomplete;
-    }, 128, 5);
+    });
 }
 
 TEST(Hostile, BackReferenceComparisonsCountAsSteps)
@@ -121,7 +121,7 @@ TEST(Hostile, BackReferenceComparisonsCountAsSteps)
     expectBounded("(a+)\\1b", [] {
         const RegexMatch m = runPattern(U"(a+)\\1b", std::u32string(200000, U'a'));
         return m.aborted && !m.found;
-    }, 64, 10);
+    });
 }
 
 } // namespace

@@ -5,14 +5,15 @@
 #include "edit/Commands.h"
 #include "edit/tests/EditTestDocs.h"
 #include "testing/ChildProcess.h"
+#include "testing/Growth.h"
 
 namespace nolvar::edit {
 namespace {
 
 using namespace testdocs;
 
-// The bounds hold for the optimised build. An unoptimised sanitizer build runs these sizes far
-// beyond the child's time limit; it checks the same paths on the smaller cases of TextEditTest.
+// The growth is measured in the optimised build. An unoptimised sanitizer build runs these sizes
+// far beyond the child's time limit; it checks the same paths on the smaller cases of TextEditTest.
 #if defined(NDEBUG)
 #define SKIP_UNLESS_OPTIMISED()
 #else
@@ -31,15 +32,17 @@ bool replacesAndReverts(model::Document doc, std::u16string_view find, int expec
     return doc.blocks == original;
 }
 
+// The history of 5,000 replacements in a 1,000,000-character line (and of an eighth of them in
+// an eighth of it) holds what each edit changed, not the region: memory grows with the line,
+// not with matches times line.
 TEST(ReplaceBounds, OneMillionCharacterLine)
 {
     SKIP_UNLESS_OPTIMISED();
-    test::expectBounded("5,000 replacements in a 1,000,000-character line", [] {
-        std::u16string line(1000000, u'b');
-        for (int i = 0; i < 5000; ++i) line[static_cast<std::size_t>(i) * 200] = u'a';
-        return replacesAndReverts(docOf({para("b1", line)}), u"a", 5000);
-        // Memory is the promise here; the time bound only catches a runaway.
-    }, 1024, 60, 120);
+    test::expectLinearGrowth("a replacement every 200 characters of a line", [](std::size_t matches) {
+        std::u16string line(matches * 200, u'b');
+        for (std::size_t i = 0; i < matches; ++i) line[i * 200] = u'a';
+        return replacesAndReverts(docOf({para("b1", line)}), u"a", static_cast<int>(matches));
+    }, 625);
 }
 
 // Matches gathered at the start of a long run: each edit splits and merges the run it lands in,
@@ -47,28 +50,29 @@ TEST(ReplaceBounds, OneMillionCharacterLine)
 TEST(ReplaceBounds, MatchesAtTheStartOfALongLine)
 {
     SKIP_UNLESS_OPTIMISED();
-    test::expectBounded("5,000 replacements in the first 10,000 characters of a 20,000,000-character line", [] {
-        std::u16string line(20000000, u'b');
-        for (int i = 0; i < 5000; ++i) line[static_cast<std::size_t>(i) * 2] = u'a';
-        return replacesAndReverts(docOf({para("b1", line)}), u"a", 5000);
-    }, 1024, 10);
+    test::expectLinearGrowth("replacements in the first characters of a line 4,000 times as long", [](std::size_t matches) {
+        std::u16string line(matches * 4000, u'b');
+        for (std::size_t i = 0; i < matches; ++i) line[i * 2] = u'a';
+        return replacesAndReverts(docOf({para("b1", line)}), u"a", static_cast<int>(matches));
+    }, 625);
 }
 
 // Matches spread along a paragraph of many differently formatted runs: each edit used to walk,
-// split and merge every run before it, two and a half minutes for these 5,000.
+// split and merge every run before it, two and a half minutes for 5,000 along 100,000 runs.
 TEST(ReplaceBounds, MatchesAlongAParagraphOfManyRuns)
 {
     SKIP_UNLESS_OPTIMISED();
-    test::expectBounded("5,000 replacements along a paragraph of 100,000 runs", [] {
+    test::expectLinearGrowth("a replacement every 20 runs of a paragraph", [](std::size_t matches) {
         const core::Json bold = core::Json::object({{"b", true}});
         const core::Json italic = core::Json::object({{"i", true}});
         model::Block paragraph = para("b1", u"");
-        for (int i = 0; i < 100000; ++i)
+        for (std::size_t i = 0; i < matches * 20; ++i)
             paragraph.runs.push_back(model::makeText(i % 20 == 0 ? u"a" : u"b", i % 2 == 0 ? bold : italic));
-        return replacesAndReverts(docOf({std::move(paragraph)}), u"a", 5000);
-    }, 1024, 10);
+        return replacesAndReverts(docOf({std::move(paragraph)}), u"a", static_cast<int>(matches));
+    }, 625);
 }
 
+// Within the goal's bounds only: from 250 rows to 2,000 the cost still grows about 50 times.
 TEST(ReplaceBounds, EveryCellOfALargeTable)
 {
     SKIP_UNLESS_OPTIMISED();
@@ -81,7 +85,7 @@ TEST(ReplaceBounds, EveryCellOfALargeTable)
             }
         blocks.push_back(para("b9", u"fin"));
         return replacesAndReverts(docOf(std::move(blocks)), u"x", 4000);
-    }, 1024, 30);
+    });
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "model/DocumentJson.h"
 #include "testing/ByteWriter.h"
 #include "testing/ChildProcess.h"
+#include "testing/Growth.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -162,36 +163,46 @@ ByteList deflated(std::string_view text) {
     return out;
 }
 
+// Whether reading a bomb costs the same whatever it holds: a bomb of `mebibytes` and one eight
+// times larger, within the goal's bounds and each costing at most about what the other does in
+// time and memory. A reader that inflated the whole bomb before looking at the ceiling costs
+// eight times as much for the larger one.
+void expectCostFlatInBombSize(const char* what, int mebibytes, const std::function<bool(const ByteList& bomb)>& read) {
+    test::expectGrowthWithin(what, [&](std::size_t size) {
+        const ByteList bomb = zeroBomb(static_cast<int>(size));
+        return test::costInChild([&] { return read(bomb); });
+    }, static_cast<std::size_t>(mebibytes), 8, {3, 3});
+}
+
 TEST(Ceilings, ZipBombStopsAtTheCeiling) {
     // A 1 GiB bomb of about 1 MiB whose directory claims 100 bytes: each read gives up as soon
     // as the content passes the caller's ceiling, whatever the recorded size said.
-    const ByteList zip = buildZip({{"bomb.bin", zeroBomb(1024), 8, {}, 100u, {}}});
-    ASSERT_LT(zip.size(), static_cast<std::size_t>(2 * kMiB));
-    expectBounded("bomb read with a 1 MiB ceiling", [&] {
-        const auto reader = ZipReader::open(zip);
+    ASSERT_LT(buildZip({{"bomb.bin", zeroBomb(1024), 8, {}, 100u, {}}}).size(), static_cast<std::size_t>(2 * kMiB));
+    expectCostFlatInBombSize("bomb read with a 1 MiB ceiling", 128, [](const ByteList& bomb) {
+        const auto reader = ZipReader::open(buildZip({{"bomb.bin", bomb, 8, {}, 100u, {}}}));
         return reader && reader->entrySize("bomb.bin") == 100 && !reader->readBytes("bomb.bin", kMiB);
-    }, 24, 5);
-    expectBounded("bomb read with the 64 MiB media ceiling", [&] {
-        const auto reader = ZipReader::open(zip);
+    });
+    expectCostFlatInBombSize("bomb read with the 64 MiB media ceiling", 128, [](const ByteList& bomb) {
+        const auto reader = ZipReader::open(buildZip({{"bomb.bin", bomb, 8, {}, 100u, {}}}));
         return reader && !reader->readBytes("bomb.bin", 64 * kMiB);
-    }, 384, 10); // well below the 1 GiB the bomb holds, with room for a sanitizer's quarantine
+    });
 }
 
 TEST(Ceilings, PackageWithABombForAnImageOpensWithTheMissingImageWarning) {
     const std::string json = R"({"version":1,"media":{"img1":{"file":"media/img1.png","mime":"image/png"}}})";
-    const ByteList zip = buildZip({
-        {"mimetype", test::toBytes("application/x-nolvar")},
-        {"document.json", test::toBytes(json)},
-        {"media/img1", zeroBomb(1024), 8, {}, 1000u, {}},
-        {"media/extra.png", zeroBomb(1024), 8, {}, 1000u, {}},
-    });
-    expectBounded("package with bombs under media/", [&] {
+    expectCostFlatInBombSize("package with bombs under media/", 128, [&json](const ByteList& bomb) {
+        const ByteList zip = buildZip({
+            {"mimetype", test::toBytes("application/x-nolvar")},
+            {"document.json", test::toBytes(json)},
+            {"media/img1", bomb, 8, {}, 1000u, {}},
+            {"media/extra.png", bomb, 8, {}, 1000u, {}},
+        });
         auto opened = openDocumentBytes(zip, "bomba.nolvar");
         if (!opened.ok()) return false;
         const auto& loaded = opened.value();
         return loaded.warnings == std::vector<std::string>{"Imágenes ausentes en el documento: se muestran vacías"} &&
                loaded.document.media.size() == 1 && !loaded.document.media.begin()->second.bytes;
-    }, 512, 20); // each bomb holds 1 GiB
+    });
 }
 
 ByteList pngHeader(std::uint32_t w, std::uint32_t h) {
@@ -246,7 +257,7 @@ TEST(Ceilings, PackageThatReadsOneImageUnderManyNames) {
         }
         return loaded.warnings == std::vector<std::string>{"Imágenes ausentes en el documento: se muestran vacías"} &&
                filled >= 1 && held <= 512u * 1024 * 1024 && loaded.document.media.size() >= 30;
-    }, 1024, 30);
+    });
 }
 
 TEST(Ceilings, ZipDirectoryThatLiesAboutSizes) {
@@ -283,7 +294,7 @@ TEST(Ceilings, ZipDirectoryThatLiesAboutSizes) {
             return bytes && bytes->size() <= zip.size() &&
                    std::string(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(
                                                     std::min(bytes->size(), c.expected->size()))) == *c.expected;
-        }, 32, 5);
+        });
     }
 }
 
@@ -292,7 +303,7 @@ TEST(Ceilings, ZipDirectoryThatClaimsMoreEntriesThanItHolds) {
     expectBounded("65535 entries claimed, one present", [&] {
         const auto reader = ZipReader::open(zip);
         return reader && reader->entryNames() == std::vector<std::string>{"a"};
-    }, 16, 5);
+    });
 }
 
 TEST(Ceilings, PackageWhoseDocumentJsonClaimsToBeTooLarge) {
@@ -304,7 +315,7 @@ TEST(Ceilings, PackageWhoseDocumentJsonClaimsToBeTooLarge) {
     expectBounded("document.json recorded as 600 MiB", [&] {
         auto opened = openDocumentBytes(zip, "x.nolvar");
         return !opened.ok() && opened.error() == "El documento es demasiado grande para abrirlo";
-    }, 16, 5);
+    });
 }
 
 // ---- Deep nesting ----
@@ -327,13 +338,13 @@ TEST(Ceilings, DeeplyNestedJsonIsRefusedAtItsLimit) {
         expectBounded(c.what, [&] {
             const auto parsed = core::Json::parse(c.text);
             return !parsed.ok() && parsed.error() == c.error;
-        }, 32, 5);
+        });
         expectBounded(c.what, [&] {
             const auto read = model::parseDocumentJson(c.text);
             // The parser's reason stays in the message.
             return !read.ok() &&
                    read.error() == "Documento inválido: el JSON no se pudo analizar (" + c.error + ")";
-        }, 32, 5);
+        });
     }
 }
 
@@ -343,7 +354,7 @@ TEST(Ceilings, DeeplyNestedJsonDocumentFailsToOpen) {
         auto opened = openDocumentBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), "x.json");
         return !opened.ok() && opened.error() == "Documento inválido: el JSON no se pudo analizar "
                                                  "(Invalid JSON at line 1, column 530: nesting too deep)";
-    }, 32, 5);
+    });
 }
 
 TEST(Ceilings, DeeplyNestedOrCrowdedXmlIsRefused) {
@@ -361,7 +372,7 @@ TEST(Ceilings, DeeplyNestedOrCrowdedXmlIsRefused) {
     };
     for (const Case& c : {Case{"200000 nested elements", &deep}, Case{"100000 attributes", &crowded},
                           Case{"a million unclosed elements", &unclosed}}) {
-        expectBounded(c.what, [&] { return !parseXml(*c.text, kXmlMaxDepth).has_value(); }, 48, 5);
+        expectBounded(c.what, [&] { return !parseXml(*c.text, kXmlMaxDepth).has_value(); });
     }
 }
 
@@ -383,9 +394,9 @@ TEST(Ceilings, ProcessingInstructionBeforeTextInsideAnElement) {
             const auto parsed = parseXml(c.text, kXmlMaxDepth);
             if (!c.rootText) return !parsed.has_value();
             return parsed && parsed->root->text() == *c.rootText;
-        }, 16, 5);
+        });
     }
-    expectBounded("SVG sniffing", [&] { return sniffImage(std::span(reinterpret_cast<const std::uint8_t*>(cases[2].text.data()), cases[2].text.size())).has_value(); }, 16, 5);
+    expectBounded("SVG sniffing", [&] { return sniffImage(std::span(reinterpret_cast<const std::uint8_t*>(cases[2].text.data()), cases[2].text.size())).has_value(); });
 }
 
 // ---- Entity expansion ----
@@ -410,7 +421,7 @@ TEST(Ceilings, XmlEntityBombIsRefused) {
         EXPECT_TRUE(containsDoctypeOrEntity(*text));
         // The parser refuses the declarations itself too, so a caller that forgot the check
         // still cannot be made to expand a billion entities.
-        expectBounded("entity bomb", [&] { return !parseXml(*text, kXmlMaxDepth).has_value(); }, 16, 5);
+        expectBounded("entity bomb", [&] { return !parseXml(*text, kXmlMaxDepth).has_value(); });
     }
 }
 
@@ -455,7 +466,7 @@ TEST(Ceilings, HugeDeclaredImageSizesAreNotImages) {
         expectBounded(what, [&] {
             auto opened = openDocumentBytes(zip, "x.nolvar");
             return opened.ok() && opened.value().document.media.empty();
-        }, 16, 5);
+        });
     }
 }
 
@@ -479,11 +490,11 @@ TEST(Ceilings, MetafileScanIsBoundedByTheData) {
     expectBounded("EMF records larger than the data", [&] {
         const auto scan = scanMetafile(lying);
         return scan && scan->records == 1;
-    }, 16, 5);
+    });
     expectBounded("a million EMF records", [&] {
         const auto scan = scanMetafile(many);
         return scan && scan->records == 200001;
-    }, 16, 5);
+    });
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "layout/tests/EngineFixture.h"
 #include "model/Tables.h"
 #include "testing/ChildProcess.h"
+#include "testing/Growth.h"
 #include "testing/PageDump.h"
 
 using namespace nolvar::layout;
@@ -676,11 +677,12 @@ TEST(Pagination, RowsTallerThanThePageSplitAtLineBoundaries)
 TEST(Pagination, ACellOverThousandsOfPagesIsCutLineByLine)
 {
     // Every cut used to copy all the lines still left: a cell of 100,000 lines over 2,041
-    // pages took twenty seconds. Each page but the last holds 49 of them.
-    nolvar::test::expectBounded("a cell of 100,000 lines", [] {
+    // pages took twenty seconds, twice as long for twice as many. Each page but the last holds
+    // 49 of them, two words a line.
+    nolvar::test::expectLinearGrowth("a cell over many pages", [](std::size_t lineCount) {
         PageFixture f;
         std::u16string words;
-        for (int i = 0; i < 200000; ++i) words += u"abcdefghij ";
+        for (std::size_t i = 0; i < 2 * lineCount; ++i) words += u"abcdefghij ";
         f.table("t", {0}, {0});
         f.doc.blocks.back().runs = {text12(words)};
         LayoutEngine engine(f.doc, f.measurer);
@@ -693,8 +695,8 @@ TEST(Pagination, ACellOverThousandsOfPagesIsCutLineByLine)
                 lines += block.lines.size();
                 if (i + 1 < pages.size() && block.lines.size() != 49) full = false;
             }
-        return pages.size() == 2041 && lines == 100000 && full;
-    }, 512, 10, 120);
+        return pages.size() == (lineCount + 48) / 49 && lines == lineCount && full;
+    }, nolvar::test::underSanitizer() ? 3125 : 12500);
 }
 
 TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
@@ -703,20 +705,22 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
     // column is one cell merged over all of them, holding 15,000 one-line paragraphs. Every
     // page takes the cell's lines that are left and hands on those below its break: each page
     // kept room for all of them (200 MB here), and the rows beside them moved once per
-    // paragraph handed on. The sanitizer's quarantine keeps what the pages give back: there
-    // the bound only catches a runaway. A page holds 49 of the cell's lines beside its eight
-    // rows, so the cell has lines left after the last row's page: six more pages take them.
-    const long boundMiB = nolvar::test::underSanitizer() ? 1024 : 112;
-    nolvar::test::expectBounded("15,000 paragraphs merged down over 300 pages", [] {
+    // paragraph handed on, so memory and time grew as pages times paragraphs. Measured here at
+    // a quarter of that and at twice it, in the same proportion (1,875 paragraphs to 300 rows
+    // a unit). A page holds 49 of the cell's lines beside its eight rows, so the cell has
+    // lines left after the last row's page: more pages take them.
+    nolvar::test::expectLinearGrowth("paragraphs merged down over many pages", [](std::size_t units) {
+        const int rows = static_cast<int>(300 * units);
+        const int paragraphs = static_cast<int>(1875 * units);
         PageFixture f;
-        Block& t = f.table("t", std::vector<int>(2400, 100));
+        Block& t = f.table("t", std::vector<int>(static_cast<std::size_t>(rows), 100));
         t.table.cols = {3000, 3000};
         for (std::size_t r = 0; r < t.table.rows.size(); ++r) {
             t.table.rows[r].cells.resize(2);
             t.table.rows[r].cells[0].vMerge = r == 0 ? "restart" : "continue";
         }
         const std::string sec = t.sec;
-        for (int i = 0; i < 15000; ++i) {
+        for (int i = 0; i < paragraphs; ++i) {
             nolvar::model::CellRef ref;
             ref.tableId = "t";
             Block p = nolvar::model::makeCellParagraph("m" + std::to_string(i), sec, ref);
@@ -724,7 +728,7 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
             p.runs = {text12(u"a")};
             f.doc.blocks.push_back(std::move(p));
         }
-        for (int r = 0; r < 2400; ++r) {
+        for (int r = 0; r < rows; ++r) {
             nolvar::model::CellRef ref;
             ref.tableId = "t";
             ref.row = r;
@@ -740,8 +744,9 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
         std::size_t beside = 0;
         for (const auto& page : engine.pages())
             for (const auto& block : page.body) (block.blockId[0] == 'm' ? merged : beside) += block.lines.size();
-        return engine.pages().size() == 307 && merged == 15000 && beside == 2400;
-    }, boundMiB, 10, 120);
+        const std::size_t pages = (static_cast<std::size_t>(paragraphs) + 48) / 49;
+        return engine.pages().size() == pages && merged == std::size_t(paragraphs) && beside == std::size_t(rows);
+    }, nolvar::test::underSanitizer() ? 1 : 2);
 }
 
 TEST(Pagination, CellsMergedDownGoOnPastThePageBreak)

@@ -3,9 +3,12 @@
 
 #include "media/EmfPlayer.h"
 #include "media/ImageDecode.h"
+#include "testing/ChildProcess.h"
+#include "testing/Growth.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -361,14 +364,17 @@ TEST(EmfPlayer, DashedPenOnShapesReachingFarOffThePictureStaysFast)
     // A pie a hundred million units wide: its radii run a million pixels across the picture.
     // Dashed with a user pattern, only the dashes near the picture may be stroked; dashing the
     // whole radius gave outlines of hundreds of thousands of points, seconds each to paint.
-    EmfFile f;
-    f.add(kExtCreatePen, {2, 0, 0, 0, 0, 0x10007, 3, 0, 0x00FF00, 0, 2, 5, 3}); // geometric, 5 on 3 off
-    f.add(kSelectObject, {2});
-    for (int i = 0; i < 8; ++i)
-        f.add(kPie, {-469762038, 10, 90, 90, 90, 50, 50, 10 + i});
-    const double seconds = secondsToRenderInChild(f.bytes(), 20);
-    ASSERT_GE(seconds, 0) << "the child crashed or ran past its limit";
-    EXPECT_LT(seconds, 4);
+    // The pies an eighth as wide cost about as much: what is stroked does not grow with them.
+    expectGrowthWithin("dashed pies reaching far off the picture", [](std::size_t eighths) {
+        EmfFile f;
+        f.add(kExtCreatePen, {2, 0, 0, 0, 0, 0x10007, 3, 0, 0x00FF00, 0, 2, 5, 3}); // geometric, 5 on 3 off
+        f.add(kSelectObject, {2});
+        const int left = -static_cast<int>(58720254 * eighths + 6);
+        for (int i = 0; i < 8; ++i)
+            f.add(kPie, {left, 10, 90, 90, 90, 50, 50, 10 + i});
+        const double seconds = secondsToRenderInChild(f.bytes(), kGoalSeconds * boundTimeScale());
+        return Cost{seconds >= 0, std::max(seconds, 0.0), 0};
+    }, 1, 8, {3, 3});
 
     // The dashes that do show are still drawn on a line reaching far off the picture.
     EmfFile g;

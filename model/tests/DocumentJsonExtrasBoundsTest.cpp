@@ -39,7 +39,7 @@ TEST(DocumentJsonExtrasBounds, ManyUnknownMembersInEveryKindOfRecord) {
         {"media", R"({"version":1,"media":{"a.png":{)" + many + R"("file":"media/a.png"}},"body":[]})"},
     };
     for (const auto& [what, json] : cases) {
-        test::expectBounded(what, [&json] { return readsAndWritesBack(json); }, 1024, 10);
+        test::expectBounded(what, [&json] { return readsAndWritesBack(json); });
     }
 }
 

@@ -1,10 +1,9 @@
 // Diagram shapes, box text wrapping and soft shadows on a recording canvas.
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "render/PdfCanvas.h"
 #include "render/tests/RenderFixtures.h"
+#include "testing/Growth.h"
 #include "testing/HermeticFonts.h"
 
 namespace nolvar::test {
@@ -125,11 +124,9 @@ TEST_F(DiagramTest, LongWordsWrapInLinearTime)
     fonts::FontSpec spec;
     spec.family = p.measurer.resolveFamily("Aptos");
     spec.sizePx = 12;
-    const auto start = std::chrono::steady_clock::now();
-    const auto lines = p.renderer.wrapShapeText(std::u16string(20000, u'a'), spec, 44);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GT(lines.size(), 2000u);
-    EXPECT_LT(seconds, 20.0);
+    expectLinearGrowth("a long word wrapped", [&](std::size_t letters) {
+        return costInChild([&] { return p.renderer.wrapShapeText(std::u16string(letters, u'a'), spec, 44).size() > letters / 10; });
+    }, 40000);
 }
 
 TEST_F(DiagramTest, ShadowsBlurWithinTheirBudgets)

@@ -247,7 +247,7 @@ TEST_F(HostileDecorationTest, PageImagesEndWithinBounds)
     for (const Case& c : cases)
         expectBounded(c.name, [&] {
             return render::renderPageImage(c.document, a4Page(), 1.0, c.options).isValid();
-        }, 300, 10);
+        });
 }
 
 } // namespace

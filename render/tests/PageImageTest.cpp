@@ -10,6 +10,7 @@
 #include "render/PagePainter.h"
 #include "render/tests/RenderFixtures.h"
 #include "testing/ChildProcess.h"
+#include "testing/Growth.h"
 #include "testing/HermeticFonts.h"
 #include "testing/PngBytes.h"
 
@@ -278,7 +279,6 @@ TEST(ImageCache, DecodesOncePerBytesAndStaysUnderItsCap)
 struct Hostile {
     const char* name;
     std::function<bool()> body;
-    long maxMiB;
 };
 
 layout::Page hostileLine(model::CharFormat format, std::u16string text = u"Hola")
@@ -309,19 +309,19 @@ TEST_F(PageImageTest, HostilePagesEndWithinBounds)
 
     const std::vector<Hostile> cases = {
         {"shadow 300px and inf", [&] { return rendersAt(hostileLine(shadowFormat("0 0 300px red, inf 1px")), 1) &&
-                                              rendersAt(hostileLine(shadowFormat("0 0 300px red")), 10); }, 1500},
-        {"5000 blurred shadows", [&] { return rendersAt(hostileLine(shadowFormat(many)), 1); }, 600},
+                                              rendersAt(hostileLine(shadowFormat("0 0 300px red")), 10); }},
+        {"5000 blurred shadows", [&] { return rendersAt(hostileLine(shadowFormat(many)), 1); }},
         {"stroke width 1e999", [] {
              model::CharFormat f;
              f.effect = core::Json::parse(R"j({"stroke": {"color": "red", "width": 1e999}})j").take();
              return rendersAt(hostileLine(f), 1);
-         }, 300},
+         }},
         {"size 1e300 underlined", [] {
              model::CharFormat f;
              f.size = 1e300;
              f.underline = "dash";
              return rendersAt(hostileLine(f), 1);
-         }, 300},
+         }},
         {"20,000-letter diagram word", [] {
              layout::Page page = a4Page();
              layout::DiagramShape box;
@@ -331,7 +331,7 @@ TEST_F(PageImageTest, HostilePagesEndWithinBounds)
              page.diagrams = {layout::PlacedDiagram{"d", 0, 200, 0, 0,
                                                     std::make_shared<const std::vector<layout::DiagramShape>>(std::vector{box})}};
              return rendersAt(page, 1);
-         }, 300},
+         }},
         {"missing image 2e9 twips wide", [] {
              layout::LineFragment image;
              image.kind = layout::FragmentKind::Image;
@@ -341,54 +341,45 @@ TEST_F(PageImageTest, HostilePagesEndWithinBounds)
              layout::Page page = a4Page();
              page.body = {blockOf({lineAt(100, {image})})};
              return rendersAt(page, 1);
-         }, 300},
+         }},
         {"A4 at scale 10", [] {
              layout::Page page = hostileLine(model::CharFormat{});
              page.width = 793.7007874; // A4: 210 x 297 mm
              page.height = 1122.519685;
              const juce::Image image = renderPageImage({}, page, 10, {});
              return image.getWidth() == 7938 && image.getHeight() == 11226;
-         }, 600},
+         }},
         {"page 2e9 twips wide is refused", [] {
              layout::Page page = a4Page();
              page.width = 2e9 / 15;
              return !rendersAt(page, 1);
-         }, 100},
+         }},
     };
     for (const Hostile& c : cases) {
         const std::string_view name = c.name;
         if (!heavy && (name.find("shadow") != name.npos || name.find("scale 10") != name.npos)) continue;
-        const ChildRun run = runInChild(c.body, underSanitizer() ? 600 : 30);
-        ASSERT_TRUE(run.exited) << c.name << ": crashed, hung or was killed";
-        EXPECT_TRUE(run.passed) << c.name;
-        if (underSanitizer()) continue;
-        EXPECT_LE(run.seconds, 30) << c.name;
-        EXPECT_LE(run.peakGrowthKiB, c.maxMiB * 1024) << c.name;
-        std::printf("[ hostile ] %-32s %6.2f s %7ld MiB\n", c.name, run.seconds, run.peakGrowthKiB / 1024);
+        expectBounded(c.name, c.body);
     }
 }
 
 TEST(ImageCache, SixteenLargePicturesStayUnderTheCap)
 {
     // Sixteen 2000 x 2000 pictures under a cap of 2^23 pixels: at most three decoded at once
-    // besides the one asked for, each used before the next lookup.
-    const ChildRun run = runInChild([] {
+    // besides the one asked for, each used before the next lookup. Two pictures take about as
+    // much memory as sixteen; keeping every one decoded took eight times as much.
+    expectGrowthWithin("2000 x 2000 pictures under the cap", [](std::size_t pictures) { return costInChild([pictures] {
+        const int count = static_cast<int>(pictures);
         model::Document document;
-        for (int i = 0; i < 16; ++i)
+        for (int i = 0; i < count; ++i)
             document.media["p" + std::to_string(i)].bytes =
                 std::make_shared<std::vector<std::uint8_t>>(solidPngBytes(2000, 2000, juce::Colour(0xff000000u | static_cast<juce::uint32>(i))));
         render::ImageCache cache(std::uint64_t{1} << 23);
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < count; ++i) {
             const juce::Image* image = render::resolveImage(cache, document, "p" + std::to_string(i));
             if (!image || image->getPixelAt(0, 0).getBlue() != i) return false;
         }
         return cache.entries.size() <= 3 && cache.pixels <= (std::uint64_t{1} << 23);
-    }, underSanitizer() ? 600 : 60);
-    ASSERT_TRUE(run.exited);
-    EXPECT_TRUE(run.passed);
-    if (!underSanitizer()) {
-        EXPECT_LE(run.peakGrowthKiB, 200 * 1024);
-    }
+    }); }, 2, 8, {linearGrowthLimit(8), 3});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "render/tests/RenderFixtures.h"
 #include "testing/ChildProcess.h"
+#include "testing/Growth.h"
 #include "testing/HermeticFonts.h"
 
 namespace nolvar::test {
@@ -217,17 +218,18 @@ TEST_F(TableTest, GridLinesByModeAndWhereBordersStandInstead)
 
 TEST_F(TableTest, ThousandsOfRowsFindTheirNeighboursQuickly)
 {
-    // 40,000 bordered rows of 0.02 px, each cell spanning two rows, on one page.
-    expectBounded("40,000 thin rows", [] {
+    // 40,000 bordered rows of 0.02 px, each cell spanning two rows, on one page: the time grows
+    // with the rows, not with rows times rows.
+    expectLinearGrowth("thin rows", [](std::size_t rows) {
         layout::Page page = a4Page();
-        for (int i = 0; i < 40000; ++i) {
+        for (int i = 0; i < static_cast<int>(rows); ++i) {
             layout::PlacedCell c = boxed(0, 100, 4, i % 2 ? "#DDEBF7" : "");
             c.rowSpan = 2;
             page.tables.push_back(row(i, 100 + i * 0.02, 0.02, {c, boxed(100, 100, 8)}));
         }
         const RecordingCanvas canvas = record({}, page);
-        return canvas.lines.size() > 200000;
-    }, 200, 10);
+        return canvas.lines.size() > 5 * rows;
+    }, underSanitizer() ? 1250 : 5000);
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+#include "testing/Growth.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "testing/ChildProcess.h"
+
+namespace nolvar::test {
+
+namespace {
+
+// Below these a figure says little (a few scheduler ticks, the allocator's first arenas): a
+// small size that quick or that small is floored here so that its noise cannot make a ratio.
+constexpr double kSecondsFloor = 0.02;
+constexpr long kPeakFloorKiB = 16 * 1024;
+
+double timeRatio(const Cost& small, const Cost& large) { return large.seconds / std::max(small.seconds, kSecondsFloor); }
+
+double memoryRatio(const Cost& small, const Cost& large) {
+    const long quarantine = underSanitizer() ? kSanitizerQuarantineKiB : 0;
+    return static_cast<double>(std::max(large.peakKiB - quarantine, 0L)) /
+           static_cast<double>(std::max(small.peakKiB, kPeakFloorKiB));
+}
+
+bool withinLimits(const Cost& small, const Cost& large, GrowthLimits limits) {
+    return timeRatio(small, large) <= limits.time && memoryRatio(small, large) <= limits.memory;
+}
+
+Cost lower(const Cost& a, const Cost& b) {
+    return {a.held && b.held, std::min(a.seconds, b.seconds), std::min(a.peakKiB, b.peakKiB)};
+}
+
+void expectWithinGoal(const char* what, std::size_t n, const Cost& cost) {
+    EXPECT_TRUE(cost.held) << what << " at " << n << ": crashed, ran past the CPU limit or gave a wrong result";
+    EXPECT_LE(cost.seconds, kGoalSeconds * boundTimeScale()) << what << " at " << n << ": CPU seconds";
+    EXPECT_LE(cost.peakKiB, kGoalMiB * 1024 * boundMemoryScale()) << what << " at " << n << ": peak memory in KiB";
+}
+
+} // namespace
+
+double linearGrowthLimit(unsigned factor) { return 2.5 * factor; }
+
+void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n)>& measure, std::size_t n,
+                        unsigned factor, GrowthLimits limits) {
+    const std::size_t large = n * factor;
+    Cost smallCost = measure(n);
+    Cost largeCost = measure(large);
+    if (smallCost.held && largeCost.held && !withinLimits(smallCost, largeCost, limits)) {
+        smallCost = lower(smallCost, measure(n));
+        largeCost = lower(largeCost, measure(large));
+    }
+    std::printf("[ growth   ] %s: %zu: %.2f s %ld KiB, %zu: %.2f s %ld KiB; ratios %.1f (limit %.1f) and %.1f (%.1f)\n",
+                what, n, smallCost.seconds, smallCost.peakKiB, large, largeCost.seconds, largeCost.peakKiB,
+                timeRatio(smallCost, largeCost), limits.time, memoryRatio(smallCost, largeCost), limits.memory);
+    expectWithinGoal(what, n, smallCost);
+    expectWithinGoal(what, large, largeCost);
+    if (!smallCost.held || !largeCost.held) return;
+    EXPECT_LE(timeRatio(smallCost, largeCost), limits.time)
+        << what << ": CPU time grew from " << smallCost.seconds << " s at " << n << " to " << largeCost.seconds
+        << " s at " << large;
+    EXPECT_LE(memoryRatio(smallCost, largeCost), limits.memory)
+        << what << ": peak memory grew from " << smallCost.peakKiB << " KiB at " << n << " to " << largeCost.peakKiB
+        << " KiB at " << large;
+}
+
+void expectLinearGrowth(const char* what, const std::function<Cost(std::size_t n)>& measure, std::size_t n,
+                        unsigned factor) {
+    expectGrowthWithin(what, measure, n, factor, {linearGrowthLimit(factor), linearGrowthLimit(factor)});
+}
+
+void expectLinearGrowth(const char* what, const std::function<bool(std::size_t n)>& body, std::size_t n,
+                        unsigned factor) {
+    expectLinearGrowth(what, [&body](std::size_t size) { return costInChild([&body, size] { return body(size); }); },
+                       n, factor);
+}
+
+Cost costInChild(const std::function<bool()>& body) {
+    const ChildRun run = runInChild(body, kGoalSeconds * boundTimeScale());
+    return {run.exited && run.passed, run.seconds, run.peakGrowthKiB};
+}
+
+} // namespace nolvar::test
