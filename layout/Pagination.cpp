@@ -337,7 +337,9 @@ private:
                 page().body.push_back({block.id, {}, false});
                 blockOpen = true;
             }
-            chargeLine(*cached);
+            // A line taken from the measured ones keeps its fragments: only its place is new.
+            if (e_.pagesTakeLines && lines == &measured) core::chargeWork(kLineSlotBytes);
+            else chargeLine(*cached);
             std::vector<LayoutLine>& placedLines = page().body.back().lines;
             LayoutLine& line = e_.pagesTakeLines && lines == &measured
                                    ? placedLines.emplace_back(std::move(measured[i]))
