@@ -3,7 +3,6 @@
 // kernel measured, documents that fit are written, and a refusal names the step whose work
 // would be too large (NOLVAR_CLI_WORK_BUDGET gives a small document a small budget).
 #include "testing/MeasuredRun.h"
-#include "testing/PngBytes.h"
 #include "testing/Scratch.h"
 #include "testing/ZipBuilder.h"
 
@@ -140,11 +139,16 @@ std::vector<std::pair<std::string, std::string>> paddedJpegs(int count, std::siz
     return out;
 }
 
-std::vector<std::pair<std::string, std::string>> solidPngs(int count, int width, int height) {
+std::vector<std::pair<std::string, std::string>> translucentPngs(int count, int width, int height) {
     std::vector<std::pair<std::string, std::string>> out;
     for (int i = 0; i < count; ++i) {
-        const std::vector<std::uint8_t> png = solidPngBytes(width, height, juce::Colour(0xff102030u + i * 0x0a0b0cu));
-        out.emplace_back("s" + std::to_string(i) + ".png", std::string(png.begin(), png.end()));
+        // Half transparent: decoded with an alpha channel, four bytes a pixel.
+        juce::Image image(juce::Image::ARGB, width, height, false);
+        image.clear(image.getBounds(), juce::Colour(0x80102030u + static_cast<juce::uint32>(i) * 0x0a0b0cu));
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream(image, png);
+        out.emplace_back("s" + std::to_string(i) + ".png",
+                         std::string(static_cast<const char*>(png.getData()), png.getDataSize()));
     }
     return out;
 }
@@ -181,10 +185,10 @@ TEST(WorkChargeRun, ChargesStandForTheMemoryTheyMeasure) {
         {"short lines", "lines.txt", repeated("a\n", 500000), "out.pdf"},
         {"many pages", "pages.txt", ordinaryText(3000, 400), "out.pdf"},
         {"a cell merged down 5,000 rows", "merged.docx", mergedCellDocument(5000), "out.pdf"},
-        {"photographs passed through", "album.nolvar", albumPackage(paddedJpegs(60, 5u << 20), 1, 2880), "out.pdf"},
+        {"photographs passed through", "album.nolvar", albumPackage(paddedJpegs(80, 5u << 20), 1, 2880), "out.pdf"},
         {"one picture cited 50 times", "cited.nolvar", albumPackage(paddedJpegs(1, 9800u << 10), 50, 1440),
          "out.html"},
-        {"large pictures on one page", "photos.nolvar", albumPackage(solidPngs(24, 4000, 3000), 1, 720), "out.png"},
+        {"large pictures on one page", "photos.nolvar", albumPackage(translucentPngs(24, 4000, 3000), 1, 720), "out.png"},
     });
 }
 
@@ -235,6 +239,17 @@ TEST(WorkChargeRun, WordExportOfManyShortParagraphsStaysWithinItsBound) {
         }
         std::filesystem::remove(folder / "out.docx");
     }
+}
+
+// Pictures whose copies a web page would hold are refused before the run passes its bound.
+TEST(WorkChargeRun, AWebPageOfManyPhotographsIsRefusedWithinItsBound) {
+    ScratchFolder folder;
+    writeFile(folder / "album.nolvar", albumPackage(paddedJpegs(80, 5u << 20), 1, 2880));
+    const Measured run = runMeasured(folder.path(), {"convert", "album.nolvar", "out.html"});
+    expectWithinBounds(run);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("La página web sería demasiado grande para crearla"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.html"));
 }
 
 // Each step refuses in its own words: a budget just past what the steps before it charged
