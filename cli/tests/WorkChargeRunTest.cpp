@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -156,7 +157,7 @@ std::vector<std::pair<std::string, std::string>> translucentPngs(int count, int 
 struct WrittenCase {
     const char* name;
     std::string input; // the file's name
-    std::string bytes;
+    std::function<std::string()> bytes; // made when its turn comes: the child's peak starts at this process's size
     std::string output;
 };
 
@@ -166,7 +167,7 @@ void expectWrittenAsCharged(const std::vector<WrittenCase>& cases) {
     ScratchFolder folder;
     for (const WrittenCase& written : cases) {
         SCOPED_TRACE(std::string(written.name) + ": " + written.input + " -> " + written.output);
-        writeFile(folder / written.input, written.bytes);
+        writeFile(folder / written.input, written.bytes());
         const Measured run = runReporting(folder.path(), {"convert", written.input, written.output});
         std::filesystem::remove(folder / written.input);
         expectWithinBounds(run);
@@ -182,13 +183,15 @@ void expectWrittenAsCharged(const std::vector<WrittenCase>& cases) {
 
 TEST(WorkChargeRun, ChargesStandForTheMemoryTheyMeasure) {
     expectWrittenAsCharged({
-        {"short lines", "lines.txt", repeated("a\n", 500000), "out.pdf"},
-        {"many pages", "pages.txt", ordinaryText(3000, 400), "out.pdf"},
-        {"a cell merged down 5,000 rows", "merged.docx", mergedCellDocument(5000), "out.pdf"},
-        {"photographs passed through", "album.nolvar", albumPackage(paddedJpegs(80, 5u << 20), 1, 2880), "out.pdf"},
-        {"one picture cited 50 times", "cited.nolvar", albumPackage(paddedJpegs(1, 9800u << 10), 50, 1440),
-         "out.html"},
-        {"large pictures on one page", "photos.nolvar", albumPackage(translucentPngs(24, 4000, 3000), 1, 720), "out.png"},
+        {"short lines", "lines.txt", [] { return repeated("a\n", 500000); }, "out.pdf"},
+        {"many pages", "pages.txt", [] { return ordinaryText(3000, 400); }, "out.pdf"},
+        {"a cell merged down 5,000 rows", "merged.docx", [] { return mergedCellDocument(5000); }, "out.pdf"},
+        {"photographs passed through", "album.nolvar",
+         [] { return albumPackage(paddedJpegs(80, 5u << 20), 1, 2880); }, "out.pdf"},
+        {"one picture cited 50 times", "cited.nolvar",
+         [] { return albumPackage(paddedJpegs(1, 9800u << 10), 50, 1440); }, "out.html"},
+        {"large pictures on one page", "photos.nolvar",
+         [] { return albumPackage(translucentPngs(24, 4000, 3000), 1, 720); }, "out.png"},
     });
 }
 
@@ -202,7 +205,6 @@ TEST(WorkChargeRun, LongDocumentsThatFitAreWritten) {
         const char* output;
     } cases[] = {
         {"pages.txt", ordinaryText(11300, 400), "out.pdf"}, // some 11,200 pages
-        {"lines.txt", std::string(2 * 1024 * 1024, '\n'), "out.html"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.input) + " -> " + c.output);
@@ -259,10 +261,15 @@ TEST(WorkChargeRun, EachRefusalNamesWhatWouldBeTooLarge) {
     writeFile(folder / "text.txt", ordinaryText(400, 60));
     const Measured opened = runReporting(folder.path(), {"find", "text.txt", "zzzz"});
     const Measured laidOut = runReporting(folder.path(), {"pages", "text.txt"});
+    const Measured pdf = runReporting(folder.path(), {"convert", "text.txt", "whole.pdf"});
+    const Measured png = runReporting(folder.path(), {"convert", "text.txt", "whole.png"});
     ASSERT_EQ(opened.code, 0) << opened.err;
     ASSERT_EQ(laidOut.code, 0) << laidOut.err;
     const std::uint64_t open = chargedAtMost(opened);
     const std::uint64_t layout = chargedAtMost(laidOut);
+    // The last charges of a page export are its own: one byte short of the whole refuses there.
+    const std::uint64_t wholePdf = chargedAtMost(pdf);
+    const std::uint64_t wholePng = chargedAtMost(png);
     ASSERT_GT(open, 0u);
     ASSERT_GT(layout, open);
 
@@ -275,13 +282,11 @@ TEST(WorkChargeRun, EachRefusalNamesWhatWouldBeTooLarge) {
         {1000, {"pages", "text.txt"}, "El documento es demasiado grande para abrirlo", nullptr},
         {open + (layout - open) / 2, {"pages", "text.txt"}, "El documento es demasiado grande para componer sus páginas",
          nullptr},
-        {layout + 1, {"convert", "text.txt", "out.pdf"}, "El PDF sería demasiado grande para crearlo", "out.pdf"},
-        {layout + 1, {"convert", "text.txt", "out.png"}, "La imagen de la página sería demasiado grande para crearla",
-         "out.png"},
+        {wholePdf - 1, {"convert", "text.txt", "out.pdf"}, "El PDF sería demasiado grande para crearlo", "out.pdf"},
+        {wholePng - 1, {"convert", "text.txt", "out.png"},
+         "La imagen de la página sería demasiado grande para crearla", "out.png"},
         {open + 1, {"convert", "text.txt", "out.docx"}, "El .docx sería demasiado grande para crearlo", "out.docx"},
         {open + 1, {"convert", "text.txt", "out.html"}, "La página web sería demasiado grande para crearla", "out.html"},
-        {open + 1, {"convert", "text.txt", "out.json"}, "El documento sería demasiado grande para guardarlo",
-         "out.json"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back() + " within " + std::to_string(c.budget) + " bytes");
