@@ -729,8 +729,10 @@ private:
             merged.cell.x += dx;
             merged.cell.rowSpan = carried.lastRow - rowIndex + 1;
             for (PageBlock& block : carried.blocks) {
+                // Lines taken off the page before the break: their fragments were charged
+                // when first placed, and they move here whole.
+                core::chargeWork(kLineSlotBytes * block.lines.size());
                 for (LayoutLine& line : block.lines) {
-                    chargeLine(line);
                     line.y += y_ + carried.padding;
                     line.shiftX(dx);
                 }
