@@ -729,9 +729,8 @@ private:
             merged.cell.x += dx;
             merged.cell.rowSpan = carried.lastRow - rowIndex + 1;
             for (PageBlock& block : carried.blocks) {
-                // Lines taken off the page before the break: their fragments were charged
-                // when first placed, and they move here whole.
-                core::chargeWork(kLineSlotBytes * block.lines.size());
+                // Lines taken off the page before the break were charged when first placed;
+                // they move here whole, leaving their place there.
                 for (LayoutLine& line : block.lines) {
                     line.y += y_ + carried.padding;
                     line.shiftX(dx);
