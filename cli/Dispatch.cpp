@@ -43,6 +43,24 @@ void injectFaultIfAsked()
     if (fault == "exception") throw std::runtime_error("injected failure");
 }
 
+// Lets tests reach each step's refusal with a small document: a smaller work budget than the
+// command's own, in bytes (never a larger one).
+std::uint64_t workBudgetForCommand()
+{
+    const juce::String asked = juce::SystemStats::getEnvironmentVariable("NOLVAR_CLI_WORK_BUDGET", {});
+    const long long bytes = asked.getLargeIntValue();
+    if (bytes <= 0 || static_cast<std::uint64_t>(bytes) >= core::kWorkBudgetBytes) return core::kWorkBudgetBytes;
+    return static_cast<std::uint64_t>(bytes);
+}
+
+// Lets tests set the memory a run measured beside what its charges stood for: the highest
+// tally of the work budget, in bytes, on a line of standard error.
+void reportWorkIfAsked()
+{
+    if (juce::SystemStats::getEnvironmentVariable("NOLVAR_CLI_WORK_REPORT", {}).isEmpty()) return;
+    std::fprintf(stderr, "work charged at most: %llu\n", static_cast<unsigned long long>(core::workPeak()));
+}
+
 int writeStderr(std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stderr);
@@ -78,9 +96,13 @@ int dispatchCommand(const std::vector<std::string>& args)
     injectFaultIfAsked();
 
     // Each command has the whole work budget to itself.
-    const core::WorkScope budget;
-    for (const CommandRow& row : commandRows)
-        if (parsed.command == row.name) return row.handler(parsed);
+    const core::WorkScope budget(workBudgetForCommand());
+    for (const CommandRow& row : commandRows) {
+        if (parsed.command != row.name) continue;
+        const int code = row.handler(parsed);
+        reportWorkIfAsked();
+        return code;
+    }
 
     printError(messages::unknownCommand(parsed.command));
     return usageError();

@@ -14,6 +14,7 @@
 #include "core/Unicode.h"
 #include "edit/Commands.h"
 #include "edit/Find.h"
+#include "core/WorkBudget.h"
 #include "io/Messages.h"
 
 namespace nolvar::cli {
@@ -98,8 +99,11 @@ int replaceAndWrite(const CliArgs& args, model::Document& document, const edit::
     const std::u16string replacement = core::utf8ToUtf16(*args.replace);
     // The search already made is the one replaced: a second search could cost as much again.
     if (!edit::replacementFits(document, listing.matches, replacement.size()))
-        return printError(io::messages::kDocumentTooLarge);
-    edit::replaceMatches(commands, listing.matches, replacement);
+        return printError(io::messages::kReplacementTooLarge);
+    {
+        const core::WorkStep step(io::messages::kReplacementTooLarge);
+        edit::replaceMatches(commands, listing.matches, replacement);
+    }
     const int found = static_cast<int>(listing.matches.size());
 
     auto written = writeOutput(document, target.path, target.format, std::nullopt, std::nullopt);

@@ -3,14 +3,20 @@
 // the document must outlive both.
 #pragma once
 
+#include "core/WorkBudget.h"
 #include "fonts/JuceMeasurer.h"
 #include "layout/LayoutEngine.h"
 #include "model/Document.h"
+#include "render/Messages.h"
 
 namespace nolvar::cli {
 
 struct LaidOutDocument {
-    explicit LaidOutDocument(const model::Document& document) : engine(document, measurer) { engine.layoutOnce(); }
+    explicit LaidOutDocument(const model::Document& document) : engine(document, measurer)
+    {
+        const core::WorkStep step(render::messages::kLayoutTooLarge);
+        engine.layoutOnce();
+    }
     LaidOutDocument(const LaidOutDocument&) = delete;
     LaidOutDocument& operator=(const LaidOutDocument&) = delete;
 

@@ -6,6 +6,7 @@
 #include "cli/Reports.h"
 #include "core/WorkBudget.h"
 #include "io/AtomicWrite.h"
+#include "render/Messages.h"
 #include "render/PageExport.h"
 
 namespace nolvar::cli {
@@ -25,6 +26,9 @@ core::Result<std::string> writePng(const model::Document& document, const layout
         return core::fail(withPathPrefix(path, messages::pageImageTooLarge(number, size->width, size->height,
                                                                            render::kMaxImageSide,
                                                                            render::kMaxImagePixels)));
+    const core::WorkStep step(render::messages::kPageImageTooLarge);
+    // The page's pixels, then its PNG bytes, which take no more than the pixels do.
+    if (size) core::chargeWork(static_cast<std::uint64_t>(size->width * size->height) * 4 * 2);
     const juce::Image image = render::renderPageToImage(document, engine, number - 1, options.scale, options);
     return writePngImage(image, path, number, pageCount);
 }

@@ -5,9 +5,12 @@
 // would need more than the machine gives a command is refused with a sentence, and nothing is
 // written (every writer finishes its bytes in memory before the atomic write).
 //
-// `WorkBudgetExceeded` is an out-of-memory exception: the writers' own catches turn it into
-// their sentences ("No hay memoria suficiente para guardar el documento", "… para crear el
-// .docx"); where no writer catches it, its own text is the message.
+// `WorkBudgetExceeded` is an out-of-memory exception whose text names what would be too large:
+// the step the command is in when the charge is refused. Each step that builds work (the
+// layout, the PDF, the page image, a saved file, a replacement) names itself with a `WorkStep`
+// for as long as it runs; outside any step the refusal is the open's. The writers' catches put
+// that text in place of their own out-of-memory sentences, which stay for a real failure of
+// the allocator.
 //
 // Charges are estimates from sizes and capacities, like the reader's record budget, never a
 // walk of the heap. The tally is process-wide and counts only inside a `WorkScope`, which gives
@@ -24,10 +27,31 @@ namespace nolvar::core {
 // within this stays within 1 GiB.
 inline constexpr std::uint64_t kWorkBudgetBytes = 896ull * 1024 * 1024;
 
+// The refusal of the open, in force outside any `WorkStep`.
+inline constexpr const char* kOpenTooLarge = "El documento es demasiado grande para abrirlo";
+
 class WorkBudgetExceeded : public std::bad_alloc {
 public:
-    // "El documento es demasiado grande para abrirlo"
-    const char* what() const noexcept override;
+    // The sentence of the step in force.
+    WorkBudgetExceeded() noexcept;
+    const char* what() const noexcept override { return sentence_; }
+
+private:
+    const char* sentence_;
+};
+
+// Names the step a refusal happens in, for as long as it lives, and on leaving puts back the
+// one in force before. `refusal` is a sentence with static storage ("El PDF sería demasiado
+// grande para crearlo").
+class WorkStep {
+public:
+    explicit WorkStep(const char* refusal) noexcept;
+    ~WorkStep();
+    WorkStep(const WorkStep&) = delete;
+    WorkStep& operator=(const WorkStep&) = delete;
+
+private:
+    const char* saved_;
 };
 
 // Adds `bytes` to the tally; throws WorkBudgetExceeded (and adds nothing) when the tally would
@@ -36,6 +60,9 @@ void chargeWork(std::uint64_t bytes);
 // Takes back what was charged for memory that has been freed (never below zero).
 void releaseWork(std::uint64_t bytes) noexcept;
 std::uint64_t workCharged() noexcept;
+// The highest tally of the innermost scope so far: what the command's charges stood for at
+// their peak, to set beside the memory it measured.
+std::uint64_t workPeak() noexcept;
 // The budget in force: that of the innermost scope, 0 outside any.
 std::uint64_t workBudget() noexcept;
 
@@ -51,6 +78,7 @@ public:
 private:
     std::uint64_t savedCharged_;
     std::uint64_t savedBudget_;
+    std::uint64_t savedPeak_;
 };
 
 // What one held charge took, given back when it ends: for a buffer that is freed before the

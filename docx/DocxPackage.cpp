@@ -1,6 +1,7 @@
 #include "docx/DocxExport.h"
 #include "docx/DocxWriter.h"
 #include "docx/DocxMarkup.h"
+#include "core/WorkBudget.h"
 #include "docx/Messages.h"
 #include "docx/WordDefaults.h"
 #include "docx/WordText.h"
@@ -173,7 +174,7 @@ core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
     collectAnchors();
     currentRels = &documentRels;
 
-    const std::string documentXml = writeDocumentXml();
+    const std::array<std::string, 3> documentXml = writeDocumentPieces();
     writeComments();
     writeThemePart();
     const std::string stylesXml = writeStyles();
@@ -191,7 +192,9 @@ core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
     zip.addText("docProps/core.xml", coreXml, xmlLevel);
     zip.addText("docProps/app.xml", appXml, xmlLevel);
     zip.addText("word/_rels/document.xml.rels", documentRelsOut.writeXml(), xmlLevel);
-    zip.addText("word/document.xml", documentXml, xmlLevel);
+    zip.addPieces("word/document.xml", xmlLevel, [&documentXml](const io::ZipWriter::PieceSink& sink) {
+        for (const std::string& piece : documentXml) sink(piece);
+    });
     zip.addText("word/styles.xml", stylesXml, xmlLevel);
     zip.addText("word/settings.xml", settingsXml, xmlLevel);
     for (const auto& part : parts) {
@@ -208,9 +211,12 @@ core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
 }
 
 core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter::ArchiveFinish& finish) {
+    const core::WorkStep step(messages::kDocxTooLarge);
     try {
         DocxWriter writer(document);
         return writer.writePackage(finish);
+    } catch (const core::WorkBudgetExceeded& refused) {
+        return core::fail(refused.what());
     } catch (const std::bad_alloc&) {
         return core::fail(std::string(messages::kOutOfMemoryOnDocx));
     } catch (const std::exception& e) {

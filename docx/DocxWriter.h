@@ -7,6 +7,7 @@
 // and build every part as text; there is no XML writer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -123,6 +124,9 @@ public:
     void writeNotes();                       // WriteNotes.cpp
     void collectAnchors();                   // WriteFields.cpp
     std::string writeDocumentXml();          // WriteBody.cpp
+    // The document part in three pieces (head, body, tail) whose concatenation is
+    // writeDocumentXml's text, so the body is never copied into a whole part.
+    std::array<std::string, 3> writeDocumentPieces(); // WriteBody.cpp
     void writeComments();                    // WriteNotes.cpp
     void writeThemePart();                   // WriteStyles.cpp
     std::string writeStyles();               // WriteStyles.cpp

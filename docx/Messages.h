@@ -35,6 +35,8 @@ inline constexpr std::string_view kDamagedDocx = "El archivo .docx está dañado
 
 inline constexpr std::string_view kCannotCreateDocx = "No se pudo crear el .docx";
 inline constexpr std::string_view kOutOfMemoryOnDocx = "No hay memoria suficiente para crear el .docx";
+// The command's work budget (core/WorkBudget.h) refused what the writer was about to hold.
+inline constexpr const char* kDocxTooLarge = "El .docx sería demasiado grande para crearlo";
 std::string cannotCreateDocx(std::string_view reason);
 
 // --- Import warnings: the package ----------------------------------------------------------

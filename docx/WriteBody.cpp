@@ -1,4 +1,6 @@
 // The document part: the body's blocks in order, section breaks and the final section.
+#include <algorithm>
+
 #include "core/WorkBudget.h"
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
@@ -28,51 +30,78 @@ std::string DocxWriter::emptyParagraphAfterTable(std::size_t index) const {
     return "<w:p/>";
 }
 
-std::string DocxWriter::writeDocumentXml() {
+namespace {
+
+// The body's text, whose room is charged before it grows: while the text moves to a larger
+// room, the old room and the new are both held. The room stays charged for the command, as the
+// text goes on into the package.
+class ChargedText {
+public:
+    void append(std::string_view piece)
+    {
+        if (text_.size() + piece.size() > text_.capacity()) {
+            const std::size_t room = std::max(text_.capacity() * 2, text_.size() + piece.size());
+            core::chargeWork(room);
+            text_.reserve(room);
+            core::releaseWork(charged_);
+            charged_ = text_.capacity();
+        }
+        text_ += piece;
+    }
+    std::string take() { return std::move(text_); }
+
+private:
+    std::string text_;
+    std::uint64_t charged_ = 0;
+};
+
+} // namespace
+
+std::array<std::string, 3> DocxWriter::writeDocumentPieces() {
     inMainDocument = true;
     currentRels = &documentRels;
-    std::string body;
+    ChargedText body;
     std::string currentSection;
     bool haveSection = false;
-    core::WorkCharge bodyText; // the room of `body` as it grows
     for (std::size_t index = 0; index < blocks.size(); ++index) {
-        if (body.capacity() > bodyText.bytes()) bodyText.add(body.capacity() - bodyText.bytes());
         const model::Block& block = blocks[index];
         if (!isBodyBlock(block)) continue;
         const std::string& sec = block.sec;
         if (haveSection && !sec.empty() && sec != currentSection)
-            body += "<w:p><w:pPr>" + writeSectionProperties(findSection(*this, currentSection)) + "</w:pPr></w:p>";
+            body.append("<w:p><w:pPr>" + writeSectionProperties(findSection(*this, currentSection)) + "</w:pPr></w:p>");
         if (!sec.empty()) {
             currentSection = sec;
             haveSection = true;
         }
         const std::string_view kind = blockKind(block);
         if (kind == "table") {
-            body += writeTable(block);
-            body += emptyParagraphAfterTable(index);
+            body.append(writeTable(block));
+            body.append(emptyParagraphAfterTable(index));
         } else if (kind == "smartart") {
-            body += writeSmartArt(block.extras["items"], 0);
+            body.append(writeSmartArt(block.extras["items"], 0));
         } else if (kind == "p") {
-            body += writeParagraph(block, "");
+            body.append(writeParagraph(block, ""));
         }
     }
     static const core::Json noSection = core::Json::emptyObject();
     const core::Json& first = json["sections"].at(0);
-    body += writeSectionProperties(haveSection ? findSection(*this, currentSection) : first.isObject() ? first : noSection);
+    body.append(writeSectionProperties(haveSection ? findSection(*this, currentSection) : first.isObject() ? first : noSection));
     inMainDocument = false;
 
-    core::chargeWork(body.size()); // the part's text, which outlives `body`
-    std::string out(xmlDeclaration);
-    out += "<w:document" + rootNamespaces() + ">";
+    std::string head(xmlDeclaration);
+    head += "<w:document" + rootNamespaces() + ">";
     const core::Json& pageColor = json["pageColor"];
     if (pageColor.isString()) {
         const std::string colour = wordColor(pageColor.stringRef());
-        if (colour != "auto") out += "<w:background w:color=\"" + colour + "\"/>";
+        if (colour != "auto") head += "<w:background w:color=\"" + colour + "\"/>";
     }
-    out += "<w:body>";
-    out += body;
-    out += "</w:body></w:document>";
-    return out;
+    head += "<w:body>";
+    return {std::move(head), body.take(), std::string("</w:body></w:document>")};
+}
+
+std::string DocxWriter::writeDocumentXml() {
+    const std::array<std::string, 3> pieces = writeDocumentPieces();
+    return pieces[0] + pieces[1] + pieces[2];
 }
 
 } // namespace nolvar::docx

@@ -1,6 +1,7 @@
 #include "io/HtmlWriter.h"
 
 #include "core/Unicode.h"
+#include "core/WorkBudget.h"
 #include "io/MediaSniff.h"
 #include "io/TextHelpers.h"
 
@@ -28,7 +29,10 @@ void HtmlWriter::appendImageHtml(const model::Inline& run, std::string& html) co
         if (const std::optional<ImageInfo> info = sniffImage(bytes)) {
             std::string& uri = cached->second;
             const std::string_view head = ";base64,";
-            uri.reserve(5 + info->mime.size() + head.size() + base64Size(bytes.size()));
+            // Kept for every later citation of the same picture, beside the page's copies.
+            const std::size_t room = 5 + info->mime.size() + head.size() + base64Size(bytes.size());
+            core::chargeWork(room);
+            uri.reserve(room);
             uri += "data:";
             uri += info->mime;
             uri += head;

@@ -2,6 +2,7 @@
 #include "io/HtmlWriter.h"
 
 #include "core/WorkBudget.h"
+#include "io/Base64.h"
 #include "io/Messages.h"
 #include "io/TextHelpers.h"
 #include "model/Section.h"
@@ -30,12 +31,18 @@ std::string styleSheet(const model::PageSetup& page, const std::string& backgrou
 }
 
 // Room for most pages at once: the page then never doubles through copies of itself, and the
-// part of the room that stays unwritten is never touched.
+// part of the room that stays unwritten is never touched. Every picture a run cites is a copy
+// of its bytes in Base64 in the page.
 std::size_t expectedPageBytes(const model::Document& document) {
     std::size_t bytes = 4096;
     for (const model::Block& block : document.blocks) {
-        bytes += 384 + block.id.size();
-        for (const model::Inline& run : block.runs) bytes += 64 + run.text.size() * 3;
+        bytes += 224 + block.id.size(); // a paragraph's element and its style, as written
+        for (const model::Inline& run : block.runs) {
+            bytes += 64 + run.text.size() * 3;
+            if (run.kind != model::InlineKind::Image) continue;
+            const auto item = document.media.find(run.rid);
+            if (item != document.media.end() && item->second.bytes) bytes += 256 + base64Size(item->second.bytes->size());
+        }
     }
     return bytes;
 }

@@ -68,6 +68,11 @@ inline constexpr std::string_view kOutOfMemoryOnSave = "No hay memoria suficient
 inline constexpr std::string_view kCannotCreatePackage = "No se pudo crear el documento de Nolvar";
 inline constexpr std::string_view kWebPageTooLarge =
     "La página web sería demasiado grande: sus imágenes pasan de 512 MiB";
+// Refusals of the command's work budget (core/WorkBudget.h) while a file is being made: each
+// names what would be too large.
+inline constexpr const char* kSavedDocumentTooLarge = "El documento sería demasiado grande para guardarlo";
+inline constexpr const char* kWebPageOverBudget = "La página web sería demasiado grande para crearla";
+inline constexpr const char* kReplacementTooLarge = "El resultado del reemplazo sería demasiado grande";
 std::string cannotCreateMediaFolder(std::string_view folder, std::string_view reason);
 
 // --- Writing a file ------------------------------------------------------------------------

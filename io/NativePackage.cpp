@@ -3,6 +3,7 @@
 #include "core/Unicode.h"
 #include "io/FileRead.h"
 #include "io/MediaSniff.h"
+#include "core/WorkBudget.h"
 #include "io/Messages.h"
 #include "io/TextHelpers.h"
 #include "io/ZipReader.h"
@@ -106,6 +107,8 @@ core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& docu
         auto archive = zip.finish();
         if (!archive) return core::fail(std::string(messages::kCannotCreatePackage));
         return std::move(*archive);
+    } catch (const core::WorkBudgetExceeded& refused) {
+        return core::fail(refused.what());
     } catch (const std::bad_alloc&) {
         return core::fail(std::string(messages::kOutOfMemoryOnSave));
     }

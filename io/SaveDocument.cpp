@@ -1,6 +1,7 @@
 #include "io/SaveDocument.h"
 
 #include "core/Unicode.h"
+#include "core/WorkBudget.h"
 #include "io/AtomicWrite.h"
 #include "io/HtmlExport.h"
 #include "io/Messages.h"
@@ -70,8 +71,12 @@ std::string plainTextFileBytes(std::u16string_view text) {
 
 core::Result<std::string> saveDocument(const model::Document& document,
                                        const std::filesystem::path& path, FileFormat format) {
+    const core::WorkStep step(format == FileFormat::Html ? messages::kWebPageOverBudget
+                                                         : messages::kSavedDocumentTooLarge);
     try {
         return save(document, path, format);
+    } catch (const core::WorkBudgetExceeded& refused) {
+        return core::fail(refused.what());
     } catch (const std::bad_alloc&) {
         return core::fail(std::string(messages::kOutOfMemoryOnSave));
     } catch (const std::exception& error) {

@@ -50,7 +50,6 @@ void ParagraphLayouter::collectItems()
     singleSpaceWidths.resize(runs.size());
     for (const auto& run : runs) {
         runFormats.push_back(resolver->sharedCharFormat(*block, &run));
-        chargeSharedFormat(runFormats.back());
     }
 
     // Counted first, so the items take their memory once.

@@ -29,8 +29,9 @@ std::uint64_t formatBytes(const model::CharFormat& format)
 
 std::uint64_t lineBytes(const LayoutLine& line)
 {
-    // The line itself lives in a vector grown by doubling: half as much again on average.
-    std::uint64_t bytes = sizeof(LayoutLine) * 3 / 2 + textBytes(line.blockId) + kOverhead;
+    // The line itself lives in a list: a paragraph's measured lines are trimmed to their number
+    // once it is done, a page's copies grow by doubling; a quarter more on average.
+    std::uint64_t bytes = sizeof(LayoutLine) * 5 / 4 + textBytes(line.blockId) + kOverhead;
     bytes += line.fragments.capacity() * sizeof(LineFragment) + kOverhead;
     // Texts and formats are shared with the paragraph's runs, which the layout charged once;
     // only pictures' names are the fragment's own.
@@ -39,11 +40,6 @@ std::uint64_t lineBytes(const LayoutLine& line)
     bytes += line.objects.capacity() * sizeof(AnchoredObject);
     if (line.label) bytes += textBytes(line.label->text) + formatBytes(line.label->format);
     return bytes;
-}
-
-std::uint64_t sharedFormatBytes(const model::CharFormat& format)
-{
-    return sizeof(model::CharFormat) + 2 * kOverhead + formatBytes(format);
 }
 
 std::uint64_t paragraphWorkBytes(const model::Block& block)

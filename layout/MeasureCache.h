@@ -26,7 +26,7 @@ struct CachedBlockLayout {
 };
 
 // A cache entry in its hash map: the node, the key and the value (its contents apart).
-inline constexpr std::uint64_t kCachedBlockBytes = sizeof(CachedBlockLayout) + 96;
+inline constexpr std::uint64_t kCachedBlockBytes = sizeof(CachedBlockLayout) + 64;
 
 // Widths within this of the cached one reuse the entry.
 inline constexpr double kMeasureReuseTolerance = 0.01;

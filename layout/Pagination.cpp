@@ -364,7 +364,9 @@ private:
                 page().body.push_back({block.id, {}, false});
                 blockOpen = true;
             }
-            chargeLine(*cached);
+            // A line taken from the measured ones keeps its fragments: only its place is new.
+            if (e_.pagesTakeLines && lines == &measured) core::chargeWork(kLineSlotBytes);
+            else chargeLine(*cached);
             std::vector<LayoutLine>& placedLines = page().body.back().lines;
             LayoutLine& line = e_.pagesTakeLines && lines == &measured
                                    ? placedLines.emplace_back(std::move(measured[i]))
@@ -780,8 +782,9 @@ private:
             merged.cell.rowSpan = carried.lastRow - rowIndex + 1;
             merged.top = top;
             for (PageBlock& block : carried.blocks) {
+                // Lines taken off the page before the break were charged when first placed;
+                // they move here whole, leaving their place there.
                 for (LayoutLine& line : block.lines) {
-                    chargeLine(line);
                     line.y += y_ + carried.padding;
                     line.shiftX(dx);
                 }

@@ -74,7 +74,6 @@ ParagraphLayouter::ParagraphLayouter(const model::Block& b, double givenWidth, M
     }
     std::sort(tabStops.begin(), tabStops.end());
     paragraphFormat = resolver->sharedCharFormat(b, nullptr);
-    chargeSharedFormat(paragraphFormat);
 }
 
 LineBox ParagraphLayouter::lineBox(int index) const

@@ -1,5 +1,6 @@
 #include "media/DecodedImage.h"
 
+#include "core/WorkBudget.h"
 #include "media/PixelReuse.h"
 
 #include <new>
@@ -12,10 +13,23 @@ bool imageSizeAllowed(std::int64_t width, std::int64_t height) noexcept
         && width * height <= maxDecodedImagePixels;
 }
 
+namespace {
+
+// Charged before the pixels are taken; the caller that keeps the picture takes the charge over
+// (render's image cache), and one that lets it go gives it back.
+int chargedPixels(bool hasAlpha, int width, int height)
+{
+    core::chargeWork(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * (hasAlpha ? 4 : 3));
+    return width;
+}
+
+} // namespace
+
 DecodedImage::DecodedImage(bool hasAlpha, int width, int height, bool clear)
     // The software layout that the decoders write: B, G, R (, A) per pixel. Large pictures may
     // take the pixel memory of one let go before them.
-    : image_(makePixelImage(hasAlpha ? juce::Image::ARGB : juce::Image::RGB, width, height, clear)),
+    : image_(makePixelImage(hasAlpha ? juce::Image::ARGB : juce::Image::RGB,
+                            chargedPixels(hasAlpha, width, height), height, clear)),
       argb_(hasAlpha)
 {
     // JUCE's pixel storage does not throw when its allocation fails; it leaves a null pointer.

@@ -23,8 +23,10 @@ bool imageSizeAllowed(std::int64_t width, std::int64_t height) noexcept;
 class DecodedImage {
 public:
     // ARGB (premultiplied) when hasAlpha, RGB otherwise; the property "originalImageHadAlpha"
-    // tells which. Throws std::bad_alloc when the pixel memory cannot be had. The size must
-    // already have passed imageSizeAllowed.
+    // tells which. Charges the pixels against the command's work budget (core/WorkBudget.h)
+    // before taking them, for whoever keeps the picture to hold or give back; throws
+    // core::WorkBudgetExceeded past the budget, std::bad_alloc when the pixel memory cannot be
+    // had. The size must already have passed imageSizeAllowed.
     DecodedImage(bool hasAlpha, int width, int height, bool clear);
 
     bool hasAlpha() const noexcept { return argb_; }

@@ -1,5 +1,7 @@
 #include "model/FormatResolver.h"
 
+#include "core/WorkBudget.h"
+
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -104,6 +106,9 @@ std::shared_ptr<const Format> FormatResolver::remembered(Memo& memo, const Resol
 {
     const Probe probe{&style, &own, mix(std::hash<const void*>{}(&style), jsonIdenticalHash(own))};
     if (const auto hit = memo.find(probe); hit != memo.end()) return hit->second;
+    // Charged once here, where the one value every run of the same pair shares is made: the
+    // value, its strings, its key and the memo's node.
+    core::chargeWork(sizeof(Format) + sizeof(Key) + 256);
     auto format = std::make_shared<const Format>(make(style, own));
     memo.emplace(Key{&style, own, probe.hash}, format);
     return format;

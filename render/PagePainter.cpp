@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/WorkBudget.h"
 #include "media/ImageDecode.h"
 #include "render/GraphicsCanvas.h"
 #include "render/PageRenderer.h"
@@ -17,20 +18,82 @@ std::uint64_t pixelsOf(const juce::Image& image)
     return image.isValid() ? static_cast<std::uint64_t>(image.getWidth()) * static_cast<std::uint64_t>(image.getHeight()) : 0;
 }
 
-// Drops the oldest entries other than `keep` until the cache holds no more than its cap.
+// What a decoded picture holds: its pixels at the bytes its format takes each.
+std::uint64_t bytesOf(const juce::Image& image)
+{
+    return pixelsOf(image) * (image.isValid() && image.getFormat() == juce::Image::RGB ? 3 : 4);
+}
+
+// Drops the oldest entry other than `keep`; false when there is none.
+bool dropOldest(ImageCache& cache, const std::string& keep)
+{
+    auto oldest = cache.entries.end();
+    for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
+        if (it->first != keep && (oldest == cache.entries.end() || it->second.age < oldest->second.age)) oldest = it;
+    if (oldest == cache.entries.end()) return false;
+    dropImage(cache, oldest);
+    return true;
+}
+
+// Outside a command, drops the oldest entries other than `keep` until the cache holds no more
+// than its cap.
 void trim(ImageCache& cache, const std::string& keep)
 {
-    while (cache.pixels > cache.pixelCap) {
-        auto oldest = cache.entries.end();
-        for (auto it = cache.entries.begin(); it != cache.entries.end(); ++it)
-            if (it->first != keep && (oldest == cache.entries.end() || it->second.age < oldest->second.age)) oldest = it;
-        if (oldest == cache.entries.end()) return;
-        cache.pixels -= pixelsOf(oldest->second.image);
-        cache.entries.erase(oldest);
+    if (core::workBudget() != 0) return;
+    while (cache.pixels > cache.pixelCap)
+        if (!dropOldest(cache, keep)) return;
+}
+
+// Decodes `bytes`, making room in the cache while the budget refuses the picture's pixels;
+// throws core::WorkBudgetExceeded when the picture does not fit even alone. The decoders
+// charge the pixels they take; that charge is handed back here, for the entry to hold its own.
+juce::Image decodeWithinBudget(ImageCache& cache, const std::string& keep, const std::vector<std::uint8_t>& bytes)
+{
+    for (;;) {
+        const std::uint64_t before = core::workCharged();
+        const auto giveBack = [before] {
+            const std::uint64_t now = core::workCharged();
+            if (now > before) core::releaseWork(now - before);
+        };
+        try {
+            juce::Image image = media::decodeMediaImage(bytes);
+            giveBack();
+            return image;
+        } catch (const core::WorkBudgetExceeded&) {
+            giveBack();
+            if (!dropOldest(cache, keep)) throw;
+        }
+    }
+}
+
+// Charges the entry's pixels, making room in the cache while the budget refuses them.
+void chargeEntry(ImageCache& cache, const std::string& keep, ImageCacheEntry& entry)
+{
+    const std::uint64_t bytes = bytesOf(entry.image);
+    for (;;) {
+        try {
+            core::chargeWork(bytes);
+            entry.charged = bytes;
+            return;
+        } catch (const core::WorkBudgetExceeded&) {
+            if (!dropOldest(cache, keep)) throw;
+        }
     }
 }
 
 } // namespace
+
+ImageCache::~ImageCache()
+{
+    for (const auto& [name, entry] : entries) core::releaseWork(entry.charged);
+}
+
+void dropImage(ImageCache& cache, std::map<std::string, ImageCacheEntry>::iterator entry)
+{
+    cache.pixels -= pixelsOf(entry->second.image);
+    core::releaseWork(entry->second.charged);
+    cache.entries.erase(entry);
+}
 
 const juce::Image* resolveImage(ImageCache& cache, const model::Document& document, const std::string& mediaId)
 {
@@ -39,12 +102,13 @@ const juce::Image* resolveImage(ImageCache& cache, const model::Document& docume
     const std::vector<std::uint8_t>* source = item->second.bytes.get();
     auto found = cache.entries.find(mediaId);
     if (found == cache.entries.end() || found->second.source != source) {
-        juce::Image image = media::decodeMediaImage(*source);
+        if (found != cache.entries.end()) dropImage(cache, found);
+        juce::Image image = decodeWithinBudget(cache, mediaId, *source);
         ++cache.decodes;
-        if (found == cache.entries.end()) found = cache.entries.emplace(mediaId, ImageCacheEntry{}).first;
-        cache.pixels -= pixelsOf(found->second.image);
-        found->second = ImageCacheEntry{source, std::move(image), ++cache.clock};
-        cache.pixels += pixelsOf(found->second.image);
+        ImageCacheEntry entry{source, std::move(image), ++cache.clock, 0};
+        chargeEntry(cache, mediaId, entry);
+        cache.pixels += pixelsOf(entry.image);
+        found = cache.entries.emplace(mediaId, std::move(entry)).first;
         trim(cache, mediaId);
     }
     return found->second.image.isValid() ? &found->second.image : nullptr;

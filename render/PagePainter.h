@@ -2,9 +2,13 @@
 // is given and an image cache of its own; ImageCache/resolveImage decode each media file once
 // per cache (the PDF export keeps its own cache and calls the same resolveImage).
 //
-// The cache holds at most `pixelCap` decoded pixels: a lookup that pushes it past the cap
-// drops the oldest other entries, so a pointer from resolveImage is valid only until the next
-// lookup on the same cache (or until the cache goes).
+// Decoded pictures are charged against the command's work budget (core/WorkBudget.h) before
+// their pixels are taken, and given back when they leave the cache. Inside a command the
+// budget is the cache's bound: an entry leaves only when a new picture would not fit beside
+// it, so a page's pictures are decoded once each while they fit together. Outside any command
+// the cache holds at most `pixelCap` decoded pixels. Either way a lookup may drop the oldest
+// other entries, so a pointer from resolveImage is valid only until the next lookup on the
+// same cache (or until the cache goes).
 #pragma once
 
 #include <cstdint>
@@ -29,10 +33,14 @@ struct ImageCacheEntry {
     const std::vector<std::uint8_t>* source = nullptr; // identity only, never read through
     juce::Image image;                                 // null when the bytes do not decode
     std::uint64_t age = 0;                             // insertion order
+    std::uint64_t charged = 0;                         // the work charged for its pixels
 };
 
 struct ImageCache {
     explicit ImageCache(std::uint64_t pixelCap = kImageCachePixelCap) : pixelCap(pixelCap) {}
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
 
     std::map<std::string, ImageCacheEntry> entries;
     std::uint64_t pixelCap;
@@ -44,6 +52,8 @@ struct ImageCache {
 // The decoded image of the document's media item `mediaId`, or null (no such item, no bytes,
 // bytes that do not decode; a failed decode is remembered too).
 const juce::Image* resolveImage(ImageCache& cache, const model::Document& document, const std::string& mediaId);
+// Takes the entry out of the cache, with its pixels and their charge.
+void dropImage(ImageCache& cache, std::map<std::string, ImageCacheEntry>::iterator entry);
 
 class PagePainter {
 public:

@@ -95,8 +95,12 @@ std::string pdfLanguageTag(const std::string& locale)
     return tag.empty() ? "es-ES" : tag;
 }
 
-core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& document,
-                                                       const layout::LayoutEngine& engine, const PdfOptions& options)
+namespace {
+
+// Paints the selected pages into `writer`'s objects; answers the number of the file's
+// information dictionary. The pictures passed through stay in the document's media.
+core::Result<int> buildPdf(const model::Document& document, const layout::LayoutEngine& engine,
+                           const PdfOptions& options, PdfWriter& writer)
 {
     const std::vector<layout::Page>& pages = engine.pages();
     if (pages.empty()) return core::fail(std::string(messages::kNoPagesToExport));
@@ -112,7 +116,6 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
         }
     }
 
-    PdfWriter writer(options.compress);
     writer.newObject(); // kCatalog
     writer.newObject(); // kPageTree
     writer.newObject(); // kResources
@@ -139,8 +142,7 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
             return;
         const juce::Image& image = entry->second.image;
         written.emplace(entry->second.source, sizeOnlyImage(image.getWidth(), image.getHeight()));
-        cache.pixels -= static_cast<std::uint64_t>(image.getWidth()) * static_cast<std::uint64_t>(image.getHeight());
-        cache.entries.erase(entry);
+        dropImage(cache, entry);
     };
     const ImageResolver lookup = [&](const std::string& name) -> const juce::Image* {
         releasePrevious();
@@ -155,7 +157,6 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
     paint.scale = options.paintScale;
 
     std::string kids;
-    std::uint64_t stored = 0;
     for (const std::size_t index : selection) {
         const layout::Page& page = pages[index];
         detail::PdfCanvas canvas(&resources, page.height, static_cast<float>(options.paintScale));
@@ -170,7 +171,6 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
             content = writer.addStream({}, canvas.content, {}, kContentLevel);
         }
         // What the file keeps of the page; the canvas and its stream go with the page.
-        stored += writer.body(content).size() + kPageObjectBytes;
         core::chargeWork(writer.body(content).size() + kPageObjectBytes);
         const int pageObject = writer.addObject(
             "<< /Type /Page /Parent " + std::to_string(kPageTree) + " 0 R /MediaBox [0 0 " +
@@ -188,24 +188,39 @@ core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& do
     writer.setObject(kCatalog, "<< /Type /Catalog /Pages " + std::to_string(kPageTree) + " 0 R /Lang (" +
                                    pdfLanguageTag(document.locale) +
                                    ") /ViewerPreferences << /DisplayDocTitle true >> >>");
-    const int info = writer.addObject(infoDictionary(document, options));
+    return writer.addObject(infoDictionary(document, options));
+}
 
-    // The file is made as text and then copied into its bytes.
-    core::chargeWork(2 * stored);
+} // namespace
+
+core::Result<std::vector<std::uint8_t>> exportPdfBytes(const model::Document& document,
+                                                       const layout::LayoutEngine& engine, const PdfOptions& options)
+{
+    const core::WorkStep step(messages::kPdfTooLarge);
+    PdfWriter writer(options.compress);
+    const auto info = buildPdf(document, engine, options, writer);
+    if (!info.ok()) return core::fail(info.error());
+    // The whole file in one buffer, pictures included.
+    core::chargeWork(writer.fileSize(kCatalog, info.value()));
     PhaseClock clock(phase(options, &PdfTimings::serialise));
-    return writer.serialize(kCatalog, info);
+    return writer.serialize(kCatalog, info.value());
 }
 
 core::Result<std::string> writePdfFile(const model::Document& document, const layout::LayoutEngine& engine,
                                        const std::filesystem::path& path, const PdfOptions& options)
 {
-    auto bytes = exportPdfBytes(document, engine, options);
-    if (!bytes.ok()) return core::fail(bytes.error());
+    const core::WorkStep step(messages::kPdfTooLarge);
+    PdfWriter writer(options.compress);
+    const auto info = buildPdf(document, engine, options, writer);
+    if (!info.ok()) return core::fail(info.error());
 
     // Atomic, unlike writing in place: a failed or interrupted write must not cost the user the
-    // PDF that was there before.
+    // PDF that was there before. The file goes out in pieces as it is serialised, so it is
+    // never held whole beside its objects.
     PhaseClock clock(phase(options, &PdfTimings::write));
-    const auto written = io::writeFileAtomically(path, std::span<const std::uint8_t>(bytes.value()));
+    const auto written = io::writeFileAtomically(path, [&](const io::PieceSink& sink) {
+        writer.serialize(kCatalog, info.value(), sink);
+    });
     if (!written.ok()) return core::fail(written.error());
     return std::string();
 }

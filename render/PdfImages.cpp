@@ -79,9 +79,10 @@ std::string PdfResources::addImage(const juce::Image& image, const model::MediaI
     if (const auto frame = bytes ? jpegPassThroughFrame(*bytes) : std::nullopt) {
         number = writer_->newObject();
         const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-        writer_->setStream(number,
-                           imageEntries(frame->width, frame->height, frame->components == 1 ? "/DeviceGray" : "/DeviceRGB"),
-                           data, "/DCTDecode");
+        // The document's own bytes go into the file as it is written, never copied here.
+        writer_->setStreamOf(number,
+                             imageEntries(frame->width, frame->height, frame->components == 1 ? "/DeviceGray" : "/DeviceRGB"),
+                             data, "/DCTDecode");
     } else {
         number = addRasterImage(image);
     }

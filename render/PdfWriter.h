@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +50,17 @@ public:
     void appendStream(std::string_view piece);
     int finishStream(const std::string& dictionary);
 
+    // A stream whose data, already encoded with `filter` (a picture's JPEG bytes passed
+    // through), stays where it is: the writer keeps a view of it, which must live until the
+    // file is serialised, and never a copy. The file is the same as with setStream.
+    void setStreamOf(int number, const std::string& dictionary, std::string_view data, std::string_view filter);
+
+    // The file, whole, or handed to `sink` in pieces in file order (the bytes of a stream
+    // given by setStreamOf come straight from its data).
     std::vector<std::uint8_t> serialize(int rootNumber, int infoNumber) const;
+    void serialize(int rootNumber, int infoNumber, const std::function<void(std::string_view)>& sink) const;
+    // The bytes serialize gives, counted without making them.
+    std::uint64_t fileSize(int rootNumber, int infoNumber) const;
 
     int objectCount() const { return static_cast<int>(objects_.size()); }
     // The stored body of object `number`; empty while it is only reserved.
@@ -59,6 +71,9 @@ private:
 
     bool compress_;
     std::vector<std::string> objects_; // object n at index n - 1; empty = reserved, written as null
+    // The data of the streams set with setStreamOf, by object number: the object's body is
+    // its dictionary up to "stream\n", then this data, then "\nendstream".
+    std::map<int, std::string_view> outside_;
     core::Deflater deflater_{core::Deflater::Format::Zlib}; // one stream for every stream object
     // The stream being given in pieces: its data as given until it is long enough to compress
     // (or all of it when the writer does not compress), then its compressed bytes. Both keep

@@ -105,7 +105,7 @@ TEST(FindBudgetRun, ALongReplacementIsLinearInTheResult)
     const Measured refused =
         runMeasured(dir.path(), {"find", dir.file("more.txt"), "a", "--replace", zs, "--out", dir.file("refused.txt")}, 60);
     EXPECT_EQ(refused.code, 1);
-    EXPECT_EQ(refused.err, "error: El documento es demasiado grande para abrirlo\n");
+    EXPECT_EQ(refused.err, "error: El resultado del reemplazo sería demasiado grande\n");
     EXPECT_EQ(refused.out, "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("refused.txt")));
     expectWithinBounds(refused);

@@ -70,8 +70,12 @@ struct HeavyCase {
 // The refusal of the reader, of the layout and painters, or the writer's own sentence.
 bool refusedForSize(const std::string& err) {
     for (const char* sentence : {"El documento es demasiado grande para abrirlo",
-                                 "No hay memoria suficiente para guardar el documento",
-                                 "No hay memoria suficiente para crear el .docx"})
+                                 "El documento es demasiado grande para componer sus páginas",
+                                 "El PDF sería demasiado grande para crearlo",
+                                 "La imagen de la página sería demasiado grande para crearla",
+                                 "El .docx sería demasiado grande para crearlo",
+                                 "La página web sería demasiado grande para crearla",
+                                 "El documento sería demasiado grande para guardarlo"})
         if (err.find(sentence) != std::string::npos) return true;
     return false;
 }

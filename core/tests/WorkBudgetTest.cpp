@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace nolvar::core {
 namespace {
 
@@ -18,8 +20,46 @@ TEST(WorkBudget, ChargesPastTheBudgetAreRefusedAndAddNothing) {
     EXPECT_THROW(chargeWork(UINT64_MAX), WorkBudgetExceeded);
 }
 
-TEST(WorkBudget, RefusalSaysTheDocumentIsTooLarge) {
-    EXPECT_STREQ(WorkBudgetExceeded().what(), "El documento es demasiado grande para abrirlo");
+// Outside any step the refusal is the open's; inside, the innermost step's, and leaving a step
+// puts back the one around it.
+TEST(WorkBudget, RefusalNamesTheStepItHappensIn) {
+    const WorkScope scope(100);
+    const auto refusal = [] {
+        try {
+            chargeWork(1000);
+        } catch (const WorkBudgetExceeded& refused) {
+            return std::string(refused.what());
+        }
+        return std::string("not refused");
+    };
+    EXPECT_EQ(refusal(), "El documento es demasiado grande para abrirlo");
+    {
+        const WorkStep pdf("El PDF sería demasiado grande para crearlo");
+        EXPECT_EQ(refusal(), "El PDF sería demasiado grande para crearlo");
+        {
+            const WorkStep image("La imagen de la página sería demasiado grande para crearla");
+            EXPECT_EQ(refusal(), "La imagen de la página sería demasiado grande para crearla");
+        }
+        EXPECT_EQ(refusal(), "El PDF sería demasiado grande para crearlo");
+    }
+    EXPECT_EQ(refusal(), "El documento es demasiado grande para abrirlo");
+}
+
+// The highest tally a scope reached stays after what was charged is given back, and a new
+// scope starts its own.
+TEST(WorkBudget, PeakIsTheHighestTallyOfTheScope) {
+    const WorkScope outer(1000);
+    chargeWork(600);
+    releaseWork(500);
+    chargeWork(300);
+    EXPECT_EQ(workCharged(), 400u);
+    EXPECT_EQ(workPeak(), 600u);
+    {
+        const WorkScope inner(1000);
+        EXPECT_EQ(workPeak(), 0u);
+        chargeWork(50);
+    }
+    EXPECT_EQ(workPeak(), 600u);
 }
 
 TEST(WorkBudget, OutsideAScopeNothingIsCountedOrRefused) {

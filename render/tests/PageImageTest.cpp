@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/WorkBudget.h"
 #include "core/Json.h"
 #include "render/GraphicsCanvas.h"
 #include "render/PagePainter.h"
@@ -272,6 +273,40 @@ TEST(ImageCache, DecodesOncePerBytesAndStaysUnderItsCap)
     // One image bigger than the cap is still served.
     render::ImageCache tiny(10);
     EXPECT_NE(render::resolveImage(tiny, document, "c"), nullptr);
+}
+
+// Inside a command the budget bounds the cache, not its pixel cap: pictures used in turn past
+// the cap are decoded once each while they fit the budget together, their pixels are charged
+// while they are held, and a picture that does not fit beside the others makes room by
+// dropping the oldest.
+TEST(ImageCache, InsideACommandTheBudgetDecidesWhatStays)
+{
+    model::Document document;
+    for (const char* name : {"a", "b", "c"})
+        document.media[name].bytes =
+            std::make_shared<std::vector<std::uint8_t>>(solidPngBytes(100, 100, juce::Colours::green));
+    const std::uint64_t picture = 100 * 100 * 3; // RGB
+    {
+        const core::WorkScope command(10 * picture);
+        render::ImageCache cache(15000); // past the cap after one picture and a half
+        for (int round = 0; round < 3; ++round)
+            for (const char* name : {"a", "b", "c"}) ASSERT_NE(render::resolveImage(cache, document, name), nullptr);
+        EXPECT_EQ(cache.decodes, 3u);
+        EXPECT_EQ(core::workCharged(), 3 * picture);
+    }
+    {
+        const core::WorkScope command(2 * picture + picture / 2);
+        render::ImageCache cache;
+        for (const char* name : {"a", "b", "c"}) ASSERT_NE(render::resolveImage(cache, document, name), nullptr);
+        EXPECT_EQ(cache.entries.count("a"), 0u);
+        EXPECT_EQ(core::workCharged(), 2 * picture);
+    }
+    {
+        const core::WorkScope command(picture / 2);
+        render::ImageCache cache;
+        EXPECT_THROW(render::resolveImage(cache, document, "a"), core::WorkBudgetExceeded);
+        EXPECT_EQ(core::workCharged(), 0u);
+    }
 }
 
 // ---- Hostile pages, each in a child process ----

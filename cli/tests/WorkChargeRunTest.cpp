@@ -1,0 +1,303 @@
+// The work budget against the memory it stands for, through the built binary: what a run's
+// charges add up to at their highest (NOLVAR_CLI_WORK_REPORT) is set beside the peak the
+// kernel measured, documents that fit are written, and a refusal names the step whose work
+// would be too large (NOLVAR_CLI_WORK_BUDGET gives a small document a small budget).
+#include "testing/MeasuredRun.h"
+#include "testing/Scratch.h"
+#include "testing/ZipBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nolvar::test {
+namespace {
+
+// Sets an environment variable for the runs made while it lives.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
+    ~ScopedEnvironment() { ::unsetenv(name_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+};
+
+// The highest tally the run reported, in bytes; 0 when it reported none.
+std::uint64_t chargedAtMost(const Measured& run) {
+    const std::string key = "work charged at most: ";
+    const std::size_t at = run.err.find(key);
+    return at == std::string::npos ? 0 : std::strtoull(run.err.c_str() + at + key.size(), nullptr, 10);
+}
+
+Measured runReporting(const std::filesystem::path& folder, const std::vector<std::string>& args) {
+    const ScopedEnvironment report("NOLVAR_CLI_WORK_REPORT", "1");
+    return runMeasured(folder, args);
+}
+
+std::string repeated(std::string_view piece, std::size_t count) {
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) out += piece;
+    return out;
+}
+
+// Paragraphs of `words` ordinary words each, some 8.3 bytes a word.
+std::string ordinaryText(int paragraphs, int words) {
+    static const char* const vocabulary[] = {"informe", "documentación", "contiene", "una", "tabla", "canción",
+                                             "administración", "memoria", "extraordinariamente", "palabra"};
+    std::string text;
+    text.reserve(static_cast<std::size_t>(paragraphs) * static_cast<std::size_t>(words) * 9);
+    unsigned next = 1;
+    for (int p = 0; p < paragraphs; ++p) {
+        for (int w = 0; w < words; ++w) {
+            next = next * 1103515245u + 12345u;
+            if (w) text += ' ';
+            text += vocabulary[(next >> 16) % 10];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string wordDocument(const std::string& body) {
+    ZipBuilder zip;
+    zip.text("[Content_Types].xml",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+             R"(<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" )"
+             R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)",
+             9);
+    zip.text("_rels/.rels",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+             R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+             R"(Target="word/document.xml"/></Relationships>)",
+             9);
+    zip.text("word/document.xml",
+             R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" +
+                 body + "</w:body></w:document>",
+             9);
+    return zip.finishText();
+}
+
+// A table whose first cell is merged down over `rows` rows and holds a long text, so its
+// lines go on over the page breaks the rows beside it make.
+std::string mergedCellDocument(int rows) {
+    std::string words;
+    for (int i = 0; i < 60000; ++i) words += (i ? " palabra" : "palabra") + std::to_string(i);
+    std::string body = R"(<w:tbl><w:tblGrid><w:gridCol w:w="4000"/><w:gridCol w:w="4000"/></w:tblGrid>)";
+    for (int i = 0; i < rows; ++i) {
+        body += "<w:tr><w:tc><w:tcPr><w:vMerge";
+        body += i == 0 ? R"( w:val="restart"/></w:tcPr><w:p><w:r><w:t>)" + words + "</w:t></w:r></w:p>"
+                       : std::string("/></w:tcPr><w:p/>");
+        body += "</w:tc><w:tc><w:p><w:r><w:t>fila " + std::to_string(i) + "</w:t></w:r></w:p></w:tc></w:tr>";
+    }
+    return wordDocument(body + "</w:tbl><w:p/>");
+}
+
+// A JPEG of 16 x 16 pixels whose application segments pad it to about `size` bytes: cheap to
+// decode, and as large as a photograph wherever its bytes are copied whole.
+std::string paddedJpeg(std::size_t size, int seed) {
+    juce::Image image(juce::Image::RGB, 16, 16, true);
+    image.clear(image.getBounds(), juce::Colour(static_cast<juce::uint32>(0xff000000u | (seed * 7919u))));
+    juce::MemoryOutputStream out;
+    juce::JPEGImageFormat jpeg;
+    jpeg.writeImageToStream(image, out);
+    const std::string plain(static_cast<const char*>(out.getData()), out.getDataSize());
+    std::string padded = plain.substr(0, 2);
+    const std::string segment = std::string("\xFF\xEF\xFF\xFF", 4) + std::string(65533, static_cast<char>(seed));
+    while (padded.size() + segment.size() + plain.size() <= size) padded += segment;
+    return padded + plain.substr(2);
+}
+
+// A native package whose one paragraph cites each picture `citations` times.
+std::string albumPackage(const std::vector<std::pair<std::string, std::string>>& pictures, int citations,
+                         int twips) {
+    std::string runs;
+    for (int c = 0; c < citations; ++c)
+        for (const auto& [name, bytes] : pictures)
+            runs += std::string(runs.empty() ? "" : ",") + R"({"t": "image", "rid": ")" + name + R"(", "w": )" +
+                    std::to_string(twips) + R"(, "h": )" + std::to_string(twips) + "}";
+    ZipBuilder zip;
+    zip.text("mimetype", "application/x-nolvar", 0);
+    zip.text("document.json", R"({"version": 1, "body": [{"t": "p", "id": "b1", "runs": [)" + runs + "]}]}");
+    for (const auto& [name, bytes] : pictures) zip.text("media/" + name, bytes, 1);
+    return zip.finishText();
+}
+
+std::vector<std::pair<std::string, std::string>> paddedJpegs(int count, std::size_t size) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < count; ++i) out.emplace_back("p" + std::to_string(i) + ".jpg", paddedJpeg(size, i + 1));
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> translucentPngs(int count, int width, int height) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (int i = 0; i < count; ++i) {
+        // Half transparent: decoded with an alpha channel, four bytes a pixel.
+        juce::Image image(juce::Image::ARGB, width, height, false);
+        image.clear(image.getBounds(), juce::Colour(0x80102030u + static_cast<juce::uint32>(i) * 0x0a0b0cu));
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream(image, png);
+        out.emplace_back("s" + std::to_string(i) + ".png",
+                         std::string(static_cast<const char*>(png.getData()), png.getDataSize()));
+    }
+    return out;
+}
+
+struct WrittenCase {
+    const char* name;
+    std::string input; // the file's name
+    std::function<std::string()> bytes; // made when its turn comes: the child's peak starts at this process's size
+    std::string output;
+};
+
+// Each document is written, within 30 s of CPU and 1 GiB, and its charges stand for the
+// memory the run measured: the peak within twice the charge, the charge within twice the peak.
+void expectWrittenAsCharged(const std::vector<WrittenCase>& cases) {
+    ScratchFolder folder;
+    for (const WrittenCase& written : cases) {
+        SCOPED_TRACE(std::string(written.name) + ": " + written.input + " -> " + written.output);
+        writeFile(folder / written.input, written.bytes());
+        const Measured run = runReporting(folder.path(), {"convert", written.input, written.output});
+        std::filesystem::remove(folder / written.input);
+        expectWithinBounds(run);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(folder / written.output));
+        std::filesystem::remove(folder / written.output);
+        const std::uint64_t charged = chargedAtMost(run);
+        const std::uint64_t peak = static_cast<std::uint64_t>(run.peakKiB) * 1024;
+        EXPECT_LE(peak, 2 * charged) << "charged " << charged / 1048576 << " MiB, peak " << peak / 1048576 << " MiB";
+        EXPECT_LE(charged, 2 * peak) << "charged " << charged / 1048576 << " MiB, peak " << peak / 1048576 << " MiB";
+    }
+}
+
+TEST(WorkChargeRun, ChargesStandForTheMemoryTheyMeasure) {
+    expectWrittenAsCharged({
+        {"short lines", "lines.txt", [] { return repeated("a\n", 500000); }, "out.pdf"},
+        {"many pages", "pages.txt", [] { return ordinaryText(3000, 400); }, "out.pdf"},
+        {"a cell merged down 5,000 rows", "merged.docx", [] { return mergedCellDocument(5000); }, "out.pdf"},
+        {"photographs passed through", "album.nolvar",
+         [] { return albumPackage(paddedJpegs(80, 5u << 20), 1, 2880); }, "out.pdf"},
+        {"one picture cited 50 times", "cited.nolvar",
+         [] { return albumPackage(paddedJpegs(1, 9800u << 10), 50, 1440); }, "out.html"},
+        {"large pictures on one page", "photos.nolvar",
+         [] { return albumPackage(translucentPngs(24, 4000, 3000), 1, 720); }, "out.png"},
+    });
+}
+
+// Documents that fit in the budget are written: the refusals came from charges several times
+// what the work holds.
+TEST(WorkChargeRun, LongDocumentsThatFitAreWritten) {
+    ScratchFolder folder;
+    const struct {
+        const char* input;
+        std::string bytes;
+        const char* output;
+    } cases[] = {
+        {"pages.txt", ordinaryText(11300, 400), "out.pdf"}, // some 11,200 pages
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.input) + " -> " + c.output);
+        writeFile(folder / c.input, c.bytes);
+        const Measured run = runMeasured(folder.path(), {"convert", c.input, c.output});
+        expectWithinBounds(run);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(std::filesystem::exists(folder / c.output));
+        std::filesystem::remove(folder / c.output);
+    }
+}
+
+// What the Word writer holds is charged before it grows: a body too large for the budget is
+// refused before the run passes its bound, with the writer's own sentence.
+TEST(WorkChargeRun, WordExportOfManyShortParagraphsStaysWithinItsBound) {
+    ScratchFolder folder;
+    const struct {
+        const char* input;
+        std::string bytes;
+    } cases[] = {
+        {"letters.txt", repeated("a\n", 1450000)},
+        {"ends.txt", std::string(2600 * 1024, '\n')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        writeFile(folder / c.input, c.bytes);
+        const Measured run = runMeasured(folder.path(), {"convert", c.input, "out.docx"});
+        expectWithinBounds(run);
+        if (run.code == 0) {
+            EXPECT_TRUE(std::filesystem::exists(folder / "out.docx"));
+        } else {
+            EXPECT_NE(run.err.find("El .docx sería demasiado grande para crearlo"), std::string::npos) << run.err;
+            EXPECT_FALSE(std::filesystem::exists(folder / "out.docx"));
+        }
+        std::filesystem::remove(folder / "out.docx");
+    }
+}
+
+// Pictures whose copies a web page would hold are refused before the run passes its bound.
+TEST(WorkChargeRun, AWebPageOfManyPhotographsIsRefusedWithinItsBound) {
+    ScratchFolder folder;
+    writeFile(folder / "album.nolvar", albumPackage(paddedJpegs(80, 5u << 20), 1, 2880));
+    const Measured run = runMeasured(folder.path(), {"convert", "album.nolvar", "out.html"});
+    expectWithinBounds(run);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("La página web sería demasiado grande para crearla"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.html"));
+}
+
+// Each step refuses in its own words: a budget just past what the steps before it charged
+// leaves the step itself no room.
+TEST(WorkChargeRun, EachRefusalNamesWhatWouldBeTooLarge) {
+    ScratchFolder folder;
+    writeFile(folder / "text.txt", ordinaryText(400, 60));
+    const Measured opened = runReporting(folder.path(), {"find", "text.txt", "zzzz"});
+    const Measured laidOut = runReporting(folder.path(), {"pages", "text.txt"});
+    const Measured pdf = runReporting(folder.path(), {"convert", "text.txt", "whole.pdf"});
+    const Measured png = runReporting(folder.path(), {"convert", "text.txt", "whole.png"});
+    ASSERT_EQ(opened.code, 0) << opened.err;
+    ASSERT_EQ(laidOut.code, 0) << laidOut.err;
+    const std::uint64_t open = chargedAtMost(opened);
+    const std::uint64_t layout = chargedAtMost(laidOut);
+    // The last charges of a page export are its own: one byte short of the whole refuses there.
+    const std::uint64_t wholePdf = chargedAtMost(pdf);
+    const std::uint64_t wholePng = chargedAtMost(png);
+    ASSERT_GT(open, 0u);
+    ASSERT_GT(layout, open);
+
+    const struct {
+        std::uint64_t budget;
+        std::vector<std::string> args;
+        const char* sentence;
+        const char* output; // nullptr: the command writes no file
+    } cases[] = {
+        {1000, {"pages", "text.txt"}, "El documento es demasiado grande para abrirlo", nullptr},
+        {open + (layout - open) / 2, {"pages", "text.txt"}, "El documento es demasiado grande para componer sus páginas",
+         nullptr},
+        {wholePdf - 1, {"convert", "text.txt", "out.pdf"}, "El PDF sería demasiado grande para crearlo", "out.pdf"},
+        {wholePng - 1, {"convert", "text.txt", "out.png"},
+         "La imagen de la página sería demasiado grande para crearla", "out.png"},
+        {open + 1, {"convert", "text.txt", "out.docx"}, "El .docx sería demasiado grande para crearlo", "out.docx"},
+        {open + 1, {"convert", "text.txt", "out.html"}, "La página web sería demasiado grande para crearla", "out.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args.back() + " within " + std::to_string(c.budget) + " bytes");
+        const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(c.budget));
+        const Measured run = runMeasured(folder.path(), c.args);
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.sentence), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find("No hay memoria suficiente"), std::string::npos) << run.err;
+        if (c.output) EXPECT_FALSE(std::filesystem::exists(folder / c.output));
+    }
+}
+
+} // namespace
+} // namespace nolvar::test
