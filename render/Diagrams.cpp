@@ -103,6 +103,10 @@ std::string shadowKey(const juce::Path& shifted, double ax, double ay, int width
     return key;
 }
 
+// How far a shape's ink may reach past its box: the shadow (offset 1, blur margin 4) and an
+// arrow of up to 18 px turned about the centre of a narrower box.
+constexpr float kDiagramInkMargin = 24.0f;
+
 } // namespace
 
 void PageRenderer::paintDiagram(const layout::PlacedDiagram& diagram)
@@ -111,10 +115,14 @@ void PageRenderer::paintDiagram(const layout::PlacedDiagram& diagram)
     const float ox = static_cast<float>(diagram.x) + contentLeft;
     const float oy = static_cast<float>(diagram.y);
     const std::size_t drawn = std::min(diagram.shapes->size(), kMaxDiagramShapesDrawn);
+    // A diagram taller than its page runs past the page's edge; what lies beyond it is never
+    // seen, yet a PDF page would carry (and compress) every such shape.
+    const juce::Rectangle<float> pageArea{0.0f, 0.0f, static_cast<float>(page.width), static_cast<float>(page.height)};
     for (std::size_t i = 0; i < drawn; ++i) {
         const layout::DiagramShape& shape = (*diagram.shapes)[i];
         const juce::Rectangle<float> rect{static_cast<float>(shape.x) + ox, static_cast<float>(shape.y) + oy,
                                           static_cast<float>(shape.width), static_cast<float>(shape.height)};
+        if (!pageArea.isEmpty() && !rect.expanded(kDiagramInkMargin).intersects(pageArea)) continue;
         switch (shape.kind) {
         case layout::kDiagramBox: paintShape(shape, rect); break;
         case layout::kDiagramArrow: {

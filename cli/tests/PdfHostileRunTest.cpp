@@ -108,9 +108,10 @@ TEST(PdfHostileRun, ThousandDiagramsOfAThousandItemsStayWithinBounds) {
     ASSERT_EQ(run.code, 0) << run.err;
     expectWithinBounds(run);
     EXPECT_EQ(commandOutput("pdfinfo " + shellQuote(folder / "diagrams.pdf") + " | grep '^Pages:' | tr -s ' '"), "Pages: " + std::to_string(diagrams) + "\n");
-    // One box size: one shadow picture with its soft mask.
+    // One box size: one shadow picture (its soft mask is listed under the picture's object).
+    // Boxes far past a page's edge once keyed a second, identical picture.
     const std::string images = commandOutput("pdfimages -list " + shellQuote(folder / "diagrams.pdf") + " | tail -n +3 | awk '{print $11}' | sort -u | wc -l");
-    EXPECT_EQ(images, "2\n");
+    EXPECT_EQ(images, "1\n");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Diagram shapes, box text wrapping and soft shadows on a recording canvas.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "render/PdfCanvas.h"
 #include "render/tests/RenderFixtures.h"
 #include "testing/Growth.h"
@@ -77,6 +79,47 @@ TEST_F(DiagramTest, ShapesPastTheCapAreNotDrawn)
         p.renderer.paintDiagram(layout::PlacedDiagram{"d", 0, 200, 0, 0, shapes});
         EXPECT_EQ(p.canvas.calls("fillRect").size(), std::min(count, render::detail::kMaxDiagramShapesDrawn));
     }
+}
+
+// A diagram longer than its page: shapes wholly past the page's edges are left out, those whose
+// box or shadow reaches the page are painted.
+TEST_F(DiagramTest, ShapesPastThePageEdgesAreNotPainted)
+{
+    Painting p;
+    const double bottom = p.page.height;
+    struct Case {
+        const char* what;
+        double y; // the box's top on the page (40 tall)
+        bool painted;
+    };
+    const std::vector<Case> cases = {
+        {"far above the page", -100, false},
+        {"its shadow reaching below the top edge", -43, true},
+        {"across the top edge", -20, true},
+        {"inside", 500, true},
+        {"across the bottom edge", bottom - 10, true},
+        {"its shadow reaching above the bottom edge", bottom + 2, true},
+        {"below the page", bottom + 30, false},
+        {"far below the page", bottom + 5000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Painting one;
+        DiagramShape box = shapeOf(0, 0, c.y, 100, 40);
+        box.text = u"Uno";
+        one.renderer.paintDiagram(
+            layout::PlacedDiagram{"d", 0, 0, 0, 0, std::make_shared<const std::vector<DiagramShape>>(1, box)});
+        EXPECT_EQ(one.canvas.calls("fillPath").size(), c.painted ? 1u : 0u);
+        EXPECT_EQ(one.canvas.calls("glyphs").size(), c.painted ? 1u : 0u);
+    }
+
+    // A thousand boxes from the top of the page down: the page shows the first few dozen.
+    std::vector<DiagramShape> column;
+    for (int i = 0; i < 1000; ++i) column.push_back(shapeOf(i % 3 == 2 ? 2 : 0, 0, 46.0 * i, 100, 40));
+    p.renderer.paintDiagram(layout::PlacedDiagram{"d", 0, 100, 0, 0, std::make_shared<const std::vector<DiagramShape>>(column)});
+    const std::size_t painted = p.canvas.calls("fillPath").size() + p.canvas.calls("fillRect").size();
+    const auto reaching = static_cast<std::size_t>(std::ceil((bottom + 24 - 100) / 46.0));
+    EXPECT_EQ(painted, reaching);
 }
 
 TEST_F(DiagramTest, WrappingBreaksWordsByCharactersAndKeepsPairs)
