@@ -149,8 +149,9 @@ TEST(Comments, EveryReplyOfADeepChainIsKept) {
 
 TEST(Comments, ManyCommentsReadInTimeAlongTheirNumber) {
     // Each comment's id used to be looked for among all those read before it: 60,000 comments
-    // took twelve seconds, eight times as many cost sixty-four times as long. From 15,000 to
-    // 120,000 that search outgrows the rest of the import, which it does not at smaller sizes.
+    // took twelve seconds, eight times as many cost sixty-four times as long. From 12,000 to
+    // 96,000 (under the 100,000 paragraphs an import keeps) that search outgrows the rest of
+    // the import, which it does not at smaller sizes.
     // The last one repeats the first id and still takes its place.
     nolvar::test::expectLinearGrowth("comments", [](std::size_t count) {
         std::string body;
@@ -165,7 +166,7 @@ TEST(Comments, ManyCommentsReadInTimeAlongTheirNumber) {
         const Json& all = in.doc["comments"];
         return in.error.empty() && all.size() == count && all.at(0)["text"] == Json("de nuevo") &&
                all.at(0)["author"] == Json("B") && all.at(count - 1)["text"] == Json("c" + std::to_string(count - 1));
-    }, nolvar::test::underSanitizer() ? 1500 : 15000);
+    }, nolvar::test::underSanitizer() ? 1500 : 12000);
 }
 
 TEST(Comments, InlineSmartTagsAndCustomXmlReadQuietly) {

@@ -119,11 +119,15 @@ TEST(PdfImages, JpegsPassedThroughUnchanged)
         PdfResources resources(&writer);
         EXPECT_EQ(resources.addImage(image, &item), "Im1");
         ASSERT_EQ(writer.objectCount(), 1);
-        EXPECT_EQ(writer.body(1), "<< /Length " + std::to_string(item.bytes->size())
-                                      + " /Filter /DCTDecode /Type /XObject /Subtype /Image /Width 16 /Height 8 "
-                                        "/ColorSpace "
-                                      + c.colourSpace + " /BitsPerComponent 8 >>\nstream\n" + bytesOf(item)
-                                      + "\nendstream");
+        // The writer keeps a view of the picture's own bytes, which the file takes unchanged.
+        const std::string object = "<< /Length " + std::to_string(item.bytes->size())
+                                   + " /Filter /DCTDecode /Type /XObject /Subtype /Image /Width 16 /Height 8 "
+                                     "/ColorSpace "
+                                   + c.colourSpace + " /BitsPerComponent 8 >>\nstream\n";
+        EXPECT_EQ(writer.body(1), object);
+        const std::vector<std::uint8_t> file = writer.serialize(1, 1);
+        EXPECT_NE(std::string(file.begin(), file.end()).find("1 0 obj\n" + object + bytesOf(item) + "\nendstream"),
+                  std::string::npos);
     }
 }
 
