@@ -32,4 +32,24 @@ std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entrie
     return zip.finishText();
 }
 
+std::string wordDocument(const std::string& body) {
+    ZipBuilder zip;
+    zip.text("[Content_Types].xml",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+             R"(<Default Extension="xml" ContentType="application/xml"/><Override PartName="/word/document.xml" )"
+             R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)",
+             9);
+    zip.text("_rels/.rels",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+             R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+             R"(Target="word/document.xml"/></Relationships>)",
+             9);
+    zip.text("word/document.xml",
+             R"(<?xml version="1.0" encoding="UTF-8"?><w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" +
+                 body + "</w:body></w:document>",
+             9);
+    return zip.finishText();
+}
+
 } // namespace nolvar::test

@@ -25,6 +25,10 @@ private:
     io::ZipWriter writer_;
 };
 
+// A Word document whose body (the children of w:body, the "w" prefix bound) is `body`, packed
+// as tightly as zlib allows: for inputs whose size on disk must stay small.
+std::string wordDocument(const std::string& body);
+
 // An archive of text entries, in the order given, deflated.
 std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries);
 
