@@ -709,7 +709,7 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
     // a quarter of that and at twice it, in the same proportion (1,875 paragraphs to 300 rows
     // a unit). A page holds 49 of the cell's lines beside its eight rows, so the cell has
     // lines left after the last row's page: more pages take them.
-    nolvar::test::expectLinearGrowth("paragraphs merged down over many pages", [](std::size_t units) {
+    const auto layOut = [](std::size_t units) {
         const int rows = static_cast<int>(300 * units);
         const int paragraphs = static_cast<int>(1875 * units);
         PageFixture f;
@@ -746,7 +746,14 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
             for (const auto& block : page.body) (block.blockId[0] == 'm' ? merged : beside) += block.lines.size();
         const std::size_t pages = (static_cast<std::size_t>(paragraphs) + 48) / 49;
         return engine.pages().size() == pages && merged == std::size_t(paragraphs) && beside == std::size_t(rows);
-    }, nolvar::test::underSanitizer() ? 1 : 2);
+    };
+    // Under the sanitizers the allocator's own bookkeeping grows with the heap, so there the
+    // case shows only that it ends within the goal's bounds.
+    if (nolvar::test::underSanitizer()) {
+        EXPECT_TRUE(nolvar::test::costInChild([&] { return layOut(2); }).held);
+        return;
+    }
+    nolvar::test::expectLinearGrowth("paragraphs merged down over many pages", layOut, 2);
 }
 
 TEST(Pagination, CellsMergedDownGoOnPastThePageBreak)
