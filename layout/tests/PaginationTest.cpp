@@ -753,7 +753,12 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
         EXPECT_TRUE(nolvar::test::costInChild([&] { return layOut(2); }).held);
         return;
     }
-    nolvar::test::expectLinearGrowth("paragraphs merged down over many pages", layOut, 2);
+    // Each break still places again the lines the cell has left, so time keeps a part that grows
+    // as pages times lines; memory, which held every page's room for all of them, must not.
+    nolvar::test::expectGrowthWithin(
+        "paragraphs merged down over many pages",
+        [&](std::size_t units) { return nolvar::test::costInChild([&] { return layOut(units); }); }, 2, 8,
+        {40.0, nolvar::test::linearGrowthLimit(8)});
 }
 
 TEST(Pagination, CellsMergedDownGoOnPastThePageBreak)
