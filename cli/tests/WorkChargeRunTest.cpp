@@ -2,6 +2,7 @@
 // charges add up to at their highest (NOLVAR_CLI_WORK_REPORT) is set beside the peak the
 // kernel measured, documents that fit are written, and a refusal names the step whose work
 // would be too large (NOLVAR_CLI_WORK_BUDGET gives a small document a small budget).
+#include "testing/ChildProcess.h"
 #include "testing/MeasuredRun.h"
 #include "testing/Scratch.h"
 #include "testing/ZipBuilder.h"
@@ -162,6 +163,9 @@ void expectWrittenAsCharged(const std::vector<WrittenCase>& cases) {
 }
 
 TEST(WorkChargeRun, ChargesStandForTheMemoryTheyMeasure) {
+    // The sanitizers' redzones and quarantine are memory the product does not take: their peaks
+    // say nothing of what a charge stands for.
+    if (underSanitizer()) GTEST_SKIP() << "peaks under the sanitizers are not the product's";
     expectWrittenAsCharged({
         {"short lines", "lines.txt", [] { return repeated("a\n", 500000); }, "out.pdf"},
         {"many pages", "pages.txt", [] { return ordinaryText(3000, 400); }, "out.pdf"},
