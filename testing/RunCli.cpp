@@ -17,21 +17,27 @@ namespace nolvar::test {
 
 const char* cliPath() { return NOLVAR_CLI_PATH; }
 
+CliCommandLine cliCommandLine(const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    CliCommandLine line;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "NOLVAR_CLI_FAULT=", 17) != 0) line.environment.emplace_back(*e);
+    line.environment.insert(line.environment.end(), env.begin(), env.end());
+    line.arguments.push_back(cliPath());
+    line.arguments.insert(line.arguments.end(), args.begin(), args.end());
+    for (auto& a : line.arguments) line.argv.push_back(a.data());
+    line.argv.push_back(nullptr);
+    for (auto& e : line.environment) line.envp.push_back(e.data());
+    line.envp.push_back(nullptr);
+    return line;
+}
+
 RunResult runCli(const std::vector<std::string>& args, const std::vector<std::string>& env,
                  const std::string& cwd)
 {
-    std::vector<std::string> envCopy;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "NOLVAR_CLI_FAULT=", 17) != 0) envCopy.emplace_back(*e);
-    envCopy.insert(envCopy.end(), env.begin(), env.end());
-
-    std::vector<std::string> argvCopy{cliPath()};
-    argvCopy.insert(argvCopy.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argvCopy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envCopy) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    CliCommandLine line = cliCommandLine(args, env);
+    std::vector<char*>& argv = line.argv;
+    std::vector<char*>& envp = line.envp;
 
     int outPipe[2], errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0)

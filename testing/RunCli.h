@@ -15,6 +15,17 @@ struct RunResult {
 // The path of the built binary.
 const char* cliPath();
 
+// The argument and environment vectors execve takes for running the binary with `args`: this
+// process's environment without NOLVAR_CLI_FAULT, then `env`. The pointers point into the
+// strings the object holds.
+struct CliCommandLine {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+CliCommandLine cliCommandLine(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+
 // `env` entries ("NAME=value") are added to a copy of this process's environment, from
 // which NOLVAR_CLI_FAULT is removed first; `cwd` empty keeps the current folder.
 RunResult runCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {},

@@ -32,23 +32,14 @@ namespace fs = std::filesystem;
 // Starts the binary in `cwd` without waiting for it, its output thrown away; the
 // fault-injection variable is left out of its environment as runCli does.
 pid_t startCli(const std::vector<std::string>& args, const std::string& cwd) {
-    std::vector<std::string> envCopy;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "NOLVAR_CLI_FAULT=", 17) != 0) envCopy.emplace_back(*e);
-    std::vector<std::string> argvCopy{cliPath()};
-    argvCopy.insert(argvCopy.end(), args.begin(), args.end());
-    std::vector<char*> argv, envp;
-    for (auto& a : argvCopy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& e : envCopy) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    CliCommandLine line = cliCommandLine(args);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int devNull = ::open("/dev/null", O_WRONLY);
         ::dup2(devNull, 1);
         ::dup2(devNull, 2);
         if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-        ::execve(argv[0], argv.data(), envp.data());
+        ::execve(line.argv[0], line.argv.data(), line.envp.data());
         ::_exit(127);
     }
     return pid;
