@@ -58,7 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[0] % 2 == 0) {
         for (std::size_t i = 1; i < size; ++i) points += kAlphabet[data[i] % std::size(kAlphabet)];
     } else {
-        const std::u16string units(reinterpret_cast<const char16_t*>(data + 1), (size - 1) / 2);
+        // The input's bytes carry no alignment: assemble each unit rather than reading through a cast.
+        std::u16string units((size - 1) / 2, u'\0');
+        for (std::size_t i = 0; i < units.size(); ++i)
+            units[i] = static_cast<char16_t>(data[1 + 2 * i] | (data[2 + 2 * i] << 8));
         points = nolvar::core::utf16ToUtf32(units);
     }
     check(points, false);
