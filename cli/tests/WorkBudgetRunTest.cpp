@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,15 @@ struct HeavyCase {
     const char* output;            // nullptr: the command writes no file
 };
 
+// A heavy case as a test of its own, so that each gets its own time on a loaded machine and
+// the cases run side by side: its bytes are made only when it runs.
+struct HeavyDocument {
+    const char* name;
+    const char* input;
+    std::function<std::string()> bytes;
+    const char* output; // nullptr: `info` of the input
+};
+
 // The refusal of the reader, of the layout and painters, or the writer's own sentence.
 bool refusedForSize(const std::string& err) {
     for (const char* sentence : {"El documento es demasiado grande para abrirlo",
@@ -81,23 +92,42 @@ void expectHeavyCasesWithinBounds(const std::vector<HeavyCase>& cases) {
     }
 }
 
-TEST(WorkBudgetRun, LaidOutPaintedAndWrittenWorkStaysWithinItsBound) {
-    const std::string emptyLines2 = std::string(2 * 1024 * 1024, '\n');
-    const std::string emptyLines35 = std::string(3584 * 1024, '\n');
-    expectHeavyCasesWithinBounds({
-        {"tabs.docx", wordDocument("<w:p><w:r>" + repeated("<w:tab/>", 1900000) + "</w:r></w:p>"), {"out.pdf"},
-         "out.pdf"},
-        {"breaks.docx", wordDocument("<w:p><w:r>" + repeated("<w:br/>", 1900000) + "</w:r></w:p>"), {"out.pdf"},
-         "out.pdf"},
-        {"lines.txt", emptyLines2, {"out.pdf"}, "out.pdf"},
-        {"more-lines.txt", emptyLines35, {"out.html"}, "out.html"},
-        {"more-lines.txt", emptyLines35, {"out.docx"}, "out.docx"},
-        {"runs.docx", wordDocument("<w:p>" + repeated("<w:r><w:t>a</w:t></w:r>", 600000) + "</w:p>"), {}, nullptr},
-        {"pages.docx", wordDocument(repeated(R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)", 99000)),
-         {"out.pdf"}, "out.pdf"},
-        {"text.txt", ordinaryText(20000), {"out.png"}, "out.png"},
-    });
+// Named by its case in test listings, not by its bytes.
+void PrintTo(const HeavyDocument& c, std::ostream* out) { *out << c.name; }
+
+class HeavyDocumentRun : public ::testing::TestWithParam<HeavyDocument> {};
+
+TEST_P(HeavyDocumentRun, LaidOutPaintedAndWrittenWithinItsBound) {
+    const HeavyDocument& heavy = GetParam();
+    std::vector<std::string> args;
+    if (heavy.output) args.push_back(heavy.output);
+    expectHeavyCasesWithinBounds({{heavy.input, heavy.bytes(), args, heavy.output}});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkBudgetRun, HeavyDocumentRun,
+    ::testing::Values(
+        HeavyDocument{"TabsToPdf", "tabs.docx",
+                      [] { return wordDocument("<w:p><w:r>" + repeated("<w:tab/>", 1900000) + "</w:r></w:p>"); },
+                      "out.pdf"},
+        HeavyDocument{"BreaksToPdf", "breaks.docx",
+                      [] { return wordDocument("<w:p><w:r>" + repeated("<w:br/>", 1900000) + "</w:r></w:p>"); },
+                      "out.pdf"},
+        HeavyDocument{"EmptyLinesToPdf", "lines.txt", [] { return std::string(2 * 1024 * 1024, '\n'); }, "out.pdf"},
+        HeavyDocument{"EmptyLinesToHtml", "more-lines.txt", [] { return std::string(3584 * 1024, '\n'); },
+                      "out.html"},
+        HeavyDocument{"EmptyLinesToDocx", "more-lines.txt", [] { return std::string(3584 * 1024, '\n'); },
+                      "out.docx"},
+        HeavyDocument{"RunsInfo", "runs.docx",
+                      [] { return wordDocument("<w:p>" + repeated("<w:r><w:t>a</w:t></w:r>", 600000) + "</w:p>"); },
+                      nullptr},
+        HeavyDocument{"PageBreaksToPdf", "pages.docx",
+                      [] {
+                          return wordDocument(repeated(R"(<w:p><w:r><w:br w:type="page"/></w:r></w:p>)", 99000));
+                      },
+                      "out.pdf"},
+        HeavyDocument{"TextToPng", "text.txt", [] { return ordinaryText(20000); }, "out.png"}),
+    [](const ::testing::TestParamInfo<HeavyDocument>& info) { return std::string(info.param.name); });
 
 // One word of 10 MiB is laid out over thousands of pages.
 TEST(WorkBudgetRun, AWordOfTenMebibytesIsLaidOutWithinItsBound) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -144,40 +145,43 @@ struct WrittenCase {
 
 // Each document is written, within 30 s of CPU and 1 GiB, and its charges stand for the
 // memory the run measured: the peak within twice the charge, the charge within twice the peak.
-void expectWrittenAsCharged(const std::vector<WrittenCase>& cases) {
-    ScratchFolder folder;
-    for (const WrittenCase& written : cases) {
-        SCOPED_TRACE(std::string(written.name) + ": " + written.input + " -> " + written.output);
-        writeFile(folder / written.input, written.bytes());
-        const Measured run = runReporting(folder.path(), {"convert", written.input, written.output});
-        std::filesystem::remove(folder / written.input);
-        expectWithinBounds(run);
-        EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_TRUE(std::filesystem::exists(folder / written.output));
-        std::filesystem::remove(folder / written.output);
-        const std::uint64_t charged = chargedAtMost(run);
-        const std::uint64_t peak = static_cast<std::uint64_t>(run.peakKiB) * 1024;
-        EXPECT_LE(peak, 2 * charged) << "charged " << charged / 1048576 << " MiB, peak " << peak / 1048576 << " MiB";
-        EXPECT_LE(charged, 2 * peak) << "charged " << charged / 1048576 << " MiB, peak " << peak / 1048576 << " MiB";
-    }
-}
+// Each case is a test of its own, so that each gets its own time on a loaded machine.
+// Named by its case in test listings, not by its bytes.
+void PrintTo(const WrittenCase& c, std::ostream* out) { *out << c.name; }
 
-TEST(WorkChargeRun, ChargesStandForTheMemoryTheyMeasure) {
+class ChargedDocumentRun : public ::testing::TestWithParam<WrittenCase> {};
+
+TEST_P(ChargedDocumentRun, ChargesStandForTheMemoryTheyMeasure) {
     // The sanitizers' redzones and quarantine are memory the product does not take: their peaks
     // say nothing of what a charge stands for.
     if (underSanitizer()) GTEST_SKIP() << "peaks under the sanitizers are not the product's";
-    expectWrittenAsCharged({
-        {"short lines", "lines.txt", [] { return repeated("a\n", 500000); }, "out.pdf"},
-        {"many pages", "pages.txt", [] { return ordinaryText(3000, 400); }, "out.pdf"},
-        {"a cell merged down 5,000 rows", "merged.docx", [] { return mergedCellDocument(5000); }, "out.pdf"},
-        {"photographs passed through", "album.nolvar",
-         [] { return albumPackage(paddedJpegs(80, 5u << 20), 1, 2880); }, "out.pdf"},
-        {"one picture cited 50 times", "cited.nolvar",
-         [] { return albumPackage(paddedJpegs(1, 9800u << 10), 50, 1440); }, "out.html"},
-        {"large pictures on one page", "photos.nolvar",
-         [] { return albumPackage(translucentPngs(24, 4000, 3000), 1, 720); }, "out.png"},
-    });
+    const WrittenCase& written = GetParam();
+    ScratchFolder folder;
+    writeFile(folder / written.input, written.bytes());
+    const Measured run = runReporting(folder.path(), {"convert", written.input, written.output});
+    std::filesystem::remove(folder / written.input);
+    expectWithinBounds(run);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::exists(folder / written.output));
+    const std::uint64_t charged = chargedAtMost(run);
+    const std::uint64_t peak = static_cast<std::uint64_t>(run.peakKiB) * 1024;
+    EXPECT_LE(peak, 2 * charged) << "charged " << charged / 1048576 << " MiB, peak " << peak / 1048576 << " MiB";
+    EXPECT_LE(charged, 2 * peak) << "charged " << charged / 1048576 << " MiB, peak " << peak / 1048576 << " MiB";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    WorkChargeRun, ChargedDocumentRun,
+    ::testing::Values(
+        WrittenCase{"ShortLines", "lines.txt", [] { return repeated("a\n", 500000); }, "out.pdf"},
+        WrittenCase{"ManyPages", "pages.txt", [] { return ordinaryText(3000, 400); }, "out.pdf"},
+        WrittenCase{"ACellMergedDown5000Rows", "merged.docx", [] { return mergedCellDocument(5000); }, "out.pdf"},
+        WrittenCase{"PhotographsPassedThrough", "album.nolvar",
+                    [] { return albumPackage(paddedJpegs(80, 5u << 20), 1, 2880); }, "out.pdf"},
+        WrittenCase{"OnePictureCited50Times", "cited.nolvar",
+                    [] { return albumPackage(paddedJpegs(1, 9800u << 10), 50, 1440); }, "out.html"},
+        WrittenCase{"LargePicturesOnOnePage", "photos.nolvar",
+                    [] { return albumPackage(translucentPngs(24, 4000, 3000), 1, 720); }, "out.png"}),
+    [](const ::testing::TestParamInfo<WrittenCase>& info) { return std::string(info.param.name); });
 
 // Documents that fit in the budget are written: the refusals came from charges several times
 // what the work holds.
@@ -279,7 +283,9 @@ TEST(WorkChargeRun, EachRefusalNamesWhatWouldBeTooLarge) {
         EXPECT_EQ(run.code, 1);
         EXPECT_NE(run.err.find(c.sentence), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("No hay memoria suficiente"), std::string::npos) << run.err;
-        if (c.output) EXPECT_FALSE(std::filesystem::exists(folder / c.output));
+        if (c.output) {
+            EXPECT_FALSE(std::filesystem::exists(folder / c.output));
+        }
     }
 }
 
