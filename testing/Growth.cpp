@@ -46,6 +46,15 @@ void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n
                         unsigned factor, GrowthLimits limits) {
     const std::size_t large = n * factor;
     Cost smallCost = measure(n);
+    if (underSanitizer()) {
+        // The sanitizers' allocator keeps bookkeeping that grows with the heap, and their build is
+        // unoptimised: a ratio measured there is not the product's, and the Release build measures
+        // it. Here the work at the smaller size runs for what the sanitizers check on its path.
+        std::printf("[ growth   ] %s: %zu: %.2f s %ld KiB (ratios are measured in the optimised build)\n", what, n,
+                    smallCost.seconds, smallCost.peakKiB);
+        expectWithinGoal(what, n, smallCost);
+        return;
+    }
     Cost largeCost = measure(large);
     if (smallCost.held && largeCost.held && !withinLimits(smallCost, largeCost, limits)) {
         smallCost = lower(smallCost, measure(n));

@@ -37,7 +37,8 @@ struct GrowthLimits {
 // measure cannot make a ratio; the sanitizer's quarantine is allowed on the larger peak). A ratio
 // past the limit is measured once more, the lower figures of each size kept, so one burst of load
 // on one run does not fail the test; a real fault is past the limit both times. The figures are
-// printed.
+// printed. Under the sanitizers only the size n runs, within the goal's bounds: their allocator's
+// bookkeeping grows with the heap, so a ratio there is not the product's.
 void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n)>& measure, std::size_t n,
                         unsigned factor, GrowthLimits limits);
 

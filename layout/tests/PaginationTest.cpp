@@ -747,12 +747,6 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
         const std::size_t pages = (static_cast<std::size_t>(paragraphs) + 48) / 49;
         return engine.pages().size() == pages && merged == std::size_t(paragraphs) && beside == std::size_t(rows);
     };
-    // Under the sanitizers the allocator's own bookkeeping grows with the heap, so there the
-    // case shows only that it ends within the goal's bounds.
-    if (nolvar::test::underSanitizer()) {
-        EXPECT_TRUE(nolvar::test::costInChild([&] { return layOut(2); }).held);
-        return;
-    }
     // Each break still places again the lines the cell has left, so time keeps a part that grows
     // as pages times lines; memory, which held every page's room for all of them, must not.
     nolvar::test::expectGrowthWithin(
