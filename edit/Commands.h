@@ -27,6 +27,8 @@ struct ChangeSet {
     bool flag = false;                 // false for every region command; AND over a batch
 };
 
+class ChangeMerge;
+
 struct CommandResult {
     bool noop = false;
     std::optional<model::Position> caret;
@@ -41,6 +43,10 @@ public:
     virtual const std::string& label() const = 0;
     virtual ChangeSet apply(model::Document& document) = 0;
     virtual ChangeSet revert(model::Document& document) = 0;
+    // Apply and revert as a batch's child: the change set goes into the batch's merge, which a
+    // command may feed without listing the blocks it already holds (edit/ChangeMerge.h).
+    virtual void applyInto(model::Document& document, ChangeMerge& merge);
+    virtual void revertInto(model::Document& document, ChangeMerge& merge);
 
     std::optional<model::Range> selectionBefore;
     std::optional<model::Range> selectionAfter;
@@ -66,6 +72,8 @@ public:
     const std::string& label() const override { return label_; }
     ChangeSet apply(model::Document& document) override;
     ChangeSet revert(model::Document& document) override;
+    void applyInto(model::Document& document, ChangeMerge& merge) override;
+    void revertInto(model::Document& document, ChangeMerge& merge) override;
     // Takes the newer command into this one when it edits blocks this one's after-state holds.
     bool absorb(RegionCommand& newer, model::Document& document);
 
@@ -90,6 +98,12 @@ private:
     std::vector<model::Block> fullSnapshot(model::Document& document, const std::vector<Piece>& pieces) const;
     ChangeSet changeAgainst(model::Document& document, const std::vector<Piece>& from,
                             const std::vector<Piece>& to) const;
+    // The change set of going from `from` to `to`, fed to `merge`; `document` holds `to`.
+    void listChange(const model::Document& document, const std::vector<Piece>& from, const std::vector<Piece>& to,
+                    ChangeMerge& merge) const;
+    // Puts `to` in place of `from` in the document, telling `merge` where.
+    void swapBlocks(model::Document& document, const std::vector<Piece>& from, const std::vector<Piece>& to,
+                    ChangeMerge* merge);
     ChangeSet swap(model::Document& document, const std::vector<Piece>& from, const std::vector<Piece>& to);
 
     // One changed block: the block without the runs it shares with its counterpart, plus how

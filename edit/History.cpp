@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "edit/ChangeMerge.h"
 #include "edit/Commands.h"
 
 namespace nolvar::edit {
@@ -34,33 +35,27 @@ ChangeSet diffBlocks(const std::vector<Block>& before, const std::vector<Block>&
     return change;
 }
 
-namespace {
-
-void mergeInto(ChangeSet& total, ChangeSet next, bool first) {
-    if (first) {
-        total = std::move(next);
-        return;
-    }
-    total.structural = total.structural || next.structural;
-    total.flag = total.flag && next.flag;
-    std::unordered_set<std::string> seen(total.blockIds.begin(), total.blockIds.end());
-    for (std::string& id : next.blockIds)
-        if (seen.insert(id).second) total.blockIds.push_back(std::move(id));
+void Command::applyInto(Document& document, ChangeMerge& merge) {
+    // What it changed is not said by place: the merge checks every id after it.
+    merge.forgetPlaces();
+    merge.add(apply(document));
 }
 
-} // namespace
+void Command::revertInto(Document& document, ChangeMerge& merge) {
+    merge.forgetPlaces();
+    merge.add(revert(document));
+}
 
 ChangeSet BatchCommand::apply(Document& document) {
-    ChangeSet total;
-    for (std::size_t i = 0; i < children.size(); ++i) mergeInto(total, children[i]->apply(document), i == 0);
-    return total;
+    ChangeMerge merge;
+    for (const auto& child : children) child->applyInto(document, merge);
+    return std::move(merge).take();
 }
 
 ChangeSet BatchCommand::revert(Document& document) {
-    ChangeSet total;
-    for (std::size_t i = children.size(); i-- > 0;)
-        mergeInto(total, children[i]->revert(document), i + 1 == children.size());
-    return total;
+    ChangeMerge merge;
+    for (std::size_t i = children.size(); i-- > 0;) children[i]->revertInto(document, merge);
+    return std::move(merge).take();
 }
 
 void EditHistory::beginBatch(std::string label) {

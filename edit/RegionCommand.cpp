@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstring>
-#include <unordered_set>
 
+#include "edit/ChangeMerge.h"
 #include "edit/Commands.h"
 #include "model/Editing.h"
 
@@ -230,43 +230,67 @@ std::vector<Block> RegionCommand::after(Document& document) const {
 
 ChangeSet RegionCommand::changeAgainst(Document& document, const std::vector<Piece>& from,
                                        const std::vector<Piece>& to) const {
-    ChangeSet change;
+    ChangeMerge merge;
+    listChange(document, from, to, merge);
+    return std::move(merge).take();
+}
+
+void RegionCommand::listChange(const Document& document, const std::vector<Piece>& from, const std::vector<Piece>& to,
+                               ChangeMerge& merge) const {
     if (forceStructural || from.size() != to.size()) {
-        change.structural = true;
-        return change;
+        merge.open(true, false);
+        return;
     }
+    merge.open(false, false);
     // Lead and trail blocks are the same on both sides; the core's ids are stored with the
     // pieces (ids never take part in the cut).
-    std::unordered_set<std::string> seen;
-    const auto add = [&](const std::string& id) {
-        if (!id.empty() && seen.insert(id).second) change.blockIds.push_back(id);
-    };
-    const auto n = document.blocks.size();
     const std::size_t first = static_cast<std::size_t>(firstBlock);
-    const auto addShared = [&](std::size_t start, std::size_t count) {
-        for (std::size_t i = start; i < start + count && i < n; ++i) add(document.blocks[i].id);
-    };
-    addShared(first, lead_);
-    for (const Piece& piece : from) add(piece.block.id);
-    addShared(first + lead_ + to.size(), trail_);
-    for (const Piece& piece : to) add(piece.block.id);
-    return change;
+    merge.addBlocks(document, first, lead_);
+    for (const Piece& piece : from) merge.addId(piece.block.id);
+    merge.addBlocks(document, first + lead_ + to.size(), trail_);
+    for (const Piece& piece : to) merge.addId(piece.block.id);
+    // Where the core's pieces now stand in the document, their places are listed too.
+    const std::size_t start = first + lead_;
+    if (start + to.size() > document.blocks.size()) return;
+    for (std::size_t i = 0; i < to.size(); ++i)
+        if (document.blocks[start + i].id != to[i].block.id) return;
+    merge.listed(start, to.size());
 }
 
 ChangeSet RegionCommand::change(Document& document) const {
     return changeAgainst(document, before_, after_);
 }
 
-ChangeSet RegionCommand::swap(Document& document, const std::vector<Piece>& from, const std::vector<Piece>& to) {
+void RegionCommand::swapBlocks(Document& document, const std::vector<Piece>& from, const std::vector<Piece>& to,
+                               ChangeMerge* merge) {
     std::vector<Block> blocks = rebuild(document, to, from);
     const int start = firstBlock + static_cast<int>(lead_);
+    // Where replaceBlocks really puts them: the start is clamped to the document.
+    const std::size_t at = std::min(static_cast<std::size_t>(start), document.blocks.size());
+    const std::size_t removed = std::min(from.size(), document.blocks.size() - at);
+    const std::size_t inserted = blocks.size();
     document.replaceBlocks(start, static_cast<int>(from.size()), std::move(blocks));
+    if (merge) merge->replaced(at, removed, inserted);
+}
+
+ChangeSet RegionCommand::swap(Document& document, const std::vector<Piece>& from, const std::vector<Piece>& to) {
+    swapBlocks(document, from, to, nullptr);
     return changeAgainst(document, from, to);
 }
 
 ChangeSet RegionCommand::apply(Document& document) { return swap(document, before_, after_); }
 
 ChangeSet RegionCommand::revert(Document& document) { return swap(document, after_, before_); }
+
+void RegionCommand::applyInto(Document& document, ChangeMerge& merge) {
+    swapBlocks(document, before_, after_, &merge);
+    listChange(document, before_, after_, merge);
+}
+
+void RegionCommand::revertInto(Document& document, ChangeMerge& merge) {
+    swapBlocks(document, after_, before_, &merge);
+    listChange(document, after_, before_, merge);
+}
 
 bool RegionCommand::absorb(RegionCommand& newer, Document& document) {
     if (newer.firstBlock < firstBlock) return false;

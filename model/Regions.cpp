@@ -8,8 +8,17 @@ void Document::replaceBlocks(int first, int count, std::vector<Block> replacemen
     const int n = static_cast<int>(blocks.size());
     const int start = std::clamp(first, 0, n);
     const int end = std::clamp(start + std::max(count, 0), start, n);
-    blocks.erase(blocks.begin() + start, blocks.begin() + end);
-    blocks.insert(blocks.begin() + start, std::make_move_iterator(replacement.begin()),
+    // The blocks replaced one for one are assigned in place: only a change of count moves the
+    // blocks after them, and then once. An edit in one cell of a long table replaces one block.
+    const auto kept = static_cast<std::ptrdiff_t>(std::min<std::size_t>(static_cast<std::size_t>(end - start),
+                                                                       replacement.size()));
+    const auto at = blocks.begin() + start;
+    std::move(replacement.begin(), replacement.begin() + kept, at);
+    if (end - start > kept) {
+        blocks.erase(at + kept, blocks.begin() + end);
+        return;
+    }
+    blocks.insert(at + kept, std::make_move_iterator(replacement.begin() + kept),
                   std::make_move_iterator(replacement.end()));
 }
 

@@ -2,6 +2,8 @@
 // outer label, the depth limit and the saved point, typing merges and every refusal of a merge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "edit/Commands.h"
 #include "edit/tests/EditTestDocs.h"
 
@@ -106,6 +108,138 @@ TEST(History, BatchesNestUnderTheOuterLabelAndEmptyOnesAreCountedOnly)
 
     EXPECT_THROW(commands.runBatch("throws", [] { throw std::runtime_error("x"); }), std::runtime_error);
     EXPECT_EQ(history.batchDepth, 0);
+}
+
+// A batch's change set by the plain rule: the first child's as it is, then `structural` ORed,
+// `flag` ANDed and each id not yet listed appended.
+ChangeSet mergedOneByOne(const std::vector<ChangeSet>& sets)
+{
+    ChangeSet total;
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+        if (i == 0) {
+            total = sets[0];
+            continue;
+        }
+        total.structural = total.structural || sets[i].structural;
+        total.flag = total.flag && sets[i].flag;
+        for (const std::string& id : sets[i].blockIds)
+            if (std::find(total.blockIds.begin(), total.blockIds.end(), id) == total.blockIds.end())
+                total.blockIds.push_back(id);
+    }
+    return total;
+}
+
+// What a command's apply (or revert) changes, by the plain rule: a region command lists the ids
+// of its full snapshots, a batch merges its children's one by one.
+ChangeSet plainChange(Command& command, model::Document& doc, bool revert)
+{
+    if (auto* batch = dynamic_cast<BatchCommand*>(&command)) {
+        std::vector<ChangeSet> sets;
+        if (revert)
+            for (std::size_t i = batch->children.size(); i-- > 0;) sets.push_back(plainChange(*batch->children[i], doc, true));
+        else
+            for (const auto& child : batch->children) sets.push_back(plainChange(*child, doc, false));
+        return mergedOneByOne(sets);
+    }
+    auto* region = dynamic_cast<RegionCommand*>(&command);
+    if (!region) return revert ? command.revert(doc) : command.apply(doc);
+    if (revert) {
+        const std::vector<model::Block> before = region->before(doc);
+        const std::vector<model::Block> after = region->after(doc);
+        region->revert(doc);
+        return diffBlocks(after, before, region->forceStructural);
+    }
+    region->apply(doc);
+    return diffBlocks(region->before(doc), region->after(doc), region->forceStructural);
+}
+
+void expectSameChange(const ChangeSet& got, const ChangeSet& expected, const std::string& what)
+{
+    EXPECT_EQ(got.structural, expected.structural) << what;
+    EXPECT_EQ(got.flag, expected.flag) << what;
+    EXPECT_EQ(got.blockIds, expected.blockIds) << what;
+}
+
+// The children of a replace-all over a table each name the table block and the cells before
+// theirs; the batch lists them once, in the order its children give them, both ways, whatever
+// the children did to the block list between them (split cells, renamed blocks, a batch of
+// their own).
+TEST(History, ABatchListsItsChildrensChangesInTheirOrder)
+{
+    struct Case {
+        const char* name;
+        std::u16string replacement;
+        bool tracked;
+    };
+    const Case cases[] = {
+        {"longer", u"xy", false},
+        {"deleted", u"", false},
+        {"split in two", u"x\ny", false},
+        {"tracked", u"xy", true},
+        {"tracked deletion", u"", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<model::Block> blocks{para("b1", u"x antes"), tableBlock("t1")};
+        const char16_t* texts[] = {u"x", u"", u"ax x", u"b", u"", u"x", u"xx", u"c x"};
+        for (int cell = 0; cell < 8; ++cell)
+            blocks.push_back(cellPara("c" + std::to_string(cell), "t1", cell / 2, cell % 2, texts[cell]));
+        blocks.push_back(para("b2", u"x fin x"));
+        model::Document doc = docOf(std::move(blocks));
+        doc.tracking.enabled = c.tracked;
+        model::Comment comment;
+        comment.blockId = "c6";
+        comment.start = 1;
+        comment.end = 2;
+        doc.comments.push_back(comment);
+        const model::Document original = doc;
+
+        EditHistory history;
+        Commands commands(doc, history);
+        commands.runBatch("lote", [&] {
+            replaceMatches(commands, findAll(doc, u"x", FindOptions{}).matches, c.replacement);
+            // Then children that change the block list where the regions of later ones reach,
+            // each followed by an edit whose region takes in what changed: a renaming forced
+            // structural (so it lists no ids), a cell added by a batch of its own (which names no
+            // places), and a cell added that moves every block after it.
+            const auto addCellAfter = [&](std::string after, std::string id) {
+                const int table = doc.indexOfBlock("t1");
+                const int cell = doc.indexOfBlock(after);
+                return std::make_unique<RegionCommand>(doc, "Celda", table, cell - table + 1, false,
+                                                       [=](model::Document& d) {
+                                                           const int at = d.indexOfBlock(after) + 1;
+                                                           d.blocks.insert(d.blocks.begin() + at,
+                                                                           cellPara(id, "t1", 9, 0, u"nueva"));
+                                                           d.reindex();
+                                                       });
+            };
+            commands.insertText(span("c7", 0, "c7", 0), u"z");
+            for (const int renamed : {3, 6}) {
+                history.record(std::make_unique<RegionCommand>(
+                    doc, "Renombrar", 1, renamed, true,
+                    [=](model::Document& d) { d.blocks[static_cast<std::size_t>(renamed)].id = "r" + std::to_string(renamed); }));
+            }
+            commands.insertText(span("c6", 0, "c6", 0), u"z");
+            auto inner = std::make_unique<BatchCommand>("dentro");
+            inner->children.push_back(addCellAfter("c3", "n3"));
+            history.record(std::move(inner));
+            commands.insertText(span("c5", 0, "c5", 0), u"z");
+            history.record(addCellAfter("c2", "n2"));
+            commands.insertText(span("c4", 0, "c4", 0), u"z");
+        });
+        ASSERT_EQ(history.undo.size(), 1u) << c.name;
+        auto& batch = dynamic_cast<BatchCommand&>(*history.undo[0]);
+        const model::Document edited = doc;
+
+        model::Document byHand = doc;
+        expectSameChange(batch.revert(doc), plainChange(batch, byHand, true), std::string(c.name) + ", reverted");
+        EXPECT_EQ(doc.blocks, original.blocks) << c.name;
+        EXPECT_EQ(byHand.blocks, original.blocks) << c.name;
+        EXPECT_EQ(doc.comments[0].start, 1) << c.name;
+
+        expectSameChange(batch.apply(doc), plainChange(batch, byHand, false), std::string(c.name) + ", applied");
+        EXPECT_EQ(doc.blocks, edited.blocks) << c.name;
+        EXPECT_EQ(byHand.blocks, edited.blocks) << c.name;
+    }
 }
 
 TEST(History, DepthLimitSavedPointAndRedo)

@@ -1,10 +1,10 @@
-// Replace all keeps its history small: a command stores only what its before and after do not
-// share, so memory does not grow as matches times region. Proven in a child process.
+// Replace all grows with its document and its matches, not with their product: a command stores
+// only what its before and after do not share, and neither the edits nor their undo and redo
+// walk the blocks each match shares with the others. Measured in child processes.
 #include <gtest/gtest.h>
 
 #include "edit/Commands.h"
 #include "edit/tests/EditTestDocs.h"
-#include "testing/ChildProcess.h"
 #include "testing/Growth.h"
 
 namespace nolvar::edit {
@@ -20,7 +20,8 @@ using namespace testdocs;
 #define SKIP_UNLESS_OPTIMISED() GTEST_SKIP() << "bounds are measured in the optimised build"
 #endif
 
-// Replaces, checks the count, reverts the batch and checks the blocks came back exactly.
+// Replaces, checks the count, then reverts the batch and applies it again: the blocks must come
+// back exactly each way.
 bool replacesAndReverts(model::Document doc, std::u16string_view find, int expected)
 {
     const std::vector<model::Block> original = doc.blocks;
@@ -28,8 +29,11 @@ bool replacesAndReverts(model::Document doc, std::u16string_view find, int expec
     Commands commands(doc, history);
     if (replaceAll(commands, find, u"xy", FindOptions{}) != expected) return false;
     if (history.undo.size() != 1) return false;
+    const std::vector<model::Block> replaced = doc.blocks;
     history.undo[0]->revert(doc);
-    return doc.blocks == original;
+    if (doc.blocks != original) return false;
+    history.undo[0]->apply(doc);
+    return doc.blocks == replaced;
 }
 
 // The history of 5,000 replacements in a 1,000,000-character line (and of an eighth of them in
@@ -72,20 +76,25 @@ TEST(ReplaceBounds, MatchesAlongAParagraphOfManyRuns)
     }, 625);
 }
 
-// Within the goal's bounds only: from 250 rows to 2,000 the cost still grows about 50 times.
+// A match in every cell of a two-column table. Each edit's region starts at the table block, so
+// every child of the batch names the table block and the cells before its own: undoing and
+// redoing used to list them child by child and to move every block after the cell twice, cells
+// times matches (250 rows took 0.05 s, 2,000 rows 2.6 s). The cells' long texts give the small
+// size enough work to measure.
 TEST(ReplaceBounds, EveryCellOfALargeTable)
 {
     SKIP_UNLESS_OPTIMISED();
-    test::expectBounded("a match in each cell of a 2,000-row table", [] {
+    test::expectLinearGrowth("a match in each cell of a table", [](std::size_t cells) {
+        const std::u16string text = u"celda x " + std::u16string(4000, u'b');
         std::vector<model::Block> blocks{para("b0", u"antes"), tableBlock("t1")};
-        for (int row = 0; row < 2000; ++row)
-            for (int col = 0; col < 2; ++col) {
-                const std::string id = "c" + std::to_string(row) + "_" + std::to_string(col);
-                blocks.push_back(cellPara(id, "t1", row, col, u"celda x"));
-            }
+        for (std::size_t cell = 0; cell < cells; ++cell) {
+            const int row = static_cast<int>(cell / 2);
+            const int col = static_cast<int>(cell % 2);
+            blocks.push_back(cellPara("c" + std::to_string(row) + "_" + std::to_string(col), "t1", row, col, text));
+        }
         blocks.push_back(para("b9", u"fin"));
-        return replacesAndReverts(docOf(std::move(blocks)), u"x", 4000);
-    });
+        return replacesAndReverts(docOf(std::move(blocks)), u"x", static_cast<int>(cells));
+    }, 625);
 }
 
 } // namespace

@@ -314,6 +314,37 @@ TEST(Editing, NullIfEmptyProps) {
     EXPECT_EQ(nullIfEmptyProps(J(R"({"a": null})")), J(R"({"a": null})"));
 }
 
+// Blocks replaced one for one, fewer or more of them, and a first index and count past either
+// end: the list is what erasing the clamped span and inserting there gives.
+TEST(Editing, ReplaceBlocks) {
+    struct Case {
+        int first;
+        int count;
+        std::vector<std::string> replacement;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {1, 2, {"x", "y"}, "b1 x y b4 b5"},
+        {1, 3, {"x"}, "b1 x b5"},
+        {1, 1, {"x", "y", "z"}, "b1 x y z b3 b4 b5"},
+        {2, 0, {"x"}, "b1 b2 x b3 b4 b5"},
+        {3, 9, {"x"}, "b1 b2 b3 x"},
+        {-2, 1, {"x"}, "x b2 b3 b4 b5"},
+        {7, 1, {"x"}, "b1 b2 b3 b4 b5 x"},
+        {1, -1, {"x"}, "b1 x b2 b3 b4 b5"},
+        {0, 5, {}, ""},
+    };
+    for (const Case& c : cases) {
+        Document doc = docWith({{}, {}, {}, {}, {}});
+        std::vector<Block> replacement;
+        for (const std::string& id : c.replacement) replacement.push_back(makeParagraph(id, "sec1", "Normal"));
+        doc.replaceBlocks(c.first, c.count, std::move(replacement));
+        std::string ids;
+        for (const Block& block : doc.blocks) ids += (ids.empty() ? "" : " ") + block.id;
+        EXPECT_EQ(ids, c.expected) << c.first << " " << c.count;
+    }
+}
+
 TEST(Editing, ArgumentsMayPointIntoTheDocument) {
     // Splitting moves the runs, so a text view or a patch that points into them must be read first.
     Document doc = docWith({{text(u"abcdefghijklmnopqrstuvwxyz", R"({"bold": true})"), image()}});
