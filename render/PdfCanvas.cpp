@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/Unicode.h"
-#include "fonts/ShapingTypeface.h"
 #include "render/GraphicsCanvas.h"
 #include "render/PdfOperands.h"
 #include "render/PdfTextSpans.h"
