@@ -35,6 +35,9 @@ struct ShapedGlyph {
     float y = 0;
     float w = 0;
     bool whitespace = false;
+    // The glyph stands in a right-to-left run, whose clusters come last character first: a
+    // letter's marks stand before it, set back over it.
+    bool rightToLeft = false;
     // Indexes into ShapedText::fonts: the font that really drew the glyph, which differs from
     // the chain entry's font asked to draw its piece where a face was substituted for a
     // missing glyph.
@@ -58,6 +61,9 @@ struct ShapedGlyph {
         y += dy;
     }
 };
+
+// A combining mark (general category Mn, Mc or Me): the points and vowel signs set on a letter.
+bool isCombiningMark(juce::juce_wchar c);
 
 // A font some glyphs of a text name, with the typeface that draws with it.
 struct ShapedFont {

@@ -106,9 +106,10 @@ double layOutDirected(std::u32string_view points, const juce::Font& drawFont, co
     double total = 0.0;
     const auto append = [&](std::uint32_t character, int glyphNumber, double left, double y, float advance) {
         const auto c = static_cast<juce::juce_wchar>(character);
-        appendGlyph(run, fonts, c, glyphNumber, static_cast<float>(left), static_cast<float>(y), advance,
-                    juce::CharacterFunctions::isWhitespace(c))
-            .advance = advance;
+        ShapedGlyph& glyph = appendGlyph(run, fonts, c, glyphNumber, static_cast<float>(left), static_cast<float>(y),
+                                         advance, juce::CharacterFunctions::isWhitespace(c));
+        glyph.advance = advance;
+        glyph.rightToLeft = direction.rightToLeft;
     };
     // The characters after `cluster` that no glyph stands for, in the order a reader meets them
     // when the glyphs are read right to left or left to right.

@@ -329,12 +329,22 @@ struct ShapedWord {
     Units units;
 };
 
+using Span = std::pair<std::size_t, std::size_t>; // a word's start and end
+
+// A right-to-left word's glyphs as shapeRun gives them, its clusters counted from its start.
+struct RunWord {
+    std::u32string text; // what the key's view points at
+    std::vector<ShapingTypeface::RunGlyph> glyphs;
+};
+
 struct WordShapes {
     static constexpr std::size_t kCap = 1u << 15;
     std::unordered_map<WordKey, std::unique_ptr<ShapedWord>, WordHash, WordEqual> words;
+    std::unordered_map<WordKey, std::unique_ptr<RunWord>, WordHash, WordEqual> rightToLeftWords;
     // By typeface serial << 32 ^ script. Each borrows its typeface's HarfBuzz font and is only
     // asked from that typeface's own calls, while it lives.
     std::unordered_map<std::uint64_t, std::unique_ptr<SpaceSeams>> seams;
+    std::unordered_map<std::uint64_t, std::unique_ptr<SpaceSeams>> rightToLeftSeams;
 };
 
 WordShapes& threadWords()
@@ -425,6 +435,60 @@ bool ShapingTypeface::shapeByWords(std::u32string_view text, std::vector<int>& g
 
 std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRun(std::u32string_view text, bool rightToLeft,
                                                                 std::uint32_t script) const
+{
+    const std::size_t n = text.size();
+    if (!rightToLeft || n == 0 || n > WordShapes::kCap / 2 || !SpaceSeams::rightToLeftScript(script))
+        return shapeRunWhole(text, rightToLeft, script);
+    WordShapes& shapes = threadWords();
+    const std::uint64_t seamsKey = (serial_ << 32) ^ script;
+    std::unique_ptr<SpaceSeams>& seams = shapes.rightToLeftSeams[seamsKey];
+    if (!seams) seams = std::make_unique<SpaceSeams>(impl_->hbFont, script, kFeatures, 3, true);
+
+    // The words in logical order, cut after each space: a text the face does not let be cut at
+    // one of them is shaped whole, and kept nowhere, as a line of its own would never come
+    // again. A word (the text that a face draws between the spaces another face draws is
+    // mostly one) is shaped alone and kept.
+    const auto afterSpace = [&](std::size_t i) { return text[i - 1] == U' ' && text[i] != U' '; };
+    std::vector<Span> words;
+    for (std::size_t start = 0; start < n;) {
+        std::size_t end = start + 1;
+        while (end < n && !afterSpace(end)) ++end;
+        if (end < n && !seams->safeBefore(text[end])) return shapeRunWhole(text, rightToLeft, script);
+        words.emplace_back(start, end);
+        start = end;
+    }
+    // Emptied before a text, never while its words are being found: it keeps their glyphs.
+    if (shapes.rightToLeftWords.size() + words.size() > WordShapes::kCap) shapes.rightToLeftWords.clear();
+    std::vector<const std::vector<RunGlyph>*> shaped;
+    shaped.reserve(words.size());
+    std::size_t total = 0;
+    for (const Span& span : words) {
+        const std::u32string_view word = text.substr(span.first, span.second - span.first);
+        const WordKey key = wordKey(serial_, script, word);
+        auto it = shapes.rightToLeftWords.find(key);
+        if (it == shapes.rightToLeftWords.end()) {
+            auto made = std::make_unique<RunWord>();
+            made->text.assign(word);
+            made->glyphs = shapeRunWhole(word, true, script);
+            const WordKey stored{key.typeface, key.script, made->text, key.hash};
+            it = shapes.rightToLeftWords.emplace(stored, std::move(made)).first;
+        }
+        shaped.push_back(&it->second->glyphs);
+        total += shaped.back()->size();
+    }
+    // The whole text's glyphs stand the last word's first, each word's in its own visual order.
+    std::vector<RunGlyph> out;
+    out.reserve(total);
+    for (std::size_t w = words.size(); w-- > 0;)
+        for (RunGlyph glyph : *shaped[w]) {
+            glyph.cluster += static_cast<std::uint32_t>(words[w].first);
+            out.push_back(glyph);
+        }
+    return out;
+}
+
+std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRunWhole(std::u32string_view text, bool rightToLeft,
+                                                                     std::uint32_t script) const
 {
     std::vector<RunGlyph> out;
     if (text.empty()) return out;

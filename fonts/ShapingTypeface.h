@@ -93,8 +93,13 @@ public:
         double yOffset = 0; // upwards
     };
     // Every glyph HarfBuzz gives for the text shaped in the direction and script (an
-    // hb_script_t), in visual order, left to right.
+    // hb_script_t), in visual order, left to right. A right-to-left Arabic or Hebrew text is put
+    // together from its words where the face lets it be cut after a space (SpaceSeams, set right
+    // to left), each word shaped once per thread and kept: the painters shape every such line
+    // again, and its words are what repeat.
     std::vector<RunGlyph> shapeRun(std::u32string_view text, bool rightToLeft, std::uint32_t script) const;
+    // The text shaped in one call, never from its words: what shapeRun always equals.
+    std::vector<RunGlyph> shapeRunWhole(std::u32string_view text, bool rightToLeft, std::uint32_t script) const;
 
     // juce::Typeface
     float getAscent() const override { return static_cast<float>(ascent_); }

@@ -68,7 +68,17 @@ bool SpaceSeams::plainScript(std::uint32_t script)
     }
 }
 
-SpaceSeams::SpaceSeams(hb_font_t* font, std::uint32_t script, const hb_feature_t* features, unsigned featureCount)
+bool SpaceSeams::rightToLeftScript(std::uint32_t script)
+{
+    switch (static_cast<hb_script_t>(script)) {
+    case HB_SCRIPT_ARABIC:
+    case HB_SCRIPT_HEBREW: return true;
+    default: return false;
+    }
+}
+
+SpaceSeams::SpaceSeams(hb_font_t* font, std::uint32_t script, const hb_feature_t* features, unsigned featureCount,
+                       bool rightToLeft)
     : font_(font)
 {
     hb_face_t* face = hb_font_get_face(font);
@@ -85,7 +95,7 @@ SpaceSeams::SpaceSeams(hb_font_t* font, std::uint32_t script, const hb_feature_t
     hb_font_get_nominal_glyph(font, 0x20, &space);
 
     hb_segment_properties_t props = HB_SEGMENT_PROPERTIES_DEFAULT;
-    props.direction = HB_DIRECTION_LTR;
+    props.direction = rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR;
     props.script = static_cast<hb_script_t>(script);
     props.language = hb_language_get_default();
     hb_shape_plan_t* plan = hb_shape_plan_create_cached(face, &props, features, featureCount, nullptr);

@@ -22,9 +22,10 @@ class PairAdjustments;
 
 class SpaceSeams {
 public:
-    // The lookups `font` applies to text of `script` (an hb_script_t) set left to right in the
-    // default language with `features`.
-    SpaceSeams(hb_font_t* font, std::uint32_t script, const hb_feature_t* features, unsigned featureCount);
+    // The lookups `font` applies to text of `script` (an hb_script_t) set left to right (or
+    // right to left) in the default language with `features`.
+    SpaceSeams(hb_font_t* font, std::uint32_t script, const hb_feature_t* features, unsigned featureCount,
+               bool rightToLeft = false);
     ~SpaceSeams();
     SpaceSeams(const SpaceSeams&) = delete;
     SpaceSeams& operator=(const SpaceSeams&) = delete;
@@ -37,6 +38,10 @@ public:
     // Whether texts of `script` (an hb_script_t) are shaped by the shaper that works lookup by
     // lookup over the whole text, with no syllables or joining of its own.
     static bool plainScript(std::uint32_t script);
+    // Whether texts of `script` set right to left are shaped by a shaper whose own work (the
+    // joining of Arabic letters, the points of Hebrew ones) never reaches across a space: the
+    // space joins nothing and takes no mark.
+    static bool rightToLeftScript(std::uint32_t script);
 
 private:
     bool computeSafe(std::uint32_t codePoint) const;

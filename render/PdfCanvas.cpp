@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/Unicode.h"
-#include "fonts/ShapingTypeface.h"
 #include "render/GraphicsCanvas.h"
 #include "render/PdfOperands.h"
+#include "render/PdfTextSpans.h"
 
 namespace nolvar::render::detail {
 
@@ -250,38 +250,11 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         hexOpen = arrayOpen = false;
     };
 
-    // A glyph whose character is 0 is one more glyph of the character before it (a vowel drawn
-    // in two parts, an accent the face adds to its letter): its code maps to no text, which
-    // readers show as a stray control character or take as a gap, so the glyph of the character
-    // and those following it stand in one span whose text is that character.
-    // Most texts have no such glyph: they are looked for once, not at every glyph.
-    const fonts::ShapedGlyph* const glyphsEnd = text.glyphs.data() + text.glyphs.size();
-    const auto continues = [glyphsEnd](const fonts::ShapedGlyph* glyph) {
-        return glyph != glyphsEnd && glyph->getCharacter() == 0 && glyph->glyphNumber != fonts::ShapingTypeface::kNoGlyph;
-    };
-    bool severalGlyphs = false;
-    for (const fonts::ShapedGlyph* glyph = text.glyphs.data(); glyph != glyphsEnd && !severalGlyphs; ++glyph)
-        severalGlyphs = continues(glyph);
-    bool spanOpen = false;
-
     // The size of the font last asked for: a run's glyphs come in long stretches of one.
     std::size_t sizeFont = text.fonts.size();
     double size = 0;
     bool sizeInRange = false;
-    for (const fonts::ShapedGlyph* at = text.glyphs.data(); at != glyphsEnd; ++at) {
-        const fonts::ShapedGlyph& glyph = *at;
-        if (spanOpen && !continues(at)) {
-            closeArray();
-            content += "EMC\n";
-            spanOpen = false;
-        }
-        if (severalGlyphs && !spanOpen && glyph.getCharacter() != 0 && continues(at + 1)) {
-            closeArray();
-            content += "/Span <</ActualText ";
-            content += pdfTextString(core::utf32ToUtf8(std::u32string(1, static_cast<char32_t>(glyph.getCharacter()))));
-            content += ">> BDC\n";
-            spanOpen = true;
-        }
+    const auto place = [&](const fonts::ShapedGlyph& glyph) {
         if (glyph.askedWith != sizeFont) {
             sizeFont = glyph.askedWith;
             size = static_cast<double>(text.askedFont(glyph).getHeight());
@@ -290,7 +263,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         }
         const float left = x + glyph.getLeft();
         const float baseline = y + glyph.getBaselineY();
-        if (!coordinateInRange(left) || !coordinateInRange(baseline) || !sizeInRange) continue;
+        if (!coordinateInRange(left) || !coordinateInRange(baseline) || !sizeInRange) return;
         const GlyphSlotRef ref = resources->glyphSlot(text, glyph);
         const double gx = static_cast<double>(left);
         const double gy = static_cast<double>(baseline);
@@ -341,9 +314,30 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         codes[codeCount++] = kHex[code >> 4];
         codes[codeCount++] = kHex[code & 0xF];
         penX = ref.advance * size / 1000 + gx;
+    };
+
+    // Stretches of glyphs whose text is given whole (a character drawn with several glyphs, a
+    // right-to-left word with marks): most texts have none.
+    const std::vector<ActualTextSpan> spans = actualTextSpans(text);
+    std::size_t nextSpan = 0;
+    for (std::size_t index = 0; index < text.glyphs.size();) {
+        if (nextSpan == spans.size() || spans[nextSpan].begin != index) {
+            place(text.glyphs[index++]);
+            continue;
+        }
+        const ActualTextSpan& span = spans[nextSpan++];
+        closeArray();
+        content += "/Span <</ActualText ";
+        content += pdfTextString(core::utf32ToUtf8(span.text));
+        content += ">> BDC\n";
+        place(text.glyphs[span.first]);
+        for (std::size_t k = span.begin; k < span.end; ++k)
+            if (k != span.first) place(text.glyphs[k]);
+        closeArray();
+        content += "EMC\n";
+        index = span.end;
     }
     closeArray();
-    if (spanOpen) content += "EMC\n";
     content += "ET\n";
     if (pushed) content += "Q\n";
 }

@@ -15,8 +15,9 @@
 // TJ arrays (one hex string per stretch of glyphs at their own advances, an adjustment where the
 // shaper placed a glyph elsewhere), and invisible text (drawn after a gradient fill of its
 // outlines) is still written under an opacity of 0, so it can be searched and copied. The
-// glyphs of one character that the face draws as several stand in a span whose ActualText is
-// that character, as their codes map to no text of their own.
+// glyphs of one character that the face draws as several, and a right-to-left letter with the
+// marks drawn before it, stand in a span whose ActualText is their text (PdfTextSpans.h), so
+// readers do not cut the word there.
 #pragma once
 
 #include <string>

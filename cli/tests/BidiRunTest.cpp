@@ -113,6 +113,50 @@ TEST_F(BidiRun, PdfTextGivesTheWordsInLogicalOrder)
         EXPECT_NE(text.find(words), std::string::npos) << words << " in:\n" << text;
 }
 
+// What the command prints, NFC-normalised by Python's unicodedata: the order of a letter's
+// marks is the writer's choice, and readers may give them in their canonical order.
+std::string nfcOutput(const std::string& command)
+{
+    return commandOutput(command + " | python3 -c 'import sys, unicodedata; "
+                                   "sys.stdout.write(unicodedata.normalize(\"NFC\", sys.stdin.read()))'");
+}
+
+// The lines of the text that hold more than spaces, without the embedding marks a reader puts
+// around right-to-left lines.
+std::vector<std::string> textLines(std::string text)
+{
+    for (const std::string mark : {"\u202A", "\u202B", "\u202C"})
+        for (std::size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, mark.size());
+    std::vector<std::string> lines;
+    for (const std::string& line : outputLines(text))
+        if (line.find_first_not_of(" \f") != std::string::npos) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(BidiRun, PdfTextGivesPointedAndVocalisedWordsWhole)
+{
+    // Each letter's marks are drawn before it, set back over it; readers must still find every
+    // word whole and each mark on its own letter. The machine's fonts place marks in their own
+    // ways: DejaVu Sans just before the letter, Liberation Sans (the default font's stand-in for
+    // Hebrew) inside it, Arabic marks above and below the baseline.
+    if (!haveTool("pdftotext") || !haveTool("python3")) GTEST_SKIP() << "pdftotext or python3 is not installed";
+    const std::vector<std::string> lines = {"שָׁלוֹם עֲלֵיכֶם", "لَا إِلَٰهَ إِلَّا",
+                                            "בְּרֵאשִׁית בָּרָא אֱלֹהִים אֵת הַשָּׁמַיִם וְאֵת הָאָרֶץ",
+                                            "بِسْمِ اللَّهِ الرَّحْمَٰنِ الرَّحِيمِ"};
+    std::string plain;
+    for (const std::string& line : lines) plain += line + "\n";
+    writeFile(dir / "doc.json", document(lines));
+    writeFile(dir / "doc.txt", plain);
+    const std::vector<std::string> written = textLines(nfcOutput("cat " + shellQuote(dir / "doc.txt")));
+    ASSERT_EQ(written.size(), lines.size());
+    for (const char* source : {"doc.json", "doc.txt"}) {
+        const RunResult r = runCli({"convert", source, "out.pdf"}, {}, dir.path());
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(textLines(nfcOutput("pdftotext -enc UTF-8 " + shellQuote(dir / "out.pdf") + " -")), written)
+            << source;
+    }
+}
+
 // The tab-separated stretches of `line` from left to right as fribidi orders them: indices
 // into the stretches in logical order.
 std::vector<int> fribidiStretchOrder(const std::string& line)

@@ -2,7 +2,9 @@
 // how layers turn into opacity graphics states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <limits>
 
@@ -260,6 +262,86 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
     PdfCanvas canvas(&resources, 1056, 3);
     canvas.drawGlyphs(*ab, 0, 0, juce::Colour(0x00000000), true);
     EXPECT_EQ(canvas.content, kStart);
+}
+
+TEST_F(PdfCanvasText, RightToLeftWordsWithMarksStandInSpansDrawnFromTheirLeftEdge)
+{
+    // Readers place a span where its first glyph is drawn and end it where its last one ends:
+    // each pointed word is drawn from its leftmost letter (the last one written), then its glyphs
+    // in order, and its text is its characters in the order the glyphs stand.
+    fonts::JuceMeasurer measurer;
+    fonts::FontSpec spec;
+    spec.family = "DejaVu Sans";
+    spec.sizePx = 20;
+    // "shalom lekha": the second word's last letter has a mark, the first word's has none.
+    const std::u16string words[] = {u"\u05E9\u05B8\u05C1\u05DC\u05D5\u05B9\u05DD", u"\u05DC\u05B0\u05DA\u05B8"};
+    const auto shaped = measurer.shapeWithSpec(words[0] + u" " + words[1], spec);
+    PdfWriter writer(false);
+    PdfResources resources(&writer);
+    PdfCanvas canvas(&resources, 1056, 3);
+    canvas.drawGlyphs(*shaped, 100, 200, kBlack, true);
+
+    // The codes each span writes, in the order written.
+    std::vector<std::string> spanCodes;
+    std::vector<std::string> spanTexts;
+    const std::string& content = canvas.content;
+    for (std::size_t at = 0; (at = content.find("/Span <</ActualText <", at)) != std::string::npos;) {
+        const std::size_t textStart = at + 21;
+        spanTexts.push_back(content.substr(textStart, content.find('>', textStart) - textStart));
+        const std::size_t end = content.find("EMC\n", at);
+        ASSERT_NE(end, std::string::npos);
+        std::string codes;
+        for (std::size_t line = content.find('\n', at) + 1; line < end; line = content.find('\n', line) + 1) {
+            const std::string text = content.substr(line, content.find('\n', line) - line);
+            if (!text.ends_with(" TJ")) continue;
+            for (std::size_t open = 0; (open = text.find('<', open)) != std::string::npos; ++open)
+                codes += text.substr(open + 1, text.find('>', open) - open - 1);
+        }
+        spanCodes.push_back(codes);
+        at = end;
+    }
+
+    // The words' glyphs, split at the space; their codes as the canvas registered them.
+    std::vector<std::vector<const fonts::ShapedGlyph*>> visualWords(1);
+    for (const fonts::ShapedGlyph& glyph : shaped->glyphs) {
+        ASSERT_TRUE(glyph.rightToLeft);
+        if (glyph.isWhitespace()) visualWords.emplace_back();
+        else visualWords.back().push_back(&glyph);
+    }
+    ASSERT_EQ(visualWords.size(), 2u);
+    ASSERT_EQ(spanCodes.size(), 2u);
+    const auto hex = [&](const fonts::ShapedGlyph& glyph) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        const int code = resources.glyphCode(*shaped, glyph).code;
+        return std::string{kHex[code >> 4], kHex[code & 0xF]};
+    };
+    for (std::size_t w = 0; w < 2; ++w) {
+        const auto& glyphs = visualWords[w];
+        const auto firstLetter = std::find_if(glyphs.begin(), glyphs.end(), [](const fonts::ShapedGlyph* g) { return g->advance != 0; });
+        ASSERT_NE(firstLetter, glyphs.end());
+        if (w == 0) {
+            ASSERT_NE(firstLetter, glyphs.begin()) << "the leftmost letter has a mark drawn before it";
+        }
+        std::string expected = hex(**firstLetter);
+        for (auto it = glyphs.begin(); it != glyphs.end(); ++it)
+            if (it != firstLetter) expected += hex(**it);
+        EXPECT_EQ(spanCodes[w], expected) << "word " << w;
+        // The second word in the line is the first one written: the glyphs stand last character first.
+        std::u16string reversed(words[1 - w].rbegin(), words[1 - w].rend());
+        std::string utf16 = "FEFF";
+        for (const char16_t unit : reversed) {
+            char buffer[5];
+            std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(unit));
+            utf16 += buffer;
+        }
+        EXPECT_EQ(spanTexts[w], utf16) << "word " << w;
+    }
+
+    // The same words without their marks, and left-to-right text with marks, stand in no span.
+    PdfCanvas plain(&resources, 1056, 3);
+    plain.drawGlyphs(*measurer.shapeWithSpec(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05DC\u05D9\u05DB\u05DD", spec), 100, 200, kBlack, true);
+    plain.drawGlyphs(*measurer.shapeWithSpec(u"cafe\u0301 n\u0303", spec), 100, 220, kBlack, true);
+    EXPECT_EQ(plain.content.find("/Span"), std::string::npos) << plain.content;
 }
 
 } // namespace
