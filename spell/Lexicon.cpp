@@ -155,10 +155,9 @@ struct Lexicon::Impl {
 
     bool v0() const { return variant != 1; }
 
-    // A word already in the set costs one lookup and no allocation.
-    static void insertOnce(ArenaSet& set, std::u16string_view word) {
-        if (!set.contains(word)) set.emplace(word);
-    }
+    // One lookup a word: a repeated word leaves its node unused in the arena (a tenth of the
+    // forms the tables give are repeats), which costs less than looking every new word up twice.
+    static void insertOnce(ArenaSet& set, std::u16string_view word) { set.emplace(word); }
 
     void addWord(std::u16string_view word) {
         if (word.empty() || (v0() && hasDigit(word))) return;
