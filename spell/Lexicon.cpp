@@ -1,6 +1,7 @@
 #include "spell/Lexicon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <memory_resource>
@@ -130,10 +131,17 @@ struct Lexicon::Impl {
     // first probe: a check that asks for none does not pay for them.
     ProbeFilter wordFilter;
     ProbeFilter prefixFilter;
-    std::once_flag filtersBuilt;
+    std::once_flag filtersOnce;
+    std::atomic<bool> filtersBuilt{false};
 
+    // The flag answers every probe after the first without a call.
     const Impl& withFilters() {
-        std::call_once(filtersBuilt, [this] { buildFilters(); });
+        if (!filtersBuilt.load(std::memory_order_acquire)) {
+            std::call_once(filtersOnce, [this] {
+                buildFilters();
+                filtersBuilt.store(true, std::memory_order_release);
+            });
+        }
         return *this;
     }
 
