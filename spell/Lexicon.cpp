@@ -1,8 +1,14 @@
 #include "spell/Lexicon.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <memory_resource>
+#include <mutex>
 #include <utility>
+
+#include <sys/mman.h>
 
 #include "spell/Inflection.h"
 #include "spell/ProbeFilter.h"
@@ -17,6 +23,41 @@ constexpr int kNotFrequent = 9999;
 
 bool hasDigit(std::u16string_view w) {
     return std::any_of(w.begin(), w.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool isAcuteVowel(char16_t c) { return c == u'á' || c == u'é' || c == u'í' || c == u'ó' || c == u'ú'; }
+
+// Table rows and the forms inflection makes of them are lower-case Spanish letters, which
+// normalising leaves as they are: such a word is taken as it is, without normalising a copy.
+bool isSpanishLower(std::u16string_view w) {
+    return std::all_of(w.begin(), w.end(), [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || isAcuteVowel(c) || c == u'ü' || c == u'ñ';
+    });
+}
+
+void stripAccentsInPlace(std::u16string& w) {
+    for (char16_t& c : w) {
+        switch (c) {
+        case u'á': c = u'a'; break;
+        case u'é': c = u'e'; break;
+        case u'í': c = u'i'; break;
+        case u'ó': c = u'o'; break;
+        case u'ú': c = u'u'; break;
+        default: break;
+        }
+    }
+}
+
+// Room for every form the tables give, so that the word set is not rehashed while it fills:
+// a regular verb gives about sixty distinct forms, an adjective five, a noun two.
+std::size_t expectedWords(const WordTables& t) {
+    const std::size_t verbs = t.irregularVerbSet.size() + t.arVerbs.size() + t.erVerbs.size() + t.irVerbs.size() +
+                              t.codedVerbs.size() + t.zcVerbs.size() + t.uirVerbs.size() + t.eerVerbs.size() +
+                              t.iarVerbs.size() + t.uarVerbs.size() + t.compoundVerbs.size();
+    const std::size_t expected = t.invariableWords.size() + t.irregularForms.size() +
+                                 2 * (t.numberTimeNouns.size() + t.nouns.size() + t.extraNouns.size()) +
+                                 5 * t.adjectives.size() + 60 * verbs;
+    return std::max<std::size_t>(80000, expected);
 }
 
 // The irregular stems that mark a row of irregularForms as a form of a compound's base.
@@ -45,16 +86,64 @@ bool isIrregularFormOf(std::u16string_view row, std::u16string_view base) {
 
 } // namespace
 
+// The arena's first block, sized for the forms the tables give and laid on huge pages where
+// the system offers them: its memory is touched once, word by word, and four-kilobyte pages
+// cost a fault each and a TLB entry for every scattered lookup.
+class FirstBlock {
+public:
+    explicit FirstBlock(std::size_t bytes) {
+        constexpr std::size_t kHugePage = std::size_t(2) << 20;
+        size_ = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        data_ = std::aligned_alloc(kHugePage, size_);
+        if (!data_) size_ = 0;
+        else madvise(data_, size_, MADV_HUGEPAGE);
+    }
+    ~FirstBlock() { std::free(data_); }
+    FirstBlock(const FirstBlock&) = delete;
+    FirstBlock& operator=(const FirstBlock&) = delete;
+    void* data() const { return data_; }
+    std::size_t size() const { return size_; }
+
+private:
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+using ArenaSet = std::pmr::unordered_set<std::pmr::u16string, U16Hash, std::equal_to<>>;
+using ArenaMap = std::pmr::unordered_map<std::pmr::u16string, Lexicon::WordList, U16Hash, std::equal_to<>>;
+
 struct Lexicon::Impl {
+    // Every string, node, bucket array and list of the lexicon is taken from one arena, laid
+    // close together and given back at once, instead of a hundred thousand small allocations
+    // from the general heap scattered over its pages. The first block allows about a hundred
+    // bytes a form: its node and characters, and its share of the buckets and of the
+    // accentless index.
+    FirstBlock firstBlock{expectedWords(wordTables()) * 100};
+    std::pmr::monotonic_buffer_resource arena{firstBlock.data(), firstBlock.size()};
     int variant = 0;
-    U16Set words;
-    U16Map<std::vector<std::u16string>> byAccentlessKey;
+    ArenaSet words{&arena};
+    ArenaMap byAccentlessKey{&arena};
     U16Map<int> frequencyRank;
-    U16Set accentlessVerbForms;
+    ArenaSet accentlessVerbForms{&arena};
+    std::u16string scratch; // an accentless form being put together
     // Quick filters in front of the word set for callers that probe many strings: one of every
-    // word, and one of every word's prefixes.
+    // word, and one of every word's prefixes. Only suggestions probe, so they are built on the
+    // first probe: a check that asks for none does not pay for them.
     ProbeFilter wordFilter;
     ProbeFilter prefixFilter;
+    std::once_flag filtersOnce;
+    std::atomic<bool> filtersBuilt{false};
+
+    // The flag answers every probe after the first without a call.
+    const Impl& withFilters() {
+        if (!filtersBuilt.load(std::memory_order_acquire)) {
+            std::call_once(filtersOnce, [this] {
+                buildFilters();
+                filtersBuilt.store(true, std::memory_order_release);
+            });
+        }
+        return *this;
+    }
 
     void buildFilters() {
         std::size_t prefixes = 0;
@@ -74,14 +163,22 @@ struct Lexicon::Impl {
 
     bool v0() const { return variant != 1; }
 
+    // One lookup a word: a repeated word leaves its node unused in the arena (a tenth of the
+    // forms the tables give are repeats), which costs less than looking every new word up twice.
+    static void insertOnce(ArenaSet& set, std::u16string_view word) { set.emplace(word); }
+
     void addWord(std::u16string_view word) {
         if (word.empty() || (v0() && hasDigit(word))) return;
-        words.insert(normalizeWord(word));
+        if (isSpanishLower(word)) insertOnce(words, word);
+        else insertOnce(words, normalizeWord(word));
     }
 
     void addAccentlessForm(std::u16string_view form) {
         if (!v0() || form.empty()) return;
-        accentlessVerbForms.insert(stripAccents(normalizeWord(form)));
+        if (isSpanishLower(form)) scratch.assign(form);
+        else scratch = normalizeWord(form);
+        stripAccentsInPlace(scratch);
+        insertOnce(accentlessVerbForms, scratch);
     }
 
     void registerVerb(std::u16string_view infinitive, std::u16string_view code) {
@@ -117,7 +214,7 @@ struct Lexicon::Impl {
         for (auto* set : {&words, &accentlessVerbForms}) set->max_load_factor(1.0f);
         byAccentlessKey.max_load_factor(1.0f);
         frequencyRank.max_load_factor(1.0f);
-        words.reserve(80000);
+        words.reserve(expectedWords(t));
 
         for (auto w : t.invariableWords) addWord(w);
         for (auto w : t.numberTimeNouns) {
@@ -160,15 +257,22 @@ struct Lexicon::Impl {
         for (auto w : t.uarVerbs) registerVerb(w, u"uacc");
         for (const CompoundVerb& row : t.compoundVerbs) addCompound(row, t.irregularForms);
 
+        // A word is listed under its accentless key only when the key differs from it, that
+        // is when it has an acute accent: the others need no copy.
+        auto accented = [](std::u16string_view w) { return std::any_of(w.begin(), w.end(), isAcuteVowel); };
+        byAccentlessKey.reserve(static_cast<std::size_t>(std::count_if(words.begin(), words.end(), accented)));
         for (const auto& w : words) {
-            std::u16string key = stripAccents(w);
-            if (key != w) byAccentlessKey[std::move(key)].push_back(w);
+            if (!accented(w)) continue;
+            scratch.assign(w);
+            stripAccentsInPlace(scratch);
+            auto list = byAccentlessKey.find(std::u16string_view(scratch));
+            if (list == byAccentlessKey.end()) list = byAccentlessKey.try_emplace(std::pmr::u16string(scratch, &arena)).first;
+            list->second.emplace_back(w);
         }
         for (auto& [key, list] : byAccentlessKey) std::sort(list.begin(), list.end());
 
         int rank = 0;
         for (auto w : t.frequentWords) frequencyRank.emplace(std::u16string(w), rank++);
-        buildFilters();
     }
 };
 
@@ -195,10 +299,10 @@ Lexicon::~Lexicon() = default;
 
 bool Lexicon::contains(std::u16string_view word) const { return impl_->words.contains(word); }
 
-bool Lexicon::mayContain(std::uint64_t hash) const noexcept { return impl_->wordFilter.mayHold(hash); }
+bool Lexicon::mayContain(std::uint64_t hash) const { return impl_->withFilters().wordFilter.mayHold(hash); }
 
-bool Lexicon::mayStartWord(std::uint64_t hash) const noexcept {
-    return hash == 0 || impl_->prefixFilter.mayHold(hash);
+bool Lexicon::mayStartWord(std::uint64_t hash) const {
+    return hash == 0 || impl_->withFilters().prefixFilter.mayHold(hash);
 }
 
 bool Lexicon::containsAccentless(std::u16string_view key) const {
@@ -208,7 +312,7 @@ bool Lexicon::containsAccentless(std::u16string_view key) const {
     return it != impl_->byAccentlessKey.end() && !it->second.empty();
 }
 
-const std::vector<std::u16string>* Lexicon::wordsForAccentlessKey(std::u16string_view key) const {
+const Lexicon::WordList* Lexicon::wordsForAccentlessKey(std::u16string_view key) const {
     auto it = impl_->byAccentlessKey.find(key);
     return it == impl_->byAccentlessKey.end() ? nullptr : &it->second;
 }

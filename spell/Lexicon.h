@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,10 +22,14 @@
 
 namespace nolvar::spell {
 
+// FNV-1a over the UTF-16 units: words are short, and the library's byte hash costs building
+// the lexicon a fifth of its instructions.
 struct U16Hash {
     using is_transparent = void;
     std::size_t operator()(std::u16string_view s) const noexcept {
-        return std::hash<std::u16string_view>{}(s);
+        std::uint64_t h = 0xcbf29ce484222325ull;
+        for (char16_t c : s) h = (h ^ c) * 0x100000001b3ull;
+        return static_cast<std::size_t>(h);
     }
 };
 using U16Set = std::unordered_set<std::u16string, U16Hash, std::equal_to<>>;
@@ -33,6 +38,9 @@ using U16Map = std::unordered_map<std::u16string, T, U16Hash, std::equal_to<>>;
 
 class Lexicon {
 public:
+    // The words under one accentless key.
+    using WordList = std::pmr::vector<std::pmr::u16string>;
+
     // Variant 1 gives the rule-set-1 lexicon; any other value the rule-set-0 one.
     static std::shared_ptr<const Lexicon> shared(int variant);
 
@@ -44,17 +52,18 @@ public:
     // Exactly this normalised form is a word.
     bool contains(std::u16string_view word) const;
     // False only when `word` is certainly not a word; `hash` is probeHash of it. A cheap
-    // filter in front of contains() for callers that probe many strings (suggestions).
-    bool mayContain(std::uint64_t hash) const noexcept;
+    // filter in front of contains() for callers that probe many strings (suggestions); the
+    // first call of this or mayStartWord builds the filters.
+    bool mayContain(std::uint64_t hash) const;
     // False only when no word starts with the string whose probeHash is `hash` (a word starts
     // with itself); the empty string starts every word.
-    bool mayStartWord(std::uint64_t hash) const noexcept;
+    bool mayStartWord(std::uint64_t hash) const;
     // Rule set 0: an accentless verb form that can carry enclitics; rule set 1: a word, or the
     // accentless spelling of one.
     bool containsAccentless(std::u16string_view key) const;
     // The words (each with an acute accent) whose accentless form is `key`, in code-unit order;
     // null when there is none.
-    const std::vector<std::u16string>* wordsForAccentlessKey(std::u16string_view key) const;
+    const WordList* wordsForAccentlessKey(std::u16string_view key) const;
     // Position in the frequency list (0 is the most frequent), 9999 outside it.
     int frequencyRank(std::u16string_view word) const;
     int variant() const;

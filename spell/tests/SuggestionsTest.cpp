@@ -127,7 +127,7 @@ std::vector<std::u16string> plainSuggest(const Lexicon& lexicon, std::u16string_
     };
     auto twins = [&](const std::u16string& of, int tier) {
         if (const auto* list = lexicon.wordsForAccentlessKey(stripAccents(of)))
-            for (const auto& t : *list) add(t, tier);
+            for (const auto& t : *list) add(std::u16string(t), tier);
     };
     twins(w, 0);
     for (const auto& s : confusionVariants(w))
