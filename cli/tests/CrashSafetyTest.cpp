@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "testing/ChildProcess.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "io/ZipReader.h"
@@ -162,7 +163,8 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
     writeFile(dir.file("short.txt"), bigText(300));
     ASSERT_EQ(runCli({"convert", "short.txt", "short.json"}, {}, dir.path()).code, 0);
 
-    const int rounds = 24;
+    // The write path is the same in every build; the sanitizers' slower runs take fewer rounds.
+    const int rounds = nolvar::test::underSanitizer() ? 9 : 24;
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     SCOPED_TRACE("seed " + std::to_string(seed));
