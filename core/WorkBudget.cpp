@@ -32,6 +32,12 @@ void chargeWork(std::uint64_t bytes)
     }
 }
 
+bool workFits(std::uint64_t bytes) noexcept
+{
+    const std::uint64_t limit = budget.load(std::memory_order_relaxed);
+    return limit == 0 || (bytes <= limit && charged.load(std::memory_order_relaxed) <= limit - bytes);
+}
+
 void releaseWork(std::uint64_t bytes) noexcept
 {
     std::uint64_t now = charged.load(std::memory_order_relaxed);

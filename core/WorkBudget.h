@@ -57,6 +57,9 @@ private:
 // Adds `bytes` to the tally; throws WorkBudgetExceeded (and adds nothing) when the tally would
 // pass the budget. Outside any scope it does nothing.
 void chargeWork(std::uint64_t bytes);
+// Whether charging `bytes` now would stay within the budget (always, outside any scope): for
+// work that is left out with a word instead of refusing the whole command.
+bool workFits(std::uint64_t bytes) noexcept;
 // Takes back what was charged for memory that has been freed (never below zero).
 void releaseWork(std::uint64_t bytes) noexcept;
 std::uint64_t workCharged() noexcept;

@@ -3,6 +3,7 @@
 #include "docx/Messages.h"
 #include "docx/PackageParts.h"
 #include "docx/WordValues.h"
+#include "model/RecordBytes.h"
 
 #include <algorithm>
 #include <utility>
@@ -134,8 +135,12 @@ void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& bl
     // A fresh paragraph has no cell member yet: the reference goes straight to the end.
     if (pendingCell) paragraph.block.objectMut().emplace_back("cell", *pendingCell);
     const bool onlyBreak = paragraph.sectPr && paragraph.block["runs"].arrayRef().empty() && !paragraph.block.find("para");
-    if (onlyBreak) ++omittedBreakParagraphs;
-    else blocks.push_back(std::move(paragraph.block));
+    if (onlyBreak) {
+        ++omittedBreakParagraphs;
+    } else {
+        holdRecord(paragraph.block);
+        blocks.push_back(std::move(paragraph.block));
+    }
     if (pendingCell && !onlyBreak) ++cellParagraphsImported;
 
     for (Json& queued : textBoxParagraphs) {
@@ -143,6 +148,7 @@ void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& bl
             queued.set("cell", *pendingCell);
             ++cellParagraphsImported;
         }
+        holdRecord(queued);
         blocks.push_back(std::move(queued));
     }
     textBoxParagraphs.clear();
@@ -152,6 +158,13 @@ void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& bl
         currentSectionId = "sec" + std::to_string(static_cast<std::int64_t>(sectionCounter) + 2);
         ++sectionCounter;
     }
+}
+
+void DocxImporter::holdRecord(const Json& record) {
+    std::uint64_t bytes = sizeof(Json) + model::jsonHeapBytes(record);
+    if (const Json* runs = record.find("runs"); runs && runs->isArray())
+        bytes -= std::min(bytes, runs->size() * kRunItemJsonBytes);
+    blockRecords.add(bytes);
 }
 
 } // namespace nolvar::docx

@@ -46,11 +46,21 @@ inline constexpr std::uint64_t kPartCeiling = 268435456;
 // far below what a compressed bomb of empty elements would make the parser build.
 inline constexpr std::uint64_t kXmlTextBudget = 536870912;
 // The memory the parsed trees of one import may take, as `parsedXmlBytes` estimates it before
-// parsing: what the parser's tree and ours cost for each element, attribute and byte of text.
+// parsing: a node for each element and each text, a record for each attribute (the texts and
+// values they copy out of the part rounded up to eight bytes), and those texts and values, at
+// most the part's own bytes, with the ends of the tree's blocks they may leave unused (a
+// sixteenth at most).
 inline constexpr std::uint64_t kXmlMemoryBudget = 939524096; // 896 MiB
-inline constexpr std::uint64_t kParsedBytesPerElement = 300;
-inline constexpr std::uint64_t kParsedBytesPerAttribute = 170;
-inline constexpr std::uint64_t kParsedBytesPerTextByte = 6;
+inline constexpr std::uint64_t kParsedBytesPerElement = sizeof(io::XmlNode);
+inline constexpr std::uint64_t kParsedBytesPerTextNode = sizeof(io::XmlNode) + 8;
+inline constexpr std::uint64_t kParsedBytesPerAttribute = sizeof(io::XmlAttribute) + 8;
+inline constexpr std::uint64_t kParsedSixteenthsPerTextByte = 17;
+// While a part is parsed, its text is held beside the growing tree with the parser's notes on
+// its tags and, for some parts, a rewritten copy: charged for the parse alone.
+inline constexpr std::uint64_t kParsingBytesPerTextByte = 2;
+// What an item of a run costs as JSON (its object in the run list, one or two members): charged
+// as each item is read, before its paragraph is.
+inline constexpr std::uint64_t kRunItemJsonBytes = 2 * sizeof(core::Json) + 2 * sizeof(core::Json::Member);
 // Blocks in one block list, table cells' paragraphs not counted (a table counts one).
 inline constexpr std::size_t kMaxBlocks = 100000;
 
@@ -169,6 +179,9 @@ public:
     void readBlocks(const std::vector<const io::XmlNode*>& nodes, std::vector<core::Json>& blocks,
                     const io::XmlNode** lastSection, const core::Json* pendingCell);
     void addParagraphBlock(const io::XmlNode& p, std::vector<core::Json>& blocks, const core::Json* pendingCell);
+    // Charges a block or table row just made to `blockRecords` (a paragraph's runs less what
+    // `runItems` charged ahead for them).
+    void holdRecord(const core::Json& record);
     // Bookmarks still waiting for a paragraph when a run of content (the body, a cell, a header
     // part) has ended: they mark the end of the last paragraph of `blocks` from `first` on. With
     // no paragraph there they keep waiting.
@@ -287,6 +300,12 @@ public:
     std::string currentPart = "word/document.xml";
     std::uint64_t xmlTextRead = 0;
     std::uint64_t xmlMemoryCharged = 0;
+    // The parsed trees, charged to the command's work budget until the import ends (they live
+    // as long as it does).
+    core::WorkCharge xmlTrees;
+    // The JSON records of the blocks and table rows read so far: held until the document is made
+    // from them, once the import is done.
+    core::WorkCharge blockRecords;
     // The items made inside runs (texts, tabs, breaks, drawings), charged as records before they
     // are made, as the plain-text import counts its tabs; given back once the import is done.
     core::WorkCharge runItems;

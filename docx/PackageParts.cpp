@@ -11,6 +11,13 @@ namespace nolvar::docx {
 
 namespace {
 
+// Whether the characters between two tags make a text node: any but whitespace do, and
+// whitespace alone does as the whole content of an element (between its start and end tags).
+bool makesTextNode(std::string_view between, bool wholeContent) {
+    for (const char c : between)
+        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0') return true;
+    return wholeContent;
+}
 
 } // namespace
 
@@ -101,6 +108,8 @@ XmlShape measureXml(std::string_view text) {
     XmlShape shape;
     bool inTag = false;
     char quote = 0;
+    std::size_t textFrom = std::string_view::npos; // just past the last tag, until the next one opens
+    bool afterOpening = false;                     // that tag opened an element
     io::xmlscan::forEachOf(text, '<', '>', '=', '"', '\'', [&](std::size_t i) {
         const char c = text[i];
         if (quote) {
@@ -108,10 +117,17 @@ XmlShape measureXml(std::string_view text) {
         } else if (inTag) {
             if (c == '"' || c == '\'') quote = c;
             else if (c == '=') ++shape.attributes;
-            else if (c == '>') inTag = false;
+            else if (c == '>') inTag = false, textFrom = i + 1, afterOpening = text[i - 1] != '/';
+        } else if (c == '>') {
+            textFrom = i + 1;
+            afterOpening = false;
         } else if (c == '<') {
             std::size_t next = i + 1;
             while (next < text.size() && text[next] == '\0') ++next;
+            const bool endTag = next < text.size() && text[next] == '/';
+            if (textFrom < i && makesTextNode(text.substr(textFrom, i - textFrom), afterOpening && endTag))
+                ++shape.texts;
+            textFrom = std::string_view::npos;
             if (next < text.size() && text[next] != '/' && text[next] != '!' && text[next] != '?') {
                 ++shape.elements;
                 inTag = true;
@@ -123,16 +139,20 @@ XmlShape measureXml(std::string_view text) {
 
 std::uint64_t parsedXmlBytes(std::string_view text) {
     const XmlShape shape = measureXml(text);
-    return shape.elements * kParsedBytesPerElement + shape.attributes * kParsedBytesPerAttribute +
-           static_cast<std::uint64_t>(text.size()) * kParsedBytesPerTextByte;
+    return shape.elements * kParsedBytesPerElement + shape.texts * kParsedBytesPerTextNode +
+           shape.attributes * kParsedBytesPerAttribute +
+           static_cast<std::uint64_t>(text.size()) * kParsedSixteenthsPerTextByte / 16;
 }
 
 bool DocxImporter::withinXmlBudget(std::string_view text) {
     if (text.size() > kXmlTextBudget - xmlTextRead) return false;
     const std::uint64_t memory = parsedXmlBytes(text);
     if (memory > kXmlMemoryBudget - std::min(xmlMemoryCharged, kXmlMemoryBudget)) return false;
+    // The tree stays until the import ends; while it is made, the text is held beside it.
+    if (!core::workFits(memory + kParsingBytesPerTextByte * text.size())) return false;
     xmlTextRead += text.size();
     xmlMemoryCharged += memory;
+    xmlTrees.add(memory);
     return true;
 }
 
@@ -143,6 +163,7 @@ const io::XmlNode* DocxImporter::parsePartXml(std::string_view text, const std::
     }
     if (const std::string_view encoding = io::declaredXmlEncoding(text); !io::xmlEncodingUnderstood(encoding))
         addWarning(messages::partEncodingNotSupported(path, encoding));
+    const core::WorkCharge parsing(kParsingBytesPerTextByte * text.size());
     std::optional<io::ParsedXml> parsed = io::parseXml(text, io::kXmlMaxDepth);
     if (!parsed || !parsed->root) return nullptr;
     parsedParts.push_back(std::make_unique<io::ParsedXml>(std::move(*parsed)));

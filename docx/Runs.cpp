@@ -18,13 +18,9 @@ using core::Json;
 
 namespace {
 
-// One item of a run as the import holds it at once: its XML element and a share of the run's,
-// its JSON object in the run list (one or two members), and the record the model makes of it.
-// The elements are charged at the 112 bytes a node took when this charge was set, so that the
-// limit it enforces stays where it was as the tree slims down.
-constexpr std::uint64_t kChargedXmlNodeBytes = 112;
-constexpr std::uint64_t kRunItemRecordBytes =
-    sizeof(model::Inline) + 2 * kChargedXmlNodeBytes + 2 * sizeof(Json) + 2 * sizeof(Json::Member) + 64;
+// One item of a run as the import holds it at once: its JSON object in the run list and the
+// record the model makes of it. Its elements are charged with their part's tree.
+constexpr std::uint64_t kRunItemRecordBytes = sizeof(model::Inline) + kRunItemJsonBytes + 64;
 
 bool isOneOf(std::string_view local, std::initializer_list<std::string_view> names) {
     for (std::string_view name : names)

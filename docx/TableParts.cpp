@@ -118,12 +118,14 @@ Json placeholderCellJson() {
     return Json::object({{"blocks", Json::array()}, {"vAlign", "top"}, {"shading", Json()}, {"merged", true}});
 }
 
-Json withPhysicalSides(const Json& borders) {
+Json withPhysicalSides(Json borders) {
     if (!borders.isObject()) return borders;
     Json out = Json::emptyObject();
-    for (const auto& member : borders.objectRef()) {
+    out.objectMut().reserve(borders.objectRef().size());
+    for (auto& member : borders.objectMut()) {
         const std::string_view key = member.key;
-        out.set(key == "start" ? std::string_view("left") : key == "end" ? std::string_view("right") : key, member.value);
+        out.set(key == "start" ? std::string_view("left") : key == "end" ? std::string_view("right") : key,
+                std::move(member.value));
     }
     return out;
 }

@@ -219,6 +219,7 @@ private:
         }
         count = std::max(count, std::min(column + skips.after, kMaxTableColumns));
         row.set("cells", arrayOf(std::move(cells)));
+        in.holdRecord(row);
         rows.push_back(std::move(row));
         in.tableCellsPending = rows.size() * static_cast<std::size_t>(std::max(count, 1));
         if (grid.empty() && !widthByColumn.empty() &&
@@ -251,6 +252,7 @@ private:
                                             {"style", "Normal"},
                                             {"cell", reference},
                                             {"runs", Json::array()}}));
+            in.holdRecord(content.back());
         }
         Json::Array& ids = members.front().value.arrayMut(); // "blocks", the first member
         ids.reserve(content.size());

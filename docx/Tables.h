@@ -41,8 +41,9 @@ TableBorderSpec tableBordersJson(const core::Json& borders);
 // The cell that fills the grid columns a spanning cell covers, and pads short rows.
 core::Json placeholderCellJson();
 // Renames the bidi-neutral sides "start" and "end" of a border object to "left" and "right",
-// keeping the member order (a later side replaces an earlier one of the same name).
-core::Json withPhysicalSides(const core::Json& borders);
+// keeping the member order (a later side replaces an earlier one of the same name). The sides
+// move from `borders` into the result.
+core::Json withPhysicalSides(core::Json borders);
 
 // What the properties of a table, a row and a cell tell the reader beyond the JSON they fill.
 struct TableFacts {

@@ -18,55 +18,70 @@
 namespace nolvar::io {
 
 // Blocks of memory handed out in order and all freed together when the arena goes. Moving an
-// arena keeps every address it handed out.
+// arena keeps every address it handed out. Lists and texts are cut from blocks of their own, so
+// that the texts copied while a tree is read never take the room reserved for its lists; a
+// piece too large to leave little unused at the end of a block gets a block of its own size.
 class XmlArena {
 public:
     XmlArena() = default;
     XmlArena(XmlArena&& other) noexcept
-        : blocks_(std::move(other.blocks_)), next_(std::exchange(other.next_, nullptr)),
-          left_(std::exchange(other.left_, 0)) {}
+        : blocks_(std::move(other.blocks_)), lists_(std::exchange(other.lists_, {})),
+          texts_(std::exchange(other.texts_, {})), held_(std::exchange(other.held_, 0)) {}
     XmlArena& operator=(XmlArena&& other) noexcept {
         blocks_ = std::move(other.blocks_);
-        next_ = std::exchange(other.next_, nullptr);
-        left_ = std::exchange(other.left_, 0);
+        lists_ = std::exchange(other.lists_, {});
+        texts_ = std::exchange(other.texts_, {});
+        held_ = std::exchange(other.held_, 0);
         return *this;
     }
     XmlArena(const XmlArena&) = delete;
     XmlArena& operator=(const XmlArena&) = delete;
 
-    // Makes room for `bytes` more in one block, so that a tree whose lists are sized in advance
-    // takes one allocation.
+    // Makes room for `bytes` more of lists in one block, so that a tree whose lists are sized in
+    // advance takes one allocation for them.
     void reserve(std::size_t bytes);
 
     // What every piece handed out is aligned to: enough for the nodes and attributes, whose
     // members are pointers and sizes, and no more, so that their lists pack tight.
     static constexpr std::size_t kAlign = alignof(void*);
 
-    // `bytes` of memory aligned to kAlign, or null for none.
-    void* allocate(std::size_t bytes) {
-        bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
-        if (bytes == 0) return nullptr;
-        if (bytes > left_) newBlock(bytes);
-        void* out = next_;
-        next_ += bytes;
-        left_ -= bytes;
-        return out;
-    }
+    // `bytes` of memory aligned to kAlign for a list, or null for none.
+    void* allocate(std::size_t bytes) { return take(lists_, bytes); }
+
+    // The bytes of every block taken so far, used or not: what the arena holds on the heap.
+    std::size_t bytesHeld() const { return held_; }
 
     // A copy of `text` in the arena; empty text takes no room.
     std::string_view copy(std::string_view text) {
         if (text.empty()) return {};
-        char* room = static_cast<char*>(allocate(text.size()));
+        char* room = static_cast<char*>(take(texts_, text.size()));
         std::memcpy(room, text.data(), text.size());
         return {room, text.size()};
     }
 
 private:
-    void newBlock(std::size_t atLeast);
+    // Where the next piece of one kind is cut from.
+    struct Cursor {
+        std::byte* next = nullptr;
+        std::size_t left = 0;
+    };
+
+    void* take(Cursor& cursor, std::size_t bytes) {
+        bytes = (bytes + kAlign - 1) & ~(kAlign - 1);
+        if (bytes == 0) return nullptr;
+        if (bytes > cursor.left) return takeFromNewBlock(cursor, bytes);
+        void* out = cursor.next;
+        cursor.next += bytes;
+        cursor.left -= bytes;
+        return out;
+    }
+    void* takeFromNewBlock(Cursor& cursor, std::size_t bytes);
+    std::byte* newBlock(std::size_t bytes);
 
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
-    std::byte* next_ = nullptr;
-    std::size_t left_ = 0;
+    Cursor lists_;
+    Cursor texts_;
+    std::size_t held_ = 0;
 };
 
 // A list of nodes or attributes in an arena. It reads like a vector; only the reader fills it.

@@ -444,6 +444,10 @@ private:
         // Paragraphs of merged cells taken into their last row: their notes went with the
         // cell's first row.
         std::unordered_set<std::string> folded;
+        // The measured rows whose lines the pages take instead of copying (a layout made once),
+        // all but the header rows, which are placed again on every page the table runs over.
+        TableLayout* takenFrom = nullptr;
+        int headers = 0;
     };
 
     std::vector<std::size_t> rowNoteRefs(const TableContext& table, const TableRowLayout& row) const
@@ -467,7 +471,7 @@ private:
         return relaidTables_.back();
     }
 
-    void placeTable(const model::Block& block, const TableLayout& measured, double measuredWidth,
+    void placeTable(const model::Block& block, TableLayout& measured, double measuredWidth,
                     const model::Section& section)
     {
         double width = measuredWidth;
@@ -485,6 +489,10 @@ private:
         const std::vector<TableRowLayout>* rowList = &layout->rows;
         const int rowCount = static_cast<int>(rowList->size());
         const int headers = std::clamp(block.table.headerRowCount(), 0, rowCount);
+        if (e_.pagesTakeLines && layout == &measured) {
+            table.takenFrom = &measured;
+            table.headers = headers;
+        }
         double headerHeight = 0.0;
         for (int i = 0; i < headers; ++i) headerHeight += (*rowList)[static_cast<std::size_t>(i)].height;
         // Bounds the repeated header rows of one table, however many pages it runs over.
@@ -800,6 +808,19 @@ private:
         return true;
     }
 
+    // The lines of `cellBlock` for the page to take, when it is a block of a measured row placed
+    // for the only time; null when they must be copied.
+    static std::vector<LayoutLine>* takenLines(TableContext& table, const TableRowLayout& row,
+                                               const PageBlock& cellBlock)
+    {
+        TableLayout* measured = table.takenFrom;
+        if (!measured || row.row < table.headers || row.row < 0 ||
+            static_cast<std::size_t>(row.row) >= measured->rows.size() || &measured->rows[row.row] != &row)
+            return nullptr;
+        // The row is the measured one itself, which the table's cache entry holds unconst.
+        return const_cast<std::vector<LayoutLine>*>(&cellBlock.lines);
+    }
+
     double placeRow(TableContext& table, const TableRowLayout& row, bool repeated)
     {
         PlacedTable placed;
@@ -827,11 +848,20 @@ private:
                 }
                 core::chargeWork(kPageBlockBytes + cellBlock.blockId.size());
                 PageBlock copy{cellBlock.blockId, {}, repeated};
-                copy.lines.reserve(cellBlock.lines.size());
-                for (const LayoutLine& cellLine : cellBlock.lines) {
-                    chargeLine(cellLine);
-                    LayoutLine& line = copy.lines.emplace_back(cellLine);
-                    line.y = y_ + cellLine.y;
+                if (std::vector<LayoutLine>* measured = takenLines(table, row, cellBlock)) {
+                    // The measured lines keep their fragments, charged when they were made.
+                    core::chargeWork(kLineSlotBytes * measured->size());
+                    copy.lines = std::move(*measured);
+                    measured->clear();
+                } else {
+                    copy.lines.reserve(cellBlock.lines.size());
+                    for (const LayoutLine& cellLine : cellBlock.lines) {
+                        chargeLine(cellLine);
+                        copy.lines.push_back(cellLine);
+                    }
+                }
+                for (LayoutLine& line : copy.lines) {
+                    line.y += y_;
                     line.column = 0;
                     line.shiftX(columnX_);
                     line.placeAnchoredObjects(geometry_);

@@ -20,6 +20,17 @@ TEST(WorkBudget, ChargesPastTheBudgetAreRefusedAndAddNothing) {
     EXPECT_THROW(chargeWork(UINT64_MAX), WorkBudgetExceeded);
 }
 
+// Whether a charge would fit is told without charging or refusing anything.
+TEST(WorkBudget, FitsTellsWhatAChargeWouldDo) {
+    EXPECT_TRUE(workFits(UINT64_MAX)); // outside any scope
+    const WorkScope scope(1000);
+    chargeWork(600);
+    EXPECT_TRUE(workFits(400));
+    EXPECT_FALSE(workFits(401));
+    EXPECT_FALSE(workFits(UINT64_MAX));
+    EXPECT_EQ(workCharged(), 600u);
+}
+
 // Outside any step the refusal is the open's; inside, the innermost step's, and leaving a step
 // puts back the one around it.
 TEST(WorkBudget, RefusalNamesTheStepItHappensIn) {

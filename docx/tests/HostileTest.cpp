@@ -91,13 +91,16 @@ TEST(Hostile, XmlBombOfEmptyParagraphsIsRefused) {
 }
 
 TEST(Hostile, OptionalPartBeyondTheMemoryBudgetCountsAsAbsent) {
-    // 3,500,000 empty elements would take over a gigabyte once parsed: refused from their count.
-    std::string styles = "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
-    for (int i = 0; i < 3500000; ++i) styles += "<w:s/>";
-    styles += "</w:styles>";
-    const std::string package = packageOf(documentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr/>"),
-                                          {{"word/styles.xml", styles}});
-    expectBounded("3,500,000 elements in word/styles.xml", [&] {
+    // 15,000,000 empty elements would take about a gigabyte once parsed: refused from their count.
+    // The text is freed before the run, whose child starts at this process's size.
+    const std::string package = [] {
+        std::string styles = "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+        styles.reserve(90u << 20);
+        for (int i = 0; i < 15000000; ++i) styles += "<w:s/>";
+        styles += "</w:styles>";
+        return packageOf(documentXml("<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr/>"), {{"word/styles.xml", styles}});
+    }();
+    expectBounded("15,000,000 elements in word/styles.xml", [&] {
         std::vector<std::string> warnings;
         const Json doc = importedJson(package, &warnings);
         return doc["body"].size() == 1 &&

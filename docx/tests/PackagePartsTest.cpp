@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <string>
+
 namespace nolvar::docx {
 namespace {
 
@@ -60,12 +64,14 @@ TEST(PackageParts, CountStartTagsNeverUndercounts) {
     EXPECT_EQ(countStartTags(utf16), 1u);
 }
 
-// Start tags and the "=" outside quotes inside them, one byte at a time: what measureXml must
-// count however its scan is arranged.
+// Start tags, the "=" outside quotes inside them and the stretches between tags that may be
+// texts, one byte at a time: what measureXml must count however its scan is arranged.
 XmlShape measuredByteByByte(std::string_view text) {
     XmlShape shape;
     bool inTag = false;
     char quote = 0;
+    std::size_t textFrom = std::string_view::npos;
+    bool afterOpening = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (quote) {
@@ -73,10 +79,19 @@ XmlShape measuredByteByByte(std::string_view text) {
         } else if (inTag) {
             if (c == '"' || c == '\'') quote = c;
             else if (c == '=') ++shape.attributes;
-            else if (c == '>') inTag = false;
+            else if (c == '>') inTag = false, textFrom = i + 1, afterOpening = text[i - 1] != '/';
+        } else if (c == '>') {
+            textFrom = i + 1;
+            afterOpening = false;
         } else if (c == '<') {
             std::size_t next = i + 1;
             while (next < text.size() && text[next] == '\0') ++next;
+            if (textFrom < i) {
+                const std::string_view between = text.substr(textFrom, i - textFrom);
+                const bool blank = between.find_first_not_of(std::string_view(" \t\r\n\0", 5)) == std::string_view::npos;
+                if (!blank || (afterOpening && next < text.size() && text[next] == '/')) ++shape.texts;
+            }
+            textFrom = std::string_view::npos;
             if (next < text.size() && text[next] != '/' && text[next] != '!' && text[next] != '?') {
                 ++shape.elements;
                 inTag = true;
@@ -86,28 +101,33 @@ XmlShape measuredByteByByte(std::string_view text) {
     return shape;
 }
 
-TEST(PackageParts, MeasureXmlCountsStartTagsAndEqualsOutsideQuotes) {
-    struct Case { std::string text; std::uint64_t elements; std::uint64_t attributes; };
+TEST(PackageParts, MeasureXmlCountsStartTagsEqualsOutsideQuotesAndTexts) {
+    struct Case { std::string text; std::uint64_t elements; std::uint64_t attributes; std::uint64_t texts; };
     const std::vector<Case> cases = {
-        {"<?xml a='1'?><a b='1' c=\"=>\"><!-- <x y=1> --></a>", 2, 3}, // a tag in a comment counts too
-        {"<a b='x>y' c='='/>", 1, 2},
-        {"<a b='unterminated><c d=1/>", 1, 1},
-        {"<a b=1 <c d=2>", 1, 2},                  // no start tag inside a tag
-        {"x = y > z", 0, 0},
-        {"<", 0, 0},
-        {std::string("<\0a\0 \0b\0=\0'\0>\0'\0>\0", 18), 1, 1}, // UTF-16 without its mark
-        {"<" + std::string(40, 'a') + " b='" + std::string(40, '>') + "' c=\"1\"/>" + std::string(17, '='), 1, 2},
+        {"<?xml a='1'?><a b='1' c=\"=>\"><!-- <x y=1> --></a>", 2, 3, 0}, // a tag in a comment counts too
+        {"<a b='x>y' c='='/>", 1, 2, 0},
+        {"<a b='unterminated><c d=1/>", 1, 1, 0},
+        {"<a b=1 <c d=2>", 1, 2, 0},                  // no start tag inside a tag
+        {"x = y > z", 0, 0, 0},
+        {"<", 0, 0, 0},
+        {std::string("<\0a\0 \0b\0=\0'\0>\0'\0>\0", 18), 1, 1, 0}, // UTF-16 without its mark
+        {"<" + std::string(40, 'a') + " b='" + std::string(40, '>') + "' c=\"1\"/>" + std::string(17, '='), 1, 2, 0},
+        // Text, and whitespace only where it is an element's whole content.
+        {"<w:p>\n  <w:r><w:t>uno</w:t></w:r>\n  <w:r><w:t xml:space='preserve'> </w:t></w:r>\n</w:p><a> </a><b/> </c>",
+         7, 1, 3},
+        {"<a>x<b/>y<!-- c -->z</a>", 2, 0, 3},
     };
     for (const Case& c : cases) {
         const XmlShape shape = measureXml(c.text);
         EXPECT_EQ(shape.elements, c.elements) << c.text;
         EXPECT_EQ(shape.attributes, c.attributes) << c.text;
+        EXPECT_EQ(shape.texts, c.texts) << c.text;
     }
 
     // Texts of every length up to a few blocks, so that each byte of interest lands at every
     // offset of the scan's blocks and of its tail.
     static const std::string pieces[] = {"<w:r>", "</w:r>", "<b/>", "<c k='v>=w'/>", "t", "=", ">", "\"", "'",
-                                         "<!--", "-->", "<?p?>", std::string("<\0", 2)};
+                                         "<!--", "-->", "<?p?>", std::string("<\0", 2), " ", "\n"};
     std::uint32_t state = 7;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
@@ -123,6 +143,56 @@ TEST(PackageParts, MeasureXmlCountsStartTagsAndEqualsOutsideQuotes) {
         const XmlShape shape = measureXml(text);
         ASSERT_EQ(shape.elements, expected.elements) << text;
         ASSERT_EQ(shape.attributes, expected.attributes) << text;
+        ASSERT_EQ(shape.texts, expected.texts) << text;
+    }
+}
+
+std::string repeatedMarkup(int count, const std::function<std::string(int)>& piece) {
+    std::string out = "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+                      "xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\"><w:body>";
+    for (int i = 0; i < count; ++i) out += piece(i);
+    return out + "</w:body></w:document>";
+}
+
+// The estimate a part is charged at before it is parsed stands for the tree the parser then
+// holds: never below it, and within twice it, whatever the part is made of.
+TEST(PackageParts, ParsedXmlBytesStandForTheTreeItEstimates) {
+    const std::string borders = R"(<w:tcBorders><w:top w:val="double" w:sz="2" w:space="0" w:color="808080"/>)"
+                                R"(<w:left w:val="double" w:sz="2" w:space="0" w:color="808080"/></w:tcBorders>)";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"table cells as one office suite writes them", repeatedMarkup(20000, [&](int i) {
+             return R"(<w:tc><w:tcPr><w:tcW w:w="1081" w:type="dxa"/>)" + borders +
+                    R"(<w:vAlign w:val="center"/></w:tcPr><w:p><w:pPr><w:pStyle w:val="TableContents"/>)"
+                    R"(<w:spacing w:before="0" w:after="283"/><w:rPr></w:rPr></w:pPr><w:r><w:rPr></w:rPr><w:t>celda )" +
+                    std::to_string(i) + "</w:t></w:r></w:p></w:tc>";
+         })},
+        {"paragraphs as another writes them", repeatedMarkup(20000, [](int i) {
+             return R"(<w:p w14:paraId="1A2B3C4D" w14:textId="5E6F7A8B" w:rsidR="00A1B2C3" w:rsidRDefault="00A1B2C3">)"
+                    R"(<w:pPr><w:rPr><w:lang w:val="es-ES"/></w:rPr></w:pPr><w:r><w:rPr><w:lang w:val="es-ES"/></w:rPr>)"
+                    "<w:t>Fila " + std::to_string(i) + "</w:t></w:r></w:p>";
+         })},
+        {"empty paragraphs", repeatedMarkup(200000, [](int) { return std::string("<w:p/>"); })},
+        {"long texts", repeatedMarkup(2000, [](int) {
+             return "<w:p><w:r><w:t>" + std::string(2000, 'x') + "</w:t></w:r></w:p>";
+         })},
+        {"indented markup", repeatedMarkup(20000, [](int) {
+             return std::string("\n    <w:p>\n      <w:r>\n        <w:t>uno dos</w:t>\n      </w:r>\n    </w:p>");
+         })},
+        {"whitespace kept as content", repeatedMarkup(50000, [](int) {
+             return std::string(R"(<w:r><w:t xml:space="preserve"> </w:t></w:r>)");
+         })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<io::ParsedXml> parsed = io::parseXml(c.text, io::kXmlMaxDepth);
+        ASSERT_TRUE(parsed.has_value());
+        const std::uint64_t held = parsed->scopes.arena.bytesHeld() + sizeof(io::XmlNode);
+        const std::uint64_t estimate = parsedXmlBytes(c.text);
+        EXPECT_GE(estimate, held);
+        EXPECT_LE(estimate, 2 * held);
     }
 }
 

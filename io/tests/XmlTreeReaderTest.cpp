@@ -205,6 +205,42 @@ TEST(XmlTreeReader, WrongShapesReadTheSameTree) {
     }
 }
 
+// A parsed tree holds little more than its nodes, attributes and the texts they copy: the
+// values copied while it is read leave the room reserved for its lists to them (the largest
+// list no longer moves to a block of its own, doubling what the tree holds), and a long text
+// takes a block of its size instead of leaving most of a shared one unused.
+TEST(XmlTreeReader, ATreeHoldsLittleMoreThanItsNodesAndTexts) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t nodes; // below the root
+        std::size_t attributes;
+        std::size_t textBytes;
+    };
+    std::string empty = "<r xmlns:w='urn:w' a='value'>";
+    for (int i = 0; i < 100000; ++i) empty += "<w:p/>";
+    empty += "</r>";
+    std::string texts = "<r>";
+    std::size_t textBytes = 0;
+    for (int i = 0; i < 20; ++i)
+        for (const std::size_t size : {100, 3000, 5000, 40000, 70000}) {
+            texts += "<t>" + std::string(size, 'x') + "</t>";
+            textBytes += size;
+        }
+    texts += "</r>";
+    const std::vector<Case> cases = {
+        {"many empty elements beside a value", empty, 100000, 2, 5 + 5},
+        {"texts of every size", texts, 200, 0, textBytes},
+    };
+    for (const Case& c : cases) {
+        const std::optional<ParsedXml> parsed = parseXml(c.text, kXmlMaxDepth);
+        ASSERT_TRUE(parsed) << c.name;
+        const std::size_t content = c.nodes * sizeof(XmlNode) + c.attributes * sizeof(XmlAttribute) + c.textBytes;
+        EXPECT_GE(parsed->scopes.arena.bytesHeld(), content) << c.name;
+        EXPECT_LE(parsed->scopes.arena.bytesHeld(), content + content / 16 + (std::size_t(128) << 10)) << c.name;
+    }
+}
+
 // parseXml prepares the text in one pass where the steps run in turn, and reads children
 // into lists sized from the prescan's count: the trees must be those of the steps in turn.
 std::string steppedReading(const std::string& bytes) {

@@ -155,7 +155,8 @@ TEST(Engine, PublicInterface)
 
 // Laying out once lets the pages take the measured lines instead of copying them: the pages
 // must be the same, on the paths that place measured lines, lines laid again at another
-// column's width, repeated ids, rows and footnotes; and the engine lays out correctly after.
+// column's width, repeated ids, rows (header rows placed again on each page the table runs
+// over among them) and footnotes; and the engine lays out correctly after.
 TEST(Engine, LayingOutOnceGivesTheSamePages)
 {
     PageFixture f;
@@ -188,6 +189,18 @@ TEST(Engine, LayingOutOnceGivesTheSamePages)
     once.layout();
     EXPECT_EQ(dump(once), dump(copying));
     EXPECT_GT(f.measurer.calls(), calls); // nothing measured was kept: all of it is measured again
+
+    // A table over pages of one width: its rows placed as measured, the header row again on
+    // every page.
+    PageFixture one;
+    Block& headed = one.table("h", std::vector<int>(60, 40), {0, 1, 30, 59});
+    headed.table.props.set("repeatHeader", true);
+    LayoutEngine copyingTable(one.doc, one.measurer);
+    copyingTable.layout();
+    LayoutEngine onceTable(one.doc, one.measurer);
+    onceTable.layoutOnce();
+    ASSERT_GT(onceTable.pageCount(), 2);
+    EXPECT_EQ(dump(onceTable), dump(copyingTable));
 }
 
 TEST(Engine, FlowLeavesOutCellParagraphsNoteBodiesAndFurniture)
