@@ -3,7 +3,8 @@
 // writers. Each charges what it is about to hold, at the point where it builds it; past the
 // budget the charge throws `WorkBudgetExceeded` before the memory is taken, so a file that
 // would need more than the machine gives a command is refused with a sentence, and nothing is
-// written (every writer finishes its bytes in memory before the atomic write).
+// written (a writer either finishes its bytes in memory before the atomic write, or hands them
+// to the write's temporary file, which a refusal removes).
 //
 // `WorkBudgetExceeded` is an out-of-memory exception whose text names what would be too large:
 // the step the command is in when the charge is refused. Each step that builds work (the

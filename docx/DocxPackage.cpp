@@ -174,7 +174,11 @@ core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
     collectAnchors();
     currentRels = &documentRels;
 
-    const std::array<std::string, 3> documentXml = writeDocumentPieces();
+    io::ZipWriter zip;
+    // The part goes into the package compressed as it is written; the entries before it list
+    // what writing it finds (relationships, content types), so it is placed once they are added.
+    io::ZipWriter::HeldEntry documentXml = zip.compressAhead(
+        "word/document.xml", xmlLevel, [this](const io::ZipWriter::PieceSink& sink) { writeDocumentXml(sink); });
     writeComments();
     writeThemePart();
     const std::string stylesXml = writeStyles();
@@ -186,15 +190,12 @@ core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
     documentRelsOut.items.insert(documentRelsOut.items.begin(),
                                  {{"rId1", "styles", "styles.xml", ""}, {"rId2", "settings", "settings.xml", ""}});
 
-    io::ZipWriter zip;
     zip.addText("[Content_Types].xml", writeContentTypes(), xmlLevel);
     zip.addText("_rels/.rels", writePackageRels(), xmlLevel);
     zip.addText("docProps/core.xml", coreXml, xmlLevel);
     zip.addText("docProps/app.xml", appXml, xmlLevel);
     zip.addText("word/_rels/document.xml.rels", documentRelsOut.writeXml(), xmlLevel);
-    zip.addPieces("word/document.xml", xmlLevel, [&documentXml](const io::ZipWriter::PieceSink& sink) {
-        for (const std::string& piece : documentXml) sink(piece);
-    });
+    zip.place(std::move(documentXml));
     zip.addText("word/styles.xml", stylesXml, xmlLevel);
     zip.addText("word/settings.xml", settingsXml, xmlLevel);
     for (const auto& part : parts) {

@@ -124,9 +124,9 @@ public:
     void writeNotes();                       // WriteNotes.cpp
     void collectAnchors();                   // WriteFields.cpp
     std::string writeDocumentXml();          // WriteBody.cpp
-    // The document part in three pieces (head, body, tail) whose concatenation is
-    // writeDocumentXml's text, so the body is never copied into a whole part.
-    std::array<std::string, 3> writeDocumentPieces(); // WriteBody.cpp
+    // The document part handed to `sink` in pieces of about a mebibyte as it is written, so
+    // that the part never exists whole: their concatenation is writeDocumentXml's text.
+    void writeDocumentXml(const std::function<void(std::string_view)>& sink); // WriteBody.cpp
     void writeComments();                    // WriteNotes.cpp
     void writeThemePart();                   // WriteStyles.cpp
     std::string writeStyles();               // WriteStyles.cpp

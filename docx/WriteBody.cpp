@@ -1,7 +1,8 @@
 // The document part: the body's blocks in order, section breaks and the final section.
 #include <algorithm>
+#include <functional>
 
-#include "core/WorkBudget.h"
+#include "core/ChargedRoom.h"
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
 #include "docx/WordValues.h"
@@ -32,35 +33,49 @@ std::string DocxWriter::emptyParagraphAfterTable(std::size_t index) const {
 
 namespace {
 
-// The body's text, whose room is charged before it grows: while the text moves to a larger
-// room, the old room and the new are both held. The room stays charged for the command, as the
-// text goes on into the package.
-class ChargedText {
+// How much of the body is gathered before it is handed on.
+constexpr std::size_t kBodyPieceBytes = std::size_t{1} << 20;
+
+// The body's text on its way to the part: gathered in a charged room and handed on a piece at a
+// time, so that the part never exists whole in memory.
+class BodyPieces {
 public:
+    explicit BodyPieces(const std::function<void(std::string_view)>& sink) : sink_(sink) {}
     void append(std::string_view piece)
     {
-        if (text_.size() + piece.size() > text_.capacity()) {
-            const std::size_t room = std::max(text_.capacity() * 2, text_.size() + piece.size());
-            core::chargeWork(room);
-            text_.reserve(room);
-            core::releaseWork(charged_);
-            charged_ = text_.capacity();
-        }
+        room_.ensure(text_, piece.size());
         text_ += piece;
+        if (text_.size() >= kBodyPieceBytes) handOn();
     }
-    std::string take() { return std::move(text_); }
+    void handOn()
+    {
+        if (!text_.empty()) sink_(text_);
+        text_.clear();
+    }
 
 private:
+    const std::function<void(std::string_view)>& sink_;
     std::string text_;
-    std::uint64_t charged_ = 0;
+    core::ChargedRoom room_;
 };
 
 } // namespace
 
-std::array<std::string, 3> DocxWriter::writeDocumentPieces() {
+void DocxWriter::writeDocumentXml(const std::function<void(std::string_view)>& sink) {
+    // The head holds nothing the body adds: it goes first.
+    std::string head(xmlDeclaration);
+    head += "<w:document" + rootNamespaces() + ">";
+    const core::Json& pageColor = json["pageColor"];
+    if (pageColor.isString()) {
+        const std::string colour = wordColor(pageColor.stringRef());
+        if (colour != "auto") head += "<w:background w:color=\"" + colour + "\"/>";
+    }
+    head += "<w:body>";
+
     inMainDocument = true;
     currentRels = &documentRels;
-    ChargedText body;
+    BodyPieces body(sink);
+    body.append(head);
     std::string currentSection;
     bool haveSection = false;
     for (std::size_t index = 0; index < blocks.size(); ++index) {
@@ -87,21 +102,14 @@ std::array<std::string, 3> DocxWriter::writeDocumentPieces() {
     const core::Json& first = json["sections"].at(0);
     body.append(writeSectionProperties(haveSection ? findSection(*this, currentSection) : first.isObject() ? first : noSection));
     inMainDocument = false;
-
-    std::string head(xmlDeclaration);
-    head += "<w:document" + rootNamespaces() + ">";
-    const core::Json& pageColor = json["pageColor"];
-    if (pageColor.isString()) {
-        const std::string colour = wordColor(pageColor.stringRef());
-        if (colour != "auto") head += "<w:background w:color=\"" + colour + "\"/>";
-    }
-    head += "<w:body>";
-    return {std::move(head), body.take(), std::string("</w:body></w:document>")};
+    body.append("</w:body></w:document>");
+    body.handOn();
 }
 
 std::string DocxWriter::writeDocumentXml() {
-    const std::array<std::string, 3> pieces = writeDocumentPieces();
-    return pieces[0] + pieces[1] + pieces[2];
+    std::string xml;
+    writeDocumentXml([&xml](std::string_view piece) { xml += piece; });
+    return xml;
 }
 
 } // namespace nolvar::docx

@@ -64,11 +64,10 @@ std::string bookmarkMarkup(std::int32_t id, std::string_view name) {
 // reduce to one base costs one step each instead of a walk over every earlier suffix.
 class RefBookmarkNamer {
 public:
-    RefBookmarkNamer(std::span<const model::Block> blocks, const core::Json& json,
+    // `targets`: the ids of the body blocks a bookmark may be put on.
+    RefBookmarkNamer(const std::unordered_set<std::string_view>& targets, const core::Json& json,
                      std::map<std::string, std::string, std::less<>>& names)
-        : names_(names) {
-        for (const auto& block : blocks)
-            if (!block.id.empty() && !block.hf && !block.fn) targets_.insert(block.id);
+        : names_(names), targets_(targets) {
         for (const auto& bookmark : json["bookmarks"].arrayRef()) existing_.insert(io::jsonToText(bookmark["name"]));
         used_ = existing_;
     }
@@ -96,7 +95,7 @@ public:
 
 private:
     std::map<std::string, std::string, std::less<>>& names_;
-    std::unordered_set<std::string> targets_;
+    const std::unordered_set<std::string_view>& targets_;
     std::unordered_set<std::string> existing_;
     std::unordered_set<std::string> used_;
     std::unordered_map<std::string, std::int64_t> lastSuffix_;
@@ -110,16 +109,27 @@ std::optional<std::pair<std::size_t, std::size_t>> pageRefTarget(std::string_vie
 }
 
 void DocxWriter::collectCrossRefBookmarks() {
-    RefBookmarkNamer namer(blocks, json, crossRefBookmarks);
+    // The targets that links and page references name, in the order met. They are few beside
+    // the blocks, so the blocks are looked up among them: a set of every block's id would cost
+    // a document of a million short paragraphs some 80 MB.
+    std::vector<std::string> named;
     for (const auto& block : blocks) {
         for (const auto& run : block.runs) {
             const std::string link = trimmedLinkOf(run);
-            if (!link.empty() && link.front() == '#') namer.name(std::string_view(link).substr(1));
+            if (link.size() > 1 && link.front() == '#') named.push_back(link.substr(1));
             if (run.kind != model::InlineKind::Field) continue;
             const std::string_view code = io::trimAscii(std::string_view(run.fieldCode));
-            if (auto target = pageRefTarget(code)) namer.name(code.substr(target->first, target->second));
+            if (auto target = pageRefTarget(code); target && target->second > 0)
+                named.emplace_back(code.substr(target->first, target->second));
         }
     }
+    if (named.empty()) return;
+    const std::unordered_set<std::string_view> wanted(named.begin(), named.end());
+    std::unordered_set<std::string_view> targets;
+    for (const auto& block : blocks)
+        if (!block.hf && !block.fn && wanted.contains(block.id)) targets.insert(block.id);
+    RefBookmarkNamer namer(targets, json, crossRefBookmarks);
+    for (const std::string& target : named) namer.name(target);
 }
 
 void DocxWriter::collectAnchors() {

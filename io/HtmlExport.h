@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Result.h"
+#include "io/AtomicWrite.h"
 #include "model/Document.h"
 
 namespace nolvar::io {
@@ -18,5 +19,14 @@ inline constexpr std::uint64_t maxHtmlPictureBytes = 536870912;
 // The whole page as UTF-8 text. Fails, before writing anything, only when the pictures the
 // runs cite pass maxHtmlPictureBytes.
 core::Result<std::string> exportHtml(const model::Document& document);
+
+// The same check alone: fails with the sentence exportHtml gives, else the text is empty.
+core::Result<std::string> checkHtmlPictures(const model::Document& document);
+
+// The page exportHtml makes, handed to `sink` in pieces of about a mebibyte as it is written
+// (their concatenation is that page), so that the page never exists whole in memory: a page
+// is several times its document's text. Only the piece being filled is held and charged, and
+// the largest paragraph or table row written into it. The pictures are not checked here.
+void writeHtmlPage(const model::Document& document, const PieceSink& sink);
 
 } // namespace nolvar::io

@@ -30,29 +30,36 @@ std::string styleSheet(const model::PageSetup& page, const std::string& backgrou
     return css;
 }
 
-// Room for most pages at once: the page then never doubles through copies of itself, and the
-// part of the room that stays unwritten is never touched. Every picture a run cites is a copy
-// of its bytes in Base64 in the page.
-std::size_t expectedPageBytes(const model::Document& document) {
-    std::size_t bytes = 4096;
-    for (const model::Block& block : document.blocks) {
-        bytes += 224 + block.id.size(); // a paragraph's element and its style, as written
-        for (const model::Inline& run : block.runs) {
-            bytes += 64 + run.text.size() * 3;
-            if (run.kind != model::InlineKind::Image) continue;
-            const auto item = document.media.find(run.rid);
-            if (item != document.media.end() && item->second.bytes) bytes += 256 + base64Size(item->second.bytes->size());
-        }
+} // namespace
+
+HtmlWriter::HtmlWriter(const model::Document& document, std::unordered_map<std::string, model::ListMarker> labels,
+                       const PieceSink* sink)
+    : document(document), labels(std::move(labels)), sink(sink) {}
+
+std::size_t HtmlWriter::paragraphBytes(const model::Block& block) const {
+    std::size_t bytes = 224 + block.id.size(); // the element and its style, as written
+    for (const model::Inline& run : block.runs) {
+        bytes += 64 + run.text.size() * 3;
+        if (run.kind != model::InlineKind::Image) continue;
+        const auto item = document.media.find(run.rid);
+        if (item != document.media.end() && item->second.bytes) bytes += 256 + base64Size(item->second.bytes->size());
     }
     return bytes;
 }
 
-} // namespace
+void HtmlWriter::makeRoom(std::size_t bytes) { outRoom.ensure(out, bytes); }
 
-HtmlWriter::HtmlWriter(const model::Document& document, std::unordered_map<std::string, model::ListMarker> labels)
-    : document(document), labels(std::move(labels)) {}
+void HtmlWriter::handOn(bool last) {
+    // A paragraph may have written more than its room: its growth is charged now.
+    outRoom.settle(out);
+    if (!sink || (!last && out.size() < kHtmlPieceBytes)) return;
+    // Pieces end between elements, so no character is cut.
+    dropHtmlForbiddenCharacters(out);
+    if (!out.empty()) (*sink)(out);
+    out.clear();
+}
 
-std::string HtmlWriter::writeHtmlDocument() {
+void HtmlWriter::writeHtmlDocument() {
     // Only the first section's page width and margins reach the page; a document without
     // sections gets a new document's page.
     const model::PageSetup page = document.sections.empty() ? model::PageSetup{} : document.sections.front().page;
@@ -62,9 +69,7 @@ std::string HtmlWriter::writeHtmlDocument() {
     }
     const std::string lang = document.locale.empty() ? std::string("es-ES") : document.locale;
 
-    const std::size_t expected = expectedPageBytes(document);
-    core::chargeWork(expected); // the page is the writer's one large buffer
-    out.reserve(out.size() + expected);
+    makeRoom(4096 + document.name.size() * 6 + lang.size() * 6);
     out += "<!DOCTYPE html>\n<html lang=\"" + xmlEscape(lang) +
            "\">\n<head>\n<meta charset=\"utf-8\">\n"
            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -73,7 +78,10 @@ std::string HtmlWriter::writeHtmlDocument() {
     out += styleSheet(page, background);
     out += "</style>\n</head>\n<body>\n<main class=\"page\">\n";
 
-    for (std::size_t index = 0; index < document.blocks.size();) writeBlockAt(index);
+    for (std::size_t index = 0; index < document.blocks.size();) {
+        writeBlockAt(index);
+        handOn();
+    }
     closeLists(0);
 
     // Footnotes and endnotes alike, in body order; every paragraph of a note carries the
@@ -85,20 +93,20 @@ std::string HtmlWriter::writeHtmlDocument() {
             out += "<section class=\"notes\">\n";
             notesOpen = true;
         }
+        makeRoom(32 + block.fn->id.size() * 6);
         out += "<div id=\"note-" + xmlEscape(block.fn->id) + "\">";
         writeParagraph(block, false, "");
         out += "</div>\n";
+        handOn();
     }
     if (notesOpen) out += "</section>\n";
 
     out += "</main>\n</body>\n</html>\n";
-    dropHtmlForbiddenCharacters(out);
-    std::string written = std::move(out);
-    out.clear();
-    return written;
+    if (sink) handOn(true);
+    else dropHtmlForbiddenCharacters(out);
 }
 
-core::Result<std::string> exportHtml(const model::Document& document) {
+core::Result<std::string> checkHtmlPictures(const model::Document& document) {
     // Counted before writing: a small document whose one large picture is cited by thousands
     // of runs would otherwise make a page of gigabytes.
     std::uint64_t pictureBytes = 0;
@@ -112,8 +120,19 @@ core::Result<std::string> exportHtml(const model::Document& document) {
                 return core::fail(std::string(messages::kWebPageTooLarge));
         }
     }
+    return std::string();
+}
+
+void writeHtmlPage(const model::Document& document, const PieceSink& sink) {
+    HtmlWriter writer(document, model::formatListLabel(document), &sink);
+    writer.writeHtmlDocument();
+}
+
+core::Result<std::string> exportHtml(const model::Document& document) {
+    if (auto fits = checkHtmlPictures(document); !fits.ok()) return fits;
     HtmlWriter writer(document, model::formatListLabel(document));
-    return writer.writeHtmlDocument();
+    writer.writeHtmlDocument();
+    return std::move(writer.out);
 }
 
 } // namespace nolvar::io

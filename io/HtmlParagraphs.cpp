@@ -174,6 +174,7 @@ void HtmlWriter::writeParagraph(const model::Block& block, bool listItem, std::s
     }
 
     // Written straight into the page: a paragraph's pieces are never copied on their own.
+    makeRoom(paragraphBytes(block) + look->beforeId[form].size() + look->afterId[form].size() + label.size() * 6);
     out += look->beforeId[form];
     appendHtmlEscaped(block.id, out);
     out += look->afterId[form];

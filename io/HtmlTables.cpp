@@ -96,6 +96,8 @@ void HtmlWriter::writeTable(const model::Block& block) {
     const model::VerticalMerges merges(table);
     for (int i = 0; i < rowCount; ++i) {
         const model::TableRow& row = table.rows[static_cast<std::size_t>(i)];
+        // The row's own markup; its paragraphs make their own room.
+        makeRoom(64 + row.cells.size() * (160 + cellStyleOpen.size() + lines.size()));
         if (row.height) {
             out += "<tr style=\"height:";
             out += twipsToCssPx(*row.height);
@@ -161,6 +163,7 @@ void HtmlWriter::writeTable(const model::Block& block) {
             out += '>';
         }
         out += "</tr>\n";
+        handOn();
     }
     out += "</table>\n";
 }

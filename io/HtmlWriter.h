@@ -1,5 +1,6 @@
 // The state of one HTML export and the pieces it is written with. One HtmlWriter lives for one
-// call of exportHtml (HtmlExport.h); it only ever appends to `out`.
+// call of exportHtml or writeHtmlPage (HtmlExport.h); it only ever appends to `out`, which it
+// hands on to its sink, when it has one, at the ends of blocks and table rows.
 //
 // Where the pieces live: the page frame in HtmlPage.cpp, the body walk and list elements in
 // HtmlBody.cpp, paragraphs and runs in HtmlParagraphs.cpp, tables in HtmlTables.cpp, images
@@ -19,7 +20,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ChargedRoom.h"
 #include "core/Json.h"
+#include "io/AtomicWrite.h"
 #include "model/Document.h"
 #include "model/Lists.h"
 #include "model/Props.h"
@@ -114,12 +117,27 @@ struct OpenList {
     bool bullet = false; // "ul" when true, else "ol"
 };
 
+// How much of the page `out` gathers before it is handed on to the sink.
+inline constexpr std::size_t kHtmlPieceBytes = std::size_t{1} << 20;
+
 class HtmlWriter {
 public:
-    HtmlWriter(const model::Document& document, std::unordered_map<std::string, model::ListMarker> labels);
+    // Without a sink the page stays whole in `out`.
+    HtmlWriter(const model::Document& document, std::unordered_map<std::string, model::ListMarker> labels,
+               const PieceSink* sink = nullptr);
 
-    // Writes the whole page into `out` and hands it over, leaving `out` empty.
-    std::string writeHtmlDocument();
+    // Writes the whole page, handing it on to the sink piece by piece, the last piece too;
+    // without a sink it is all in `out`. Characters a page may not hold are left out.
+    void writeHtmlDocument();
+
+    // Makes room in `out` for `bytes` more, charging the larger room before taking it, so that
+    // what a paragraph or row is about to write is refused before it is held.
+    void makeRoom(std::size_t bytes);
+    // Hands `out` on to the sink once it holds a piece's worth, or whatever it holds when
+    // `last`, and keeps its room for the next piece. Does nothing without a sink.
+    void handOn(bool last = false);
+    // About what a paragraph's element writes, its pictures included: the room it is given.
+    std::size_t paragraphBytes(const model::Block& block) const;
 
     // Writes what the body block at `index` yields and advances `index` by one.
     void writeBlockAt(std::size_t& index);
@@ -174,6 +192,8 @@ public:
     bool tableCellsGathered = false;
     std::vector<OpenList> openLists;                            // innermost last
     std::string out;
+    const PieceSink* sink = nullptr;
+    core::ChargedRoom outRoom;
 };
 
 // --- Text (HtmlText.cpp) ---------------------------------------------------------------------

@@ -47,9 +47,8 @@ core::Result<std::string> save(const model::Document& document, const std::files
     case FileFormat::Text:
         return writeFileAtomically(path, plainTextFileBytes(exportPlainText(document)));
     case FileFormat::Html: {
-        auto page = exportHtml(document);
-        if (!page.ok()) return core::fail(page.error());
-        return writeFileAtomically(path, page.value());
+        if (auto fits = checkHtmlPictures(document); !fits.ok()) return fits;
+        return writeFileAtomically(path, [&document](const PieceSink& sink) { writeHtmlPage(document, sink); });
     }
     case FileFormat::Unknown:
         break;

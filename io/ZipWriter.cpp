@@ -9,6 +9,7 @@
 #include <juce_core/juce_core.h>
 
 #include "core/ByteOrder.h"
+#include "core/ChargedRoom.h"
 #include "core/Deflater.h"
 
 namespace nolvar::io {
@@ -42,43 +43,71 @@ std::uint32_t dosTimeAndDate(const juce::Time& t) {
                                                  ((t.getYear() - 1980) << 9));
     return time | (static_cast<std::uint32_t>(date) << 16);
 }
+
+// What one entry is until its header is written.
+struct ZipEntry {
+    std::string name;
+    std::uint32_t stamp = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t dataStart = 0;
+    int level = 0; // 0 stores
+};
+
+// Room asked for before `bytes` more go into an entry: deflate may hand out what it held back
+// from earlier input with them (its pending buffer is 64 KB at memory level 8), and stored or
+// incompressible bytes come out a little larger than they went in.
+std::size_t roomFor(std::size_t bytes) { return bytes + bytes / 64 + (80 << 10); }
+
 } // namespace
 
+struct ZipWriter::HeldEntry::Data {
+    ZipEntry entry;
+    std::string bytes; // compressed
+    core::ChargedRoom room;
+};
+
+ZipWriter::HeldEntry::HeldEntry(std::unique_ptr<Data> data) : data_(std::move(data)) {}
+ZipWriter::HeldEntry::HeldEntry(HeldEntry&&) noexcept = default;
+ZipWriter::HeldEntry& ZipWriter::HeldEntry::operator=(HeldEntry&&) noexcept = default;
+ZipWriter::HeldEntry::~HeldEntry() = default;
+
 struct ZipWriter::Impl {
-    struct Entry {
-        std::string name;
-        std::uint32_t stamp = 0;
-        std::uint32_t crc = 0;
-        std::uint64_t compressedSize = 0;
-        std::uint64_t size = 0;
-        std::uint64_t offset = 0;
-        std::uint64_t dataStart = 0;
-        int level = 0; // 0 stores
-    };
+    using Entry = ZipEntry;
 
     std::string archive; // local headers and data, in the order added
+    core::ChargedRoom archiveRoom;
     std::vector<Entry> entries;
     core::Deflater deflater{core::Deflater::Format::Raw};
     bool unrepresentable = false;
 
-    // Writes the entry's local header, its sizes and checksum to be set by close.
-    void open(std::string_view name, int level) {
+    // An entry's name, stamp and level; its compression begins.
+    Entry start(std::string_view name, int level) {
         if (name.size() > kMaxNameBytes) unrepresentable = true;
         Entry entry;
         // Names pass through the framework's UTF-8 reading, as they always have.
         entry.name = juce::String::fromUTF8(name.data(), static_cast<int>(name.size())).toStdString();
         entry.stamp = dosTimeAndDate(juce::Time::getCurrentTime());
         entry.level = std::clamp(level, 0, 9);
+        if (entry.level > 0) deflater.begin(entry.level);
+        return entry;
+    }
+
+    // Writes the entry's local header, its sizes and checksum to be set by close.
+    void open(std::string_view name, int level) {
+        Entry entry = start(name, level);
+        archiveRoom.ensure(archive, 64 + entry.name.size());
         entry.offset = archive.size();
         writeHeaderFields(archive, entry, 0x04034b50, false);
         archive += entry.name;
         entry.dataStart = archive.size();
-        if (entry.level > 0) deflater.begin(entry.level);
         entries.push_back(std::move(entry));
     }
 
-    void write(std::string_view bytes) {
-        Entry& entry = entries.back();
+    // Compresses (or stores) the entry's next bytes onto `out`.
+    void write(Entry& entry, std::string_view bytes, std::string& out, core::ChargedRoom& room) {
         // Past 4 GiB the archive cannot be described; nothing more is compressed for it.
         if (unrepresentable || bytes.size() > kMaxSize - entry.size) {
             unrepresentable = true;
@@ -87,23 +116,39 @@ struct ZipWriter::Impl {
         entry.crc = static_cast<std::uint32_t>(
             crc32_z(entry.crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
         entry.size += bytes.size();
+        room.ensure(out, roomFor(bytes.size()));
         if (entry.level > 0)
-            deflater.feed(bytes, archive);
+            deflater.feed(bytes, out);
         else
-            archive.append(bytes);
+            out.append(bytes);
+        room.settle(out);
     }
+
+    // Ends the entry's compressed data on `out`.
+    void end(const Entry& entry, std::string& out, core::ChargedRoom& room) {
+        if (entry.level == 0) return;
+        room.ensure(out, roomFor(0));
+        deflater.finish(out);
+        room.settle(out);
+    }
+
+    void write(std::string_view bytes) { write(entries.back(), bytes, archive, archiveRoom); }
 
     void close() {
         Entry& entry = entries.back();
-        if (entry.level > 0) deflater.finish(archive);
+        end(entry, archive, archiveRoom);
         entry.compressedSize = archive.size() - entry.dataStart;
-        if (entry.size > kMaxSize || entry.compressedSize > kMaxSize || entry.offset > kMaxSize) unrepresentable = true;
+        checkSizes(entry);
         // The checksum and sizes are known only now; they start 14 bytes into the local header.
         std::string fields;
         put32(fields, entry.crc);
         put32(fields, static_cast<std::uint32_t>(entry.compressedSize));
         put32(fields, static_cast<std::uint32_t>(entry.size));
         archive.replace(entry.offset + 14, fields.size(), fields);
+    }
+
+    void checkSizes(const Entry& entry) {
+        if (entry.size > kMaxSize || entry.compressedSize > kMaxSize || entry.offset > kMaxSize) unrepresentable = true;
     }
 
     // The fields from the version needed to the extra field's length, after the signature (and,
@@ -142,10 +187,36 @@ void ZipWriter::addPieces(std::string_view name, int level, const Producer& prod
     impl_->close();
 }
 
+ZipWriter::HeldEntry ZipWriter::compressAhead(std::string_view name, int level, const Producer& produce) {
+    auto data = std::make_unique<HeldEntry::Data>();
+    data->entry = impl_->start(name, level);
+    produce([this, &data](std::string_view piece) { impl_->write(data->entry, piece, data->bytes, data->room); });
+    impl_->end(data->entry, data->bytes, data->room);
+    data->entry.compressedSize = data->bytes.size();
+    return HeldEntry(std::move(data));
+}
+
+void ZipWriter::place(HeldEntry held) {
+    Impl& impl = *impl_;
+    HeldEntry::Data& data = *held.data_;
+    Impl::Entry& entry = data.entry;
+    impl.archiveRoom.ensure(impl.archive, 64 + entry.name.size() + data.bytes.size());
+    entry.offset = impl.archive.size();
+    Impl::writeHeaderFields(impl.archive, entry, 0x04034b50, false);
+    impl.archive += entry.name;
+    entry.dataStart = impl.archive.size();
+    impl.archive += data.bytes;
+    impl.checkSizes(entry);
+    impl.entries.push_back(std::move(entry));
+}
+
 std::optional<std::vector<std::uint8_t>> ZipWriter::finish() {
     Impl& impl = *impl_;
     if (impl.unrepresentable || impl.entries.size() > kMaxEntries) return std::nullopt;
     std::string& out = impl.archive;
+    std::uint64_t directoryBytes = 22;
+    for (const Impl::Entry& entry : impl.entries) directoryBytes += 46 + entry.name.size();
+    impl.archiveRoom.ensure(out, directoryBytes);
     const std::uint64_t directoryStart = out.size();
     for (const Impl::Entry& entry : impl.entries) {
         Impl::writeHeaderFields(out, entry, 0x02014b50, true);
@@ -166,6 +237,8 @@ std::optional<std::vector<std::uint8_t>> ZipWriter::finish() {
     put32(out, static_cast<std::uint32_t>(directoryStart));
     put16(out, 0); // comment length
     if (out.size() > kMaxSize) return std::nullopt;
+    // The copy handed over is held until the archive is written.
+    core::chargeWork(out.size());
     std::vector<std::uint8_t> bytes(out.begin(), out.end());
     std::string().swap(out);
     return bytes;

@@ -1,6 +1,8 @@
 // ZipWriter: the one way the program writes ZIP archives. Each entry is compressed as it is
 // added (one deflate stream serves them all) and kept in memory in the order added; finish()
-// adds the central directory and hands over the archive.
+// adds the central directory and hands over the archive. What the archive holds is charged
+// against the command's work budget before it grows (core/WorkBudget.h), the copy finish()
+// hands over too.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,25 @@ public:
     using PieceSink = std::function<void(std::string_view piece)>;
     using Producer = std::function<void(const PieceSink& sink)>;
     void addPieces(std::string_view name, int level, const Producer& produce);
+
+    // An entry compressed before its place among the others is known (a part whose neighbours
+    // before it are made from what writing it finds): only its compressed bytes are held, until
+    // place() adds it. The archive is the same as if addPieces had added it there.
+    class HeldEntry {
+    public:
+        HeldEntry(HeldEntry&&) noexcept;
+        HeldEntry& operator=(HeldEntry&&) noexcept;
+        ~HeldEntry();
+
+    private:
+        friend class ZipWriter;
+        struct Data;
+        explicit HeldEntry(std::unique_ptr<Data> data);
+        std::unique_ptr<Data> data_;
+    };
+    HeldEntry compressAhead(std::string_view name, int level, const Producer& produce);
+    // Adds the entry here and frees its held bytes; an entry is placed once.
+    void place(HeldEntry entry);
 
     // The whole archive, or none when it cannot be written (including an archive that the
     // 32-bit ZIP format cannot describe: more than 65,535 entries, a name longer than 65,535

@@ -5,6 +5,7 @@
 #include "testing/ChildProcess.h"
 #include "testing/MeasuredRun.h"
 #include "testing/Scratch.h"
+#include "testing/Shell.h"
 #include "testing/ZipBuilder.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -187,48 +189,84 @@ INSTANTIATE_TEST_SUITE_P(
 // what the work holds.
 TEST(WorkChargeRun, LongDocumentsThatFitAreWritten) {
     ScratchFolder folder;
-    const struct {
-        const char* input;
-        std::string bytes;
-        const char* output;
-    } cases[] = {
-        {"pages.txt", ordinaryText(11300, 400), "out.pdf"}, // some 11,200 pages
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.input) + " -> " + c.output);
-        writeFile(folder / c.input, c.bytes);
-        const Measured run = runMeasured(folder.path(), {"convert", c.input, c.output});
+    writeFile(folder / "pages.txt", ordinaryText(11300, 400)); // some 11,200 pages, 44 MiB
+    for (const char* output : {"out.pdf", "out.html"}) {
+        SCOPED_TRACE(std::string("pages.txt -> ") + output);
+        const Measured run = runMeasured(folder.path(), {"convert", "pages.txt", output});
         expectWithinBounds(run);
         EXPECT_EQ(run.code, 0) << run.err;
-        EXPECT_TRUE(std::filesystem::exists(folder / c.output));
-        std::filesystem::remove(folder / c.output);
+        EXPECT_TRUE(std::filesystem::exists(folder / output));
+        std::filesystem::remove(folder / output);
     }
 }
 
-// What the Word writer holds is charged before it grows: a body too large for the budget is
-// refused before the run passes its bound, with the writer's own sentence.
-TEST(WorkChargeRun, WordExportOfManyShortParagraphsStaysWithinItsBound) {
+// What python's zipfile reads in a package: the first entry whose checksum is wrong ("None"
+// when all are right), then the paragraphs of the body and those reading "a", counted as the
+// part streams out of the archive.
+std::string packageCounts(const std::filesystem::path& docx) {
+    const std::string script =
+        "import sys, zipfile\n"
+        "z = zipfile.ZipFile(sys.argv[1])\n"
+        "bad = z.testzip()\n"
+        "keys = [b'<w:p>', b'<w:t>a</w:t>']\n"
+        "counts = [0, 0]\n"
+        "tail = b''\n"
+        "with z.open('word/document.xml') as part:\n"
+        "    while True:\n"
+        "        chunk = part.read(1 << 20)\n"
+        "        if not chunk: break\n"
+        "        data = tail + chunk\n"
+        "        counts = [c + data.count(k) - tail.count(k) for c, k in zip(counts, keys)]\n"
+        "        tail = data[-32:]\n"
+        "print(bad, counts[0], counts[1], tail.endswith(b'</w:body></w:document>'))\n";
+    return commandOutput("/usr/bin/python3 -c " + shellQuote(script) + " " + shellQuote(docx));
+}
+
+// What the Word writer holds is charged before it grows, and its body goes into the package as
+// it is written: many short paragraphs are written within the bound, the whole package sound.
+TEST(WorkChargeRun, WordExportOfManyShortParagraphsIsWrittenWithinItsBound) {
     ScratchFolder folder;
     const struct {
         const char* input;
-        std::string bytes;
+        std::function<std::string()> bytes;
+        const char* counts; // what packageCounts reads
     } cases[] = {
-        {"letters.txt", repeated("a\n", 1450000)},
-        {"ends.txt", std::string(2600 * 1024, '\n')},
+        {"letters.txt", [] { return repeated("a\n", 1450000); }, "None 1450000 1450000 True\n"},
+        {"ends.txt", [] { return std::string(2600 * 1024, '\n'); }, "None 2662400 0 True\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
-        writeFile(folder / c.input, c.bytes);
+        writeFile(folder / c.input, c.bytes());
         const Measured run = runMeasured(folder.path(), {"convert", c.input, "out.docx"});
+        std::filesystem::remove(folder / c.input);
         expectWithinBounds(run);
-        if (run.code == 0) {
-            EXPECT_TRUE(std::filesystem::exists(folder / "out.docx"));
-        } else {
-            EXPECT_NE(run.err.find("El .docx sería demasiado grande para crearlo"), std::string::npos) << run.err;
-            EXPECT_FALSE(std::filesystem::exists(folder / "out.docx"));
-        }
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(packageCounts(folder / "out.docx"), c.counts);
         std::filesystem::remove(folder / "out.docx");
     }
+}
+
+// A web page is handed to the file as it is written, never held whole: 2,000,000 empty lines
+// make a page of some 470 MB, beside a document that takes half the budget.
+TEST(WorkChargeRun, AWebPageLargerThanWhatIsLeftOfTheBudgetIsWritten) {
+    ScratchFolder folder;
+    constexpr int kLines = 2000000;
+    writeFile(folder / "lines.txt", std::string(kLines, '\n'));
+    const Measured run = runMeasured(folder.path(), {"convert", "lines.txt", "out.html"});
+    expectWithinBounds(run);
+    ASSERT_EQ(run.code, 0) << run.err;
+    // One empty paragraph a line, between the page's head and its end.
+    std::ifstream page(folder / "out.html");
+    std::string line, first, last;
+    int paragraphs = 0;
+    while (std::getline(page, line)) {
+        if (first.empty()) first = line;
+        if (line.starts_with("<p id=\"") && line.ends_with("><br></p>")) ++paragraphs;
+        last = std::move(line);
+    }
+    EXPECT_EQ(first, "<!DOCTYPE html>");
+    EXPECT_EQ(last, "</html>");
+    EXPECT_EQ(paragraphs, kLines);
 }
 
 // Pictures whose copies a web page would hold are refused before the run passes its bound.

@@ -1,4 +1,5 @@
 #include "io/HtmlExport.h"
+#include "io/HtmlWriter.h"
 
 #include "HtmlPageCheck.h"
 #include "IoFixtures.h"
@@ -200,6 +201,81 @@ TEST(HtmlPage, NoncharactersLeaveAPageThatParses) {
     EXPECT_EQ(report["errors"].size(), 0u) << report["errors"].dump();
     EXPECT_EQ(report["texts"]["b1"].stringRef(), "abcdefg\xEF\xBF\xBDh");
     EXPECT_NE(page.find("<title>Doc.json</title>"), std::string::npos);
+}
+
+
+// The sample document grown past one piece: plain paragraphs holding characters a page drops,
+// a long list and a table of many rows, so that pieces end between paragraphs, list items and
+// rows alike.
+model::Document longDocument() {
+    auto json = core::Json::parse(readFile(kData + "sample.json"));
+    EXPECT_TRUE(json.ok()) << json.error();
+    core::Json document = json.take();
+    core::Json& body = *document.find("body");
+    const auto add = [&body](const std::string& block) { body.elements.push_back(core::Json::parse(block).take()); };
+    for (int i = 0; i < 2500; ++i)
+        add(R"({"t":"p","id":"p)" + std::to_string(i) + R"(","runs":[{"t":"text","text":"L\u00EDnea )" + std::to_string(i) +
+            R"( \u00F1and\u00FA <&> \"q\" a\u0001b\uFDD0c\uFFFFd"}]})");
+    for (int i = 0; i < 400; ++i)
+        add(R"({"t":"p","id":"l)" + std::to_string(i) + R"(","para":{"numbering":{"listId":"n2","level":)" +
+            std::to_string(i % 3) + R"(}},"runs":[{"t":"text","text":"punto )" + std::to_string(i) + R"("}]})");
+    std::string rows;
+    for (int r = 0; r < 1500; ++r)
+        rows += std::string(r ? "," : "") + R"({"cells":[{"blocks":["x)" + std::to_string(r) + R"(a"]},{"blocks":["x)" +
+                std::to_string(r) + R"(b"]}]})";
+    add(R"({"t":"table","id":"big","props":{"borders":"grid"},"cols":[2400,2400],"rows":[)" + rows + "]}");
+    for (int r = 0; r < 1500; ++r)
+        for (int c = 0; c < 2; ++c)
+            add(R"({"t":"p","id":"x)" + std::to_string(r) + (c ? "b" : "a") + R"(","cell":{"tableId":"big","row":)" +
+                std::to_string(r) + R"(,"col":)" + std::to_string(c) + R"(},"runs":[{"t":"text","text":"celda & )" +
+                std::to_string(r) + R"("}]})");
+    auto parsed = model::documentFromJson(std::move(document));
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    model::Document out = parsed.take();
+    const std::string png = readFile(kData + "dot.png");
+    out.media["img1"].bytes = std::make_shared<const std::vector<std::uint8_t>>(png.begin(), png.end());
+    return out;
+}
+
+// The page handed on in pieces is the whole page, byte for byte: each piece but the last holds
+// about a piece's worth (less what was dropped from it) and ends between elements, and the
+// joined page parses cleanly.
+TEST(HtmlPage, PageWrittenInPiecesIsTheWholePage) {
+    const model::Document document = longDocument();
+    std::vector<std::string> pieces;
+    writeHtmlPage(document, [&pieces](std::string_view piece) { pieces.emplace_back(piece); });
+    ASSERT_GE(pieces.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i + 1 < pieces.size()) {
+            EXPECT_GE(pieces[i].size(), kHtmlPieceBytes / 2);
+            EXPECT_LT(pieces[i].size(), 2 * kHtmlPieceBytes);
+        }
+        EXPECT_EQ(pieces[i].back(), '\n');
+        joined += pieces[i];
+    }
+    EXPECT_EQ(joined, exportHtml(document).value());
+    EXPECT_EQ(joined.find('\x01'), std::string::npos);
+    EXPECT_EQ(joined.find("\xEF\xB7\x90"), std::string::npos);
+
+    const core::Json report = inspectPage(joined);
+    ASSERT_TRUE(report.isObject());
+    EXPECT_EQ(report["errors"].size(), 0u) << report["errors"].dump();
+    EXPECT_EQ(report["repeatedParagraphs"].size(), 0u);
+    EXPECT_EQ(report["texts"]["p2499"].stringRef(), "L\u00EDnea 2499 \u00F1and\u00FA <&> \"q\" abcd");
+    EXPECT_EQ(report["texts"]["x1499b"].stringRef(), "celda & 1499");
+    EXPECT_EQ(report["tags"]["tr"].asNumber(0), 1500 + 3);
+}
+
+// Saving writes that page through the atomic write, as it is made.
+TEST(HtmlPage, LongPageSavedThroughTheAtomicWrite) {
+    ScratchFolder folder;
+    const model::Document document = longDocument();
+    const auto saved = saveDocument(document, folder / "largo.html", FileFormat::Html);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"largo.html"});
+    EXPECT_EQ(readFile(folder / "largo.html"), exportHtml(document).value());
 }
 
 } // namespace

@@ -340,35 +340,46 @@ TEST(ZipWriterLevels, ClampedToStoreOrDeflateNine) {
     for (const std::string& name : reader->entryNames()) EXPECT_EQ(reader->readText(name, 1u << 20), text) << name;
 }
 
-// An entry handed over in pieces is the entry of their concatenation, byte for byte (the
+// An entry handed over in pieces is the entry of their concatenation, byte for byte, whether it
+// is added where it stands or compressed ahead of the entries before it and placed later (the
 // entries are stamped with the time, which is set equal before comparing).
 TEST(ZipWriterPieces, SameArchiveAsTheWholeText) {
     const std::string text = repeated(40000) + std::string(3000, ' ') + repeated(9000);
-    for (const int level : {0, 6, 9}) {
-        SCOPED_TRACE(level);
-        ZipWriter whole, pieces;
-        whole.addText("mimetype", "x", 0);
-        pieces.addText("mimetype", "x", 0);
-        whole.addText("document.json", text, level);
-        pieces.addPieces("document.json", level, [&](const ZipWriter::PieceSink& sink) {
-            for (std::size_t at = 0; at < text.size(); at += 7777) sink(std::string_view(text).substr(at, 7777));
-            sink("");
-        });
-        whole.addText("tail", "fin", level);
-        pieces.addText("tail", "fin", level);
-        auto a = whole.finish(), b = pieces.finish();
-        ASSERT_TRUE(a && b);
-        ASSERT_EQ(a->size(), b->size());
-        for (int n = 0; n < 3; ++n) {
-            const std::size_t central = centralHeader(*b, n);
-            const std::size_t local = get32(*b, central + 42);
-            for (std::size_t i = 0; i < 4; ++i) {
-                (*b)[central + 12 + i] = (*a)[central + 12 + i];
-                (*b)[local + 10 + i] = (*a)[local + 10 + i];
+    const auto producer = [&text](const ZipWriter::PieceSink& sink) {
+        for (std::size_t at = 0; at < text.size(); at += 7777) sink(std::string_view(text).substr(at, 7777));
+        sink("");
+    };
+    for (const bool ahead : {false, true}) {
+        for (const int level : {0, 6, 9}) {
+            SCOPED_TRACE(std::to_string(level) + (ahead ? " compressed ahead" : " in place"));
+            ZipWriter whole, pieces;
+            whole.addText("mimetype", "x", 0);
+            whole.addText("document.json", text, level);
+            if (ahead) {
+                // Compressed before the entry that precedes it, with the same deflate stream.
+                ZipWriter::HeldEntry held = pieces.compressAhead("document.json", level, producer);
+                pieces.addText("mimetype", "x", 0);
+                pieces.place(std::move(held));
+            } else {
+                pieces.addText("mimetype", "x", 0);
+                pieces.addPieces("document.json", level, producer);
             }
+            whole.addText("tail", "fin", level);
+            pieces.addText("tail", "fin", level);
+            auto a = whole.finish(), b = pieces.finish();
+            ASSERT_TRUE(a && b);
+            ASSERT_EQ(a->size(), b->size());
+            for (int n = 0; n < 3; ++n) {
+                const std::size_t central = centralHeader(*b, n);
+                const std::size_t local = get32(*b, central + 42);
+                for (std::size_t i = 0; i < 4; ++i) {
+                    (*b)[central + 12 + i] = (*a)[central + 12 + i];
+                    (*b)[local + 10 + i] = (*a)[local + 10 + i];
+                }
+            }
+            EXPECT_TRUE(*a == *b);
+            EXPECT_EQ(ZipReader::open(*b)->readText("document.json", 1u << 22), text);
         }
-        EXPECT_TRUE(*a == *b);
-        EXPECT_EQ(ZipReader::open(*b)->readText("document.json", 1u << 22), text);
     }
 }
 
