@@ -35,19 +35,6 @@ bool isSpanishLower(std::u16string_view w) {
     });
 }
 
-void stripAccentsInPlace(std::u16string& w) {
-    for (char16_t& c : w) {
-        switch (c) {
-        case u'á': c = u'a'; break;
-        case u'é': c = u'e'; break;
-        case u'í': c = u'i'; break;
-        case u'ó': c = u'o'; break;
-        case u'ú': c = u'u'; break;
-        default: break;
-        }
-    }
-}
-
 // Room for every form the tables give, so that the word set is not rehashed while it fills:
 // a regular verb gives about sixty distinct forms, an adjective five, a noun two.
 std::size_t expectedWords(const WordTables& t) {

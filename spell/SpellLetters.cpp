@@ -111,9 +111,8 @@ std::u16string normalizeWord(std::u16string_view word) {
     return out;
 }
 
-std::u16string stripAccents(std::u16string_view word) {
-    std::u16string out(word);
-    for (char16_t& c : out) {
+void stripAccentsInPlace(std::u16string& word) {
+    for (char16_t& c : word) {
         switch (c) {
         case u'á': c = u'a'; break;
         case u'é': c = u'e'; break;
@@ -123,6 +122,11 @@ std::u16string stripAccents(std::u16string_view word) {
         default: break;
         }
     }
+}
+
+std::u16string stripAccents(std::u16string_view word) {
+    std::u16string out(word);
+    stripAccentsInPlace(out);
     return out;
 }
 

@@ -44,5 +44,7 @@ std::u16string normalizeWord(std::u16string_view word);
 // The accentless key of a word: á é í ó ú become a e i o u; nothing else changes (ü, ñ and
 // capitals stay).
 std::u16string stripAccents(std::u16string_view word);
+// The same in place, for a caller that keeps one buffer over many words.
+void stripAccentsInPlace(std::u16string& word);
 
 } // namespace nolvar::spell

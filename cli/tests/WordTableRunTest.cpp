@@ -4,6 +4,7 @@
 // open's sentence before the run passes its bound.
 #include "testing/ChildProcess.h"
 #include "testing/MeasuredRun.h"
+#include "testing/WorkReport.h"
 #include "testing/Scratch.h"
 #include "testing/ZipBuilder.h"
 
@@ -61,25 +62,6 @@ std::string processorRow(int i) {
                R"(</w:rPr><w:t>Fila )" +
                std::to_string(i) + " celda " + column + "</w:t></w:r></w:p></w:tc>";
     return row + "</w:tr>";
-}
-
-// Sets an environment variable for the runs made while it lives.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-    ~ScopedEnvironment() { ::unsetenv(name_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-};
-
-// The highest tally the run reported, in bytes; 0 when it reported none.
-std::uint64_t chargedAtMost(const Measured& run) {
-    const std::string key = "work charged at most: ";
-    const std::size_t at = run.err.find(key);
-    return at == std::string::npos ? 0 : std::strtoull(run.err.c_str() + at + key.size(), nullptr, 10);
 }
 
 TEST(WordTableRun, TablesOfTensOfThousandsOfRowsOpenAndGoToPdfAsCharged) {

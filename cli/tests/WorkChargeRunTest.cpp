@@ -4,6 +4,7 @@
 // would be too large (NOLVAR_CLI_WORK_BUDGET gives a small document a small budget).
 #include "testing/ChildProcess.h"
 #include "testing/MeasuredRun.h"
+#include "testing/WorkReport.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
 #include "testing/ZipBuilder.h"
@@ -23,25 +24,6 @@
 
 namespace nolvar::test {
 namespace {
-
-// Sets an environment variable for the runs made while it lives.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-    ~ScopedEnvironment() { ::unsetenv(name_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-};
-
-// The highest tally the run reported, in bytes; 0 when it reported none.
-std::uint64_t chargedAtMost(const Measured& run) {
-    const std::string key = "work charged at most: ";
-    const std::size_t at = run.err.find(key);
-    return at == std::string::npos ? 0 : std::strtoull(run.err.c_str() + at + key.size(), nullptr, 10);
-}
 
 Measured runReporting(const std::filesystem::path& folder, const std::vector<std::string>& args) {
     const ScopedEnvironment report("NOLVAR_CLI_WORK_REPORT", "1");
