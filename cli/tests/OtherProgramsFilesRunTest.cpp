@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testing/CompoundFile.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "testing/ZipBuilder.h"
@@ -27,14 +28,7 @@ const std::string kPdf = "El archivo es un PDF, que no se puede abrir: abra el d
                          "cre\u00F3 el PDF y gu\u00E1rdelo como documento de Word (.docx)";
 
 // A compound file of the same era that is not a Word document (a spreadsheet's stream name).
-std::string workbookCompoundFile()
-{
-    std::string bytes = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-    bytes.resize(1024, '\0');
-    for (char c : std::string_view("Workbook")) bytes += {c, '\0'};
-    bytes.resize(4096, '\xFF');
-    return bytes;
-}
+std::string workbookCompoundFile() { return nolvar::test::compoundFileNaming("Workbook"); }
 
 TEST(OtherProgramsFilesRun, EachKindIsNamedWithWhatToDo)
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Json.h"
+#include "testing/CompoundFile.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
@@ -24,14 +25,7 @@ std::string sample(const std::string& name) { return std::string(NOLVAR_SOURCE_D
 
 // The start of a compound file as a password-protected Word document begins: the signature, a
 // header, then a directory entry whose UTF-16LE name is "EncryptedPackage".
-std::string encryptedCompoundFile()
-{
-    std::string bytes = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
-    bytes.resize(1024, '\0');
-    for (char c : std::string_view("EncryptedPackage")) bytes += {c, '\0'};
-    bytes.resize(4096, '\xFF');
-    return bytes;
-}
+std::string encryptedCompoundFile() { return nolvar::test::compoundFileNaming("EncryptedPackage"); }
 
 TEST(WordImportRun, InputFailuresExitOneWithTheirSentence)
 {
