@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Unicode.h"
+#include "testing/ChildProcess.h"
 #include "testing/MeasuredRun.h"
 #include "testing/Scratch.h"
 #include "testing/ZipBuilder.h"
@@ -60,10 +61,14 @@ std::string docxWithRun(const std::string& utf8)
 TEST(DirectionalControlsRun, DeeplyNestedControlsLayOutAndConvert)
 {
     struct Text {
-        const char* name;
+        std::string name;
         std::u16string text;
     };
-    const Text texts[] = {{"700 controls in turn", inTurn(700)}, {"100000 mixed controls", mixed(100000)}};
+    // The crash came from the depth, which 700 controls reach; under the sanitizers the long mixed
+    // text need only show that every step stays in bounds, which a tenth of it does.
+    const int mixedCount = underSanitizer() ? 10000 : 100000;
+    const Text texts[] = {{"700 controls in turn", inTurn(700)},
+                          {std::to_string(mixedCount) + " mixed controls", mixed(mixedCount)}};
     const std::vector<std::vector<std::string>> commands = {
         {"info"}, {"stats"}, {"pages"}, {"convert", "out.pdf"}, {"convert", "out.png"}};
     for (const Text& t : texts) {

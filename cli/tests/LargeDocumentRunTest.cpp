@@ -54,7 +54,9 @@ void expectTheCells(const std::string& json, int rows, int cols) {
 // first, a guess that grew with the square of the cells, and the save failed for want of memory.
 TEST(LargeDocumentRun, ATableOfTenThousandRowsSavesAndReadsBackWhole) {
     ScratchFolder dir;
-    constexpr int kRows = 10000, kCols = 10;
+    // Under the sanitizers a fifth of the rows: their memory figures are not the product's, and
+    // the reads and writes they watch are the same for every row.
+    const int kRows = underSanitizer() ? 2000 : 10000, kCols = 10;
     writeFile(dir.file("t.docx"), tableDocx(kRows, kCols));
     for (const std::string target : {"t.json", "t.nolvar"}) {
         const Measured run = runMeasured(dir.path(), {"convert", "t.docx", target}, 60);
@@ -77,11 +79,12 @@ TEST(LargeDocumentRun, ATableOfTenThousandRowsSavesAndReadsBackWhole) {
     }
 }
 
-// About 40 MB of document.json: paragraphs of a few formatted runs, a small table now and then.
-std::string largeDocumentJson() {
+// About `mebibytes` MB of document.json: paragraphs of a few formatted runs, a small table now
+// and then.
+std::string largeDocumentJson(std::size_t mebibytes) {
     std::string text = "{\"version\": 1, \"name\": \"grande\", \"body\": [";
-    text.reserve(42u * 1024 * 1024);
-    for (int i = 0; text.size() < 40u * 1024 * 1024; ++i) {
+    text.reserve((mebibytes + 2) * 1024 * 1024);
+    for (int i = 0; text.size() < mebibytes * 1024 * 1024; ++i) {
         const std::string id = std::to_string(i);
         if (i) text += ",";
         if (i % 200 == 0)
@@ -105,7 +108,8 @@ TEST(LargeDocumentRun, SavingALargeDocumentPeaksNoHigherThanReadingIt) {
     long fileKiB = 0;
     {
         // Freed before the runs: a child forked from this process starts with its size.
-        const std::string text = largeDocumentJson();
+        // Under the sanitizers a quarter: the comparison of two peaks holds at any size.
+        const std::string text = largeDocumentJson(underSanitizer() ? 10 : 40);
         writeFile(dir.file("big.json"), text);
         fileKiB = static_cast<long>(text.size() / 1024);
     }
