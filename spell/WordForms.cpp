@@ -1,6 +1,7 @@
 // Word-form acceptance: a known word plus enclitic pronouns, a prefix, -mente, a diminutive or
-// superlative suffix, or a plural ending. Each recursive strip adds one to the depth, so at
-// most three affixes are stripped in one chain.
+// superlative suffix, or a plural ending the singular left can take. Each recursive strip adds
+// one to the depth, so at most three affixes are stripped in one chain.
+#include "spell/PluralEndings.h"
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
 
@@ -64,8 +65,12 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         for (const std::u16string& v : stemVariants(withoutLast(w, s.size())))
             if (lexicon_->contains(v)) return true;
     }
-    if (w.ends_with(u"es") && w.size() >= 5 && isKnownForm(withoutLast(w, 2), depth + 1, extraWords)) return true;
-    if (w.ends_with(u"s") && w.size() > 3 && isKnownForm(withoutLast(w, 1), depth + 1, extraWords)) return true;
+    if (w.ends_with(u"es") && w.size() >= 5 && mayTakePluralEs(withoutLast(w, 2)) &&
+        isKnownForm(withoutLast(w, 2), depth + 1, extraWords))
+        return true;
+    if (w.ends_with(u"s") && w.size() > 3 && mayTakePluralS(withoutLast(w, 1)) &&
+        isKnownForm(withoutLast(w, 1), depth + 1, extraWords))
+        return true;
     return false;
 }
 

@@ -38,6 +38,40 @@ TEST(WordForms, AcceptedAndRejected)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
 }
 
+// A plural ending is stripped only when the singular left can take it: -s after an unstressed
+// vowel, a stressed vowel or a consonant Spanish words do not end in; -es after a consonant or a
+// stressed vowel.
+TEST(WordForms, PluralEndingsTheSingularCanTake)
+{
+    WordSet extra;
+    extra.add(u"robot");
+    struct Case {
+        std::u16string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        {u"meses", true},          // mes + es
+        {u"gatos", true},          // gato + s
+        {u"reyes", true},          // rey + es
+        {u"saberes", true},        // the infinitive as a noun
+        {u"placeres", true},
+        {u"rubís", true},          // a stressed vowel takes either ending
+        {u"menús", true},
+        {u"bambús", true},
+        {u"clubs", true},          // loanwords take -s
+        {u"robots", true},         // a word of the document's own
+        {u"móduloes", false},      // an unstressed vowel takes -s only
+        {u"gatoes", false},
+        {u"desarrolladors", false}, // d, j, l, n, r, s, x, y, z take -es
+        {u"papels", false},
+        {u"portátils", false},
+        {u"reys", false},
+        {u"mess", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checker().isKnownForm(c.word, 0, &extra), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
 TEST(WordForms, DepthLimitStripsAtMostThreeAffixes)
 {
     // Three prefixes then a direct lookup: known; a fourth strip is refused.
