@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Unicode.h"
+#include "spell/PluralEndings.h"
 #include "spell/SpellCheck.h"
 
 #include "SpellTestSupport.h"
@@ -38,10 +39,11 @@ TEST(WordForms, AcceptedAndRejected)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
 }
 
-// A plural ending is stripped only when the singular left can take it: -s after an unstressed
-// vowel, a stressed vowel or a consonant Spanish words do not end in; -es after a consonant or a
-// stressed vowel.
-TEST(WordForms, PluralEndingsTheSingularCanTake)
+// An affix is stripped only where Spanish spelling joins it unchanged: a plural ending the
+// singular left can take, with the written accent where the plural needs it; a prefix ending in
+// a vowel before a word in r (which doubles it); "os" after the -d of an imperative (which
+// falls).
+TEST(WordForms, AffixesJoinedAsSpellingAllows)
 {
     WordSet extra;
     extra.add(u"robot");
@@ -67,9 +69,44 @@ TEST(WordForms, PluralEndingsTheSingularCanTake)
         {u"portátils", false},
         {u"reys", false},
         {u"mess", false},
+        {u"camiónes", false},      // the accent of a stressed last syllable goes
+        {u"versiónes", false},
+        {u"comúnes", false},
+        {u"francéses", false},
+        {u"resumenes", false},     // an accent comes on the syllable before the ending
+        {u"imagenes", false},
+        {u"luzes", false},         // z becomes c
+        {u"vozes", false},
+        {u"preprocesador", true},  // pre + procesador
+        {u"prerequisitos", false}, // prerrequisitos
+        {u"autoretrato", false},
+        {u"dadnoslo", true},       // dad + nos + lo
+        {u"códificados", false},   // codificad + os would be codificaos
+        {u"instaládos", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, &extra), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
+TEST(WordForms, PluralEndingsASingularMayTake)
+{
+    struct Case {
+        std::u16string_view singular;
+        bool es, s;
+    };
+    const Case cases[] = {
+        {u"mes", true, false},     {u"rey", true, false},    {u"desarrollador", true, false},
+        {u"módulo", false, true},  {u"casa", false, true},   {u"rubí", true, true},
+        {u"sofá", true, true},     {u"robot", true, true},   {u"club", true, true},
+        {u"camión", false, false}, {u"país", true, false},   {u"baúl", true, false},
+        {u"examen", false, false}, {u"régimen", true, false}, {u"tren", true, false},
+        {u"guion", true, false},   {u"crisis", true, false}, {u"lápiz", false, false},
+        {u"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mayTakePluralEs(c.singular), c.es) << nolvar::core::utf16ToUtf8(c.singular);
+        EXPECT_EQ(mayTakePluralS(c.singular), c.s) << nolvar::core::utf16ToUtf8(c.singular);
+    }
 }
 
 TEST(WordForms, DepthLimitStripsAtMostThreeAffixes)
