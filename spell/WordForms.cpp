@@ -1,11 +1,12 @@
 // Word-form acceptance: a known word plus enclitic pronouns, a prefix, -mente, a diminutive or
 // superlative suffix, or a plural ending the singular left can take. Each recursive strip adds
 // one to the depth, so at most three affixes are stripped in one chain. Where Spanish spelling
-// changes a word as it takes an affix (sentaos, prerrequisito, camiones), the unchanged join is
-// not accepted.
+// changes a word as it takes an affix (sentaos, prerrequisito, camiones, caracteres), the
+// unchanged join is not accepted.
 #include "spell/PluralEndings.h"
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
+#include "spell/WordTables.h"
 
 namespace nolvar::spell {
 
@@ -26,6 +27,14 @@ View withoutLast(View w, std::size_t n) { return w.substr(0, w.size() - n); }
 
 // The -d of a vosotros imperative falls before "os" (sentaos, not sentados); only idos keeps it.
 bool takesPronoun(View form, View pronoun) { return pronoun != u"os" || !form.ends_with(u'd') || form == u"id"; }
+
+// A noun whose plural moves its stress (carácter, caracteres; régimen, regímenes) is listed
+// with that plural, and takes no regular ending.
+bool hasOwnPlural(View singular) {
+    for (const WordPair& pair : wordTables().irregularPlurals)
+        if (pair.first == singular) return true;
+    return false;
+}
 
 // A prefix ending in a vowel doubles the r that starts the word it joins (prerrequisito,
 // autorretrato), so a single r there is no such compound.
@@ -78,12 +87,16 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         for (const std::u16string& v : stemVariants(withoutLast(w, s.size())))
             if (lexicon_->contains(v)) return true;
     }
-    if (w.ends_with(u"es") && w.size() >= 5 && mayTakePluralEs(withoutLast(w, 2)) &&
-        isKnownForm(withoutLast(w, 2), depth + 1, extraWords))
-        return true;
-    if (w.ends_with(u"s") && w.size() > 3 && mayTakePluralS(withoutLast(w, 1)) &&
-        isKnownForm(withoutLast(w, 1), depth + 1, extraWords))
-        return true;
+    if (w.ends_with(u"es") && w.size() >= 5) {
+        const View singular = withoutLast(w, 2);
+        if (mayTakePluralEs(singular) && !hasOwnPlural(singular) && isKnownForm(singular, depth + 1, extraWords))
+            return true;
+    }
+    if (w.ends_with(u"s") && w.size() > 3) {
+        const View singular = withoutLast(w, 1);
+        if (mayTakePluralS(singular) && isKnownForm(singular, depth + 1, extraWords))
+            return true;
+    }
     return false;
 }
 

@@ -77,6 +77,8 @@ TEST(WordForms, AffixesJoinedAsSpellingAllows)
         {u"imagenes", false},
         {u"luzes", false},         // z becomes c
         {u"vozes", false},
+        {u"carácteres", false},    // caracteres, listed with carácter
+        {u"régimenes", false},
         {u"preprocesador", true},  // pre + procesador
         {u"prerequisitos", false}, // prerrequisitos
         {u"autoretrato", false},
