@@ -37,8 +37,7 @@ bool mayTakePluralEs(std::u16string_view singular) {
     if (n >= 2 && oneOf(singular[n - 2], kAccented)) {
         // A stressed last syllable (camión, común) loses its accent in the plural, unless the
         // accent splits í or ú from the vowel before it (país, países).
-        const bool split = oneOf(singular[n - 2], u"íú") && n >= 3 && isVowel(singular[n - 3]);
-        return split;
+        return oneOf(singular[n - 2], u"íú") && n >= 3 && isVowel(singular[n - 3]);
     }
     // Unaccented and ending in n, a word of two syllables or more is stressed on the one before
     // last; its plural is stressed on the third from last and must show it. The like words in s

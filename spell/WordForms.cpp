@@ -25,7 +25,7 @@ constexpr View kSmallAndGreat[] = {u"citos", u"citas", u"cito",   u"cita",   u"i
 
 View withoutLast(View w, std::size_t n) { return w.substr(0, w.size() - n); }
 
-// The -d of a vosotros imperative falls before "os" (sentaos, not sentados); only idos keeps it.
+// The -d of a vosotros imperative falls before "os" (sentad + os is sentaos); only idos keeps it.
 bool takesPronoun(View form, View pronoun) { return pronoun != u"os" || !form.ends_with(u'd') || form == u"id"; }
 
 // A noun whose plural moves its stress (carácter, caracteres; régimen, regímenes) is listed
