@@ -20,11 +20,14 @@
 //
 //   bench_spell [rounds]   (default 3; tool and peer alternate, medians printed)
 //   bench_spell --texts    (only the lexicon's figures and the two real texts)
+//   bench_spell --list     (as --texts, and each text's words that hunspell reports and the
+//                           checker accepts, with their counts, the most frequent first)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <set>
@@ -187,6 +190,7 @@ struct Agreement {
     std::size_t falseAlarms = 0;   // reported, yet hunspell accepts them
     std::size_t peerRejected = 0;  // hunspell's misspellings
     std::size_t peerRejectedAccepted = 0; // of which the checker accepts
+    std::map<std::string, std::size_t> acceptedPeerRejected; // those words, with their counts
 };
 
 Agreement agreementWithHunspell(const spell::SpellChecker& checker, const std::string& text, const std::string& folder) {
@@ -215,6 +219,7 @@ Agreement agreementWithHunspell(const spell::SpellChecker& checker, const std::s
         a.falseAlarms += reported && !peerRejects;
         a.peerRejected += peerRejects;
         a.peerRejectedAccepted += peerRejects && !reported;
+        if (peerRejects && !reported) ++a.acceptedPeerRejected[word];
     }
     return a;
 }
@@ -223,7 +228,15 @@ double percent(std::size_t part, std::size_t whole) {
     return 100.0 * static_cast<double>(part) / static_cast<double>(std::max<std::size_t>(1, whole));
 }
 
-void printAgreement(const char* name, const std::string& text, const spell::SpellChecker& checker, const std::string& folder) {
+void printWordCounts(const std::map<std::string, std::size_t>& counts) {
+    std::vector<std::pair<std::size_t, std::string>> byCount;
+    for (const auto& [word, n] : counts) byCount.emplace_back(n, word);
+    std::stable_sort(byCount.begin(), byCount.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    for (const auto& [n, word] : byCount) std::printf("  %6zu  %s\n", n, word.c_str());
+}
+
+void printAgreement(const char* name, const std::string& text, const spell::SpellChecker& checker, const std::string& folder,
+                    bool listWords) {
     if (text.empty()) {
         std::printf("\n%s: not installed (bash tools/setup.sh bench installs it)\n", name);
         return;
@@ -236,6 +249,7 @@ void printAgreement(const char* name, const std::string& text, const spell::Spel
     std::printf("%-44s %10zu\n", "words hunspell -d es_ES reports", a.peerRejected);
     std::printf("%-44s %10zu  %5.2f %% of them\n", "of which the checker accepts", a.peerRejectedAccepted,
                 percent(a.peerRejectedAccepted, a.peerRejected));
+    if (listWords) printWordCounts(a.acceptedPeerRejected);
 }
 
 double cpuSeconds() {
@@ -261,21 +275,22 @@ void printLexiconBuild() {
                 static_cast<double>(residentKiB() - before) / 1024.0);
 }
 
-void printRealTexts(const spell::SpellChecker& checker, const std::string& folder) {
-    printAgreement("manpages-es, section 1, fully translated pages", manualPagesText(), checker, folder);
-    printAgreement("debian-reference-es, translated paragraphs", debianReferenceText(), checker, folder);
+void printRealTexts(const spell::SpellChecker& checker, const std::string& folder, bool listWords = false) {
+    printAgreement("manpages-es, section 1, fully translated pages", manualPagesText(), checker, folder, listWords);
+    printAgreement("debian-reference-es, translated paragraphs", debianReferenceText(), checker, folder, listWords);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const bool textsOnly = argc > 1 && std::string(argv[1]) == "--texts";
+    const bool listWords = argc > 1 && std::string(argv[1]) == "--list";
+    const bool textsOnly = listWords || (argc > 1 && std::string(argv[1]) == "--texts");
     const int rounds = argc > 1 && !textsOnly ? std::max(1, std::atoi(argv[1])) : 3;
     test::ScratchFolder dir;
     printLexiconBuild();
     const spell::SpellChecker checker(0);
     if (textsOnly) {
-        printRealTexts(checker, dir.path().string());
+        printRealTexts(checker, dir.path().string(), listWords);
         return 0;
     }
     const std::vector<std::u16string> pool = wordPool();

@@ -1,8 +1,12 @@
 // Word-form acceptance: a known word plus enclitic pronouns, a prefix, -mente, a diminutive or
-// superlative suffix, or a plural ending. Each recursive strip adds one to the depth, so at
-// most three affixes are stripped in one chain.
+// superlative suffix, or a plural ending the singular left can take. Each recursive strip adds
+// one to the depth, so at most three affixes are stripped in one chain. Where Spanish spelling
+// changes a word as it takes an affix (sentaos, prerrequisito, camiones, caracteres), the
+// unchanged join is not accepted.
+#include "spell/PluralEndings.h"
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
+#include "spell/WordTables.h"
 
 namespace nolvar::spell {
 
@@ -20,6 +24,24 @@ constexpr View kSmallAndGreat[] = {u"citos", u"citas", u"cito",   u"cita",   u"i
                                    u"ito",   u"ita",   u"ísimos", u"ísimas", u"ísimo", u"ísima"};
 
 View withoutLast(View w, std::size_t n) { return w.substr(0, w.size() - n); }
+
+// The -d of a vosotros imperative falls before "os" (sentad + os is sentaos); only idos keeps it.
+bool takesPronoun(View form, View pronoun) { return pronoun != u"os" || !form.ends_with(u'd') || form == u"id"; }
+
+// A noun whose plural moves its stress (carácter, caracteres; régimen, regímenes) is listed
+// with that plural, and takes no regular ending.
+bool hasOwnPlural(View singular) {
+    for (const WordPair& pair : wordTables().irregularPlurals)
+        if (pair.first == singular) return true;
+    return false;
+}
+
+// A prefix ending in a vowel doubles the r that starts the word it joins (prerrequisito,
+// autorretrato), so a single r there is no such compound.
+bool joins(View prefix, View rest) {
+    return !(rest.starts_with(u'r') && (prefix.ends_with(u'a') || prefix.ends_with(u'e') || prefix.ends_with(u'i') ||
+                                        prefix.ends_with(u'o')));
+}
 
 } // namespace
 
@@ -48,15 +70,16 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     for (View e : kEnclitics) {
         if (!View(a).ends_with(e)) continue;
         const View b = withoutLast(a, e.size());
-        if (b.size() > 1 && lexicon_->containsAccentless(b)) return true;
+        if (b.size() > 1 && takesPronoun(b, e) && lexicon_->containsAccentless(b)) return true;
         for (View e2 : kEnclitics) {
             if (!b.ends_with(e2)) continue;
             const View c = withoutLast(b, e2.size());
-            if (c.size() > 1 && lexicon_->containsAccentless(c)) return true;
+            if (c.size() > 1 && takesPronoun(c, e2) && lexicon_->containsAccentless(c)) return true;
         }
     }
     for (View p : kPrefixes)
-        if (w.starts_with(p) && w.size() - p.size() > 3 && isKnownForm(w.substr(p.size()), depth + 1, extraWords))
+        if (w.starts_with(p) && w.size() - p.size() > 3 && joins(p, w.substr(p.size())) &&
+            isKnownForm(w.substr(p.size()), depth + 1, extraWords))
             return true;
     if (w.ends_with(u"mente") && w.size() > 7 && isKnownForm(withoutLast(w, 5), depth + 1, extraWords)) return true;
     for (View s : kSmallAndGreat) {
@@ -64,8 +87,16 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         for (const std::u16string& v : stemVariants(withoutLast(w, s.size())))
             if (lexicon_->contains(v)) return true;
     }
-    if (w.ends_with(u"es") && w.size() >= 5 && isKnownForm(withoutLast(w, 2), depth + 1, extraWords)) return true;
-    if (w.ends_with(u"s") && w.size() > 3 && isKnownForm(withoutLast(w, 1), depth + 1, extraWords)) return true;
+    if (w.ends_with(u"es") && w.size() >= 5) {
+        const View singular = withoutLast(w, 2);
+        if (mayTakePluralEs(singular) && !hasOwnPlural(singular) && isKnownForm(singular, depth + 1, extraWords))
+            return true;
+    }
+    if (w.ends_with(u"s") && w.size() > 3) {
+        const View singular = withoutLast(w, 1);
+        if (mayTakePluralS(singular) && isKnownForm(singular, depth + 1, extraWords))
+            return true;
+    }
     return false;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Unicode.h"
+#include "spell/PluralEndings.h"
 #include "spell/SpellCheck.h"
 
 #include "SpellTestSupport.h"
@@ -36,6 +37,78 @@ TEST(WordForms, AcceptedAndRejected)
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
+// An affix is stripped only where Spanish spelling joins it unchanged: a plural ending the
+// singular left can take, with the written accent where the plural needs it; a prefix ending in
+// a vowel before a word in r (which doubles it); "os" after the -d of an imperative (which
+// falls).
+TEST(WordForms, AffixesJoinedAsSpellingAllows)
+{
+    WordSet extra;
+    extra.add(u"robot");
+    struct Case {
+        std::u16string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        {u"meses", true},          // mes + es
+        {u"gatos", true},          // gato + s
+        {u"reyes", true},          // rey + es
+        {u"saberes", true},        // the infinitive as a noun
+        {u"placeres", true},
+        {u"rubís", true},          // a stressed vowel takes either ending
+        {u"menús", true},
+        {u"bambús", true},
+        {u"clubs", true},          // loanwords take -s
+        {u"robots", true},         // a word of the document's own
+        {u"móduloes", false},      // an unstressed vowel takes -s only
+        {u"gatoes", false},
+        {u"desarrolladors", false}, // d, j, l, n, r, s, x, y, z take -es
+        {u"papels", false},
+        {u"portátils", false},
+        {u"reys", false},
+        {u"mess", false},
+        {u"camiónes", false},      // the accent of a stressed last syllable goes
+        {u"versiónes", false},
+        {u"comúnes", false},
+        {u"francéses", false},
+        {u"resumenes", false},     // an accent comes on the syllable before the ending
+        {u"imagenes", false},
+        {u"luzes", false},         // z becomes c
+        {u"vozes", false},
+        {u"carácteres", false},    // caracteres, listed with carácter
+        {u"régimenes", false},
+        {u"preprocesador", true},  // pre + procesador
+        {u"prerequisitos", false}, // prerrequisitos
+        {u"autoretrato", false},
+        {u"dadnoslo", true},       // dad + nos + lo
+        {u"códificados", false},   // codificad + os would be codificaos
+        {u"instaládos", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checker().isKnownForm(c.word, 0, &extra), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
+TEST(WordForms, PluralEndingsASingularMayTake)
+{
+    struct Case {
+        std::u16string_view singular;
+        bool es, s;
+    };
+    const Case cases[] = {
+        {u"mes", true, false},     {u"rey", true, false},    {u"desarrollador", true, false},
+        {u"módulo", false, true},  {u"casa", false, true},   {u"rubí", true, true},
+        {u"sofá", true, true},     {u"robot", true, true},   {u"club", true, true},
+        {u"camión", false, false}, {u"país", true, false},   {u"baúl", true, false},
+        {u"examen", false, false}, {u"régimen", true, false}, {u"tren", true, false},
+        {u"guion", true, false},   {u"crisis", true, false}, {u"lápiz", false, false},
+        {u"", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mayTakePluralEs(c.singular), c.es) << nolvar::core::utf16ToUtf8(c.singular);
+        EXPECT_EQ(mayTakePluralS(c.singular), c.s) << nolvar::core::utf16ToUtf8(c.singular);
+    }
 }
 
 TEST(WordForms, DepthLimitStripsAtMostThreeAffixes)
