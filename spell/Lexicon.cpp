@@ -13,6 +13,7 @@
 #include "spell/Inflection.h"
 #include "spell/ProbeFilter.h"
 #include "spell/SpellLetters.h"
+#include "spell/Stress.h"
 #include "spell/WordTables.h"
 
 namespace nolvar::spell {
@@ -20,6 +21,9 @@ namespace nolvar::spell {
 namespace {
 
 constexpr int kNotFrequent = 9999;
+
+// A stress as a bit of Lexicon::encliticStresses; stresses beyond the last bit share it.
+std::uint8_t stressBit(int syllablesAfter) { return std::uint8_t(1u << std::min(syllablesAfter, 7)); }
 
 bool hasDigit(std::u16string_view w) {
     return std::any_of(w.begin(), w.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
@@ -112,6 +116,10 @@ struct Lexicon::Impl {
     ArenaMap byAccentlessKey{&arena};
     U16Map<int> frequencyRank;
     ArenaSet accentlessVerbForms{&arena};
+    // The accentless verb forms whose stress is not where their accentless spelling puts it
+    // (esta of está, manten of mantén, fie of fíe, compreis of compréis), with every stress a
+    // form of that spelling has. Under two thousand: the spelling of the rest tells their stress.
+    U16Map<std::uint8_t> unspeltStresses;
     std::u16string scratch; // an accentless form being put together
     // Quick filters in front of the word set for callers that probe many strings: one of every
     // word, and one of every word's prefixes. Only suggestions probe, so they are built on the
@@ -160,12 +168,30 @@ struct Lexicon::Impl {
         else insertOnce(words, normalizeWord(word));
     }
 
-    void addAccentlessForm(std::u16string_view form) {
+    // A form that can carry enclitics, `syllablesAfter` the syllables that follow its stress,
+    // or -1 when its spelling tells them.
+    void addAccentlessForm(std::u16string_view form, int syllablesAfter = -1) {
         if (!v0() || form.empty()) return;
         if (isSpanishLower(form)) scratch.assign(form);
         else scratch = normalizeWord(form);
+        const std::u16string_view key(scratch);
+        if (syllablesAfter < 0 && !hasWrittenAccent(scratch)) {
+            // Stressed where its accentless spelling says: the common case, which only a key
+            // met before can have to mark.
+            if (accentlessVerbForms.emplace(key).second) return;
+            if (auto known = unspeltStresses.find(key); known != unspeltStresses.end())
+                known->second |= stressBit(syllablesAfterStress(key));
+            return;
+        }
+        if (syllablesAfter < 0) syllablesAfter = syllablesAfterStress(scratch);
         stripAccentsInPlace(scratch);
-        insertOnce(accentlessVerbForms, scratch);
+        const int spelt = syllablesAfterStress(key);
+        if (auto known = unspeltStresses.find(key); known != unspeltStresses.end())
+            known->second |= stressBit(syllablesAfter);
+        else if (syllablesAfter != spelt)
+            unspeltStresses.emplace(key, stressBit(syllablesAfter) |
+                                             (accentlessVerbForms.contains(key) ? stressBit(spelt) : 0));
+        insertOnce(accentlessVerbForms, key);
     }
 
     void registerVerb(std::u16string_view infinitive, std::u16string_view code) {
@@ -190,9 +216,11 @@ struct Lexicon::Impl {
             joined.assign(row.prefix).append(f);
             addWord(joined);
         }
+        // A prefix adds syllables before the stress, never after it: detén, mantén and compón
+        // are stressed where ten and pon are, although written without the accent.
         for (const auto& f : enclitic) {
             joined.assign(row.prefix).append(f);
-            addAccentlessForm(joined);
+            addAccentlessForm(joined, syllablesAfterStress(f));
         }
     }
 
@@ -297,6 +325,13 @@ bool Lexicon::containsAccentless(std::u16string_view key) const {
     if (impl_->words.contains(key)) return true;
     auto it = impl_->byAccentlessKey.find(key);
     return it != impl_->byAccentlessKey.end() && !it->second.empty();
+}
+
+std::uint8_t Lexicon::encliticStresses(std::u16string_view key) const {
+    if (!containsAccentless(key)) return 0;
+    if (impl_->variant == 1) return 0xff;
+    const auto unspelt = impl_->unspeltStresses.find(key);
+    return unspelt != impl_->unspeltStresses.end() ? unspelt->second : stressBit(syllablesAfterStress(key));
 }
 
 const Lexicon::WordList* Lexicon::wordsForAccentlessKey(std::u16string_view key) const {

@@ -1,7 +1,7 @@
 // The checker's knowledge of Spanish words: every accepted written form (built from the word
 // tables and the forms inflection generates), an index of words by their accentless spelling,
 // a frequency rank for ranking suggestions, and the accentless verb forms that may carry
-// enclitic pronouns.
+// enclitic pronouns with where they are stressed.
 //
 // A lexicon is built once per process and rule set, on first request, and is immutable after;
 // every checker of that rule set shares it. Rule set 0 is the one every check uses; rule set 1
@@ -61,6 +61,11 @@ public:
     // Rule set 0: an accentless verb form that can carry enclitics; rule set 1: a word, or the
     // accentless spelling of one.
     bool containsAccentless(std::u16string_view key) const;
+    // Where the verb forms that can carry enclitics and are spelt `key` without accents are
+    // stressed, as bits: bit n when one of them has n syllables after its stress (hablar, da,
+    // está, mantén: bit 0; habla, hablando, envíe: bit 1); 0 when there is none. Rule set 1
+    // knows no stresses: every bit for a key containsAccentless holds.
+    std::uint8_t encliticStresses(std::u16string_view key) const;
     // The words (each with an acute accent) whose accentless form is `key`, in code-unit order;
     // null when there is none.
     const WordList* wordsForAccentlessKey(std::u16string_view key) const;

@@ -83,6 +83,26 @@ TEST(Lexicon, AccentlessLookupsDifferByRuleSet)
     }
 }
 
+// The stress of a verb form is known from its spelling, except where its accent falls with
+// the others: está, detén (written deten by the compound's rule) and fíe are kept apart.
+TEST(Lexicon, EncliticStressesOfAccentlessForms)
+{
+    struct Case {
+        std::u16string_view key;
+        std::uint8_t stresses;
+    };
+    const Case cases[] = {
+        {u"hablar", 1},   {u"da", 1},   {u"comprad", 1}, // stressed on the last syllable
+        {u"esta", 1},     {u"este", 1}, {u"manten", 1},  // está, esté, mantén
+        {u"habla", 2},    {u"hablando", 2}, {u"envie", 2}, {u"fie", 2}, // fí-e
+        {u"rio", 3},      // rio and río
+        {u"hablabamos", 0}, {u"zzzz", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(first().encliticStresses(c.key), c.stresses) << utf8(c.key);
+    EXPECT_EQ(second().encliticStresses(u"habla"), 0xff);
+    EXPECT_EQ(second().encliticStresses(u"zzzz"), 0);
+}
+
 TEST(Lexicon, RuleSetsDifferInWordsAndAreSharedOnce)
 {
     EXPECT_EQ(first().variant(), 0);
