@@ -1,11 +1,16 @@
 // Word-form acceptance: a known word plus enclitic pronouns, a prefix, -mente, a diminutive or
 // superlative suffix, or a plural ending the singular left can take. Each recursive strip adds
 // one to the depth, so at most three affixes are stripped in one chain. Where Spanish spelling
-// changes a word as it takes an affix (sentaos, prerrequisito, camiones, caracteres), the
-// unchanged join is not accepted.
+// changes a word as it takes an affix (sentaos, prerrequisito, camiones, caracteres, and the
+// written accent of ejecutándose), the unchanged join is not accepted.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 #include "spell/PluralEndings.h"
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
+#include "spell/Stress.h"
 #include "spell/WordTables.h"
 
 namespace nolvar::spell {
@@ -25,7 +30,8 @@ constexpr View kSmallAndGreat[] = {u"citos", u"citas", u"cito",   u"cita",   u"i
 
 View withoutLast(View w, std::size_t n) { return w.substr(0, w.size() - n); }
 
-// The -d of a vosotros imperative falls before "os" (sentad + os is sentaos); only idos keeps it.
+// The -d of a vosotros imperative falls before "os" (sentad + os is sentaos, stressed where
+// sentad is); only idos keeps it.
 bool takesPronoun(View form, View pronoun) { return pronoun != u"os" || !form.ends_with(u'd') || form == u"id"; }
 
 // A noun whose plural moves its stress (carácter, caracteres; régimen, regímenes) is listed
@@ -41,6 +47,21 @@ bool hasOwnPlural(View singular) {
 bool joins(View prefix, View rest) {
     return !(rest.starts_with(u'r') && (prefix.ends_with(u'a') || prefix.ends_with(u'e') || prefix.ends_with(u'i') ||
                                         prefix.ends_with(u'o')));
+}
+
+// Whether `written`, a verb form of the stresses `stresses` (Lexicon::encliticStresses) and
+// then `pronouns` pronouns of one syllable each, carries the written accent its stress needs.
+// The pronouns add syllables after the stress, so a form stressed on the third syllable from
+// the end or earlier shows it (ejecutándose, cómpramelo, dámelo, dármelo), and the others need
+// none (dame, comprarlo, estate). An accent, needed or not (oírlo), stands on the stressed
+// vowel of the verb form, never on a pronoun (instálelo, not instaleló).
+bool accentedAsStressed(View written, std::size_t formSize, std::uint8_t stresses, int pronouns) {
+    if (stresses == 0) return false;
+    const View form = written.substr(0, formSize);
+    if (hasWrittenAccent(written.substr(formSize))) return false;
+    if (hasWrittenAccent(form)) return (stresses & (1u << std::min(syllablesAfterStress(form), 7))) != 0;
+    const int leastAfter = std::countr_zero(stresses);
+    return leastAfter + pronouns < 2;
 }
 
 } // namespace
@@ -70,11 +91,16 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     for (View e : kEnclitics) {
         if (!View(a).ends_with(e)) continue;
         const View b = withoutLast(a, e.size());
-        if (b.size() > 1 && takesPronoun(b, e) && lexicon_->containsAccentless(b)) return true;
+        if (b.size() > 1 && takesPronoun(b, e) && accentedAsStressed(w, b.size(), lexicon_->encliticStresses(b), 1))
+            return true;
+        if (e == u"os" && b.size() > 1 && !b.ends_with(u'd') &&
+            accentedAsStressed(w, b.size(), lexicon_->encliticStresses(std::u16string(b) + u'd'), 1))
+            return true;
         for (View e2 : kEnclitics) {
             if (!b.ends_with(e2)) continue;
             const View c = withoutLast(b, e2.size());
-            if (c.size() > 1 && takesPronoun(c, e2) && lexicon_->containsAccentless(c)) return true;
+            if (c.size() > 1 && takesPronoun(c, e2) && accentedAsStressed(w, c.size(), lexicon_->encliticStresses(c), 2))
+                return true;
         }
     }
     for (View p : kPrefixes)

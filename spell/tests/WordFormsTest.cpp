@@ -82,12 +82,59 @@ TEST(WordForms, AffixesJoinedAsSpellingAllows)
         {u"preprocesador", true},  // pre + procesador
         {u"prerequisitos", false}, // prerrequisitos
         {u"autoretrato", false},
-        {u"dadnoslo", true},       // dad + nos + lo
+        {u"dádnoslo", true},       // dad + nos + lo
         {u"códificados", false},   // codificad + os would be codificaos
         {u"instaládos", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, &extra), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
+// A verb form with its pronouns is written with an accent when the stress falls on the third
+// syllable from the end or earlier, and only an accent on the verb's stressed vowel will do.
+TEST(WordForms, EncliticsCarryTheAccentTheirStressNeeds)
+{
+    struct Case {
+        std::u16string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        {u"ejecutándose", true},   // a gerund: ejecutando + se
+        {u"haciéndolo", true},
+        {u"utilícela", true},      // a subjunctive
+        {u"cómpramelo", true},     // an imperative and two pronouns
+        {u"dámelo", true},         // a single syllable and two pronouns
+        {u"dármelo", true},        // an infinitive and two pronouns
+        {u"dádnoslo", true},
+        {u"dame", true},           // one syllable after the stress: no accent
+        {u"dele", true},
+        {u"hazlo", true},
+        {u"comprarlo", true},
+        {u"compradlo", true},
+        {u"estate", true},         // está + te: está is stressed on its last vowel
+        {u"estese", true},         // esté + se
+        {u"mantenlo", true},       // mantén, stressed where ten is
+        {u"sentaos", true},        // sentad + os, the -d fallen
+        {u"levantaos", true},
+        {u"vestíos", true},
+        {u"fíelo", true},          // fí-e: the accent parts the vowels
+        {u"oírlo", true},
+        {u"ejecutandose", false},  // the accent is missing
+        {u"utilicela", false},
+        {u"compramelo", false},
+        {u"damelo", false},
+        {u"darmelo", false},
+        {u"dadnoslo", false},
+        {u"estamelo", false},
+        {u"fielo", false},
+        {u"truncate", false},      // trunca + te would be trúncate
+        {u"create", false},
+        {u"instaleló", false},     // the accent on a pronoun
+        {u"aseguresé", false},
+        {u"iniciélo", false},      // the accent off the stressed syllable
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
 }
 
 TEST(WordForms, PluralEndingsASingularMayTake)
