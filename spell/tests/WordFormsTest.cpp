@@ -137,6 +137,38 @@ TEST(WordForms, EncliticsCarryTheAccentTheirStressNeeds)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
 }
 
+// Words that end like a verb with pronouns but lack the accent the join would need are words
+// of their own, rows of the tables, while the unaccented joins stay refused, a prefix before a
+// row included (retirela is re + tirela as much as retire + la).
+TEST(WordForms, WordsSpeltLikeAnUnaccentedVerbWithPronouns)
+{
+    struct Case {
+        std::u16string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        {u"oponente", true},     // not oponen + te
+        {u"patinete", true},
+        {u"casete", true},
+        {u"chupete", true},
+        {u"relacionales", true}, // the plural of relacional, not relaciona + les
+        {u"virales", true},
+        {u"soportales", true},
+        {u"muestreos", true},    // not muestre + os
+        {u"tejanos", true},      // not teja + nos
+        {u"entremés", true},
+        {u"semidiós", true},
+        {u"truncate", false},
+        {u"retirela", false},    // retírela
+        {u"invitela", false},    // invítela
+        {u"posamelo", false},    // pósamelo
+        {u"hacelo", false},      // hazlo
+        {u"usala", false},       // úsala
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
 TEST(WordForms, PluralEndingsASingularMayTake)
 {
     struct Case {

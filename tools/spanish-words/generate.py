@@ -11,7 +11,8 @@ same bytes. Three kinds of tables come out:
 - closed word classes kept as hand-written lists beside this script (invariable.txt,
   number-time.txt, irregular-forms.txt), and everyday.txt, the everyday words (of home, the
   office, computing, and the built-in templates) that the open tables must hold whatever
-  their rank, some of which the old word list lacks;
+  their rank, some of which the old word list lacks, and enclitic-lookalikes.txt, the words
+  spelt like an unaccented verb with pronouns (oponente, patinete), held beyond the sizes;
 - open word classes (nouns, extra nouns, adjectives, regular -ar/-er/-ir verbs) chosen from
   the lemmas of Debian's wspanish word list (which decides that a form is a correct
   spelling). hunspell-es classifies each lemma by the forms it accepts (a regular verb, an
@@ -293,10 +294,12 @@ def read_frequency(tgz):
     return weights
 
 
-def choose(root, freq, closed, numbers=frozenset(), everyday=()):
+def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=()):
     """The open word classes: the lemmas of wspanish that hunspell classifies, most frequent
     first. A lemma's weight is the sum, over the forms the checker makes of it, of 1 / (rank +
-    1) in the frequency list (Zipf's law turns a rank into an estimated frequency)."""
+    1) in the frequency list (Zipf's law turns a rank into an estimated frequency). The
+    lookalikes are placed as the everyday words are, but in rows beyond the tables' sizes:
+    they must not push out the ranked rows that the sizes were measured with."""
     lemmas = set((root / 'usr/share/dict/spanish').read_text(encoding='utf-8').split())
 
     required = {w: table for table, r in REQUIRED.items()
@@ -335,6 +338,8 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=()):
     # An everyday word that this old word list lacks (periodo, líder) is taken on hunspell-es's
     # word alone: it is hand-picked, as the closed lists are.
     known = set(pool)
+    lookalikes = [w for w in lookalikes if w not in everyday]
+    everyday = list(everyday) + lookalikes
     pool += sorted(w for w in everyday if w not in known and w not in closed and w not in required)
 
     def forms_of(w, table):
@@ -395,6 +400,7 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=()):
 
     # The everyday words join the required rows of the table they are classified into.
     also = {t: list(r['also']) for t, r in REQUIRED.items()}
+    beyond = Counter()
     placed = set()
     unplaced = []
     for w in everyday:
@@ -406,6 +412,8 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=()):
             continue
         also[table].append(w)
         placed.add(w)
+        if w in lookalikes:
+            beyond[table] += 1
     if unplaced:
         sys.exit(f'everyday words that are no classified wspanish lemma: {unplaced}')
 
@@ -432,7 +440,7 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=()):
     for table in ('arVerbs', 'erVerbs', 'irVerbs'):
         r = REQUIRED[table]
         fixed = r['head'] + also[table] + [r['tail']]
-        for w in fixed + tables[table][:SIZES[table] - len(fixed)]:
+        for w in fixed + tables[table][:SIZES[table] + beyond[table] - len(fixed)]:
             covered.update(verb_forms(w))
     for table in ('nouns', 'adjectives'):
         tables[table] = [w for w in tables[table] if not set(forms_of(w, table)) <= covered]
@@ -440,20 +448,22 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=()):
     # The -nte words alone cannot fill the extra nouns: they go on with the nouns ranked past
     # the nouns table. (Required rows never reach these ranked lists.)
     r = REQUIRED['nouns']
-    tables['extraNouns'] += tables['nouns'][SIZES['nouns'] - len(r['head'] + also['nouns']) - 1:]
+    tables['extraNouns'] += tables['nouns'][SIZES['nouns'] + beyond['nouns'] -
+                                            len(r['head'] + also['nouns']) - 1:]
     tables['extraNouns'].sort(key=lambda w: rank((w, 'nouns')))
 
     out = {}
     for table, size in SIZES.items():
         r = REQUIRED[table]
         fixed = r['head'] + also[table] + [r['tail']]
-        room = size - len(fixed)
+        room = size + beyond[table] - len(fixed)
         middle = tables[table][:room]
         if len(middle) < room:
             sys.exit(f'{table}: only {len(middle)} ranked rows for {room} places')
         kind = 'nouns' if table == 'extraNouns' else table
         middle = [w for i, w in enumerate(middle)
-                  if len(fixed) + i < FIRST_SIZES[table] or weight_of(w, forms_of(w, kind)) > 0]
+                  if len(fixed) - beyond[table] + i < FIRST_SIZES[table]
+                  or weight_of(w, forms_of(w, kind)) > 0]
         # The required rows that sit in the body keep the ranking's place among the others.
         body = sorted(middle + also[table], key=lambda w: rank((w, kind)))
         out[table] = r['head'] + body + [r['tail']]
@@ -522,7 +532,8 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         root, tgz = fetch(Path(tmp))
         chosen = choose(root, read_frequency(tgz), excluded, set(closed['numberTimeNouns']),
-                        words_of(read_list('everyday.txt')))
+                        words_of(read_list('everyday.txt')),
+                        words_of(read_list('enclitic-lookalikes.txt')))
 
     tables = dict(closed)
     tables.update(chosen)
