@@ -3,6 +3,7 @@
 #include <array>
 
 #include "spell/SpellLetters.h"
+#include "spell/Stress.h"
 #include "spell/WordTables.h"
 
 namespace nolvar::spell {
@@ -257,17 +258,6 @@ private:
 char16_t withoutAccent(char16_t c) {
     const Text s = stripAccents(View(&c, 1));
     return s[0];
-}
-
-int vowelGroups(View w) {
-    int groups = 0;
-    bool inGroup = false;
-    for (char16_t c : w) {
-        const bool v = isVowel(c);
-        if (v && !inGroup) ++groups;
-        inGroup = v;
-    }
-    return groups;
 }
 
 } // namespace

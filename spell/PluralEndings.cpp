@@ -1,5 +1,7 @@
 #include "spell/PluralEndings.h"
 
+#include "spell/Stress.h"
+
 namespace nolvar::spell {
 
 namespace {
@@ -12,19 +14,6 @@ constexpr View kAccented = u"áéíóú";
 bool oneOf(char16_t c, View units) { return units.find(c) != View::npos; }
 
 bool isVowel(char16_t c) { return oneOf(c, kPlainVowels) || oneOf(c, kAccented); }
-
-// Runs of vowels: a diphthong or a split pair counts once, so a word is never taken for
-// longer than it is and a short word is never refused its -es.
-int vowelRuns(View w) {
-    int runs = 0;
-    bool inRun = false;
-    for (char16_t c : w) {
-        const bool v = isVowel(c);
-        if (v && !inRun) ++runs;
-        inRun = v;
-    }
-    return runs;
-}
 
 } // namespace
 
@@ -44,7 +33,7 @@ bool mayTakePluralEs(std::u16string_view singular) {
     // keep their form in the plural (las crisis), yet some have a plural in -es in common use
     // (aliases), so they are left alone.
     if (last == u's') return true;
-    return singular.find_first_of(kAccented) != View::npos || vowelRuns(singular) < 2;
+    return singular.find_first_of(kAccented) != View::npos || vowelGroups(singular) < 2;
 }
 
 bool mayTakePluralS(std::u16string_view singular) {

@@ -52,4 +52,15 @@ bool hasWrittenAccent(std::u16string_view word) {
     return false;
 }
 
+int vowelGroups(std::u16string_view word) {
+    int groups = 0;
+    bool inGroup = false;
+    for (char16_t c : word) {
+        const bool vowel = vowelOf(c) != kNone;
+        if (vowel && !inGroup) ++groups;
+        inGroup = vowel;
+    }
+    return groups;
+}
+
 } // namespace nolvar::spell

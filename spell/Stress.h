@@ -22,4 +22,8 @@ int syllablesAfterStress(std::u16string_view word);
 // Whether the word has a written accent (á, é, í, ó, ú).
 bool hasWrittenAccent(std::u16string_view word);
 
+// The runs of vowels in a word, each diphthong or pair of vowels side by side counted once: a
+// count that never takes a word for longer than it is.
+int vowelGroups(std::u16string_view word);
+
 } // namespace nolvar::spell
