@@ -15,8 +15,8 @@
 //     paragraphs that are translated (the same test on each paragraph).
 // For each: the false-alarm share (words reported although hunspell accepts them; target: at
 // most 2 % of checked words) and the share of hunspell's misspellings that the checker accepts
-// (before the word tables grew: 1.5 % and 2.3 %; many it accepts since, such as recursivamente,
-// reutilizable or preprocesador, are correct words that hunspell lacks).
+// (goal: no more than before the word tables grew, 1.54 % and 2.34 %; most of those it accepts,
+// such as recursivamente, reutilizable or preprocesador, are correct words that hunspell lacks).
 //
 //   bench_spell [rounds]   (default 3; tool and peer alternate, medians printed)
 //   bench_spell --texts    (only the lexicon's figures and the two real texts)
