@@ -10,7 +10,8 @@
 // peak memory, the page counts of both, pages per second and the ratio by CPU beside the target.
 // Then, in this process: layout() with the font measurer and with the fake one, a second layout
 // on the same engine, and one paragraph of a 200,000-unit word. Beside the Spanish plain text, an
-// Arabic one of the same shape: CPU per page of each and their ratio (target at most 1.5).
+// Arabic one of the same shape: CPU per page of each and their ratio, for `pages` (target at most
+// 1.5) and for the PDF (`convert` to .pdf, target at most 2).
 // Run: bench_layout [runs]   (default 3)
 #include <algorithm>
 #include <chrono>
@@ -129,30 +130,48 @@ void inProcess(const fs::path& input) {
     timed(name + ": layout(), fake measurer", [&] { engine.layout(); }, engine);
 }
 
-// `pages` of the Spanish text and of an Arabic text of the same shape, run by run: CPU per page.
+// `pages` and the PDF of the Spanish text and of an Arabic text of the same shape, run by run:
+// CPU per page.
 bool rightToLeftBesideLatin(const std::string& cli, const fs::path& dir, int runs) {
     nolvar::test::writeFile(dir / "ar.txt", bench::arabicText(6000));
     std::printf("\nright to left: 6000 paragraphs of Arabic beside the Spanish ones, the same shape (.txt)\n");
     std::printf("%-38s %9s %9s %6s %12s\n", "job", "wall ms", "cpu ms", "pages", "cpu ms/page");
-    bench::Series latin, arabic;
-    for (int i = 0; i < runs; ++i) {
-        latin.add(bench::runProgram({cli, "pages", "es.txt"}, dir));
-        arabic.add(bench::runProgram({cli, "pages", "ar.txt"}, dir));
-    }
-    if (!latin.measured() || !arabic.measured()) {
-        std::printf("nolvar-cli pages failed: %s%s\n", latin.firstError.c_str(), arabic.firstError.c_str());
-        return false;
-    }
     const int latinPages = toolPages(cli, dir, "es.txt");
     const int arabicPages = toolPages(cli, dir, "ar.txt");
     const auto perPage = [](const bench::Series& s, int pages) { return pages > 0 ? s.cpuMs() / pages : 0.0; };
-    std::printf("%-38s %9.0f %9.0f %6d %12.3f\n", "nolvar-cli pages es.txt", latin.wallMs(), latin.cpuMs(), latinPages,
-                perPage(latin, latinPages));
-    std::printf("%-38s %9.0f %9.0f %6d %12.3f\n", "nolvar-cli pages ar.txt", arabic.wallMs(), arabic.cpuMs(),
-                arabicPages, perPage(arabic, arabicPages));
-    const double ratio = perPage(latin, latinPages) > 0 ? perPage(arabic, arabicPages) / perPage(latin, latinPages) : 0.0;
-    std::printf("ratio: Arabic costs %.2fx the Spanish per page (CPU; target at most 1.5x: %s)\n", ratio,
-                ratio <= 1.5 ? "met" : "NOT met");
+    struct Job {
+        const char* name;
+        std::vector<std::string> latinArgs, arabicArgs;
+        double target;
+    };
+    const Job jobs[] = {
+        {"pages", {"pages", "es.txt"}, {"pages", "ar.txt"}, 1.5},
+        {"pdf", {"convert", "es.txt", "es.pdf"}, {"convert", "ar.txt", "ar.pdf"}, 2.0},
+    };
+    for (const Job& job : jobs) {
+        std::vector<std::string> latinLine = {cli}, arabicLine = {cli};
+        latinLine.insert(latinLine.end(), job.latinArgs.begin(), job.latinArgs.end());
+        arabicLine.insert(arabicLine.end(), job.arabicArgs.begin(), job.arabicArgs.end());
+        bench::Series latin, arabic;
+        for (int i = 0; i < runs; ++i) {
+            latin.add(bench::runProgram(latinLine, dir));
+            arabic.add(bench::runProgram(arabicLine, dir));
+        }
+        if (!latin.measured() || !arabic.measured()) {
+            std::printf("nolvar-cli %s failed: %s%s\n", job.name, latin.firstError.c_str(), arabic.firstError.c_str());
+            return false;
+        }
+        const std::string latinName = "nolvar-cli " + std::string(job.name) + " es.txt";
+        const std::string arabicName = "nolvar-cli " + std::string(job.name) + " ar.txt";
+        std::printf("%-38s %9.0f %9.0f %6d %12.3f\n", latinName.c_str(), latin.wallMs(), latin.cpuMs(), latinPages,
+                    perPage(latin, latinPages));
+        std::printf("%-38s %9.0f %9.0f %6d %12.3f\n", arabicName.c_str(), arabic.wallMs(), arabic.cpuMs(), arabicPages,
+                    perPage(arabic, arabicPages));
+        const double ratio =
+            perPage(latin, latinPages) > 0 ? perPage(arabic, arabicPages) / perPage(latin, latinPages) : 0.0;
+        std::printf("ratio (%s): Arabic costs %.2fx the Spanish per page (CPU; target at most %.1fx: %s)\n", job.name,
+                    ratio, job.target, ratio <= job.target ? "met" : "NOT met");
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "fonts/JuceMeasurer.h"
 #include "fonts/Shaping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "fonts/InstalledFamilies.h"
 #include "fonts/ShapingTypeface.h"
 #include "fonts/TypefaceCache.h"
+#include "fonts/WhollyRightToLeft.h"
 #include "layout/DisplayText.h"
 
 namespace nolvar::fonts {
@@ -92,6 +94,12 @@ layout::TextLevels JuceMeasurer::textLevels(std::u16string_view text)
     layout::TextLevels out{0, std::vector<std::uint8_t>(text.size(), 0)};
     if (!core::mayTakeRightToLeft(text)) return out;
     const std::u32string points = core::utf16ToUtf32(text);
+    if (resolvesWhollyRightToLeft(points)) {
+        // An Arabic or Hebrew paragraph without digits or Latin words: one level throughout.
+        out.paragraph = 1;
+        std::fill(out.units.begin(), out.units.end(), 1);
+        return out;
+    }
     const ResolvedLevels resolved = resolveLevels(points);
     out.paragraph = resolved.paragraph;
     std::size_t unit = 0;

@@ -9,6 +9,7 @@
 #include "fonts/Shaping.h"
 #include "fonts/ShapingTypeface.h"
 #include "fonts/TypefaceCache.h"
+#include "fonts/WhollyRightToLeft.h"
 #include "layout/DisplayText.h"
 
 namespace nolvar::fonts {
@@ -249,6 +250,20 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
     // by its own face alone, so the table is only made at the first code point that is not.
     std::vector<fonts::ShapingTypeface::Ptr> drawnBy;
     const bool latin1 = shaping->drawsLatin1();
+    // The faces found for the code points the piece's own face lacks, each asked for once: a
+    // piece of Arabic or Hebrew in a Latin face holds a few dozen letters again and again, and
+    // the style is read from the font's name.
+    std::vector<std::pair<std::uint32_t, fonts::ShapingTypeface::Ptr>> found;
+    int bold = -1, italic = -1;
+    const auto substituteFor = [&](std::uint32_t c) -> const fonts::ShapingTypeface::Ptr& {
+        for (const auto& [point, face] : found)
+            if (point == c) return face;
+        if (bold < 0) {
+            bold = font.isBold() ? 1 : 0;
+            italic = font.isItalic() ? 1 : 0;
+        }
+        return found.emplace_back(c, fonts::TypefaceCache::substituteFor(c, bold == 1, italic == 1)).second;
+    };
     for (std::size_t i = 0; i < points.size(); ++i) {
         const std::uint32_t c = points[i];
         // Visible Latin-1, nearly all of most texts: the face has it, and it extends no cluster.
@@ -258,7 +273,7 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
             continue;
         }
         if (needsNoGlyph(c) || hasGlyphOrSymbol(*shaping, c)) continue;
-        auto substitute = fonts::TypefaceCache::substituteFor(c, font.isBold(), font.isItalic());
+        const fonts::ShapingTypeface::Ptr& substitute = substituteFor(c);
         if (substitute.get() == shaping) continue;
         if (drawnBy.empty()) drawnBy.resize(points.size());
         drawnBy[i] = substitute;
@@ -285,8 +300,17 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
         parts.emplace_back(start, end);
         start = end;
     }
+    // A right-to-left piece in a Latin face alternates between the face drawing its letters and
+    // its own spaces: each face's font is made once.
+    std::vector<std::pair<const fonts::ShapingTypeface*, juce::Font>> made;
+    const auto fontOf = [&](const fonts::ShapingTypeface::Ptr& face) -> const juce::Font& {
+        if (!face) return font;
+        for (const auto& [typeface, madeFont] : made)
+            if (typeface == face.get()) return madeFont;
+        return made.emplace_back(face.get(), face->fontForSize(font.getHeight())).second;
+    };
     return placeInOrder(parts, direction, x, [&](const Span& part, double at) {
-        const juce::Font drawFont = drawnBy[part.first] ? drawnBy[part.first]->fontForSize(font.getHeight()) : font;
+        const juce::Font& drawFont = fontOf(drawnBy[part.first]);
         return layOut(points.substr(part.first, part.second - part.first), drawFont, font, at, direction, run);
     });
 }
@@ -525,7 +549,8 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
     double total = 0.0;
     if (rightToLeft || core::mayTakeRightToLeft(text)) {
         // One directional run after the other in visual order, each in its own direction.
-        const std::vector<DirectionalRun> runs = directionalRuns(points, rightToLeft);
+        std::optional<std::vector<DirectionalRun>> plain = whollyRightToLeftRuns(points, rightToLeft);
+        const std::vector<DirectionalRun> runs = plain ? std::move(*plain) : directionalRuns(points, rightToLeft);
         std::vector<std::uint8_t> levels;
         levels.reserve(runs.size());
         for (const DirectionalRun& r : runs) levels.push_back(r.level);

@@ -18,6 +18,9 @@ struct Cache {
     std::recursive_mutex mutex;
     std::map<std::tuple<std::string, bool, bool>, ShapingTypeface::Ptr> typefaces;
     std::unordered_map<std::uint32_t, std::optional<std::string>> covering;
+    // substituteFor's answers by code point and style: a Latin face's Arabic or Hebrew letters
+    // are asked for on every line drawn, and the face lookup by family name costs a string.
+    std::unordered_map<std::uint32_t, ShapingTypeface::Ptr> substitutes;
 };
 
 // JUCE counts its objects and reports the ones still alive when its own statics go; the cached
@@ -101,19 +104,29 @@ ShapingTypeface::Ptr TypefaceCache::get(std::string_view family, bool bold, bool
 ShapingTypeface::Ptr TypefaceCache::substituteFor(std::uint32_t codePoint, bool bold, bool italic)
 {
     Cache& c = cache();
+    // Code points go up to 0x10FFFF: two bits above them hold the style.
+    const std::uint32_t key = codePoint << 2 | (bold ? 2u : 0u) | (italic ? 1u : 0u);
     std::optional<std::string> family;
     {
         std::lock_guard lock(c.mutex);
+        if (codePoint <= 0x10FFFF)
+            if (auto known = c.substitutes.find(key); known != c.substitutes.end()) return known->second;
         auto it = c.covering.find(codePoint);
         if (it == c.covering.end()) it = c.covering.emplace(codePoint, FontSystem::familyCovering(codePoint)).first;
         family = it->second;
     }
-    if (!family) return nullptr;
-    ShapingTypeface::Ptr typeface = get(*family, bold, italic);
-    if (typeface && !typeface->hasGlyph(codePoint)) {
-        // The face chosen for the style may lack what another face of the family has.
-        typeface = get(*family, false, false);
-        if (typeface && !typeface->hasGlyph(codePoint)) return nullptr;
+    ShapingTypeface::Ptr typeface;
+    if (family) {
+        typeface = get(*family, bold, italic);
+        if (typeface && !typeface->hasGlyph(codePoint)) {
+            // The face chosen for the style may lack what another face of the family has.
+            typeface = get(*family, false, false);
+            if (typeface && !typeface->hasGlyph(codePoint)) typeface = nullptr;
+        }
+    }
+    if (codePoint <= 0x10FFFF) {
+        std::lock_guard lock(c.mutex);
+        c.substitutes.emplace(key, typeface);
     }
     return typeface;
 }
@@ -124,6 +137,7 @@ void TypefaceCache::forgetAll()
     std::lock_guard lock(c.mutex);
     c.typefaces.clear();
     c.covering.clear();
+    c.substitutes.clear();
 }
 
 } // namespace nolvar::fonts

@@ -60,6 +60,7 @@ void PdfCanvas::restore() { content += "Q\n"; }
 
 void PdfCanvas::concatTransform(const juce::AffineTransform& t)
 {
+    lastText_.known = false;
     for (const float v : {t.mat00, t.mat01, t.mat02, t.mat10, t.mat11, t.mat12})
         if (!coordinateInRange(v)) return;
     for (const float v : {t.mat00, t.mat10, t.mat01, t.mat11, t.mat02}) {
@@ -214,6 +215,23 @@ void PdfCanvas::placeImage(const std::string& name, const juce::Rectangle<float>
     content += " Do\nQ\n";
 }
 
+bool PdfCanvas::followsLeftToRight(float x, float baseline) const
+{
+    // Half a pixel of the baseline, and the text's start a pixel left of the last one's end at
+    // most, for the rounding of the pieces' places.
+    return lastText_.known && lastText_.leftToRight && std::abs(lastText_.baseline - baseline) <= 0.5f
+        && lastText_.right <= x + 1.0f;
+}
+
+void PdfCanvas::noteText(const fonts::ShapedText& text, float x, float baseline)
+{
+    for (auto glyph = text.glyphs.rbegin(); glyph != text.glyphs.rend(); ++glyph) {
+        if (glyph->isWhitespace()) continue;
+        lastText_ = {true, baseline, x + static_cast<float>(text.width), !glyph->rightToLeft};
+        return;
+    }
+}
+
 void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce::Colour colour, bool visible)
 {
     if (text.glyphs.empty()) return;
@@ -318,7 +336,8 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
 
     // Stretches of glyphs whose text is given whole (a character drawn with several glyphs, a
     // right-to-left word with marks): most texts have none.
-    const std::vector<ActualTextSpan> spans = actualTextSpans(text);
+    const std::vector<ActualTextSpan> spans = actualTextSpans(text, followsLeftToRight(x, y));
+    noteText(text, x, y);
     std::size_t nextSpan = 0;
     for (std::size_t index = 0; index < text.glyphs.size();) {
         if (nextSpan == spans.size() || spans[nextSpan].begin != index) {

@@ -71,6 +71,20 @@ private:
     // The fill colour operator of the last text drawn: a page's runs are mostly one colour.
     juce::Colour textColour_;
     std::string textColourOperator_;
+
+    // Where the last text that held more than spaces ended, and whether its last such glyph was
+    // left-to-right: a line's pieces are drawn from the left, and a right-to-left word drawn
+    // next on that baseline follows left-to-right text in a reader's eyes (PdfTextSpans.h).
+    // Forgotten when the coordinates change.
+    struct LastText {
+        bool known = false;
+        float baseline = 0;
+        float right = 0;
+        bool leftToRight = false;
+    };
+    LastText lastText_;
+    bool followsLeftToRight(float x, float baseline) const;
+    void noteText(const fonts::ShapedText& text, float x, float baseline);
 };
 
 } // namespace nolvar::render::detail

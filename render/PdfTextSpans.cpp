@@ -34,9 +34,31 @@ std::size_t firstLetter(const std::vector<ShapedGlyph>& glyphs, std::size_t begi
     return begin;
 }
 
+// Whether the nearest glyph left of `index` that is not a space stands in left-to-right text;
+// `before` when there is none in the text.
+bool leftToRightLeftOf(const std::vector<ShapedGlyph>& glyphs, std::size_t index, bool before)
+{
+    for (std::size_t i = index; i-- > 0;)
+        if (!glyphs[i].isWhitespace()) return !glyphs[i].rightToLeft;
+    return before;
+}
+
+// The text of a right-to-left word's span: its characters as its glyphs stand, led by a
+// right-to-left mark where a reader would otherwise leave its first, a mark, with the
+// left-to-right text before it.
+std::u32string wordText(const std::vector<ShapedGlyph>& glyphs, std::size_t begin, std::size_t end,
+                        bool leftToRightBefore)
+{
+    std::u32string text = charactersOf(glyphs, begin, end);
+    if (!text.empty() && fonts::isCombiningMark(static_cast<juce::juce_wchar>(text.front()))
+        && leftToRightLeftOf(glyphs, begin, leftToRightBefore))
+        text.insert(text.begin(), U'\u200F');
+    return text;
+}
+
 } // namespace
 
-std::vector<ActualTextSpan> actualTextSpans(const fonts::ShapedText& text)
+std::vector<ActualTextSpan> actualTextSpans(const fonts::ShapedText& text, bool leftToRightBefore)
 {
     const std::vector<ShapedGlyph>& glyphs = text.glyphs;
     const std::size_t count = glyphs.size();
@@ -58,7 +80,7 @@ std::vector<ActualTextSpan> actualTextSpans(const fonts::ShapedText& text)
             for (; end < count && inRightToLeftWord(glyphs[end]); ++end)
                 hasMark = hasMark || fonts::isCombiningMark(glyphs[end].getCharacter());
             if (hasMark && end - i > 1) {
-                spans.push_back({i, end, firstLetter(glyphs, i, end), charactersOf(glyphs, i, end)});
+                spans.push_back({i, end, firstLetter(glyphs, i, end), wordText(glyphs, i, end, leftToRightBefore)});
                 i = end;
                 continue;
             }

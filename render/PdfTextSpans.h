@@ -18,6 +18,11 @@
 //   span starts at the word's left edge on its baseline and ends where its last letter does.
 //   Words without marks are left to the fonts' ToUnicode maps, as are left-to-right marks,
 //   which come after their letter and read right already.
+//   A reader of a left-to-right page turns round only the stretches that start at a
+//   right-to-left letter: a mark standing first, right of left-to-right text or a digit, would
+//   stay with that text, cut from its word. A word whose text would so start with a mark (its
+//   last character a mark) gets a right-to-left mark (U+200F) before it, read after the word
+//   once the stretch is turned round.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +41,9 @@ struct ActualTextSpan {
 };
 
 // The spans of the text's glyphs, in order and never overlapping; none for most texts, which
-// are looked at once and cost nothing more.
-std::vector<ActualTextSpan> actualTextSpans(const fonts::ShapedText& text);
+// are looked at once and cost nothing more. `leftToRightBefore`: what stands just left of the
+// text on its line ends in left-to-right text (a letter or a digit), as a glyph of the text
+// that is not right-to-left does for the glyphs after it.
+std::vector<ActualTextSpan> actualTextSpans(const fonts::ShapedText& text, bool leftToRightBefore = false);
 
 } // namespace nolvar::render::detail

@@ -157,6 +157,32 @@ TEST_F(BidiRun, PdfTextGivesPointedAndVocalisedWordsWhole)
     }
 }
 
+TEST_F(BidiRun, PdfTextKeepsTheLastMarkOfAWordAfterLeftToRightText)
+{
+    // On a page of mostly left-to-right text a reader turns round only the stretches that start
+    // at a right-to-left letter: the mark ending a word drawn right of Latin text, a digit or
+    // punctuation is drawn first and must still come out with its word. (Where the reader puts
+    // the spaces and quotes around such a stretch is its own affair; the right-to-left mark the
+    // PDF puts after such a word is left out here, as a reader shows it.)
+    if (!haveTool("pdftotext") || !haveTool("python3")) GTEST_SKIP() << "pdftotext or python3 is not installed";
+    writeFile(dir / "doc.json", document({
+        "Hola كِتَابٌ جَمِيلٌadiós",
+        "El capítulo 12 بِسْمِ اللَّهِ sigue.",
+        "Leyó «كِتَابٌ» en voz alta.",
+        "Una línea latina y larga que pesa más que las palabras árabes de la página.",
+        "Otra línea latina, también larga, para que la página se lea de izquierda a derecha.",
+    }));
+    writeFile(dir / "words.txt", "كِتَابٌ\nجَمِيلٌ\nبِسْمِ\nاللَّهِ\n");
+    const std::vector<std::string> words = textLines(nfcOutput("cat " + shellQuote(dir / "words.txt")));
+    ASSERT_EQ(words.size(), 4u);
+    const RunResult r = runCli({"convert", "doc.json", "out.pdf"}, {}, dir.path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string text = nfcOutput("pdftotext -enc UTF-8 " + shellQuote(dir / "out.pdf") + " -");
+    for (std::size_t at; (at = text.find("\u200F")) != std::string::npos;) text.erase(at, 3);
+    ASSERT_TRUE(text.starts_with("Hola")) << "the page reads right to left:\n" << text;
+    for (const std::string& word : words) EXPECT_NE(text.find(word), std::string::npos) << word << " in:\n" << text;
+}
+
 // The tab-separated stretches of `line` from left to right as fribidi orders them: indices
 // into the stretches in logical order.
 std::vector<int> fribidiStretchOrder(const std::string& line)

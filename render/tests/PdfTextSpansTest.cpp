@@ -100,5 +100,35 @@ TEST(PdfTextSpans, TextIsTheCharactersInTheOrderTheGlyphsStand)
     EXPECT_EQ(several[0].text, U"a");
 }
 
+TEST(PdfTextSpans, AWordEndingInAMarkAfterLeftToRightTextLeadsWithARightToLeftMark)
+{
+    // The span's first character is the word's last; where that is a mark and left-to-right
+    // text stands left of the word, a reader would leave the mark with that text.
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool leftToRightBefore;
+        std::vector<bool> marked; // per span: its text starts with U+200F
+    };
+    const Case cases[] = {
+        {"after a left-to-right letter and a space", "a_MLL", false, {true}},
+        {"after a digit", "1MLL", false, {true}},
+        {"after left-to-right text drawn before the text", "MLL", true, {true}},
+        {"only the word next to the left-to-right text", "a_MLL_MLL", false, {true, false}},
+        {"after right-to-left letters", "LL_MLL", true, {false}},
+        {"at the start of a line", "MLL", false, {false}},
+        {"a word ending in a letter", "a_LML", false, {false}},
+        {"a merged mark ends the word", "a_EMLL", false, {true}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<ActualTextSpan> spans = actualTextSpans(textOf(c.pattern), c.leftToRightBefore);
+        ASSERT_EQ(spans.size(), c.marked.size()) << c.name;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            ASSERT_FALSE(spans[i].text.empty()) << c.name;
+            EXPECT_EQ(spans[i].text.front() == U'\u200F', c.marked[i]) << c.name << ", span " << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace nolvar::render::detail
