@@ -13,6 +13,7 @@
 #include "layout/Notes.h"
 #include "layout/ParagraphLayout.h"
 #include "layout/RowSplit.h"
+#include "layout/TableBytes.h"
 
 namespace nolvar::layout {
 
@@ -835,6 +836,7 @@ private:
         Page& p = page();
         const bool top = columnEmpty_;
         if (!repeated) columnEmpty_ = false;
+        placed.cells.reserve(row.cells.size() + table.carried.size());
         const bool carried = !repeated && placeCarriedCells(table, row.row, placed, top);
         for (const CellLayout& cell : row.cells) {
             const bool mergedDown = !repeated && cell.rowSpan > 1;
@@ -892,6 +894,7 @@ private:
             std::stable_sort(placed.cells.begin(), placed.cells.end(),
                              [](const PlacedCell& a, const PlacedCell& b) { return a.x < b.x; });
         placed.x = placed.cells.empty() ? 0.0 : placed.cells.front().x;
+        core::chargeWork(placedRowBytes(placed));
         p.tables.push_back(std::move(placed));
         return row.height;
     }

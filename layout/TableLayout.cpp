@@ -6,8 +6,10 @@
 #include <optional>
 
 #include "core/Unicode.h"
+#include "core/WorkBudget.h"
 #include "layout/EngineImpl.h"
 #include "layout/ParagraphLayout.h"
+#include "layout/TableBytes.h"
 #include "model/Tables.h"
 #include "model/VerticalMerges.h"
 
@@ -231,6 +233,8 @@ TableLayout LayoutEngine::Impl::layoutTable(const model::Block& block, double wi
         const model::TableRow& row = table.rows[static_cast<std::size_t>(r)];
         TableRowLayout rowLayout;
         rowLayout.row = r;
+        // A row of many cells would otherwise keep a list nearly twice its size.
+        rowLayout.cells.reserve(row.cells.size());
         double h = 0.0;
         for (int i = 0; i < static_cast<int>(row.cells.size()); ++i) {
             const model::TableCell& cell = row.cells[static_cast<std::size_t>(i)];
@@ -247,12 +251,15 @@ TableLayout LayoutEngine::Impl::layoutTable(const model::Block& block, double wi
             c.width = result.columnX[static_cast<std::size_t>(end)] - result.columnX[static_cast<std::size_t>(i)];
             const double textWidth = std::max(c.width - left - right, 1.0);
             double y = top;
-            for (const model::Block* p : findCellBlocks(block.id, r, i)) {
+            const auto& cellBlocks = findCellBlocks(block.id, r, i);
+            c.blocks.reserve(cellBlocks.size());
+            for (const model::Block* p : cellBlocks) {
                 const model::ParaFormat para = resolver->paraFormat(*p);
                 ParagraphLayout laid = layoutParagraph(*p, textWidth, *measurer, *resolver, false);
                 y += spacingPx(para.before);
                 PageBlock placed;
                 placed.blockId = p->id;
+                placed.lines.reserve(laid.lines.size());
                 for (auto& line : laid.lines) {
                     line.shiftX(c.x + left);
                     line.y = y;
@@ -281,6 +288,7 @@ TableLayout LayoutEngine::Impl::layoutTable(const model::Block& block, double wi
                 for (auto& line : b.lines) line.y += down;
         }
         rowLayout.height = h;
+        core::chargeWork(tableRowBytes(rowLayout));
         result.rows.push_back(std::move(rowLayout));
     }
 

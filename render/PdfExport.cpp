@@ -10,6 +10,7 @@
 #include "core/Unicode.h"
 #include "core/WorkBudget.h"
 #include "io/AtomicWrite.h"
+#include "media/JpegDecoder.h"
 #include "media/PixelReuse.h"
 #include "render/ImageStandIn.h"
 #include "render/Messages.h"
@@ -147,8 +148,15 @@ core::Result<int> buildPdf(const model::Document& document, const layout::Layout
     const ImageResolver lookup = [&](const std::string& name) -> const juce::Image* {
         releasePrevious();
         const auto item = document.media.find(name);
-        if (item != document.media.end() && item->second.bytes)
-            if (const auto found = written.find(item->second.bytes.get()); found != written.end()) return &found->second;
+        if (item != document.media.end() && item->second.bytes) {
+            const std::vector<std::uint8_t>* bytes = item->second.bytes.get();
+            if (const auto found = written.find(bytes); found != written.end()) return &found->second;
+            // A JPEG the file takes as it is needs only its size: decoding a photograph costs
+            // more than the rest of its page, and its pixels would be dropped unread.
+            if (media::checkJpeg(bytes->data(), bytes->size()))
+                if (const auto frame = jpegPassThroughFrame(*bytes))
+                    return &written.emplace(bytes, sizeOnlyImage(frame->width, frame->height)).first->second;
+        }
         previous = name;
         return resolveImage(cache, document, name);
     };

@@ -97,6 +97,58 @@ TEST(WordTableRun, TablesOfTensOfThousandsOfRowsOpenAndGoToPdfAsCharged) {
     }
 }
 
+// A tenth of the 1 GiB bound is left free: a command that holds more than this before it
+// finishes or refuses runs too close to the bound on a machine with less to spare.
+constexpr long kRoomyPeakKiB = 920L * 1024;
+
+// A table of ten narrow columns, each cell one short paragraph: the cells' own records (their
+// borders, fill and alignment, measured and again placed on a page) outweigh their lines.
+std::string tenColumnTable(int rows) {
+    std::string body = "<w:tbl><w:tblGrid>";
+    for (int c = 0; c < 10; ++c) body += R"(<w:gridCol w:w="900"/>)";
+    body += "</w:tblGrid>";
+    body.reserve(static_cast<std::size_t>(rows) * 1000);
+    for (int i = 0; i < rows; ++i) {
+        body += "<w:tr>";
+        for (int c = 0; c < 10; ++c)
+            body += R"(<w:tc><w:tcPr><w:tcW w:w="900" w:type="dxa"/></w:tcPr><w:p><w:r><w:t>c )" + std::to_string(i) +
+                    " " + std::to_string(c) + "</w:t></w:r></w:p></w:tc>";
+        body += "</w:tr>";
+    }
+    return wordDocument(body + "</w:tbl><w:p/>");
+}
+
+// Tables of many small cells go to PDF, or are refused in the words of the step that would hold
+// too much, with a tenth of the bound to spare: the cells' records are charged where they are
+// made, so a refusal comes before the memory is taken.
+TEST(WordTableRun, ManyCellsGoToPdfOrAreRefusedWithRoomToSpare) {
+    const struct {
+        int rows;
+        bool written; // whether the PDF must be written (else either outcome is sound)
+    } cases[] = {{20000, true}, {30000, false}};
+    ScratchFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.rows) + " rows of ten cells");
+        writeFile(folder / "table.docx", tenColumnTable(c.rows));
+        const Measured run = runMeasured(folder.path(), {"convert", "table.docx", "out.pdf"});
+        expectWithinBounds(run);
+        if (!underSanitizer()) {
+            EXPECT_LE(run.peakKiB, kRoomyPeakKiB) << run.peakKiB / 1024 << " MiB";
+        }
+        if (c.written || run.code == 0) {
+            ASSERT_EQ(run.code, 0) << run.err;
+            EXPECT_TRUE(std::filesystem::exists(folder / "out.pdf"));
+        } else {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_TRUE(run.err.find("El documento es demasiado grande para componer sus páginas") != std::string::npos ||
+                        run.err.find("El PDF sería demasiado grande para crearlo") != std::string::npos)
+                << run.err;
+            EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf"));
+        }
+        std::filesystem::remove(folder / "out.pdf");
+    }
+}
+
 // Past what the budget holds, the import is refused while it reads, not after the memory it
 // would need was taken.
 TEST(WordTableRun, ATableTooLargeToOpenIsRefusedWithinItsBound) {

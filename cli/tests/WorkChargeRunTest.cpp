@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -166,6 +167,29 @@ INSTANTIATE_TEST_SUITE_P(
         WrittenCase{"LargePicturesOnOnePage", "photos.nolvar",
                     [] { return albumPackage(translucentPngs(24, 4000, 3000), 1, 720); }, "out.png"}),
     [](const ::testing::TestParamInfo<WrittenCase>& info) { return std::string(info.param.name); });
+
+// A JPEG that the PDF takes as it is needs only its size: a photograph of twelve megapixels is
+// never decoded, so nothing near its 48 MB of pixels is charged (its file is a few kilobytes).
+TEST(WorkChargeRun, APhotographPassedIntoAPdfIsNotDecoded) {
+    if (underSanitizer()) GTEST_SKIP() << "the charge is the point, not the sanitizers' memory";
+    ScratchFolder folder;
+    {
+        juce::Image image(juce::Image::RGB, 4000, 3000, true);
+        image.clear(image.getBounds(), juce::Colour(0xff336699u));
+        juce::MemoryOutputStream out;
+        juce::JPEGImageFormat().writeImageToStream(image, out);
+        const std::string jpeg(static_cast<const char*>(out.getData()), out.getDataSize());
+        writeFile(folder / "photo.nolvar", albumPackage({{"photo.jpg", jpeg}}, 1, 2880));
+    }
+    const Measured run = runReporting(folder.path(), {"convert", "photo.nolvar", "out.pdf"});
+    expectWithinBounds(run);
+    ASSERT_EQ(run.code, 0) << run.err;
+    std::ifstream pdf(folder / "out.pdf", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(pdf)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("/Width 4000 /Height 3000"), std::string::npos);
+    EXPECT_NE(written.find("/DCTDecode"), std::string::npos);
+    EXPECT_LT(chargedAtMost(run), 16u << 20);
+}
 
 // Documents that fit in the budget are written: the refusals came from charges several times
 // what the work holds.
