@@ -162,7 +162,32 @@ std::string DocxWriter::writePackageRels() const {
     return out;
 }
 
+void DocxWriter::fillPart(PackagePart& part, const std::function<void(PartPieces& out)>& write) {
+    if (!package) {
+        PartSink keep = [&part](std::string_view piece) { part.xml += piece; };
+        PartPieces out(keep);
+        write(out);
+        out.handOn();
+        return;
+    }
+    part.held = package->compressAhead(part.name, xmlLevel, [&write](const io::ZipWriter::PieceSink& sink) {
+        PartPieces out(sink);
+        write(out);
+        out.handOn();
+    });
+}
+
 core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
+    io::ZipWriter zip;
+    // The header, footer, notes and comments parts are compressed as they are written, before
+    // the entries listing what they add (relationships, content types) can be; each is placed
+    // in its turn below.
+    package = &zip;
+    struct PackageInUse {
+        io::ZipWriter*& package;
+        ~PackageInUse() { package = nullptr; }
+    } inUse{package};
+
     documentRels.nextId = 3;
     currentRels = &documentRels;
     writeNumbering();
@@ -174,9 +199,7 @@ core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
     collectAnchors();
     currentRels = &documentRels;
 
-    io::ZipWriter zip;
-    // The part goes into the package compressed as it is written; the entries before it list
-    // what writing it finds (relationships, content types), so it is placed once they are added.
+    // The document part likewise: the entries before it list what writing it finds.
     io::ZipWriter::HeldEntry documentXml = zip.compressAhead(
         "word/document.xml", xmlLevel, [this](const io::ZipWriter::PieceSink& sink) { writeDocumentXml(sink); });
     writeComments();
@@ -198,8 +221,13 @@ core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
     zip.place(std::move(documentXml));
     zip.addText("word/styles.xml", stylesXml, xmlLevel);
     zip.addText("word/settings.xml", settingsXml, xmlLevel);
-    for (const auto& part : parts) {
-        zip.addText(part.name, part.xml, xmlLevel);
+    for (auto& part : parts) {
+        if (part.held) {
+            zip.place(std::move(*part.held));
+            part.held.reset();
+        } else {
+            zip.addText(part.name, part.xml, xmlLevel);
+        }
         if (!part.rels.items.empty()) zip.addText(relsEntryName(part.name), part.rels.writeXml(), xmlLevel);
     }
     static const std::vector<std::uint8_t> noBytes;

@@ -4,7 +4,8 @@
 // holds the maps that earlier generators fill for later ones
 // (list instances, note numbers, header and footer references, anchors, placed comments, the
 // hyperlink style flag). The generators run once each, in the fixed order of writePackage,
-// and build every part as text; there is no XML writer.
+// and build every part as text; there is no XML writer. The body, header, footer, notes and
+// comments parts go into the package's deflate stream as they are written (`fillPart`).
 #pragma once
 
 #include <array>
@@ -23,9 +24,9 @@
 
 #include "core/Json.h"
 #include "core/Result.h"
+#include "docx/PartPieces.h"
+#include "io/ZipWriter.h"
 #include "model/Document.h"
-
-namespace nolvar::io { class ZipWriter; }
 
 namespace nolvar::docx {
 
@@ -58,7 +59,9 @@ struct Relationships {
 struct PackagePart {
     std::string name;        // path inside the package, no leading slash
     std::string contentType; // written unescaped into "[Content_Types].xml"
+    // The text, unless it went into the package compressed as it was written (`held`).
     std::string xml;
+    std::optional<io::ZipWriter::HeldEntry> held;
     Relationships rels;
 };
 
@@ -166,6 +169,10 @@ public:
     std::string writeSvgBlip(const std::string& key);
     void writeNotesPart(const std::vector<std::vector<const model::Block*>>& notes, bool endnote);
     std::string writeComment(bool extended, std::int32_t id, const core::Json& comment) const;
+    // Writes a part's text through `write`: while writePackage runs, compressed into the package
+    // as it comes (only the compressed bytes are held until the part is placed); a generator
+    // called on its own keeps it whole in `part.xml`.
+    void fillPart(PackagePart& part, const std::function<void(PartPieces& out)>& write);
 
     // --- The context ---------------------------------------------------------------------
     const model::Document* document;
@@ -179,6 +186,8 @@ public:
     Relationships documentRels;
     Relationships* currentRels = nullptr;
     std::vector<PackagePart> parts;
+    // The package being written, while writePackage runs.
+    io::ZipWriter* package = nullptr;
     std::vector<PackageMedia> media;
     std::unordered_map<std::string, std::size_t> mediaIndexByFileName; // position in media
     std::vector<std::pair<std::string, std::string>> contentTypeDefaults;

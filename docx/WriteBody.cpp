@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/ChargedRoom.h"
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
+#include "docx/PartPieces.h"
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
 
@@ -31,36 +31,6 @@ std::string DocxWriter::emptyParagraphAfterTable(std::size_t index) const {
     return "<w:p/>";
 }
 
-namespace {
-
-// How much of the body is gathered before it is handed on.
-constexpr std::size_t kBodyPieceBytes = std::size_t{1} << 20;
-
-// The body's text on its way to the part: gathered in a charged room and handed on a piece at a
-// time, so that the part never exists whole in memory.
-class BodyPieces {
-public:
-    explicit BodyPieces(const std::function<void(std::string_view)>& sink) : sink_(sink) {}
-    void append(std::string_view piece)
-    {
-        room_.ensure(text_, piece.size());
-        text_ += piece;
-        if (text_.size() >= kBodyPieceBytes) handOn();
-    }
-    void handOn()
-    {
-        if (!text_.empty()) sink_(text_);
-        text_.clear();
-    }
-
-private:
-    const std::function<void(std::string_view)>& sink_;
-    std::string text_;
-    core::ChargedRoom room_;
-};
-
-} // namespace
-
 void DocxWriter::writeDocumentXml(const std::function<void(std::string_view)>& sink) {
     // The head holds nothing the body adds: it goes first.
     std::string head(xmlDeclaration);
@@ -74,7 +44,7 @@ void DocxWriter::writeDocumentXml(const std::function<void(std::string_view)>& s
 
     inMainDocument = true;
     currentRels = &documentRels;
-    BodyPieces body(sink);
+    PartPieces body(sink);
     body.append(head);
     std::string currentSection;
     bool haveSection = false;

@@ -5,6 +5,7 @@
 
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
+#include "docx/PartPieces.h"
 #include "docx/WordText.h"
 #include "io/TextHelpers.h"
 
@@ -61,27 +62,31 @@ void DocxWriter::writeNotesPart(const std::vector<std::vector<const model::Block
     PackagePart part;
     part.name = "word/" + kind + "s.xml";
     part.contentType = std::string(wordContentType) + "." + kind + "s+xml";
-    std::string body = "<w:" + kind + " w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:" + kind +
-                       "><w:" + kind +
-                       " w:type=\"continuationSeparator\" w:id=\"1\"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:" +
-                       kind + ">";
     currentRels = &part.rels;
     inMainDocument = false;
     const std::string referenceMark =
         "<w:r><w:rPr><w:vertAlign w:val=\"superscript\"/></w:rPr><w:" + kind + "Ref/></w:r>";
-    number = 1;
-    for (const auto& note : notes) {
-        // The first paragraph carries the reference mark, which replaces a note number typed
-        // as a leading superscript run.
-        const model::Block& first = *note.front();
-        const bool typedNumber = !first.runs.empty() && first.runs.front().kind == model::InlineKind::Text &&
-                                 io::jsonToBool(first.runs.front().charProps["sup"]);
-        body += "<w:" + kind + " w:id=\"" + io::formatInt(++number) + "\">";
-        body += writeParagraph(first, referenceMark, typedNumber ? 1 : 0);
-        for (std::size_t i = 1; i < note.size(); ++i) body += writeParagraph(*note[i], "");
-        body += "</w:" + kind + ">";
-    }
-    part.xml = std::string(xmlDeclaration) + "<w:" + kind + "s" + rootNamespaces() + ">" + body + "</w:" + kind + "s>";
+    fillPart(part, [&](PartPieces& out) {
+        out.append(xmlDeclaration);
+        out.append("<w:" + kind + "s" + rootNamespaces() + ">");
+        out.append("<w:" + kind + " w:type=\"separator\" w:id=\"0\"><w:p><w:r><w:separator/></w:r></w:p></w:" + kind +
+                   "><w:" + kind +
+                   " w:type=\"continuationSeparator\" w:id=\"1\"><w:p><w:r><w:continuationSeparator/></w:r></w:p></w:" +
+                   kind + ">");
+        number = 1;
+        for (const auto& note : notes) {
+            // The first paragraph carries the reference mark, which replaces a note number typed
+            // as a leading superscript run.
+            const model::Block& first = *note.front();
+            const bool typedNumber = !first.runs.empty() && first.runs.front().kind == model::InlineKind::Text &&
+                                     io::jsonToBool(first.runs.front().charProps["sup"]);
+            out.append("<w:" + kind + " w:id=\"" + io::formatInt(++number) + "\">");
+            out.append(writeParagraph(first, referenceMark, typedNumber ? 1 : 0));
+            for (std::size_t i = 1; i < note.size(); ++i) out.append(writeParagraph(*note[i], ""));
+            out.append("</w:" + kind + ">");
+        }
+        out.append("</w:" + kind + "s>");
+    });
     parts.push_back(std::move(part));
     currentRels = &documentRels;
     documentRels.add(kind + "s", kind + "s.xml", "");
@@ -120,35 +125,39 @@ void DocxWriter::writeComments() {
         extended = extended || replyIdsByComment.contains(index) ||
                    io::jsonToBool(comments[static_cast<std::size_t>(index)]["resolved"]);
 
-    std::string list;
-    std::string extensions;
-    for (std::int32_t index : placedComments) {
-        const core::Json& comment = comments[static_cast<std::size_t>(index)];
-        const std::string paraId = hex8(static_cast<std::uint32_t>(index));
-        list += writeComment(extended, index, comment);
-        extensions += "<w15:commentEx w15:paraId=\"" + paraId + "\" w15:done=\"" +
-                      (io::jsonToBool(comment["resolved"]) ? "1" : "0") + "\"/>";
-        const auto replies = replyIdsByComment.find(index);
-        if (replies == replyIdsByComment.end()) continue;
-        std::size_t j = 0;
-        for (const auto& reply : comment["replies"].arrayRef()) {
-            if (!reply.isObject()) continue;
-            if (j >= replies->second.size()) break;
-            const std::int32_t r = replies->second[j++];
-            list += writeComment(extended, r, reply);
-            extensions += "<w15:commentEx w15:paraId=\"" + hex8(static_cast<std::uint32_t>(r)) +
-                          "\" w15:paraIdParent=\"" + paraId + "\" w15:done=\"0\"/>";
+    // Each placed comment and then its placed replies, with the paragraph id of the comment a
+    // reply answers (empty for a comment); both parts walk them in this order.
+    const auto eachComment = [&](const auto& visit) {
+        for (std::int32_t index : placedComments) {
+            const core::Json& comment = comments[static_cast<std::size_t>(index)];
+            const std::string paraId = hex8(static_cast<std::uint32_t>(index));
+            visit(index, comment, std::string_view());
+            const auto replies = replyIdsByComment.find(index);
+            if (replies == replyIdsByComment.end()) continue;
+            std::size_t j = 0;
+            for (const auto& reply : comment["replies"].arrayRef()) {
+                if (!reply.isObject()) continue;
+                if (j >= replies->second.size()) break;
+                visit(replies->second[j++], reply, std::string_view(paraId));
+            }
         }
-    }
+    };
 
     PackagePart part;
     part.name = "word/comments.xml";
     part.contentType = std::string(wordContentType) + ".comments+xml";
-    part.xml = std::string(xmlDeclaration) + "<w:comments" + rootNamespaces();
-    if (extended)
-        part.xml += " xmlns:w14=\"" + std::string(nsWord2010) + "\" xmlns:mc=\"" + std::string(nsMarkupCompatibility) +
-                    "\" mc:Ignorable=\"w14\"";
-    part.xml += ">" + list + "</w:comments>";
+    fillPart(part, [&](PartPieces& out) {
+        out.append(xmlDeclaration);
+        out.append("<w:comments" + rootNamespaces());
+        if (extended)
+            out.append(" xmlns:w14=\"" + std::string(nsWord2010) + "\" xmlns:mc=\"" + std::string(nsMarkupCompatibility) +
+                       "\" mc:Ignorable=\"w14\"");
+        out.append(">");
+        eachComment([&](std::int32_t id, const core::Json& comment, std::string_view) {
+            out.append(writeComment(extended, id, comment));
+        });
+        out.append("</w:comments>");
+    });
     parts.push_back(std::move(part));
     documentRels.add("comments", "comments.xml", "");
     if (!extended) return;
@@ -156,8 +165,19 @@ void DocxWriter::writeComments() {
     PackagePart more;
     more.name = "word/commentsExtended.xml";
     more.contentType = std::string(wordContentType) + ".commentsExtended+xml";
-    more.xml = std::string(xmlDeclaration) + "<w15:commentsEx xmlns:w15=\"" + std::string(nsWord2012) + "\" xmlns:mc=\"" +
-               std::string(nsMarkupCompatibility) + "\" mc:Ignorable=\"w15\">" + extensions + "</w15:commentsEx>";
+    fillPart(more, [&](PartPieces& out) {
+        out.append(xmlDeclaration);
+        out.append("<w15:commentsEx xmlns:w15=\"" + std::string(nsWord2012) + "\" xmlns:mc=\"" +
+                   std::string(nsMarkupCompatibility) + "\" mc:Ignorable=\"w15\">");
+        eachComment([&](std::int32_t id, const core::Json& comment, std::string_view parent) {
+            std::string extension = "<w15:commentEx w15:paraId=\"" + hex8(static_cast<std::uint32_t>(id)) + "\"";
+            if (!parent.empty()) extension += " w15:paraIdParent=\"" + std::string(parent) + "\"";
+            const bool done = parent.empty() && io::jsonToBool(comment["resolved"]);
+            extension += std::string(" w15:done=\"") + (done ? "1" : "0") + "\"/>";
+            out.append(extension);
+        });
+        out.append("</w15:commentsEx>");
+    });
     parts.push_back(std::move(more));
     documentRels.add(std::string(commentsExtendedType), "commentsExtended.xml", "");
 }

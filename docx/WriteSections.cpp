@@ -4,6 +4,7 @@
 
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
+#include "docx/PartPieces.h"
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
 
@@ -133,10 +134,13 @@ void DocxWriter::writeHeadersFooters() {
         part.contentType = std::string(wordContentType) + "." + kind + "+xml";
         currentRels = &part.rels;
         inMainDocument = false;
-        std::string paragraphs;
-        for (const model::Block* block : groupBlocks) paragraphs += writeParagraph(*block, "");
         const std::string root = kind == "footer" ? "w:ftr" : "w:hdr";
-        part.xml = std::string(xmlDeclaration) + "<" + root + rootNamespaces() + ">" + paragraphs + "</" + root + ">";
+        fillPart(part, [&](PartPieces& out) {
+            out.append(xmlDeclaration);
+            out.append("<" + root + rootNamespaces() + ">");
+            for (const model::Block* block : groupBlocks) out.append(writeParagraph(*block, ""));
+            out.append("</" + root + ">");
+        });
         parts.push_back(std::move(part));
         currentRels = &documentRels;
         headerFooterRefs.emplace_back(key, documentRels.add(kind, fileName, ""));

@@ -1,6 +1,8 @@
 // Small files whose model the readers let in but whose layout, painting or writing took
 // gigabytes: each runs through the built binary in a child process and must stay within 30 s
 // of CPU and 1 GiB, ending with a sound file or with a sentence and nothing written.
+#include "io/ZipReader.h"
+#include "testing/ChildProcess.h"
 #include "testing/MeasuredRun.h"
 #include "testing/Scratch.h"
 #include "testing/ZipBuilder.h"
@@ -9,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -154,6 +157,59 @@ TEST(WorkBudgetRun, AHeaderTallerThanThePageIsCountedOnEveryPage) {
                 repeated("cuerpo ", 50) + R"("}]})";
     const std::string document = R"({"version":1,"body":[)" + body + "]}";
     expectHeavyCasesWithinBounds({{"header.json", document, {}, nullptr}, {"header.json", document, {"out.pdf"}, "out.pdf"}});
+}
+
+// 100,000 footnotes, each longer than the small page it is cited on, in a file of about a
+// megabyte: the notes part the .docx gets is some 130 MB of text, written within the bound (or
+// refused), and the written notes read back whole. Under the sanitizers a tenth of them.
+TEST(WorkBudgetRun, AHundredThousandLongFootnotesAreWrittenWithinTheBound) {
+    const int notes = underSanitizer() ? 10000 : 100000;
+    static const char* const words[] = {"la", "nota", "al", "pie", "explica", "con", "detalle", "cada", "una",
+                                        "de", "las", "fuentes", "citadas", "en", "el", "texto", "principal"};
+    std::string text;
+    for (int w = 0; w < 190; ++w) text += std::string(w ? " " : "") + words[w % 17];
+    std::string body;
+    std::string footnotes;
+    for (int i = 1; i <= notes; ++i) {
+        const std::string id = std::to_string(i);
+        body += R"(<w:p><w:r><w:t>p</w:t></w:r><w:r><w:footnoteReference w:id=")" + id + R"("/></w:r></w:p>)";
+        footnotes += R"(<w:footnote w:id=")" + id + R"("><w:p><w:r><w:t>)" + text + "</w:t></w:r></w:p></w:footnote>";
+    }
+    body += R"(<w:sectPr><w:pgSz w:w="2880" w:h="2880"/><w:pgMar w:top="360" w:right="360" w:bottom="360" )"
+            R"(w:left="360" w:header="0" w:footer="0" w:gutter="0"/></w:sectPr>)";
+    ScratchFolder folder;
+    const std::string w = R"(<?xml version="1.0" encoding="UTF-8"?>)";
+    const std::string ns = R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)";
+    ZipBuilder zip;
+    zip.text("[Content_Types].xml",
+             w + R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                 R"(<Override PartName="/word/document.xml" ContentType="application/)"
+                 R"(vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)");
+    zip.text("word/document.xml", w + "<w:document" + ns + "<w:body>" + body + "</w:body></w:document>", 9);
+    zip.text("word/footnotes.xml", w + "<w:footnotes" + ns + footnotes + "</w:footnotes>", 9);
+    writeFile(folder / "notes.docx", zip.finish());
+    std::string().swap(body);
+    std::string().swap(footnotes);
+
+    const Measured run = runMeasured(folder.path(), {"convert", "notes.docx", "out.docx"});
+    expectWithinBounds(run);
+    if (run.code != 0) {
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("El .docx sería demasiado grande para crearlo"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder / "out.docx"));
+        return;
+    }
+    const std::string written = readFile(folder / "out.docx");
+    const auto package = io::ZipReader::view(written);
+    ASSERT_TRUE(package);
+    const std::optional<std::string> part = package->readText("word/footnotes.xml", std::uint64_t{1} << 30);
+    ASSERT_TRUE(part);
+    std::size_t count = 0;
+    for (std::size_t at = part->find("<w:footnote w:id="); at != std::string::npos;
+         at = part->find("<w:footnote w:id=", at + 1))
+        ++count;
+    EXPECT_EQ(count, static_cast<std::size_t>(notes));
+    EXPECT_TRUE(part->ends_with("</w:footnotes>"));
 }
 
 // The budget refuses only what cannot fit: an ordinary long document still goes to every
