@@ -2275,8 +2275,8 @@ const std::u16string_view kErVerbs[] = {
     u"emprender", u"pretender", u"absorber", u"sorprender", u"complacer", u"someter", u"conceder",
     u"coser", u"arder", u"acoger", u"comprometer", u"prender", u"suspender", u"renacer", u"tejer",
     u"corresponder", u"repeler", u"emerger", u"lamer", u"peer", u"barrer", u"socorrer",
-    u"desobedecer", u"desconocer", u"toser", u"encoger",
-};  // 56 rows
+    u"desobedecer", u"desconocer", u"toser", u"corromper", u"encoger",
+};  // 57 rows
 
 const std::u16string_view kIrVerbs[] = {
     u"vivir", u"recibir", u"subir", u"partir", u"escribir", u"abrir", u"cumplir", u"descubrir",

@@ -12,7 +12,9 @@ same bytes. Three kinds of tables come out:
   number-time.txt, irregular-forms.txt), and everyday.txt, the everyday words (of home, the
   office, computing, and the built-in templates) that the open tables must hold whatever
   their rank, some of which the old word list lacks, and enclitic-lookalikes.txt, the words
-  spelt like an unaccented verb with pronouns (oponente, patinete), held beyond the sizes;
+  spelt like an unaccented verb with pronouns (oponente, patinete), held beyond the sizes, and
+  earlier-lemmas.txt, the rows of the open tables before they grew, which a new ranking never
+  drops;
 - open word classes (nouns, extra nouns, adjectives, regular -ar/-er/-ir verbs) chosen from
   the lemmas of Debian's wspanish word list (which decides that a form is a correct
   spelling). hunspell-es classifies each lemma by the forms it accepts (a regular verb, an
@@ -294,12 +296,14 @@ def read_frequency(tgz):
     return weights
 
 
-def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=()):
+def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), earlier=None):
     """The open word classes: the lemmas of wspanish that hunspell classifies, most frequent
     first. A lemma's weight is the sum, over the forms the checker makes of it, of 1 / (rank +
     1) in the frequency list (Zipf's law turns a rank into an estimated frequency). The
     lookalikes are placed as the everyday words are, but in rows beyond the tables' sizes:
-    they must not push out the ranked rows that the sizes were measured with."""
+    they must not push out the ranked rows that the sizes were measured with. `earlier` maps
+    each open table to the lemmas it held before the tables grew, which stay."""
+    earlier = earlier or {}
     lemmas = set((root / 'usr/share/dict/spanish').read_text(encoding='utf-8').split())
 
     required = {w: table for table, r in REQUIRED.items()
@@ -467,7 +471,35 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=()):
         # The required rows that sit in the body keep the ranking's place among the others.
         body = sorted(middle + also[table], key=lambda w: rank((w, kind)))
         out[table] = r['head'] + body + [r['tail']]
+
+    # A lemma the tables held before they grew stays, beyond the sizes, where the ranking now
+    # leaves it out and no other row gives it: a reranking must not drop a word the checker
+    # accepted (corromper fell behind peer).
+    held = covered | {w for rows in out.values() for w in rows}
+    for table, rows in earlier.items():
+        kind = 'nouns' if table == 'extraNouns' else table
+        for w in rows:
+            if w in held or w in closed:
+                continue
+            if classes.get(w) != table:
+                sys.exit(f'{w}, a row of {table} before the tables grew, is classified {classes.get(w)}')
+            r = REQUIRED[table]
+            body = sorted(out[table][len(r['head']):-1] + [w], key=lambda x: rank((x, kind)))
+            out[table] = r['head'] + body + [r['tail']]
+            held.add(w)
     return out
+
+
+def earlier_lemmas():
+    """earlier-lemmas.txt: table -> the lemmas it held before the tables grew."""
+    tables, table = {}, None
+    for row in words_of(read_list('earlier-lemmas.txt')):
+        if row.endswith(':'):
+            table = row[:-1]
+            tables[table] = []
+        else:
+            tables[table].append(row)
+    return tables
 
 
 def irregular_groups():
@@ -533,7 +565,7 @@ def main():
         root, tgz = fetch(Path(tmp))
         chosen = choose(root, read_frequency(tgz), excluded, set(closed['numberTimeNouns']),
                         words_of(read_list('everyday.txt')),
-                        words_of(read_list('enclitic-lookalikes.txt')))
+                        words_of(read_list('enclitic-lookalikes.txt')), earlier_lemmas())
 
     tables = dict(closed)
     tables.update(chosen)
