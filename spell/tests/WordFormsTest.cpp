@@ -63,6 +63,13 @@ TEST(WordForms, AffixesJoinedAsSpellingAllows)
         {u"clubs", true},          // loanwords take -s
         {u"robots", true},         // a word of the document's own
         {u"móduloes", false},      // an unstressed vowel takes -s only
+        {u"sofáes", false},        // so do á, é and ó, stressed
+        {u"cafées", false},
+        {u"dominóes", false},
+        {u"mamáes", false},
+        {u"papáes", false},
+        {u"sofás", true},
+        {u"cafés", true},
         {u"gatoes", false},
         {u"desarrolladors", false}, // d, j, l, n, r, s, x, y, z take -es
         {u"papels", false},
@@ -178,7 +185,8 @@ TEST(WordForms, PluralEndingsASingularMayTake)
     const Case cases[] = {
         {u"mes", true, false},     {u"rey", true, false},    {u"desarrollador", true, false},
         {u"módulo", false, true},  {u"casa", false, true},   {u"rubí", true, true},
-        {u"sofá", true, true},     {u"robot", true, true},   {u"club", true, true},
+        {u"sofá", false, true},    {u"café", false, true},   {u"dominó", false, true},
+        {u"bambú", true, true},    {u"robot", true, true},   {u"club", true, true},
         {u"camión", false, false}, {u"país", true, false},   {u"baúl", true, false},
         {u"examen", false, false}, {u"régimen", true, false}, {u"tren", true, false},
         {u"guion", true, false},   {u"crisis", true, false}, {u"lápiz", false, false},
