@@ -86,7 +86,19 @@ TEST(WordForms, AffixesJoinedAsSpellingAllows)
         {u"vozes", false},
         {u"carácteres", false},    // caracteres, listed with carácter
         {u"régimenes", false},
-        {u"preprocesador", true},  // pre + procesador
+        {u"predefinido", true},    // pre + definido
+        {u"ingalés", false},       // rows the tables took as they grew take only the prefixes
+        {u"inario", false},        // they are written with
+        {u"inarios", false},
+        {u"imburgués", false},
+        {u"insinuoso", false},
+        {u"insinuosamente", false},
+        {u"inreconocible", false},
+        {u"descontrol", true},     // control takes des and auto
+        {u"autocontrol", true},
+        {u"autocontroles", true},
+        {u"deshablar", true},      // the rows held before take every prefix
+        {u"preprocesador", false}, // procesador takes none, as hunspell-es has it
         {u"prerequisitos", false}, // prerrequisitos
         {u"autoretrato", false},
         {u"dádnoslo", true},       // dad + nos + lo

@@ -24,7 +24,9 @@ same bytes. Three kinds of tables come out:
   wspanish lemmas are written out. A lemma is classified by every form the checker makes of it
   (inflection.py, the checker's own inflection): a row one of whose forms hunspell-es rejects is
   not written in that class. Past the tables' first sizes, only lemmas that the frequency lists
-  give evidence of are taken.
+  give evidence of are taken. The rows taken as the tables grew are listed once more
+  (prefixLimitedRows) with the prefixes hunspell-es accepts before them: the checker strips no
+  other prefix from a word they give.
 
 The two Debian packages are fetched with apt-get download at pinned versions, their SHA-256
 checked, and unpacked with dpkg -x into a temporary folder; the npm package is fetched with
@@ -502,6 +504,28 @@ def earlier_lemmas():
     return tables
 
 
+# The prefixes word-form acceptance strips, in its order.
+PREFIXES = ('des in im re pre sub super anti auto inter semi multi micro mini vice contra sobre '
+            'ultra ex pos post co').split()
+OPEN_TABLES = ('nouns', 'extraNouns', 'adjectives', 'arVerbs', 'erVerbs', 'irVerbs')
+
+
+def prefix_limits(root, chosen, earlier):
+    """The rows the open tables took as they grew, each written with the prefixes hunspell-es
+    accepts before it: "autoritario:anti", or "galés" for a row that takes none. The checker
+    strips a prefix from a word only where the row the rest comes from takes it: a wide table
+    of rare rows would otherwise let in.galés, in.ario or im.burgués pass. The rows the tables
+    held before they grew take every prefix, as they did."""
+    before = {w for rows in earlier.values() for w in rows}
+    grown = [w for t in OPEN_TABLES for w in chosen[t] if w not in before]
+    accepted = hunspell_accepts(root, [p + w for w in grown for p in PREFIXES])
+    rows = []
+    for w in grown:
+        taken = [p for p in PREFIXES if p + w in accepted]
+        rows.append(w + (':' + ','.join(taken) if taken else ''))
+    return rows
+
+
 def irregular_groups():
     """irregular-forms.txt: one group a line, the infinitive first."""
     return [row.split() for row in read_list('irregular-forms.txt') if row]
@@ -563,9 +587,11 @@ def main():
 
     with tempfile.TemporaryDirectory() as tmp:
         root, tgz = fetch(Path(tmp))
+        earlier = earlier_lemmas()
         chosen = choose(root, read_frequency(tgz), excluded, set(closed['numberTimeNouns']),
                         words_of(read_list('everyday.txt')),
-                        words_of(read_list('enclitic-lookalikes.txt')), earlier_lemmas())
+                        words_of(read_list('enclitic-lookalikes.txt')), earlier)
+        chosen['prefixLimitedRows'] = prefix_limits(root, chosen, earlier)
 
     tables = dict(closed)
     tables.update(chosen)
@@ -585,7 +611,7 @@ def main():
              'namespace nolvar::spell {', '', 'namespace {', '']
     order = ['invariableWords', 'numberTimeNouns', 'irregularForms', 'nouns', 'extraNouns',
              'adjectives', 'arVerbs', 'erVerbs', 'irVerbs', 'codedVerbs', 'zcVerbs', 'uirVerbs',
-             'eerVerbs', 'iarVerbs', 'uarVerbs', 'irregularVerbSet', 'frequentWords']
+             'eerVerbs', 'iarVerbs', 'uarVerbs', 'irregularVerbSet', 'frequentWords', 'prefixLimitedRows']
     for name in order:
         parts.append(emit_words(name, tables[name]))
     parts.append(emit_pairs('irregularPreterites', PRETERITES))
