@@ -101,7 +101,9 @@ private:
 };
 
 using ArenaSet = std::pmr::unordered_set<std::pmr::u16string, U16Hash, std::equal_to<>>;
-using ArenaMasks = std::pmr::unordered_map<std::pmr::u16string, std::uint32_t, U16Hash, std::equal_to<>>;
+// Prefix bits by word, the words being views of the word set's own strings or of the tables'
+// rows, which outlive the map.
+using ArenaMasks = std::pmr::unordered_map<std::u16string_view, std::uint32_t, U16Hash, std::equal_to<>>;
 using ArenaMap = std::pmr::unordered_map<std::pmr::u16string, Lexicon::WordList, U16Hash, std::equal_to<>>;
 
 struct Lexicon::Impl {
@@ -125,7 +127,7 @@ struct Lexicon::Impl {
     // The rows of prefixLimitedRows with the prefixes each takes, as bits of `prefixes`; and
     // the words that only such rows give, with the prefixes any of those rows takes.
     std::vector<std::u16string_view> prefixes;
-    std::unordered_map<std::u16string_view, std::uint32_t> limitedRows; // views of the tables' rows
+    ArenaMasks limitedRows{&arena};
     ArenaMasks limitedWords{&arena};
     std::uint32_t rowPrefixes = 0; // while the forms of a limited row are added
     bool addingLimitedRow = false;
@@ -184,13 +186,17 @@ struct Lexicon::Impl {
 
     // The limited rows come last: a word some other row gave already takes every prefix.
     void addLimitedWord(std::u16string_view word) {
-        if (words.emplace(word).second) limitedWords.emplace(word, rowPrefixes);
+        const auto [at, fresh] = words.emplace(word);
+        if (fresh) limitedWords.emplace(std::u16string_view(*at), rowPrefixes);
         else if (auto known = limitedWords.find(word); known != limitedWords.end())
             known->second |= rowPrefixes;
     }
 
     // "row:pre,des" takes pre and des; a row alone takes none.
     void readLimitedRows(std::span<const std::u16string_view> rows) {
+        limitedRows.reserve(rows.size());
+        // Most limited rows are nouns, of two forms; a verb's sixty make up for the others.
+        limitedWords.reserve(4 * rows.size());
         for (std::u16string_view row : rows) {
             const std::size_t colon = row.find(u':');
             std::uint32_t mask = 0;
