@@ -2,8 +2,11 @@
 // Spanish text in the same run: 1,000,000 words in 20,000 lines drawn with a fixed seed from
 // the lexicon's word tables and generated forms, sentences capitalised, with about 100 planted
 // misspellings (one edit from a listed word). Each tool's count of misspellings is printed.
-// Target: at least 10 times faster by CPU end to end, the lexicon's build included. Then the
-// CPU time of checking a one-word file (target: under 0.2 s), the lexicon's build time and
+// Target: at least 10 times faster by CPU end to end, the lexicon's build included. The same
+// two commands then run on real text, the manual pages below (else the Debian Reference when
+// they are not installed): its words are not all the checker's own, so unknown words, their
+// suggestions and the affix rules cost what they cost on documents. Target: 10 times there
+// too. Then the CPU time of checking a one-word file (target: under 0.2 s), the lexicon's build time and
 // memory, and suggestions per second on the planted words beside `hunspell -d es_ES -a` (its
 // dictionary load, measured on an empty input, taken off).
 //
@@ -275,9 +278,48 @@ void printLexiconBuild() {
                 static_cast<double>(residentKiB() - before) / 1024.0);
 }
 
-void printRealTexts(const spell::SpellChecker& checker, const std::string& folder, bool listWords = false) {
-    printAgreement("manpages-es, section 1, fully translated pages", manualPagesText(), checker, folder, listWords);
-    printAgreement("debian-reference-es, translated paragraphs", debianReferenceText(), checker, folder, listWords);
+struct RealTexts {
+    std::string manualPages = manualPagesText();
+    std::string debianReference = debianReferenceText();
+};
+
+void printRealTexts(const RealTexts& texts, const spell::SpellChecker& checker, const std::string& folder,
+                    bool listWords = false) {
+    printAgreement("manpages-es, section 1, fully translated pages", texts.manualPages, checker, folder, listWords);
+    printAgreement("debian-reference-es, translated paragraphs", texts.debianReference, checker, folder, listWords);
+}
+
+struct PairTimes {
+    std::vector<double> tool, peer, toolCpu, peerCpu;
+    std::size_t toolCount = 0, peerCount = 0;
+};
+
+// `nolvar-cli spell file --json` and `hunspell -d es_ES -l file`, alternating, `rounds` times.
+bool timeBoth(const std::string& file, int rounds, PairTimes& out) {
+    const std::string cli = test::cliPath();
+    for (int r = 0; r < rounds; ++r) {
+        const Timed a = run({cli, "spell", file, "--json"});
+        const Timed b = run({"hunspell", "-d", "es_ES", "-l", file});
+        if (!a.ok || !b.ok) {
+            std::fprintf(stderr, "a run failed on %s (nolvar-cli %d, hunspell %d)\n", file.c_str(), a.ok, b.ok);
+            return false;
+        }
+        out.tool.push_back(a.ms);
+        out.peer.push_back(b.ms);
+        out.toolCpu.push_back(a.cpuMs);
+        out.peerCpu.push_back(b.cpuMs);
+        out.toolCount = countOf(a.out, "\"block\":");
+        out.peerCount = lineCount(b.out);
+    }
+    return true;
+}
+
+void printSideBySide(const char* toolLabel, const char* peerLabel, const PairTimes& t) {
+    std::printf("%-44s %10s %10s %14s\n", "", "ms", "CPU ms", "misspellings");
+    std::printf("%-44s %10.1f %10.1f %14zu\n", toolLabel, median(t.tool), median(t.toolCpu), t.toolCount);
+    std::printf("%-44s %10.1f %10.1f %14zu\n", peerLabel, median(t.peer), median(t.peerCpu), t.peerCount);
+    std::printf("speed-up: %.1fx wall, %.1fx CPU (target: at least 10x)\n\n", median(t.peer) / median(t.tool),
+                median(t.peerCpu) / median(t.toolCpu));
 }
 
 } // namespace
@@ -289,8 +331,9 @@ int main(int argc, char** argv) {
     test::ScratchFolder dir;
     printLexiconBuild();
     const spell::SpellChecker checker(0);
+    const RealTexts texts;
     if (textsOnly) {
-        printRealTexts(checker, dir.path().string(), listWords);
+        printRealTexts(texts, checker, dir.path().string(), listWords);
         return 0;
     }
     const std::vector<std::u16string> pool = wordPool();
@@ -330,22 +373,14 @@ int main(int argc, char** argv) {
     test::writeFile(plantedFile, plantedText);
 
     const std::string cli = test::cliPath();
-    std::vector<double> tool, peer, toolCpu, peerCpu;
-    std::size_t toolCount = 0, peerCount = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const Timed a = run({cli, "spell", big, "--json"});
-        const Timed b = run({"hunspell", "-d", "es_ES", "-l", big});
-        if (!a.ok || !b.ok) {
-            std::fprintf(stderr, "a run failed (nolvar-cli %d, hunspell %d)\n", a.ok, b.ok);
-            return 1;
-        }
-        tool.push_back(a.ms);
-        peer.push_back(b.ms);
-        toolCpu.push_back(a.cpuMs);
-        peerCpu.push_back(b.cpuMs);
-        toolCount = countOf(a.out, "\"block\":");
-        peerCount = lineCount(b.out);
-    }
+    PairTimes own;
+    if (!timeBoth(big, rounds, own)) return 1;
+    const bool manualPages = !texts.manualPages.empty();
+    const std::string& realText = manualPages ? texts.manualPages : texts.debianReference;
+    const std::string real = dir.file("real.txt");
+    test::writeFile(real, realText);
+    PairTimes onReal;
+    if (!realText.empty() && !timeBoth(real, rounds, onReal)) return 1;
 
     // Suggestions: in process for the checker; hunspell -a on the same words, less its load.
     std::vector<double> ours, theirs;
@@ -365,11 +400,15 @@ int main(int argc, char** argv) {
     std::printf("load average %.2f %.2f %.2f; median of %d rounds\n", load[0], load[1], load[2], rounds);
     std::printf("input: %d lines, %d words, %.1f MB, %zu planted misspellings\n\n", kLines, kLines * kWordsPerLine,
                 static_cast<double>(text.size()) / 1e6, planted.size());
-    std::printf("%-36s %10s %10s %14s\n", "", "ms", "CPU ms", "misspellings");
-    std::printf("%-36s %10.1f %10.1f %14zu\n", "nolvar-cli spell big.txt --json", median(tool), median(toolCpu), toolCount);
-    std::printf("%-36s %10.1f %10.1f %14zu\n", "hunspell -d es_ES -l big.txt", median(peer), median(peerCpu), peerCount);
-    std::printf("speed-up: %.1fx wall, %.1fx CPU (target: at least 10x)\n\n", median(peer) / median(tool),
-                median(peerCpu) / median(toolCpu));
+    printSideBySide("nolvar-cli spell big.txt --json", "hunspell -d es_ES -l big.txt", own);
+    if (realText.empty()) {
+        std::printf("real text: neither manpages-es nor debian-reference-es is installed (bash tools/setup.sh bench)\n\n");
+    } else {
+        std::printf("real text: %s, %.1f MB\n", manualPages ? "manpages-es, section 1, fully translated pages"
+                                                         : "debian-reference-es, translated paragraphs",
+                    static_cast<double>(realText.size()) / 1e6);
+        printSideBySide("nolvar-cli spell real.txt --json", "hunspell -d es_ES -l real.txt", onReal);
+    }
     const std::string oneWord = dir.file("one.txt");
     test::writeFile(oneWord, "hola\n");
     std::vector<double> oneCpu;
@@ -380,6 +419,6 @@ int main(int argc, char** argv) {
     std::printf("%-36s %10.0f words/s\n", "SpellChecker::suggest", n / (median(ours) / 1e3));
     std::printf("%-36s %10.0f words/s\n", "hunspell -a (less its load)", n / (median(theirs) / 1e3));
 
-    printRealTexts(checker, dir.path().string());
+    printRealTexts(texts, checker, dir.path().string());
     return 0;
 }

@@ -101,6 +101,9 @@ private:
 };
 
 using ArenaSet = std::pmr::unordered_set<std::pmr::u16string, U16Hash, std::equal_to<>>;
+// Prefix bits by word, the words being views of the word set's own strings or of the tables'
+// rows, which outlive the map.
+using ArenaMasks = std::pmr::unordered_map<std::u16string_view, std::uint32_t, U16Hash, std::equal_to<>>;
 using ArenaMap = std::pmr::unordered_map<std::pmr::u16string, Lexicon::WordList, U16Hash, std::equal_to<>>;
 
 struct Lexicon::Impl {
@@ -121,6 +124,13 @@ struct Lexicon::Impl {
     // form of that spelling has. Under two thousand: the spelling of the rest tells their stress.
     U16Map<std::uint8_t> unspeltStresses;
     std::u16string scratch; // an accentless form being put together
+    // The rows of prefixLimitedRows with the prefixes each takes, as bits of `prefixes`; and
+    // the words that only such rows give, with the prefixes any of those rows takes.
+    std::vector<std::u16string_view> prefixes;
+    ArenaMasks limitedRows{&arena};
+    ArenaMasks limitedWords{&arena};
+    std::uint32_t rowPrefixes = 0; // while the forms of a limited row are added
+    bool addingLimitedRow = false;
     // Quick filters in front of the word set for callers that probe many strings: one of every
     // word, and one of every word's prefixes. Only suggestions probe, so they are built on the
     // first probe: a check that asks for none does not pay for them.
@@ -164,8 +174,80 @@ struct Lexicon::Impl {
 
     void addWord(std::u16string_view word) {
         if (word.empty() || (v0() && hasDigit(word))) return;
-        if (isSpanishLower(word)) insertOnce(words, word);
-        else insertOnce(words, normalizeWord(word));
+        if (addingLimitedRow) {
+            if (isSpanishLower(word)) addLimitedWord(word);
+            else addLimitedWord(normalizeWord(word));
+        } else if (isSpanishLower(word)) {
+            insertOnce(words, word);
+        } else {
+            insertOnce(words, normalizeWord(word));
+        }
+    }
+
+    // The limited rows come last: a word some other row gave already takes every prefix.
+    void addLimitedWord(std::u16string_view word) {
+        const auto [at, fresh] = words.emplace(word);
+        if (fresh) limitedWords.emplace(std::u16string_view(*at), rowPrefixes);
+        else if (auto known = limitedWords.find(word); known != limitedWords.end())
+            known->second |= rowPrefixes;
+    }
+
+    // "row:pre,des" takes pre and des; a row alone takes none.
+    void readLimitedRows(std::span<const std::u16string_view> rows) {
+        limitedRows.reserve(rows.size());
+        // Most limited rows are nouns, of two forms; a verb's sixty make up for the others.
+        limitedWords.reserve(4 * rows.size());
+        for (std::u16string_view row : rows) {
+            const std::size_t colon = row.find(u':');
+            std::uint32_t mask = 0;
+            for (std::u16string_view list = colon == std::u16string_view::npos ? std::u16string_view() : row.substr(colon + 1);
+                 !list.empty();) {
+                const std::size_t comma = list.find(u',');
+                const std::u16string_view prefix = list.substr(0, comma);
+                list = comma == std::u16string_view::npos ? std::u16string_view() : list.substr(comma + 1);
+                auto at = std::find(prefixes.begin(), prefixes.end(), prefix);
+                if (at == prefixes.end()) {
+                    if (prefixes.size() == 32) continue; // no more bits: the prefix is refused
+                    at = prefixes.insert(prefixes.end(), prefix);
+                }
+                mask |= 1u << (at - prefixes.begin());
+            }
+            limitedRows.emplace(row.substr(0, colon), mask);
+        }
+    }
+
+    bool limited(std::u16string_view row) const { return !limitedRows.empty() && limitedRows.contains(row); }
+
+    // The rows of the open tables: the others first, then, once every other table is in, the
+    // limited ones (so that a word another row gives takes every prefix).
+    template <class AddRow>
+    void addRows(std::span<const std::u16string_view> table, bool limitedPass, AddRow&& addRow) {
+        for (auto w : table) {
+            if (limited(w) != limitedPass) continue;
+            if (limitedPass) rowPrefixes = limitedRows.find(w)->second;
+            addingLimitedRow = limitedPass;
+            addRow(w);
+        }
+        addingLimitedRow = false;
+    }
+
+    void addNominalRows(bool limitedPass) {
+        const WordTables& t = wordTables();
+        auto noun = [&](std::u16string_view w) {
+            addWord(w);
+            addWord(pluralOf(w, variant));
+        };
+        addRows(t.nouns, limitedPass, noun);
+        if (v0()) addRows(t.extraNouns, limitedPass, noun);
+        addRows(t.adjectives, limitedPass, [&](std::u16string_view w) {
+            for (const auto& f : adjectiveForms(w, variant)) addWord(f);
+        });
+    }
+
+    void addRegularVerbRows(bool limitedPass) {
+        const WordTables& t = wordTables();
+        for (auto table : {t.arVerbs, t.erVerbs, t.irVerbs})
+            addRows(table, limitedPass, [&](std::u16string_view w) { registerVerb(w, u""); });
     }
 
     // A form that can carry enclitics, `syllablesAfter` the syllables that follow its stress,
@@ -240,21 +322,10 @@ struct Lexicon::Impl {
             addWord(w);
             addAccentlessForm(w);
         }
-        for (auto w : t.nouns) {
-            addWord(w);
-            addWord(pluralOf(w, variant));
-        }
-        if (v0()) {
-            for (auto w : t.extraNouns) {
-                addWord(w);
-                addWord(pluralOf(w, variant));
-            }
-        }
-        for (auto w : t.adjectives)
-            for (const auto& f : adjectiveForms(w, variant)) addWord(f);
+        readLimitedRows(t.prefixLimitedRows);
+        addNominalRows(false);
         for (auto w : t.irregularVerbSet) registerVerb(w, u"");
-        for (auto table : {t.arVerbs, t.erVerbs, t.irVerbs})
-            for (auto w : table) registerVerb(w, u"");
+        addRegularVerbRows(false);
         for (std::u16string_view row : t.codedVerbs) {
             const std::size_t colon = row.find(u':');
             const std::u16string_view infinitive = row.substr(0, colon);
@@ -271,6 +342,8 @@ struct Lexicon::Impl {
         for (auto w : t.iarVerbs) registerVerb(w, u"iacc");
         for (auto w : t.uarVerbs) registerVerb(w, u"uacc");
         for (const CompoundVerb& row : t.compoundVerbs) addCompound(row, t.irregularForms);
+        addNominalRows(true);
+        addRegularVerbRows(true);
 
         // A word is listed under its accentless key only when the key differs from it, that
         // is when it has an acute accent: the others need no copy.
@@ -337,6 +410,14 @@ std::uint8_t Lexicon::encliticStresses(std::u16string_view key) const {
 const Lexicon::WordList* Lexicon::wordsForAccentlessKey(std::u16string_view key) const {
     auto it = impl_->byAccentlessKey.find(key);
     return it == impl_->byAccentlessKey.end() ? nullptr : &it->second;
+}
+
+bool Lexicon::takesPrefix(std::u16string_view word, std::u16string_view prefix) const {
+    const auto known = impl_->limitedWords.find(word);
+    if (known == impl_->limitedWords.end()) return true;
+    const auto& prefixes = impl_->prefixes;
+    const auto at = std::find(prefixes.begin(), prefixes.end(), prefix);
+    return at != prefixes.end() && (known->second & (1u << (at - prefixes.begin()))) != 0;
 }
 
 int Lexicon::frequencyRank(std::u16string_view word) const {

@@ -69,6 +69,10 @@ public:
     // The words (each with an acute accent) whose accentless form is `key`, in code-unit order;
     // null when there is none.
     const WordList* wordsForAccentlessKey(std::u16string_view key) const;
+    // Whether `prefix` may stand before the normalised word `word`: false only when every row
+    // of the tables that gives the word was taken as the tables grew (prefixLimitedRows) and
+    // none of them takes that prefix.
+    bool takesPrefix(std::u16string_view word, std::u16string_view prefix) const;
     // Position in the frequency list (0 is the most frequent), 9999 outside it.
     int frequencyRank(std::u16string_view word) const;
     int variant() const;

@@ -21,7 +21,9 @@ bool mayTakePluralEs(std::u16string_view singular) {
     const std::size_t n = singular.size();
     if (n == 0) return false;
     const char16_t last = singular.back();
-    if (oneOf(last, kPlainVowels) || last == u'z') return false;
+    // Of the stressed final vowels only í and ú take -es (rubíes, bambúes); á, é and ó take -s
+    // (sofás, cafés, dominós).
+    if (oneOf(last, kPlainVowels) || oneOf(last, u"áéó") || last == u'z') return false;
     if (last != u'n' && last != u's') return true;
     if (n >= 2 && oneOf(singular[n - 2], kAccented)) {
         // A stressed last syllable (camión, común) loses its accent in the plural, unless the

@@ -4,9 +4,10 @@
 // singular the rules below do not rule out keeps both endings.
 //
 // A singular ending in an unstressed vowel takes -s (módulos); one ending in a consonant takes
-// -es (desarrolladores, reyes), and so does one ending in a stressed vowel (rubíes, bambúes,
-// beside rubís, sofás). Loanwords ending in a consonant Spanish words do not end in take -s
-// (robots, clubs, cómics, tests).
+// -es (desarrolladores, reyes), and so does one ending in a stressed í or ú (rubíes, bambúes,
+// beside rubís, menús), while a stressed á, é or ó takes -s only (sofás, cafés, dominós).
+// Loanwords ending in a consonant Spanish words do not end in take -s (robots, clubs, cómics,
+// tests).
 //
 // The -es adds a syllable and the stress stays where it was, so the written accent follows:
 // camión gives camiones and común comunes (the accent goes), examen gives exámenes and imagen
@@ -21,8 +22,8 @@
 
 namespace nolvar::spell {
 
-// Whether `singular` + "es" may be a plural: not when the singular ends in an unstressed vowel
-// or in z, nor when it ends in n or s and the plural would keep a written accent it must lose
+// Whether `singular` + "es" may be a plural: not when the singular ends in an unstressed vowel,
+// in á, é or ó, or in z, nor when it ends in n or s and the plural would keep a written accent it must lose
 // (camiónes, interéses), nor when it ends in n and the plural would lack one it must gain
 // (examenes).
 bool mayTakePluralEs(std::u16string_view singular);

@@ -81,6 +81,15 @@ public:
     const Lexicon& lexicon() const { return *lexicon_; }
 
 private:
+    // The prefixes stripped so far in one chain of isKnownForm, outermost first.
+    struct StrippedPrefixes {
+        std::u16string_view list[3];
+        int count = 0;
+    };
+    bool isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords, StrippedPrefixes stripped) const;
+    // A lexicon word the stripped prefixes may stand before.
+    bool containsTaking(std::u16string_view w, const StrippedPrefixes& stripped) const;
+
     std::shared_ptr<const Lexicon> lexicon_;
     WordSet userWords_;                // this program adds none
     U16Set ignoredWords_;              // this program adds none

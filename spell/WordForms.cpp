@@ -81,8 +81,23 @@ std::vector<std::u16string> stemVariants(std::u16string_view base) {
 }
 
 bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords) const {
+    return isKnownForm(w, depth, extraWords, StrippedPrefixes{});
+}
+
+bool SpellChecker::containsTaking(std::u16string_view w, const StrippedPrefixes& stripped) const {
+    if (!lexicon_->contains(w)) return false;
+    for (int i = 0; i < stripped.count; ++i)
+        if (!lexicon_->takesPrefix(w, stripped.list[i])) return false;
+    return true;
+}
+
+// A prefix is stripped only before a word whose row takes it (Lexicon::takesPrefix): a rare row
+// would otherwise join any prefix (ingalés, imburgués). The pronouns after a verb form are not
+// judged by it.
+bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords,
+                               StrippedPrefixes stripped) const {
     if (w.size() <= 1) return true;
-    if (lexicon_->contains(w)) return true;
+    if (containsTaking(w, stripped)) return true;
     if (containsWordOrAccentless(w, userWords_) || (extraWords && containsWordOrAccentless(w, *extraWords)))
         return true;
     if (depth > 2) return false;
@@ -103,24 +118,28 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
                 return true;
         }
     }
-    for (View p : kPrefixes)
-        if (w.starts_with(p) && w.size() - p.size() > 3 && joins(p, w.substr(p.size())) &&
-            isKnownForm(w.substr(p.size()), depth + 1, extraWords))
-            return true;
-    if (w.ends_with(u"mente") && w.size() > 7 && isKnownForm(withoutLast(w, 5), depth + 1, extraWords)) return true;
+    for (View p : kPrefixes) {
+        if (!w.starts_with(p) || w.size() - p.size() <= 3 || !joins(p, w.substr(p.size()))) continue;
+        StrippedPrefixes more = stripped;
+        more.list[more.count++] = p;
+        if (isKnownForm(w.substr(p.size()), depth + 1, extraWords, more)) return true;
+    }
+    if (w.ends_with(u"mente") && w.size() > 7 && isKnownForm(withoutLast(w, 5), depth + 1, extraWords, stripped))
+        return true;
     for (View s : kSmallAndGreat) {
         if (!w.ends_with(s) || w.size() < s.size() + 3) continue;
         for (const std::u16string& v : stemVariants(withoutLast(w, s.size())))
-            if (lexicon_->contains(v)) return true;
+            if (containsTaking(v, stripped)) return true;
     }
     if (w.ends_with(u"es") && w.size() >= 5) {
         const View singular = withoutLast(w, 2);
-        if (mayTakePluralEs(singular) && !hasOwnPlural(singular) && isKnownForm(singular, depth + 1, extraWords))
+        if (mayTakePluralEs(singular) && !hasOwnPlural(singular) &&
+            isKnownForm(singular, depth + 1, extraWords, stripped))
             return true;
     }
     if (w.ends_with(u"s") && w.size() > 3) {
         const View singular = withoutLast(w, 1);
-        if (mayTakePluralS(singular) && isKnownForm(singular, depth + 1, extraWords))
+        if (mayTakePluralS(singular) && isKnownForm(singular, depth + 1, extraWords, stripped))
             return true;
     }
     return false;

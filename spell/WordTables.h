@@ -36,6 +36,10 @@ struct WordTables {
     std::span<const std::u16string_view> uarVerbs;
     std::span<const std::u16string_view> irregularVerbSet; // conjugated from the tables only
     std::span<const std::u16string_view> frequentWords;    // rank = position
+    // The rows the open tables took as they grew, each followed by a colon and the prefixes it
+    // takes, comma-separated ("autoritario:anti"), or alone when it takes none ("galés"). The
+    // other rows take every prefix.
+    std::span<const std::u16string_view> prefixLimitedRows;
     std::span<const WordPair> irregularPreterites;         // infinitive, strong stem
     std::span<const WordPair> irregularFutures;            // infinitive, future stem
     std::span<const WordPair> irregularParticiples;        // infinitive, participle

@@ -256,3 +256,21 @@ TEST(WordTables, OpenTablesKeepToTheirOwnWords)
         }
     }
 }
+
+// The rows the tables took as they grew take only the prefixes they are written with; a word
+// that any other row gives takes every prefix.
+TEST(Lexicon, PrefixesTheRowsTake)
+{
+    struct Case {
+        std::u16string_view word, prefix;
+        bool takes;
+    };
+    const Case cases[] = {
+        {u"galés", u"in", false},   {u"galeses", u"in", false}, {u"burgués", u"im", false},
+        {u"control", u"auto", true}, {u"control", u"des", true}, {u"controles", u"auto", true},
+        {u"control", u"in", false},  {u"hablar", u"in", true},   {u"hablamos", u"des", true},
+        {u"casa", u"re", true},      {u"zzz", u"in", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(first().takesPrefix(c.word, c.prefix), c.takes) << utf8(c.word) << " " << utf8(c.prefix);
+}

@@ -63,6 +63,13 @@ TEST(WordForms, AffixesJoinedAsSpellingAllows)
         {u"clubs", true},          // loanwords take -s
         {u"robots", true},         // a word of the document's own
         {u"móduloes", false},      // an unstressed vowel takes -s only
+        {u"sofáes", false},        // so do á, é and ó, stressed
+        {u"cafées", false},
+        {u"dominóes", false},
+        {u"mamáes", false},
+        {u"papáes", false},
+        {u"sofás", true},
+        {u"cafés", true},
         {u"gatoes", false},
         {u"desarrolladors", false}, // d, j, l, n, r, s, x, y, z take -es
         {u"papels", false},
@@ -79,7 +86,19 @@ TEST(WordForms, AffixesJoinedAsSpellingAllows)
         {u"vozes", false},
         {u"carácteres", false},    // caracteres, listed with carácter
         {u"régimenes", false},
-        {u"preprocesador", true},  // pre + procesador
+        {u"predefinido", true},    // pre + definido
+        {u"ingalés", false},       // rows the tables took as they grew take only the prefixes
+        {u"inario", false},        // they are written with
+        {u"inarios", false},
+        {u"imburgués", false},
+        {u"insinuoso", false},
+        {u"insinuosamente", false},
+        {u"inreconocible", false},
+        {u"descontrol", true},     // control takes des and auto
+        {u"autocontrol", true},
+        {u"autocontroles", true},
+        {u"deshablar", true},      // the rows held before take every prefix
+        {u"preprocesador", false}, // procesador takes none, as hunspell-es has it
         {u"prerequisitos", false}, // prerrequisitos
         {u"autoretrato", false},
         {u"dádnoslo", true},       // dad + nos + lo
@@ -178,7 +197,8 @@ TEST(WordForms, PluralEndingsASingularMayTake)
     const Case cases[] = {
         {u"mes", true, false},     {u"rey", true, false},    {u"desarrollador", true, false},
         {u"módulo", false, true},  {u"casa", false, true},   {u"rubí", true, true},
-        {u"sofá", true, true},     {u"robot", true, true},   {u"club", true, true},
+        {u"sofá", false, true},    {u"café", false, true},   {u"dominó", false, true},
+        {u"bambú", true, true},    {u"robot", true, true},   {u"club", true, true},
         {u"camión", false, false}, {u"país", true, false},   {u"baúl", true, false},
         {u"examen", false, false}, {u"régimen", true, false}, {u"tren", true, false},
         {u"guion", true, false},   {u"crisis", true, false}, {u"lápiz", false, false},

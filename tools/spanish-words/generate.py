@@ -12,7 +12,9 @@ same bytes. Three kinds of tables come out:
   number-time.txt, irregular-forms.txt), and everyday.txt, the everyday words (of home, the
   office, computing, and the built-in templates) that the open tables must hold whatever
   their rank, some of which the old word list lacks, and enclitic-lookalikes.txt, the words
-  spelt like an unaccented verb with pronouns (oponente, patinete), held beyond the sizes;
+  spelt like an unaccented verb with pronouns (oponente, patinete), held beyond the sizes, and
+  earlier-lemmas.txt, the rows of the open tables before they grew, which a new ranking never
+  drops;
 - open word classes (nouns, extra nouns, adjectives, regular -ar/-er/-ir verbs) chosen from
   the lemmas of Debian's wspanish word list (which decides that a form is a correct
   spelling). hunspell-es classifies each lemma by the forms it accepts (a regular verb, an
@@ -22,7 +24,9 @@ same bytes. Three kinds of tables come out:
   wspanish lemmas are written out. A lemma is classified by every form the checker makes of it
   (inflection.py, the checker's own inflection): a row one of whose forms hunspell-es rejects is
   not written in that class. Past the tables' first sizes, only lemmas that the frequency lists
-  give evidence of are taken.
+  give evidence of are taken. The rows taken as the tables grew are listed once more
+  (prefixLimitedRows) with the prefixes hunspell-es accepts before them: the checker strips no
+  other prefix from a word they give.
 
 The two Debian packages are fetched with apt-get download at pinned versions, their SHA-256
 checked, and unpacked with dpkg -x into a temporary folder; the npm package is fetched with
@@ -294,12 +298,14 @@ def read_frequency(tgz):
     return weights
 
 
-def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=()):
+def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), earlier=None):
     """The open word classes: the lemmas of wspanish that hunspell classifies, most frequent
     first. A lemma's weight is the sum, over the forms the checker makes of it, of 1 / (rank +
     1) in the frequency list (Zipf's law turns a rank into an estimated frequency). The
     lookalikes are placed as the everyday words are, but in rows beyond the tables' sizes:
-    they must not push out the ranked rows that the sizes were measured with."""
+    they must not push out the ranked rows that the sizes were measured with. `earlier` maps
+    each open table to the lemmas it held before the tables grew, which stay."""
+    earlier = earlier or {}
     lemmas = set((root / 'usr/share/dict/spanish').read_text(encoding='utf-8').split())
 
     required = {w: table for table, r in REQUIRED.items()
@@ -467,7 +473,57 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=()):
         # The required rows that sit in the body keep the ranking's place among the others.
         body = sorted(middle + also[table], key=lambda w: rank((w, kind)))
         out[table] = r['head'] + body + [r['tail']]
+
+    # A lemma the tables held before they grew stays, beyond the sizes, where the ranking now
+    # leaves it out and no other row gives it: a reranking must not drop a word the checker
+    # accepted (corromper fell behind peer).
+    held = covered | {w for rows in out.values() for w in rows}
+    for table, rows in earlier.items():
+        kind = 'nouns' if table == 'extraNouns' else table
+        for w in rows:
+            if w in held or w in closed:
+                continue
+            if classes.get(w) != table:
+                sys.exit(f'{w}, a row of {table} before the tables grew, is classified {classes.get(w)}')
+            r = REQUIRED[table]
+            body = sorted(out[table][len(r['head']):-1] + [w], key=lambda x: rank((x, kind)))
+            out[table] = r['head'] + body + [r['tail']]
+            held.add(w)
     return out
+
+
+def earlier_lemmas():
+    """earlier-lemmas.txt: table -> the lemmas it held before the tables grew."""
+    tables, table = {}, None
+    for row in words_of(read_list('earlier-lemmas.txt')):
+        if row.endswith(':'):
+            table = row[:-1]
+            tables[table] = []
+        else:
+            tables[table].append(row)
+    return tables
+
+
+# The prefixes word-form acceptance strips, in its order.
+PREFIXES = ('des in im re pre sub super anti auto inter semi multi micro mini vice contra sobre '
+            'ultra ex pos post co').split()
+OPEN_TABLES = ('nouns', 'extraNouns', 'adjectives', 'arVerbs', 'erVerbs', 'irVerbs')
+
+
+def prefix_limits(root, chosen, earlier):
+    """The rows the open tables took as they grew, each written with the prefixes hunspell-es
+    accepts before it: "autoritario:anti", or "galés" for a row that takes none. The checker
+    strips a prefix from a word only where the row the rest comes from takes it: a wide table
+    of rare rows would otherwise let in.galés, in.ario or im.burgués pass. The rows the tables
+    held before they grew take every prefix, as they did."""
+    before = {w for rows in earlier.values() for w in rows}
+    grown = [w for t in OPEN_TABLES for w in chosen[t] if w not in before]
+    accepted = hunspell_accepts(root, [p + w for w in grown for p in PREFIXES])
+    rows = []
+    for w in grown:
+        taken = [p for p in PREFIXES if p + w in accepted]
+        rows.append(w + (':' + ','.join(taken) if taken else ''))
+    return rows
 
 
 def irregular_groups():
@@ -531,9 +587,11 @@ def main():
 
     with tempfile.TemporaryDirectory() as tmp:
         root, tgz = fetch(Path(tmp))
+        earlier = earlier_lemmas()
         chosen = choose(root, read_frequency(tgz), excluded, set(closed['numberTimeNouns']),
                         words_of(read_list('everyday.txt')),
-                        words_of(read_list('enclitic-lookalikes.txt')))
+                        words_of(read_list('enclitic-lookalikes.txt')), earlier)
+        chosen['prefixLimitedRows'] = prefix_limits(root, chosen, earlier)
 
     tables = dict(closed)
     tables.update(chosen)
@@ -553,7 +611,7 @@ def main():
              'namespace nolvar::spell {', '', 'namespace {', '']
     order = ['invariableWords', 'numberTimeNouns', 'irregularForms', 'nouns', 'extraNouns',
              'adjectives', 'arVerbs', 'erVerbs', 'irVerbs', 'codedVerbs', 'zcVerbs', 'uirVerbs',
-             'eerVerbs', 'iarVerbs', 'uarVerbs', 'irregularVerbSet', 'frequentWords']
+             'eerVerbs', 'iarVerbs', 'uarVerbs', 'irregularVerbSet', 'frequentWords', 'prefixLimitedRows']
     for name in order:
         parts.append(emit_words(name, tables[name]))
     parts.append(emit_pairs('irregularPreterites', PRETERITES))
