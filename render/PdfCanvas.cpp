@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/Unicode.h"
 #include "render/GraphicsCanvas.h"
@@ -79,7 +80,28 @@ void PdfCanvas::clipRect(const juce::Rectangle<float>& rect)
 
 void PdfCanvas::clipPath(const juce::Path& path)
 {
-    if (pathIsDrawable(path)) appendWindingClip(path);
+    if (!pathIsDrawable(path) || clipToLastFill(path)) return;
+    appendWindingClip(path);
+}
+
+bool PdfCanvas::clipToLastFill(const juce::Path& path)
+{
+    static constexpr std::string_view kSave = "q\n";
+    if (!lastFill_ || lastFill_->end + kSave.size() != content.size() || !content.ends_with(kSave) ||
+        lastFill_->nonZero != path.isUsingNonZeroWinding())
+        return false;
+    const WrittenFill fill = *lastFill_;
+    lastFill_.reset();
+    const std::size_t mark = content.size();
+    appendPath(path);
+    const std::size_t length = fill.pathEnd - fill.pathStart;
+    const bool same = content.size() - mark == length && content.compare(mark, length, content, fill.pathStart, length) == 0;
+    content.resize(mark);
+    if (!same) return false;
+    content.resize(fill.pathEnd);
+    content += fill.nonZero ? "W f\n" : "W* f*\n";
+    content.insert(fill.start, kSave);
+    return true;
 }
 
 void PdfCanvas::beginLayer(float opacity) { opacityStack.push_back(clampUnit(opacity) * currentOpacity()); }
@@ -122,10 +144,17 @@ void PdfCanvas::fillPath(const juce::Path& path, juce::Colour colour)
     const float alpha = colourAlpha(colour) * currentOpacity();
     if (alpha <= kInvisibleAlpha || path.isEmpty() || !pathIsDrawable(path)) return;
     const bool pushed = pushOpacity(alpha);
+    WrittenFill fill;
+    fill.start = content.size();
     content += pdfColor(colour, "rg");
+    fill.pathStart = content.size();
     appendPath(path);
-    content += path.isUsingNonZeroWinding() ? "f\n" : "f*\n";
+    fill.pathEnd = content.size();
+    fill.nonZero = path.isUsingNonZeroWinding();
+    content += fill.nonZero ? "f\n" : "f*\n";
+    fill.end = content.size();
     if (pushed) content += "Q\n";
+    else lastFill_ = fill;
 }
 
 void PdfCanvas::fillPathGradient(const juce::Path& path, const juce::ColourGradient& gradient)

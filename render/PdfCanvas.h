@@ -18,8 +18,15 @@
 // glyphs of one character that the face draws as several, and a right-to-left letter with the
 // marks drawn before it, stand in a span whose ActualText is their text (PdfTextSpans.h), so
 // readers do not cut the word there.
+//
+// A fill followed at once by a save and a clip to the same path (a diagram box that clips its
+// text to its own outline) is written as one path that fills and then clips ("q ... W f"):
+// the same drawing with the path written once.
 #pragma once
 
+#include <cstddef>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,10 +74,20 @@ private:
     // The image `name` stretched over dest, under an opacity state when alpha needs one.
     void placeImage(const std::string& name, const juce::Rectangle<float>& dest, float alpha);
     void appendWindingClip(const juce::Path& path);
+    // Turns "rg path f q" just written into "q rg path W f" when `path` writes the same text as
+    // the fill's, and answers whether it did.
+    bool clipToLastFill(const juce::Path& path);
 
     // The fill colour operator of the last text drawn: a page's runs are mostly one colour.
     juce::Colour textColour_;
     std::string textColourOperator_;
+
+    // Where the last opaque fillPath wrote its colour, its path and its end in `content`.
+    struct WrittenFill {
+        std::size_t start = 0, pathStart = 0, pathEnd = 0, end = 0;
+        bool nonZero = true;
+    };
+    std::optional<WrittenFill> lastFill_;
 };
 
 } // namespace nolvar::render::detail

@@ -170,6 +170,60 @@ TEST(PdfCanvas, Operations)
          },
          ""},
         {"empty glyph run writes nothing", [](PdfCanvas& c) { c.drawGlyphs({}, 0, 0, kBlack, true); }, ""},
+        // A box clipping its text to its own outline: the path is written once, filled, then
+        // clipped to, inside the save; everything else keeps its own path.
+        {"fill, save, clip to the same path: one path",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.save();
+             c.clipPath(triangle());
+             c.restore();
+         },
+         "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nW f\nQ\n"},
+        {"the same with the even-odd rule",
+         [](PdfCanvas& c) {
+             c.fillPath(evenOddSquare(), kBlack);
+             c.save();
+             c.clipPath(evenOddSquare());
+         },
+         "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nW* f*\n"},
+        {"clip to another path",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.save();
+             juce::Path moved = triangle();
+             moved.applyTransform(juce::AffineTransform::translation(1, 0));
+             c.clipPath(moved);
+         },
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nq\n1 0 m\n11 0 l\n11 10 l\nh\nW n\n"},
+        {"clip to the same points under the other rule",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.save();
+             c.clipPath(evenOddSquare());
+         },
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nq\n0 0 m\n10 0 l\n10 10 l\nh\nW* n\n"},
+        {"clip without a save between",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.clipPath(triangle());
+         },
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\n0 0 m\n10 0 l\n10 10 l\nh\nW n\n"},
+        {"translucent fill keeps its own state",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kHalfRed);
+             c.save();
+             c.clipPath(triangle());
+         },
+         "q /GA502 gs\n1 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nQ\nq\n0 0 m\n10 0 l\n10 10 l\nh\nW n\n"},
+        {"something drawn between",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.fillRect({1, 2, 3, 4}, kBlack);
+             c.save();
+             c.clipPath(triangle());
+         },
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\n0 0 0 rg\n1 2 3 4 re f\nq\n0 0 m\n10 0 l\n10 10 l\nh\nW n\n"},
     };
     for (const Case& c : cases) {
         PdfWriter writer(false);
