@@ -253,17 +253,23 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         if (alpha <= kInvisibleAlpha) return;
     }
     const bool pushed = pushOpacity(alpha);
-    content += "BT\n";
-    if (textColourOperator_.empty() || colour != textColour_) {
-        textColour_ = colour;
-        textColourOperator_ = pdfColor(colour, "rg");
+    static constexpr std::string_view kEndText = "ET\n";
+    const bool continues = !pushed && lastText_ && lastText_->end == content.size() && colour == textColour_;
+    if (continues) {
+        content.resize(content.size() - kEndText.size());
+    } else {
+        content += "BT\n";
+        if (textColourOperator_.empty() || colour != textColour_) {
+            textColour_ = colour;
+            textColourOperator_ = pdfColor(colour, "rg");
+        }
+        content += textColourOperator_;
     }
-    content += textColourOperator_;
 
     static constexpr char kHex[] = "0123456789ABCDEF";
     bool onLine = false, arrayOpen = false, hexOpen = false;
-    double lastY = 0, lastSize = -1, penX = 0;
-    int lastFont = -1;
+    double lastY = 0, lastSize = continues ? lastText_->size : -1, penX = 0;
+    int lastFont = continues ? lastText_->font : -1;
     // The codes of the open hex string, written to the stream in one piece: a run's glyphs
     // are mostly codes alone, and the stream is the export's largest string.
     char codes[256];
@@ -367,8 +373,9 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         index = span.end;
     }
     closeArray();
-    content += "ET\n";
+    content += kEndText;
     if (pushed) content += "Q\n";
+    else lastText_ = WrittenText{content.size(), lastFont, lastSize};
 }
 
 } // namespace nolvar::render::detail

@@ -21,7 +21,8 @@
 //
 // A fill followed at once by a save and a clip to the same path (a diagram box that clips its
 // text to its own outline) is written as one path that fills and then clips ("q ... W f"):
-// the same drawing with the path written once.
+// the same drawing with the path written once. A text drawn right after another of the same
+// colour, with nothing between, goes on in the other's text object (a shape's wrapped lines).
 #pragma once
 
 #include <cstddef>
@@ -88,6 +89,14 @@ private:
         bool nonZero = true;
     };
     std::optional<WrittenFill> lastFill_;
+    // Where the last text object written without an opacity state ends ("ET\n"), and the font
+    // and size in force at its end.
+    struct WrittenText {
+        std::size_t end = 0;
+        int font = -1;
+        double size = -1;
+    };
+    std::optional<WrittenText> lastText_;
 };
 
 } // namespace nolvar::render::detail

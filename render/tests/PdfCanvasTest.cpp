@@ -298,17 +298,38 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
     gapped.push_back(movedTo(a, touching.back().getLeft() + static_cast<float>(refB.advance * 10 / 1000) + 2, 0));
     EXPECT_EQ(contentOf(gapped, true),
               "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<" + codes + ">-200 <00>] TJ\nET\n");
-    // Each run states its own colour, whatever the run before it used.
+    // Each text object states its own colour, whatever the one before it used; a run of the
+    // same colour right after another goes on in its text object, with its font still set.
     {
         PdfCanvas canvas(&resources, 1056, 3);
         fonts::ShapedText text;
         text.fonts = ab->fonts;
         text.glyphs = {movedTo(a, 0, 0)};
-        for (const juce::Colour colour : {kBlack, juce::Colour(0xffff0000), juce::Colour(0xffff0000), kBlack})
+        for (const juce::Colour colour : {kBlack, juce::Colour(0xffff0000), juce::Colour(0xffff0000), kBlack}) {
+            canvas.save();
             canvas.drawGlyphs(text, 100, 200, colour, true);
-        const std::string run = "1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\nET\n";
+            canvas.restore();
+        }
+        const std::string run = "1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\nET\nQ\n";
         EXPECT_EQ(canvas.content.substr(std::string(kStart).size()),
-                  "BT\n0 0 0 rg\n" + run + "BT\n1 0 0 rg\n" + run + "BT\n1 0 0 rg\n" + run + "BT\n0 0 0 rg\n" + run);
+                  "q\nBT\n0 0 0 rg\n" + run + "q\nBT\n1 0 0 rg\n" + run + "q\nBT\n1 0 0 rg\n" + run + "q\nBT\n0 0 0 rg\n" + run);
+    }
+    {
+        PdfCanvas canvas(&resources, 1056, 3);
+        fonts::ShapedText text;
+        text.fonts = ab->fonts;
+        text.glyphs = {movedTo(a, 0, 0)};
+        const juce::Colour red(0xffff0000);
+        canvas.drawGlyphs(text, 100, 200, red, true);
+        canvas.drawGlyphs(text, 100, 212, red, true);
+        canvas.drawGlyphs(text, 100, 224, kBlack, true);
+        canvas.drawGlyphs(text, 100, 236, kBlack, false);
+        canvas.drawGlyphs(text, 100, 248, kBlack, true);
+        EXPECT_EQ(canvas.content.substr(std::string(kStart).size()),
+                  "BT\n1 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\n1 0 0 -1 100 212 Tm\n[<00>] TJ\nET\n"
+                  "BT\n0 0 0 rg\n1 0 0 -1 100 224 Tm\n" + tf + "[<00>] TJ\nET\n"
+                  "q /GA0 gs\nBT\n0 0 0 rg\n1 0 0 -1 100 236 Tm\n" + tf + "[<00>] TJ\nET\nQ\n"
+                  "BT\n0 0 0 rg\n1 0 0 -1 100 248 Tm\n" + tf + "[<00>] TJ\nET\n");
     }
     // Invisible text is still written, under an opacity of 0.
     EXPECT_EQ(contentOf({movedTo(a, 0, 0)}, false), "q /GA0 gs\nBT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\nET\nQ\n");
