@@ -48,9 +48,11 @@ bool dashesWritable(const std::vector<float>& dashes)
 
 } // namespace
 
-PdfCanvas::PdfCanvas(PdfResources* resources, double pageHeightPx, float scale) : resources(resources), scale(scale)
+PdfCanvas::PdfCanvas(PdfResources* resources, double pageHeightPx, float scale, std::string buffer)
+    : resources(resources), scale(scale), content(std::move(buffer))
 {
-    content = "0.75 0 0 -0.75 0 ";
+    content.clear();
+    content += "0.75 0 0 -0.75 0 ";
     appendNumber(content, pageHeightPx * 0.75);
     content += " cm\n";
 }

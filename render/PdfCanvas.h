@@ -38,8 +38,10 @@ namespace nolvar::render::detail {
 
 class PdfCanvas final : public Canvas {
 public:
-    // Starts the stream with "0.75 0 0 -0.75 0 <pageHeightPx x 0.75> cm".
-    PdfCanvas(PdfResources* resources, double pageHeightPx, float scale);
+    // Starts the stream with "0.75 0 0 -0.75 0 <pageHeightPx x 0.75> cm", in `buffer` emptied:
+    // the export hands each page the memory of the page before, since a page of shapes takes
+    // megabytes and fresh memory costs more to touch than to fill.
+    PdfCanvas(PdfResources* resources, double pageHeightPx, float scale, std::string buffer = {});
 
     void save() override;
     void restore() override;

@@ -164,9 +164,10 @@ core::Result<int> buildPdf(const model::Document& document, const layout::Layout
     paint.scale = options.paintScale;
 
     std::string kids;
+    std::string pageBuffer; // one page's stream memory, handed on to the next page
     for (const std::size_t index : selection) {
         const layout::Page& page = pages[index];
-        detail::PdfCanvas canvas(&resources, page.height, static_cast<float>(options.paintScale));
+        detail::PdfCanvas canvas(&resources, page.height, static_cast<float>(options.paintScale), std::move(pageBuffer));
         {
             PhaseClock clock(phase(options, &PdfTimings::painting));
             detail::renderPage(canvas, document, page, paint, *measurer, lookup);
@@ -177,8 +178,9 @@ core::Result<int> buildPdf(const model::Document& document, const layout::Layout
             PhaseClock clock(phase(options, &PdfTimings::flate));
             content = writer.addStream({}, canvas.content, {}, contentLevel(canvas.content.size()));
         }
-        // What the file keeps of the page; the canvas and its stream go with the page.
+        // What the file keeps of the page; the canvas's stream goes on to the next page.
         core::chargeWork(writer.body(content).size() + kPageObjectBytes);
+        pageBuffer = std::move(canvas.content);
         const int pageObject = writer.addObject(
             "<< /Type /Page /Parent " + std::to_string(kPageTree) + " 0 R /MediaBox [0 0 " +
             pdfNumber(page.width * 0.75) + " " + pdfNumber(page.height * 0.75) + "] /Resources " +
