@@ -9,7 +9,10 @@
 // peak memory, pages and page size (pdfinfo), bytes per page, and the ratio by CPU beside the
 // target. Then whether pdftotext of our PDF gives back the text (every planted word of the book's
 // body, every word of the plain text, the header on every page), and our time per phase, in this
-// process, on the book.
+// process, on the book. Last, a thousand diagrams of a thousand items each, as a list (a page
+// each, most shapes past its edge) and as a cycle (three to a page, every shape on it): the PDF
+// beside the PNG of page 1 of the same file, both laid out whole, and their ratio by CPU beside
+// the target of at most 2.5.
 // Run: bench_pdf [runs]   (default 3)
 #include <algorithm>
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -143,6 +147,44 @@ void phases(const fs::path& input, const fs::path& output) {
                 timings.serialise * 1e3, timings.write * 1e3, total * 1e3);
 }
 
+// A web document of `diagrams` diagrams of the kind given, each of a thousand items.
+void writeDiagrams(const fs::path& file, int diagrams, const std::string& kind) {
+    std::string items;
+    for (int i = 0; i < 1000; ++i) items += std::string(i ? ", " : "") + R"({"text": "Elemento )" + std::to_string(i) + "\"}";
+    std::ofstream out(file);
+    out << R"({"version": 1, "body": [)";
+    for (int d = 0; d < diagrams; ++d)
+        out << (d ? ", " : "") << R"({"t": "smartart", "id": "d)" << d << R"(", "kind": ")" << kind << R"(", "items": [)"
+            << items << "]}";
+    out << "]}";
+}
+
+// PDF of every page against PNG of page 1, run by run. False when our program failed.
+bool diagrams(const fs::path& dir, const std::string& cli, int runs, const std::string& kind) {
+    const std::string json = kind + ".json";
+    writeDiagrams(dir / json, 1000, kind);
+    const std::vector<std::string> pdf{cli, "convert", json, kind + ".pdf", "--format", "pdf"};
+    const std::vector<std::string> png{cli, "convert", json, kind + ".png", "--format", "png", "--page", "1"};
+    bench::Series pdfRuns, pngRuns;
+    for (int i = 0; i < runs; ++i) {
+        pdfRuns.add(bench::runProgram(pdf, dir));
+        pngRuns.add(bench::runProgram(png, dir));
+    }
+    if (!pdfRuns.measured() || !pngRuns.measured()) {
+        std::printf("diagrams (%s) failed: %s%s\n", kind.c_str(), pdfRuns.firstError.c_str(), pngRuns.firstError.c_str());
+        return false;
+    }
+    const double ratio = pdfRuns.cpuMs() / pngRuns.cpuMs();
+    std::printf("%-38s %9.0f %9.0f %8.1f %6d %11.0f\n", ("diagrams (" + kind + ") to PDF").c_str(), pdfRuns.wallMs(),
+                pdfRuns.cpuMs(), pdfRuns.peak(), bench::pdfPages(dir / (kind + ".pdf")),
+                static_cast<double>(fs::file_size(dir / (kind + ".pdf"))) / std::max(bench::pdfPages(dir / (kind + ".pdf")), 1));
+    std::printf("%-38s %9.0f %9.0f %8.1f\n", ("diagrams (" + kind + ") to PNG, page 1").c_str(), pngRuns.wallMs(),
+                pngRuns.cpuMs(), pngRuns.peak());
+    std::printf("ratio: PDF of every page / PNG of page 1 by CPU %.2f (target at most 2.5: %s)\n", ratio,
+                ratio <= 2.5 ? "met" : "NOT met");
+    return true;
+}
+
 std::vector<std::string> soffice(const fs::path& dir, const fs::path& outDir, const std::string& input) {
     return {"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(), "--headless", "--convert-to", "pdf",
             "--outdir", outDir.string(), input};
@@ -191,6 +233,11 @@ int main(int argc, char** argv) {
     textKept = textKept && textWords == pdfWords;
 
     phases(dir / "book.docx", dir / "phases.pdf");
+
+    std::printf("\ndiagrams: 1000 of 1000 items each (.json); every page to PDF, page 1 to PNG\n");
+    std::printf("%-38s %9s %9s %8s %6s %11s\n", "job", "wall ms", "cpu ms", "peak MB", "pages", "bytes/page");
+    for (const char* kind : {"list", "cycle"})
+        if (!diagrams(dir, cli, runs, kind)) return 1;
     std::printf("\nload average %.2f at the end\n", bench::loadAverage());
     return textKept ? 0 : 1;
 }

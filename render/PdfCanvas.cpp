@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "core/Unicode.h"
 #include "render/GraphicsCanvas.h"
@@ -47,9 +48,11 @@ bool dashesWritable(const std::vector<float>& dashes)
 
 } // namespace
 
-PdfCanvas::PdfCanvas(PdfResources* resources, double pageHeightPx, float scale) : resources(resources), scale(scale)
+PdfCanvas::PdfCanvas(PdfResources* resources, double pageHeightPx, float scale, std::string buffer)
+    : resources(resources), scale(scale), content(std::move(buffer))
 {
-    content = "0.75 0 0 -0.75 0 ";
+    content.clear();
+    content += "0.75 0 0 -0.75 0 ";
     appendNumber(content, pageHeightPx * 0.75);
     content += " cm\n";
 }
@@ -80,7 +83,28 @@ void PdfCanvas::clipRect(const juce::Rectangle<float>& rect)
 
 void PdfCanvas::clipPath(const juce::Path& path)
 {
-    if (pathIsDrawable(path)) appendWindingClip(path);
+    if (!pathIsDrawable(path) || clipToLastFill(path)) return;
+    appendWindingClip(path);
+}
+
+bool PdfCanvas::clipToLastFill(const juce::Path& path)
+{
+    static constexpr std::string_view kSave = "q\n";
+    if (!lastFill_ || lastFill_->end + kSave.size() != content.size() || !content.ends_with(kSave) ||
+        lastFill_->nonZero != path.isUsingNonZeroWinding())
+        return false;
+    const WrittenFill fill = *lastFill_;
+    lastFill_.reset();
+    const std::size_t mark = content.size();
+    appendPath(path);
+    const std::size_t length = fill.pathEnd - fill.pathStart;
+    const bool same = content.size() - mark == length && content.compare(mark, length, content, fill.pathStart, length) == 0;
+    content.resize(mark);
+    if (!same) return false;
+    content.resize(fill.pathEnd);
+    content += fill.nonZero ? "W f\n" : "W* f*\n";
+    content.insert(fill.start, kSave);
+    return true;
 }
 
 void PdfCanvas::beginLayer(float opacity) { opacityStack.push_back(clampUnit(opacity) * currentOpacity()); }
@@ -123,10 +147,17 @@ void PdfCanvas::fillPath(const juce::Path& path, juce::Colour colour)
     const float alpha = colourAlpha(colour) * currentOpacity();
     if (alpha <= kInvisibleAlpha || path.isEmpty() || !pathIsDrawable(path)) return;
     const bool pushed = pushOpacity(alpha);
+    WrittenFill fill;
+    fill.start = content.size();
     content += pdfColor(colour, "rg");
+    fill.pathStart = content.size();
     appendPath(path);
-    content += path.isUsingNonZeroWinding() ? "f\n" : "f*\n";
+    fill.pathEnd = content.size();
+    fill.nonZero = path.isUsingNonZeroWinding();
+    content += fill.nonZero ? "f\n" : "f*\n";
+    fill.end = content.size();
     if (pushed) content += "Q\n";
+    else lastFill_ = fill;
 }
 
 void PdfCanvas::fillPathGradient(const juce::Path& path, const juce::ColourGradient& gradient)
@@ -242,17 +273,23 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         if (alpha <= kInvisibleAlpha) return;
     }
     const bool pushed = pushOpacity(alpha);
-    content += "BT\n";
-    if (textColourOperator_.empty() || colour != textColour_) {
-        textColour_ = colour;
-        textColourOperator_ = pdfColor(colour, "rg");
+    static constexpr std::string_view kEndText = "ET\n";
+    const bool continues = !pushed && lastTextObject_ && lastTextObject_->end == content.size() && colour == textColour_;
+    if (continues) {
+        content.resize(content.size() - kEndText.size());
+    } else {
+        content += "BT\n";
+        if (textColourOperator_.empty() || colour != textColour_) {
+            textColour_ = colour;
+            textColourOperator_ = pdfColor(colour, "rg");
+        }
+        content += textColourOperator_;
     }
-    content += textColourOperator_;
 
     static constexpr char kHex[] = "0123456789ABCDEF";
     bool onLine = false, arrayOpen = false, hexOpen = false;
-    double lastY = 0, lastSize = -1, penX = 0;
-    int lastFont = -1;
+    double lastY = 0, lastSize = continues ? lastTextObject_->size : -1, penX = 0;
+    int lastFont = continues ? lastTextObject_->font : -1;
     // The codes of the open hex string, written to the stream in one piece: a run's glyphs
     // are mostly codes alone, and the stream is the export's largest string.
     char codes[256];
@@ -357,8 +394,9 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         index = span.end;
     }
     closeArray();
-    content += "ET\n";
+    content += kEndText;
     if (pushed) content += "Q\n";
+    else lastTextObject_ = WrittenText{content.size(), lastFont, lastSize};
 }
 
 } // namespace nolvar::render::detail

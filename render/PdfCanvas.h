@@ -18,8 +18,16 @@
 // glyphs of one character that the face draws as several, and a right-to-left letter with the
 // marks drawn before it, stand in a span whose ActualText is their text (PdfTextSpans.h), so
 // readers do not cut the word there.
+//
+// A fill followed at once by a save and a clip to the same path (a diagram box that clips its
+// text to its own outline) is written as one path that fills and then clips ("q ... W f"):
+// the same drawing with the path written once. A text drawn right after another of the same
+// colour, with nothing between, goes on in the other's text object (a shape's wrapped lines).
 #pragma once
 
+#include <cstddef>
+
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +38,10 @@ namespace nolvar::render::detail {
 
 class PdfCanvas final : public Canvas {
 public:
-    // Starts the stream with "0.75 0 0 -0.75 0 <pageHeightPx x 0.75> cm".
-    PdfCanvas(PdfResources* resources, double pageHeightPx, float scale);
+    // Starts the stream with "0.75 0 0 -0.75 0 <pageHeightPx x 0.75> cm", in `buffer` emptied:
+    // the export hands each page the memory of the page before, since a page of shapes takes
+    // megabytes and fresh memory costs more to touch than to fill.
+    PdfCanvas(PdfResources* resources, double pageHeightPx, float scale, std::string buffer = {});
 
     void save() override;
     void restore() override;
@@ -67,6 +77,9 @@ private:
     // The image `name` stretched over dest, under an opacity state when alpha needs one.
     void placeImage(const std::string& name, const juce::Rectangle<float>& dest, float alpha);
     void appendWindingClip(const juce::Path& path);
+    // Turns "rg path f q" just written into "q rg path W f" when `path` writes the same text as
+    // the fill's, and answers whether it did.
+    bool clipToLastFill(const juce::Path& path);
 
     // The fill colour operator of the last text drawn: a page's runs are mostly one colour.
     juce::Colour textColour_;
@@ -85,6 +98,21 @@ private:
     LastText lastText_;
     bool followsLeftToRight(float x, float baseline) const;
     void noteText(const fonts::ShapedText& text, float x, float baseline);
+
+    // Where the last opaque fillPath wrote its colour, its path and its end in `content`.
+    struct WrittenFill {
+        std::size_t start = 0, pathStart = 0, pathEnd = 0, end = 0;
+        bool nonZero = true;
+    };
+    std::optional<WrittenFill> lastFill_;
+    // Where the last text object written without an opacity state ends ("ET\n"), and the font
+    // and size in force at its end.
+    struct WrittenText {
+        std::size_t end = 0;
+        int font = -1;
+        double size = -1;
+    };
+    std::optional<WrittenText> lastTextObject_;
 };
 
 } // namespace nolvar::render::detail

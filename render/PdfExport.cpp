@@ -29,8 +29,15 @@ constexpr int kCatalog = 1;
 constexpr int kPageTree = 2;
 constexpr int kResources = 3;
 // Page content is most of a text document's file; level 6 packs it nearly as tight as 9 in a
-// fraction of the time.
+// fraction of the time. A page of thousands of shapes (diagrams drawn whole on their page) is
+// megabytes of lines that differ only in their numbers, where level 6 searches its longest
+// chains for little: there level 4 takes a third of the time for about 4 % more bytes. Pages
+// of text or tables stay far below the threshold.
 constexpr int kContentLevel = 6;
+constexpr int kShapeHeavyContentLevel = 4;
+constexpr std::size_t kShapeHeavyContentBytes = std::size_t{1} << 20;
+
+int contentLevel(std::size_t bytes) { return bytes > kShapeHeavyContentBytes ? kShapeHeavyContentLevel : kContentLevel; }
 // A page's object, its entry in the page tree and the cross-reference table, with their slack.
 constexpr std::uint64_t kPageObjectBytes = 256;
 
@@ -165,9 +172,10 @@ core::Result<int> buildPdf(const model::Document& document, const layout::Layout
     paint.scale = options.paintScale;
 
     std::string kids;
+    std::string pageBuffer; // one page's stream memory, handed on to the next page
     for (const std::size_t index : selection) {
         const layout::Page& page = pages[index];
-        detail::PdfCanvas canvas(&resources, page.height, static_cast<float>(options.paintScale));
+        detail::PdfCanvas canvas(&resources, page.height, static_cast<float>(options.paintScale), std::move(pageBuffer));
         {
             PhaseClock clock(phase(options, &PdfTimings::painting));
             detail::renderPage(canvas, document, page, paint, *measurer, lookup);
@@ -176,10 +184,11 @@ core::Result<int> buildPdf(const model::Document& document, const layout::Layout
         int content = 0;
         {
             PhaseClock clock(phase(options, &PdfTimings::flate));
-            content = writer.addStream({}, canvas.content, {}, kContentLevel);
+            content = writer.addStream({}, canvas.content, {}, contentLevel(canvas.content.size()));
         }
-        // What the file keeps of the page; the canvas and its stream go with the page.
+        // What the file keeps of the page; the canvas's stream goes on to the next page.
         core::chargeWork(writer.body(content).size() + kPageObjectBytes);
+        pageBuffer = std::move(canvas.content);
         const int pageObject = writer.addObject(
             "<< /Type /Page /Parent " + std::to_string(kPageTree) + " 0 R /MediaBox [0 0 " +
             pdfNumber(page.width * 0.75) + " " + pdfNumber(page.height * 0.75) + "] /Resources " +

@@ -170,6 +170,60 @@ TEST(PdfCanvas, Operations)
          },
          ""},
         {"empty glyph run writes nothing", [](PdfCanvas& c) { c.drawGlyphs({}, 0, 0, kBlack, true); }, ""},
+        // A box clipping its text to its own outline: the path is written once, filled, then
+        // clipped to, inside the save; everything else keeps its own path.
+        {"fill, save, clip to the same path: one path",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.save();
+             c.clipPath(triangle());
+             c.restore();
+         },
+         "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nW f\nQ\n"},
+        {"the same with the even-odd rule",
+         [](PdfCanvas& c) {
+             c.fillPath(evenOddSquare(), kBlack);
+             c.save();
+             c.clipPath(evenOddSquare());
+         },
+         "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nW* f*\n"},
+        {"clip to another path",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.save();
+             juce::Path moved = triangle();
+             moved.applyTransform(juce::AffineTransform::translation(1, 0));
+             c.clipPath(moved);
+         },
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nq\n1 0 m\n11 0 l\n11 10 l\nh\nW n\n"},
+        {"clip to the same points under the other rule",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.save();
+             c.clipPath(evenOddSquare());
+         },
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nq\n0 0 m\n10 0 l\n10 10 l\nh\nW* n\n"},
+        {"clip without a save between",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.clipPath(triangle());
+         },
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\n0 0 m\n10 0 l\n10 10 l\nh\nW n\n"},
+        {"translucent fill keeps its own state",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kHalfRed);
+             c.save();
+             c.clipPath(triangle());
+         },
+         "q /GA502 gs\n1 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nQ\nq\n0 0 m\n10 0 l\n10 10 l\nh\nW n\n"},
+        {"something drawn between",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.fillRect({1, 2, 3, 4}, kBlack);
+             c.save();
+             c.clipPath(triangle());
+         },
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\n0 0 0 rg\n1 2 3 4 re f\nq\n0 0 m\n10 0 l\n10 10 l\nh\nW n\n"},
     };
     for (const Case& c : cases) {
         PdfWriter writer(false);
@@ -244,17 +298,38 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
     gapped.push_back(movedTo(a, touching.back().getLeft() + static_cast<float>(refB.advance * 10 / 1000) + 2, 0));
     EXPECT_EQ(contentOf(gapped, true),
               "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<" + codes + ">-200 <00>] TJ\nET\n");
-    // Each run states its own colour, whatever the run before it used.
+    // Each text object states its own colour, whatever the one before it used; a run of the
+    // same colour right after another goes on in its text object, with its font still set.
     {
         PdfCanvas canvas(&resources, 1056, 3);
         fonts::ShapedText text;
         text.fonts = ab->fonts;
         text.glyphs = {movedTo(a, 0, 0)};
-        for (const juce::Colour colour : {kBlack, juce::Colour(0xffff0000), juce::Colour(0xffff0000), kBlack})
+        for (const juce::Colour colour : {kBlack, juce::Colour(0xffff0000), juce::Colour(0xffff0000), kBlack}) {
+            canvas.save();
             canvas.drawGlyphs(text, 100, 200, colour, true);
-        const std::string run = "1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\nET\n";
+            canvas.restore();
+        }
+        const std::string run = "1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\nET\nQ\n";
         EXPECT_EQ(canvas.content.substr(std::string(kStart).size()),
-                  "BT\n0 0 0 rg\n" + run + "BT\n1 0 0 rg\n" + run + "BT\n1 0 0 rg\n" + run + "BT\n0 0 0 rg\n" + run);
+                  "q\nBT\n0 0 0 rg\n" + run + "q\nBT\n1 0 0 rg\n" + run + "q\nBT\n1 0 0 rg\n" + run + "q\nBT\n0 0 0 rg\n" + run);
+    }
+    {
+        PdfCanvas canvas(&resources, 1056, 3);
+        fonts::ShapedText text;
+        text.fonts = ab->fonts;
+        text.glyphs = {movedTo(a, 0, 0)};
+        const juce::Colour red(0xffff0000);
+        canvas.drawGlyphs(text, 100, 200, red, true);
+        canvas.drawGlyphs(text, 100, 212, red, true);
+        canvas.drawGlyphs(text, 100, 224, kBlack, true);
+        canvas.drawGlyphs(text, 100, 236, kBlack, false);
+        canvas.drawGlyphs(text, 100, 248, kBlack, true);
+        EXPECT_EQ(canvas.content.substr(std::string(kStart).size()),
+                  "BT\n1 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\n1 0 0 -1 100 212 Tm\n[<00>] TJ\nET\n"
+                  "BT\n0 0 0 rg\n1 0 0 -1 100 224 Tm\n" + tf + "[<00>] TJ\nET\n"
+                  "q /GA0 gs\nBT\n0 0 0 rg\n1 0 0 -1 100 236 Tm\n" + tf + "[<00>] TJ\nET\nQ\n"
+                  "BT\n0 0 0 rg\n1 0 0 -1 100 248 Tm\n" + tf + "[<00>] TJ\nET\n");
     }
     // Invisible text is still written, under an opacity of 0.
     EXPECT_EQ(contentOf({movedTo(a, 0, 0)}, false), "q /GA0 gs\nBT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\nET\nQ\n");
