@@ -17,6 +17,7 @@
 #include "io/ZipReader.h"
 #include "model/Document.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -26,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -123,6 +125,19 @@ struct NumberingLevel {
 struct NumDefinition {
     std::string abstractNumId;
     std::map<int, core::Json> levelOverrides;
+    // The levels whose start a w:startOverride sets: where the instance is first used at one
+    // of them, its abstract definition's count of that level starts again.
+    std::array<bool, 9> startOverrides{};
+};
+
+// A run of list items that one abstract definition's instances count in: its list, from which
+// level on (0 for the whole list; a deeper level for a restarted run of deeper items, which
+// ends at the next item of a shallower level), and the levels counted in it since an item of
+// a shallower level.
+struct CountingRun {
+    std::string listId;
+    int fromLevel = 0;
+    std::array<bool, 9> counted{};
 };
 
 struct RunProps {
@@ -241,9 +256,15 @@ public:
     void readNumbering(const io::XmlNode& root);
     NumberingLevel readNumberingLevel(const io::XmlNode& lvl);
     std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
-    // The id of the list a w:num makes, registered at its first paragraph; empty when the num
-    // or its abstract definition is missing.
-    std::optional<std::string> listIdFor(const std::string& numId);
+    // The id of the list a paragraph (or a style) of a w:num at `level` joins, registered when
+    // it opens; empty when the num or its abstract definition is missing. A document lists
+    // each item under one list, which counts alone, while Word counts each level on the
+    // abstract definition: the instances that override no level share one list, opened by the
+    // first of them used. Where an instance overriding the start of a level is first used at
+    // that level (a restart), level 0 opens a new list, and a deeper level that the list has
+    // counted since its last shallower item opens a list for the run of deeper items. An
+    // instance overriding a level keeps a list of its own.
+    std::optional<std::string> listIdFor(const std::string& numId, int level);
     // A registered list's level (0 to 8) as its definition will hold it: the num's override,
     // else the abstract definition's level.
     const core::Json* listLevel(const std::string& listId, int level) const;
@@ -314,6 +335,11 @@ public:
     // The w:num each registered list is made from, looked up for every list paragraph;
     // `listOrder` keeps the order they were registered in.
     std::unordered_map<std::string, std::string> lists;
+    // Abstract definition -> the runs its instances that override no level count in now, the
+    // whole list first.
+    std::unordered_map<std::string, std::vector<CountingRun>> countingRuns;
+    // The w:num ids paragraphs or styles have used so far: a restart happens at the first use.
+    std::unordered_set<std::string> numsUsed;
     // Each abstract definition's nine levels in their final form, defaults filled in: a list
     // copies them whole and puts its own overrides in place.
     std::map<std::string, core::Json::Array, std::less<>> abstractNums;

@@ -84,6 +84,10 @@ std::string fieldsImportedAsText(std::string_view fieldName) {
     return aroundName("Campos ", fieldName, " importados como texto (se conserva su último valor)");
 }
 
+std::string pageNumberFormat(std::string_view format) { return aroundName("formato ", format, ""); }
+
+std::string pageNumberRestart(std::int32_t start) { return around("reinicio en ", std::to_string(start), ""); }
+
 std::string onlyFirstImages(std::size_t count) {
     return around("Se importaron solo las primeras ", std::to_string(count), " imágenes");
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,13 @@ inline constexpr std::string_view kFootnoteWithoutText = "Nota al pie con texto 
 inline constexpr std::string_view kNoSectionProperties =
     "El documento no declara w:sectPr: se usa A4 con márgenes de 1440 twips";
 inline constexpr std::string_view kLineNumbersDropped = "Números de línea descartados";
+// Followed by ": " and what the sections ask of their page numbers (pageNumberFormat,
+// pageNumberRestart).
+inline constexpr std::string_view kPageNumberingDropped =
+    "Numeración de páginas de las secciones descartada (se numeran 1, 2, 3 en todo el documento)";
+// A section's page-number format as Word names it ("lowerRoman"), cut as echoed names are.
+std::string pageNumberFormat(std::string_view format);
+std::string pageNumberRestart(std::int32_t start);
 inline constexpr std::string_view kHeaderFooterMissing = "Encabezado o pie con relación ausente: descartado";
 inline constexpr std::string_view kHeaderFooterUnreadable = "Encabezado o pie ilegible: descartado";
 inline constexpr std::string_view kTablesInHeaderFooter = "Tablas en encabezados o pies aplanadas en párrafos";

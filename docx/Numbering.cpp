@@ -52,7 +52,10 @@ void DocxImporter::readNumbering(const io::XmlNode& root) {
                 if (isWordElement(*part, "abstractNumId")) {
                     definition.abstractNumId = valueOrEmpty(part->wordAttr("val"));
                 } else if (isWordElement(*part, "lvlOverride")) {
+                    const std::optional<std::int32_t> overridden = io::parseInt32(part->wordAttr("ilvl"));
                     for (const io::XmlNode* lvl : part->elements()) {
+                        if (overridden && *overridden >= 0 && *overridden <= 8 && isWordElement(*lvl, "startOverride"))
+                            definition.startOverrides[static_cast<std::size_t>(*overridden)] = true;
                         if (!isWordElement(*lvl, "lvl")) continue;
                         NumberingLevel level = readNumberingLevel(*lvl);
                         if (level.ilvl >= 0 && level.ilvl <= 8)
@@ -132,7 +135,7 @@ std::optional<Json> DocxImporter::readListMembership(const io::XmlNode& numPr) {
     }
     if (!numId) return std::nullopt;
     if (*numId == "0") return Json();
-    std::optional<std::string> listId = listIdFor(*numId);
+    std::optional<std::string> listId = listIdFor(*numId, level);
     if (!listId) {
         addWarning(messages::kListWithoutDefinition);
         return std::nullopt;
@@ -145,14 +148,32 @@ std::optional<Json> DocxImporter::readListMembership(const io::XmlNode& numPr) {
     return membership;
 }
 
-std::optional<std::string> DocxImporter::listIdFor(const std::string& numId) {
-    std::string id = "num" + numId;
-    if (lists.contains(id)) return id;
+std::optional<std::string> DocxImporter::listIdFor(const std::string& numId, int level) {
     const auto num = nums.find(numId);
     if (num == nums.end() || !abstractNums.contains(num->second.abstractNumId)) return std::nullopt;
-    lists.emplace(id, numId);
-    listOrder.push_back(id);
-    return id;
+    const NumDefinition& definition = num->second;
+    const bool firstUse = numsUsed.insert(numId).second;
+    const auto open = [this, &numId](std::string id) {
+        if (lists.emplace(id, numId).second) listOrder.push_back(id);
+        return id;
+    };
+    if (!definition.levelOverrides.empty()) return open("num" + numId);
+
+    level = std::clamp(level, 0, 8);
+    std::vector<CountingRun>& runs = countingRuns[definition.abstractNumId];
+    // An item of a shallower level ends the restarted runs of deeper items.
+    while (!runs.empty() && runs.back().fromLevel > level) runs.pop_back();
+    const bool restart = firstUse && definition.startOverrides[static_cast<std::size_t>(level)];
+    if (runs.empty() || (restart && level == 0)) {
+        runs.assign(1, CountingRun{open("num" + numId), 0, {}});
+    } else if (restart && runs.back().counted[static_cast<std::size_t>(level)]) {
+        // The list would count this level on from its earlier items.
+        runs.push_back(CountingRun{open("num" + numId), level, {}});
+    }
+    CountingRun& run = runs.back();
+    run.counted[static_cast<std::size_t>(level)] = true;
+    for (int deeper = level + 1; deeper <= 8; ++deeper) run.counted[static_cast<std::size_t>(deeper)] = false;
+    return run.listId;
 }
 
 const Json* DocxImporter::listLevel(const std::string& listId, int level) const {

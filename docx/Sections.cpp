@@ -93,6 +93,15 @@ Json DocxImporter::readSectionProperties(const io::XmlNode* sectPr, const std::s
             readPageBorders(*child);
         } else if (local == "lnNumType") {
             addWarning(messages::kLineNumbersDropped);
+        } else if (local == "pgNumType") {
+            // Pages are numbered 1, 2, 3 over the whole document: only a section asking for
+            // something else hears that it is not done (the first one may restart at 1).
+            const std::string format = valueOrEmpty(child->wordAttr("fmt"));
+            if (!format.empty() && format != "decimal")
+                addWarningItem(messages::kPageNumberingDropped, messages::pageNumberFormat(format));
+            const auto start = intAttr(*child, "start");
+            if (start && !(sections.empty() && *start == 1))
+                addWarningItem(messages::kPageNumberingDropped, messages::pageNumberRestart(*start));
         }
     }
     page.set("margins", std::move(margins));

@@ -86,6 +86,41 @@ TEST(ImportSections, BreaksNumberSectionsAndMissingPropertiesWarn) {
                                                      "El documento no declara w:sectPr: se usa A4 con m\u00E1rgenes de 1440 twips"}));
 }
 
+// Page numbers run 1, 2, 3 over the whole document: a section asking for another format or a
+// restart is told so, once for the document, naming what it asked; a request for what is done
+// anyway is not. Each case gives the w:pgNumType of each section in turn.
+TEST(ImportSections, PageNumberingThatIsNotAppliedWarnsOnce) {
+    const std::string dropped =
+        "Numeraci\u00F3n de p\u00E1ginas de las secciones descartada (se numeran 1, 2, 3 en todo el documento): ";
+    struct Case {
+        std::vector<std::string> sections;
+        std::string warning; // "" for none
+    };
+    const Case cases[] = {
+        {{"<w:pgNumType/>"}, ""},
+        {{"<w:pgNumType w:fmt=\"decimal\"/>"}, ""},
+        {{"<w:pgNumType w:fmt=\"decimal\" w:start=\"1\"/>"}, ""},
+        {{"<w:pgNumType w:start=\"x\" w:chapStyle=\"1\"/>"}, ""},
+        {{"<w:pgNumType w:fmt=\"decimal\"/>", "<w:pgNumType w:fmt=\"decimal\"/>"}, ""},
+        {{"<w:pgNumType w:fmt=\"lowerRoman\"/>"}, dropped + "formato lowerRoman"},
+        {{"<w:pgNumType w:start=\"5\"/>"}, dropped + "reinicio en 5"},
+        {{"", "<w:pgNumType w:start=\"1\"/>"}, dropped + "reinicio en 1"},
+        // As pandoc's front matter: roman numbers restarting at 1, then arabic ones again from 1.
+        {{"<w:pgNumType w:fmt=\"lowerRoman\" w:start=\"1\"/>", "<w:pgNumType w:fmt=\"decimal\" w:start=\"1\"/>",
+          "<w:pgNumType w:fmt=\"upperLetter\" w:start=\"1\"/>"},
+         dropped + "formato lowerRoman, reinicio en 1, formato upperLetter"},
+    };
+    for (const Case& c : cases) {
+        std::string body;
+        for (std::size_t i = 0; i + 1 < c.sections.size(); ++i)
+            body += "<w:p><w:pPr><w:sectPr>" + c.sections[i] + "</w:sectPr></w:pPr></w:p>";
+        const Imported in = importBody(body + paragraph("x") + "<w:sectPr>" + c.sections.back() + "</w:sectPr>");
+        ASSERT_EQ(in.error, "") << c.sections.front();
+        EXPECT_EQ(in.warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning})
+            << c.sections.front();
+    }
+}
+
 TEST(ImportSections, PageBorderFromTheFirstVisibleSide) {
     struct Case {
         const char* borders;

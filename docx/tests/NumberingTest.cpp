@@ -1,5 +1,8 @@
 #include "DocxFixture.h"
 
+#include "core/Unicode.h"
+#include "model/Lists.h"
+
 #include <gtest/gtest.h>
 
 namespace nolvar::docx {
@@ -129,6 +132,117 @@ TEST(Numbering, OverridesStayWithTheirOwnList) {
                                                R"({"numbering":{"listId":"num2","level":3},"left":2880,"first":-360})",
                                                R"({"numbering":{"listId":"num1","level":0},"left":720,"first":-360})",
                                                R"({"numbering":{"listId":"num2","level":0},"left":720,"first":-360})"}));
+}
+
+// One abstract list counts on through all its instances that override no level, as Word counts
+// it; a start override restarts it where its instance is first used, and a level override keeps
+// a list of its own. Each case: the w:num elements over abstract definitions 1 ("%1.", with a
+// "%2)" lowerLetter level) and 2 ("%1)" upperLetter), the body's list paragraphs as
+// numId/ilvl/text, the labels a reader then sees and the lists the document holds.
+TEST(Numbering, InstancesOfOneAbstractListCountTogether) {
+    const std::string abstracts =
+        R"(<w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
+        R"x(<w:lvlText w:val="%1."/></w:lvl><w:lvl w:ilvl="1"><w:numFmt w:val="lowerLetter"/><w:lvlText w:val="%2)"/>)x"
+        R"(</w:lvl></w:abstractNum><w:abstractNum w:abstractNumId="2"><w:lvl w:ilvl="0"><w:numFmt w:val="upperLetter"/>)"
+        R"x(<w:lvlText w:val="%1)"/></w:lvl></w:abstractNum>)x";
+    const std::string plain1 = R"(<w:num w:numId="1"><w:abstractNumId w:val="1"/></w:num>)";
+    const std::string plain2 = R"(<w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>)";
+    const std::string restart3 = R"(<w:num w:numId="3"><w:abstractNumId w:val="1"/>)"
+                                 R"(<w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride></w:num>)";
+    // As pandoc writes every list: a start override of each level.
+    std::string everyLevel;
+    for (int level = 0; level <= 8; ++level)
+        everyLevel += R"(<w:lvlOverride w:ilvl=")" + std::to_string(level) + R"("><w:startOverride w:val="1"/></w:lvlOverride>)";
+    const std::string restart4 = R"(<w:num w:numId="4"><w:abstractNumId w:val="1"/>)" + everyLevel + "</w:num>";
+    const std::string restart5 = R"(<w:num w:numId="5"><w:abstractNumId w:val="1"/>)" + everyLevel + "</w:num>";
+    const std::string restart9 = R"(<w:num w:numId="9"><w:abstractNumId w:val="1"/>)" + everyLevel + "</w:num>";
+    const std::string deeper6 = R"(<w:num w:numId="6"><w:abstractNumId w:val="1"/>)"
+                                R"(<w:lvlOverride w:ilvl="1"><w:startOverride w:val="1"/></w:lvlOverride></w:num>)";
+    const std::string roman7 = R"(<w:num w:numId="7"><w:abstractNumId w:val="1"/><w:lvlOverride w:ilvl="0">)"
+                               R"(<w:startOverride w:val="1"/><w:lvl w:ilvl="0"><w:numFmt w:val="upperRoman"/>)"
+                               R"(<w:lvlText w:val="%1."/></w:lvl></w:lvlOverride></w:num>)";
+    const std::string other8 = R"(<w:num w:numId="8"><w:abstractNumId w:val="2"/></w:num>)";
+    struct Item { const char* numId; int ilvl; const char* text; };
+    struct Case {
+        const char* name;
+        std::string nums;
+        std::vector<Item> items;
+        std::vector<std::string> labels;
+        std::vector<std::string> lists;
+    };
+    const Case cases[] = {
+        {"shared", plain1 + plain2, {{"1", 0, "a"}, {"2", 0, "b"}, {"1", 0, "c"}, {"2", 0, "d"}},
+         {"1. a", "2. b", "3. c", "4. d"}, {"num1"}},
+        {"restarted, then continued by a plain instance", plain1 + restart3, {{"3", 0, "a"}, {"1", 0, "b"}, {"1", 0, "c"}},
+         {"1. a", "2. b", "3. c"}, {"num3"}},
+        {"restarted in the middle", plain1 + plain2 + restart3,
+         {{"1", 0, "a"}, {"1", 0, "b"}, {"3", 0, "c"}, {"1", 0, "d"}, {"2", 0, "e"}, {"3", 0, "f"}},
+         {"1. a", "2. b", "1. c", "2. d", "3. e", "4. f"}, {"num1", "num3"}},
+        {"two restarted lists", restart4 + restart5, {{"4", 0, "a"}, {"4", 0, "b"}, {"5", 0, "c"}, {"5", 0, "d"}},
+         {"1. a", "2. b", "1. c", "2. d"}, {"num4", "num5"}},
+        {"a nested list restarting every level", restart4 + restart5,
+         {{"4", 0, "a"}, {"4", 0, "b"}, {"5", 1, "x"}, {"5", 1, "y"}, {"4", 0, "c"}, {"4", 1, "z"}},
+         {"1. a", "2. b", "a) x", "b) y", "3. c", "a) z"}, {"num4"}},
+        {"a nested list restarted after another in the same item", restart4 + restart5 + restart9,
+         {{"4", 0, "a"}, {"5", 1, "x"}, {"5", 1, "y"}, {"9", 1, "z"}, {"9", 1, "w"}, {"4", 0, "b"}, {"5", 1, "v"}},
+         {"1. a", "a) x", "b) y", "a) z", "b) w", "2. b", "a) v"}, {"num4", "num9"}},
+        {"a start override of a deeper level only", plain1 + deeper6,
+         {{"1", 0, "a"}, {"1", 1, "x"}, {"6", 0, "b"}, {"6", 1, "y"}},
+         {"1. a", "a) x", "2. b", "a) y"}, {"num1"}},
+        {"an overridden level keeps its own list", plain1 + roman7 + plain2,
+         {{"1", 0, "a"}, {"7", 0, "b"}, {"7", 0, "c"}, {"2", 0, "d"}},
+         {"1. a", "I. b", "II. c", "2. d"}, {"num1", "num7"}},
+        {"interleaved with another abstract list", plain1 + plain2 + other8,
+         {{"1", 0, "a"}, {"8", 0, "x"}, {"2", 0, "b"}, {"8", 0, "y"}, {"1", 0, "c"}},
+         {"1. a", "A) x", "2. b", "B) y", "3. c"}, {"num1", "num8"}},
+    };
+    for (const Case& c : cases) {
+        std::string body;
+        for (const Item& item : c.items)
+            body += std::string(R"(<w:p><w:pPr><w:numPr><w:ilvl w:val=")") + std::to_string(item.ilvl) +
+                    R"("/><w:numId w:val=")" + item.numId + R"("/></w:numPr></w:pPr><w:r><w:t>)" + item.text +
+                    "</w:t></w:r></w:p>";
+        const core::Result<io::LoadedDocument> loaded = importDocx(
+            packageOf(documentXml(body + "<w:sectPr/>"), {{"word/numbering.xml", numberingXml(abstracts + c.nums)}}), "l.docx");
+        ASSERT_TRUE(loaded.ok()) << c.name;
+        const model::Document& doc = loaded.value().document;
+        const auto labels = model::formatListLabel(doc);
+        std::vector<std::string> seen;
+        for (const model::Block& block : doc.blocks) {
+            std::string line;
+            if (const auto label = labels.find(block.id); label != labels.end()) line = core::utf16ToUtf8(label->second.text) + " ";
+            for (const model::Inline& run : block.runs) line += core::utf16ToUtf8(run.text);
+            seen.push_back(line);
+        }
+        EXPECT_EQ(seen, c.labels) << c.name;
+        std::vector<std::string> lists;
+        for (const model::ListDefinition& list : doc.numbering) lists.push_back(list.id);
+        EXPECT_EQ(lists, c.lists) << c.name;
+    }
+}
+
+// A numbering style read before the body opens the abstract list its paragraphs count in, and
+// body paragraphs of another instance of it count on in the same list.
+TEST(Numbering, AStyleAndTheBodyShareTheAbstractList) {
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl>)"
+        R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="1"/></w:num>)"
+        R"(<w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>)";
+    const std::string styles = stylesXml(R"(<w:style w:type="paragraph" w:styleId="Paso"><w:name w:val="Paso"/>)"
+                                         R"(<w:pPr><w:numPr><w:numId w:val="1"/></w:numPr></w:pPr></w:style>)");
+    const std::string body = R"(<w:p><w:pPr><w:pStyle w:val="Paso"/></w:pPr><w:r><w:t>a</w:t></w:r></w:p>)"
+                             R"(<w:p><w:pPr><w:numPr><w:numId w:val="2"/></w:numPr></w:pPr><w:r><w:t>b</w:t></w:r></w:p>)"
+                             R"(<w:p><w:pPr><w:pStyle w:val="Paso"/></w:pPr><w:r><w:t>c</w:t></w:r></w:p>)";
+    const core::Result<io::LoadedDocument> loaded =
+        importDocx(packageOf(documentXml(body + "<w:sectPr/>"),
+                             {{"word/numbering.xml", numberingXml(numbering)}, {"word/styles.xml", styles}}),
+                   "s.docx");
+    ASSERT_TRUE(loaded.ok());
+    const auto labels = model::formatListLabel(loaded.value().document);
+    std::vector<std::string> seen;
+    for (const model::Block& block : loaded.value().document.blocks)
+        if (const auto label = labels.find(block.id); label != labels.end()) seen.push_back(core::utf16ToUtf8(label->second.text));
+    EXPECT_EQ(seen, (std::vector<std::string>{"1.", "2.", "3."}));
 }
 
 } // namespace
