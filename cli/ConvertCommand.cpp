@@ -4,6 +4,7 @@
 #include "cli/Console.h"
 #include "cli/HeapPolicy.h"
 #include "fonts/FontReport.h"
+#include "render/PictureWarnings.h"
 
 namespace nolvar::cli {
 
@@ -27,9 +28,11 @@ int cmdConvert(const CliArgs& args)
 
     for (const std::string& warning : document.warnings) printWarning(warning);
     // Pages are drawn with the installed fonts: say which families they stand in for.
-    if (target.format == OutputFormat::Pdf || target.format == OutputFormat::Png)
+    if (target.format == OutputFormat::Pdf || target.format == OutputFormat::Png) {
         for (const std::string& warning : fonts::fontWarnings(fonts::fontReportFor(document.document), 20))
             printWarning(warning);
+        for (const std::string& warning : render::pictureWarnings(document.document)) printWarning(warning);
+    }
 
     // The input was read completely above, so writing onto the input itself (in a format that
     // rewrites it whole) is safe: the writers replace the file in one rename.

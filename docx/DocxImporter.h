@@ -140,9 +140,29 @@ struct CountingRun {
     std::array<bool, 9> counted{};
 };
 
+// What a w:rPr says of complex script: whether Word draws its text as such (w:rtl, w:cs) and
+// with which bold, italic and size (w:bCs, w:iCs, w:szCs in points); unset where it is silent.
+struct ComplexScript {
+    std::optional<bool> rtl, cs, bold, italic;
+    std::optional<double> size;
+
+    // Takes from `under` (a style further up, the document defaults) what this one leaves unset.
+    void inherit(const ComplexScript& under);
+    bool complex() const { return rtl.value_or(false) || cs.value_or(false); }
+};
+
+// A style's bold, italic and size as its chain resolves them, for Latin and complex script.
+struct ScriptProps {
+    std::optional<bool> bold, italic;
+    std::optional<double> size;
+    ComplexScript complex;
+};
+
 struct RunProps {
     core::Json props = core::Json::emptyObject();
     bool hidden = false;
+    ComplexScript complex;                    // the w:rPr's own
+    std::optional<std::string> characterStyle; // its w:rStyle, mapped
 };
 
 // A run list that knows its UTF-16 length (every non-text run counts one). The length is
@@ -248,9 +268,20 @@ public:
 
     // Run properties (RunProperties.cpp).
     RunProps readRunProperties(const io::XmlNode& rPr, bool inRun);
+    // The run's complex-script bold, italic and size, when Word draws it as complex script: its
+    // own, else its character style's, else its paragraph style's, else the document defaults'
+    // (the order the Latin ones follow). Each is set in `run.props` where it differs from the
+    // Latin value the run resolves to; the run's own values are set always.
+    void resolveComplexScript(RunProps& run) const;
+    // The bold, italic and size a paragraph of `style` resolves to (Paragraphs.cpp).
+    const ScriptProps* scriptOfStyle(std::string_view style) const;
 
     // Styles (Styles.cpp).
     core::Json readStyles(const io::XmlNode* root);
+    // Fills `styleScripts` from the finished style entries, each style's own complex-script
+    // values and the document defaults' (ComplexScript.cpp).
+    void resolveStyleScripts(const core::Json& entries, const std::map<std::string, ComplexScript, std::less<>>& own,
+                             const ComplexScript& documentDefaults);
 
     // Numbering (Numbering.cpp).
     void readNumbering(const io::XmlNode& root);
@@ -348,6 +379,10 @@ public:
     core::Json styles = core::Json::array();
     std::map<std::string, std::string, std::less<>> styleIdMap;
     std::map<std::string, core::Json, std::less<>> characterStyleProps;
+    // Every paragraph and character style's bold, italic and size along its chain (a paragraph
+    // style's ending in the document defaults), and the paragraph style of the paragraph being read.
+    std::map<std::string, ScriptProps, std::less<>> styleScripts;
+    const ScriptProps* paragraphScript = nullptr;
     std::map<std::string, TableBorderSpec, std::less<>> tableStyleBorders;
     // Cells of the tables read so far, placeholders included (kMaxTableCells).
     std::size_t tableCellsImported = 0;

@@ -117,6 +117,8 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     std::string id = "b" + std::to_string(blockCounter);
     std::string section = currentSectionId;
     std::string style = "Normal";
+    // A text box's paragraphs are read inside a run of this one.
+    const ScriptProps* const outerScript = std::exchange(paragraphScript, scriptOfStyle("Normal"));
     ParagraphResult result;
     fieldState.reset();
     Json props = Json::emptyObject();
@@ -152,6 +154,7 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
         if (local == "pPr") {
             ParagraphProps paragraphProps = readParagraphProperties(*child);
             if (paragraphProps.style && !paragraphProps.style->empty()) style = std::move(*paragraphProps.style);
+            paragraphScript = scriptOfStyle(style);
             props = std::move(paragraphProps.props);
             if (paragraphProps.sectPr) result.sectPr = paragraphProps.sectPr;
         } else if (local == "bookmarkStart") {
@@ -185,7 +188,15 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     block.emplace_back("style", std::move(style));
     block.emplace_back("runs", Json(Json::Array(runs.take())));
     if (!props.objectRef().empty()) block.emplace_back("para", std::move(props));
+    paragraphScript = outerScript;
     return result;
+}
+
+const ScriptProps* DocxImporter::scriptOfStyle(std::string_view style) const {
+    auto found = styleScripts.find(style);
+    // The model draws a paragraph of a style the document does not define as "Normal".
+    if (found == styleScripts.end()) found = styleScripts.find("Normal");
+    return found == styleScripts.end() ? nullptr : &found->second;
 }
 
 void DocxImporter::addBookmark(const std::string& name, const std::string& blockId, std::int32_t offset,

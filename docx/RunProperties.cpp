@@ -36,31 +36,17 @@ std::string_view switchKey(std::string_view local) {
     return {};
 }
 
-// A run marked right to left (w:rtl) or complex script (w:cs) is drawn by Word with its
-// complex-script bold, italic and size. Writers such as LibreOffice give an Arabic or Hebrew
-// run only those, so reading w:b, w:i and w:sz alone would lose its formatting. A complex-script
-// value the run does not give leaves the ordinary one in place.
-struct ComplexScriptProps {
-    bool complex = false;
-    std::optional<bool> bold, italic;
-    std::optional<std::int32_t> halfPoints;
-
-    bool read(std::string_view local, const std::string_view* val) {
-        if (local == "rtl" || local == "cs") complex = complex || wordOnOff(attrView(val));
-        else if (local == "bCs") bold = wordOnOff(attrView(val));
-        else if (local == "iCs") italic = wordOnOff(attrView(val));
-        else if (local == "szCs") halfPoints = io::parseInt32(val);
-        else return false;
-        return true;
-    }
-
-    void applyTo(Json& props) const {
-        if (!complex) return;
-        if (bold) props.set("bold", *bold);
-        if (italic) props.set("italic", *italic);
-        if (halfPoints && *halfPoints > 0) props.set("size", halfPointsToPoints(*halfPoints));
-    }
-};
+// w:rtl and its kin, kept aside: they count only for a run that Word draws as complex script.
+bool readComplexScript(std::string_view local, const std::string_view* val, ComplexScript& out) {
+    if (local == "rtl") out.rtl = wordOnOff(attrView(val));
+    else if (local == "cs") out.cs = wordOnOff(attrView(val));
+    else if (local == "bCs") out.bold = wordOnOff(attrView(val));
+    else if (local == "iCs") out.italic = wordOnOff(attrView(val));
+    else if (local == "szCs") {
+        if (const auto size = io::parseInt32(val); size && *size > 0) out.size = halfPointsToPoints(*size);
+    } else return false;
+    return true;
+}
 
 } // namespace
 
@@ -68,7 +54,6 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
     RunProps result;
     Json direct = Json::emptyObject();
     const Json* styleProps = nullptr;
-    ComplexScriptProps complex;
     for (const io::XmlNode* child : rPr.elements()) {
         if (child->namespaceUri() != io::kWordMainNamespace) continue;
         const std::string_view local = child->localName();
@@ -119,13 +104,12 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
             const std::optional<std::string> id = mapStyleId(child->wordAttr("val"));
             const auto found = id ? characterStyleProps.find(*id) : characterStyleProps.end();
             styleProps = found != characterStyleProps.end() ? &found->second : nullptr;
-        } else if (complex.read(local, child->wordAttr("val"))) {
-            // Kept aside: they count only for a run that Word draws as complex script.
+            result.characterStyle = styleProps ? id : std::nullopt;
+        } else if (readComplexScript(local, child->wordAttr("val"), result.complex)) {
         } else if (local != "rStyle" && !isPassedOverRunProperty(local)) {
             addWarning(messages::unsupportedCharacterProperty(child->localName()));
         }
     }
-    complex.applyTo(direct);
     // The style's properties follow the run's own, each key once; merged in place.
     if (styleProps)
         for (const Json::Member& member : styleProps->objectRef())

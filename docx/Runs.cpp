@@ -167,6 +167,13 @@ void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destinati
 
 void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
     Json props = Json::emptyObject();
+    // A run without properties of its own is still drawn as complex script when its paragraph
+    // style says so.
+    if (paragraphScript && paragraphScript->complex.complex() && !r.child(io::kWordMainNamespace, "rPr")) {
+        RunProps none;
+        resolveComplexScript(none);
+        props = std::move(none.props);
+    }
     bool hidden = false;
     RunList items;
     const auto readingInstruction = [this] { return fieldState && !fieldState->inResult; };
@@ -219,6 +226,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
         if (local != "rPr") runItems.add(kRunItemRecordBytes);
         if (local == "rPr") {
             RunProps runProps = readRunProperties(*child, true);
+            resolveComplexScript(runProps);
             props = std::move(runProps.props);
             hidden = runProps.hidden;
         } else if (local == "softHyphen") {

@@ -1,6 +1,7 @@
 // Section properties, the header and footer parts that sections reference, and the page border.
 #include "docx/DocxImporter.h"
 
+#include "docx/FlattenedTables.h"
 #include "docx/Messages.h"
 #include "docx/PackageParts.h"
 #include "docx/ShapeValues.h"
@@ -174,8 +175,9 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
         std::vector<Json> blocks;
         if (isWordElement(*child, "tbl")) {
             addWarning(messages::kTablesInHeaderFooter);
-            for (const io::XmlNode* p : findOutsideTextBoxes(*child, io::kWordMainNamespace, "p")) {
-                blocks.push_back(readParagraph(*p).block);
+            for (const CellParagraph& cell : flattenedTableParagraphs(*child)) {
+                blocks.push_back(readParagraph(*cell.paragraph).block);
+                if (cell.fill) keepCellFill(blocks.back(), *cell.fill);
                 for (Json& queued : textBoxParagraphs) blocks.push_back(std::move(queued));
                 textBoxParagraphs.clear();
             }

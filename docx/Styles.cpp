@@ -54,6 +54,8 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
     Json entries = Json::array();
     Json documentChar = Json::emptyObject();
     Json documentPara = Json::emptyObject();
+    ComplexScript documentComplex;
+    std::map<std::string, ComplexScript, std::less<>> ownComplex;
 
     if (root) {
         const std::vector<const io::XmlNode*> styleNodes = styleElements(*root);
@@ -70,8 +72,11 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
             if (isWordElement(*node, "docDefaults")) {
                 for (const io::XmlNode* part : node->elements()) {
                     if (isWordElement(*part, "rPrDefault")) {
-                        if (const io::XmlNode* rPr = part->child(io::kWordMainNamespace, "rPr"))
-                            documentChar = readRunProperties(*rPr, false).props;
+                        if (const io::XmlNode* rPr = part->child(io::kWordMainNamespace, "rPr")) {
+                            RunProps defaults = readRunProperties(*rPr, false);
+                            documentChar = std::move(defaults.props);
+                            documentComplex = defaults.complex;
+                        }
                     } else if (isWordElement(*part, "pPrDefault")) {
                         if (const io::XmlNode* pPr = part->child(io::kWordMainNamespace, "pPr"))
                             documentPara = readParagraphProperties(*pPr).props;
@@ -95,6 +100,7 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
             std::optional<std::string> parent, next;
             Json charProps = Json::emptyObject();
             Json paraProps = Json::emptyObject();
+            ComplexScript complex;
             for (const io::XmlNode* child : node->elements()) {
                 if (child->namespaceUri() != io::kWordMainNamespace) continue;
                 const std::string_view local = child->localName();
@@ -106,12 +112,15 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
                 } else if (local == "next") {
                     next = mapStyleId(child->wordAttr("val"));
                 } else if (local == "rPr") {
-                    charProps = readRunProperties(*child, false).props;
+                    RunProps own = readRunProperties(*child, false);
+                    charProps = std::move(own.props);
+                    complex = own.complex;
                 } else if (local == "pPr") {
                     paraProps = readParagraphProperties(*child).props;
                 }
             }
             if (parent && isWordDefaultStyleId(*parent)) parent.reset();
+            ownComplex.insert_or_assign(id, complex);
             entries.push(Json::object({{"id", id},
                                        {"name", name},
                                        {"type", type},
@@ -177,6 +186,7 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
         entry.set("char", io::mergeJsonObject(entry["char"], documentChar));
         entry.set("para", io::mergeJsonObject(entry["para"], documentPara));
     }
+    resolveStyleScripts(entries, ownComplex, documentComplex);
     return entries;
 }
 

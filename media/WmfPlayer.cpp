@@ -160,6 +160,27 @@ Bounds scanBounds(const RecordBytes& file, std::size_t start)
     return b;
 }
 
+// Whether the records set their own window extent and leave the map mode and the viewport to
+// the reader. Played as MM_TEXT such a window would be ignored, and a picture drawn in it (often
+// upside down, by a negative extent) would miss the placeable bounds entirely; the format's
+// readers map that window onto the bounds instead.
+bool setsOwnWindow(const RecordBytes& file, std::size_t start)
+{
+    bool window = false;
+    std::size_t pos = start;
+    for (std::uint32_t n = 0; n < kMaxRecords && file.size() - pos >= 6; ++n) {
+        const std::uint64_t words = file.u32(pos);
+        const std::uint16_t function = file.u16(pos + 4);
+        if (words < 3 || words * 2 > file.size() - pos || function == 0)
+            break;
+        if (function == 0x0103 || function == 0x020E || function == 0x0412)
+            return false;
+        window = window || function == 0x020C;
+        pos += static_cast<std::size_t>(words * 2);
+    }
+    return window;
+}
+
 } // namespace
 
 bool hasWmfHeader(const std::uint8_t* data, std::size_t size)
@@ -214,6 +235,9 @@ juce::Image renderWmf(const std::uint8_t* data, std::size_t size, MetafileStats&
         canvas.state.windowOrg = {left, top};
         canvas.state.windowExt = {width, height};
         canvas.state.viewportExt = {width96, height96};
+        // Until the records move the window this maps as MM_TEXT does.
+        if (placeable && setsOwnWindow(file, recordsAt))
+            canvas.state.mapMode = kMmAnisotropic;
         WmfPlayer player(&canvas, &stats);
         std::size_t pos = recordsAt;
         while (size - pos >= 6) {

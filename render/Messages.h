@@ -1,8 +1,9 @@
-// What render/ says to the user, in Spanish: the errors of exporting pages. Every text here
-// reaches the user as written (the CLI prints it), and render/tests/MessagesTest.cpp pins
-// each one. A page number or path goes in where a function takes it, unchanged.
+// What render/ says to the user, in Spanish: the errors of exporting pages and the warnings
+// about what the pages cannot show. Every text here reaches the user as written (the CLI prints
+// it), and render/tests/MessagesTest.cpp pins each one. A page number or path goes in where a function takes it, unchanged.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,7 @@ std::string pageDoesNotExist(int number);
 inline constexpr const char* kLayoutTooLarge = "El documento es demasiado grande para componer sus páginas";
 inline constexpr const char* kPdfTooLarge = "El PDF sería demasiado grande para crearlo";
 inline constexpr const char* kPageImageTooLarge = "La imagen de la página sería demasiado grande para crearla";
+// Pictures the pages show blank: metafiles whose playback leaves their box empty.
+std::string blankMetafiles(std::size_t count);
 
 } // namespace nolvar::render::messages

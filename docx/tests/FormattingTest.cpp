@@ -136,6 +136,60 @@ TEST(RunProperties, WarningsAndCharacterStyles) {
     EXPECT_EQ(runProps("<w:rStyle w:val=\"A\"/><w:b w:val=\"0\"/>", styles).props, R"({"bold":false,"color":"#0000FF"})");
 }
 
+// A run drawn as complex script (w:rtl, w:cs) takes w:szCs, w:bCs and w:iCs from the first of
+// its own properties, its character style, its paragraph style and the document defaults that
+// gives them, as a Latin run takes w:sz, w:b and w:i; a value that the Latin one already equals
+// is not repeated on the run.
+TEST(RunProperties, ComplexScriptThroughStylesAndDefaults) {
+    const std::string styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/><w:szCs w:val=\"24\"/></w:rPr></w:rPrDefault>"
+        "</w:docDefaults>"
+        "<w:style w:styleId=\"Normal\"><w:name w:val=\"Normal\"/><w:rPr><w:szCs w:val=\"30\"/></w:rPr></w:style>"
+        "<w:style w:styleId=\"Head\"><w:basedOn w:val=\"Normal\"/>"
+        "<w:rPr><w:b/><w:sz w:val=\"32\"/><w:szCs w:val=\"40\"/><w:bCs w:val=\"0\"/></w:rPr></w:style>"
+        "<w:style w:styleId=\"Same\"><w:basedOn w:val=\"Normal\"/><w:rPr><w:sz w:val=\"30\"/></w:rPr></w:style>"
+        "<w:style w:styleId=\"Arabic\"><w:basedOn w:val=\"Normal\"/><w:rPr><w:rtl/></w:rPr></w:style>"
+        "<w:style w:styleId=\"Alone\"><w:rPr><w:sz w:val=\"28\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"CharCs\"><w:rPr><w:iCs/><w:szCs w:val=\"44\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"CharBoth\"><w:basedOn w:val=\"CharCs\"/>"
+        "<w:rPr><w:sz w:val=\"44\"/></w:rPr></w:style>";
+    struct Case { const char* style; const char* rPr; const char* props; };
+    for (const Case& c : std::vector<Case>{
+             // The paragraph style's complex size (Normal's 15 pt over the defaults' 12 pt).
+             {"Normal", "<w:rtl/>", R"({"size":15})"},
+             {"Normal", "<w:cs/>", R"({"size":15})"},
+             {"Missing", "<w:rtl/>", R"({"size":15})"},
+             // A Latin run keeps the Latin size, and so does one switched back from right to left.
+             {"Normal", "", "null"},
+             {"Normal", "<w:sz w:val=\"40\"/>", R"({"size":20})"},
+             {"Normal", "<w:rtl w:val=\"0\"/>", "null"},
+             // The run's own Latin size does not stand for its complex one; its own complex one wins.
+             {"Normal", "<w:rtl/><w:sz w:val=\"40\"/>", R"({"size":15})"},
+             {"Normal", "<w:rtl/><w:szCs w:val=\"36\"/>", R"({"size":18})"},
+             // Bold and size from the style that gives the complex ones, over its Latin bold.
+             {"Head", "<w:rtl/>", R"({"bold":false,"size":20})"},
+             {"Head", "<w:rtl/><w:bCs/>", R"({"bold":true,"size":20})"},
+             {"Head", "", "null"},
+             // A character style's complex values come before the paragraph style's.
+             {"Normal", "<w:rStyle w:val=\"CharCs\"/><w:rtl/>", R"({"italic":true,"size":22})"},
+             {"Normal", "<w:rStyle w:val=\"CharCs\"/>", "null"},
+             {"Normal", "<w:rStyle w:val=\"CharBoth\"/><w:rtl/>", R"({"size":22,"italic":true})"},
+             {"Normal", "<w:rStyle w:val=\"CharBoth\"/>", R"({"size":22})"},
+             // A paragraph style may mark its runs right to left, those without properties too.
+             {"Arabic", nullptr, R"({"size":15})"},
+             {"Arabic", "<w:rtl w:val=\"0\"/>", "null"},
+             // Equal sizes add nothing; a style of its own chain stands on the document defaults.
+             {"Same", "<w:rtl/>", "null"},
+             {"Alone", "<w:rtl/>", R"({"size":12})"},
+         }) {
+        const std::string run = c.rPr ? "<w:r><w:rPr>" + std::string(c.rPr) + "</w:rPr><w:t>x</w:t></w:r>"
+                                      : "<w:r><w:t>x</w:t></w:r>";
+        ReadBody doc("<w:p><w:pPr><w:pStyle w:val=\"" + std::string(c.style) + "\"/></w:pPr>" + run + "</w:p><w:sectPr/>",
+                     {{"word/styles.xml", stylesXml(styles)}});
+        EXPECT_EQ(doc.runs().at(0)["char"].dump(), c.props) << c.style << " " << (c.rPr ? c.rPr : "(no w:rPr)");
+    }
+}
+
 TEST(Styles, LocalisedIdsAreRemappedEverywhere) {
     const std::string styles =
         "<w:style w:type=\"paragraph\" w:styleId=\"Ttulo1\"><w:name w:val=\"heading 1\"/></w:style>"

@@ -227,6 +227,31 @@ TEST(ImportSections, HeaderContentStaysInItsPart) {
     EXPECT_TRUE(in.idsUnique());
 }
 
+TEST(ImportSections, FlattenedHeaderCellsKeepTheirFill) {
+    // White text on a dark cell stays readable once its table is gone: each paragraph takes the
+    // fill of the innermost filled cell around it, unless it has a shading of its own.
+    const auto cell = [](const std::string& tcPr, const std::string& content) {
+        return "<w:tc><w:tcPr>" + tcPr + "</w:tcPr>" + content + "</w:tc>";
+    };
+    const std::string dark = "<w:shd w:val=\"clear\" w:color=\"auto\" w:fill=\"000066\"/>";
+    const std::string header =
+        "<w:tbl><w:tr>" +
+        cell(dark, paragraph("banner") + "<w:tbl><w:tr>" + cell("", paragraph("anidado")) +
+                       cell("<w:shd w:fill=\"00FF00\"/>", paragraph("verde")) + "</w:tr></w:tbl>" +
+                       "<w:p><w:pPr><w:shd w:fill=\"FF0000\"/></w:pPr><w:r><w:t>propio</w:t></w:r></w:p>") +
+        cell("<w:shd w:fill=\"auto\"/>", paragraph("valor")) + cell("", paragraph("suelto")) +
+        "</w:tr></w:tbl>" + paragraph("fuera");
+    const Imported in = importBody(paragraph("cuerpo") + "<w:sectPr><w:headerReference r:id=\"rH\"/></w:sectPr>",
+                                   headerParts(header));
+    ASSERT_EQ(in.error, "");
+    std::vector<std::string> shadings;
+    for (const Json& block : in.blocksWith("hf"))
+        shadings.push_back(textOf(block) + "|" + block["para"]["shading"].dump());
+    EXPECT_EQ(shadings, (std::vector<std::string>{"banner|\"#000066\"", "anidado|\"#000066\"", "verde|\"#00FF00\"",
+                                                  "propio|\"#FF0000\"", "valor|null", "suelto|null", "fuera|null"}));
+    EXPECT_TRUE(in.hasWarning("Tablas en encabezados o pies aplanadas en p\u00E1rrafos"));
+}
+
 TEST(ImportSections, HeaderBookmarksMarkTheirParagraphs) {
     const std::string mark = "<w:bookmarkStart w:id=\"1\" w:name=\"m\"/><w:bookmarkEnd w:id=\"1\"/>";
     struct Case { std::string header; std::string place; };

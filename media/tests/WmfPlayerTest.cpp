@@ -139,6 +139,49 @@ TEST(WmfPlayer, InitialMappingCoversTheBounds)
     EXPECT_EQ(paintedBounds(render(a)), juce::Rectangle<int>(0, 0, 512, 256));
 }
 
+TEST(WmfPlayer, PlaceableWindowWithoutMapModeMapsOntoTheBounds)
+{
+    // A 1440-unit square box, drawn at 1024 x 1024. The records set a window of their own and no
+    // map mode: the window is mapped onto the box, a negative extent putting its y upwards.
+    struct Case {
+        const char* name;
+        std::vector<Bytes> window;
+        Bytes shape;
+        juce::Rectangle<int> painted;
+    };
+    const Bytes topLeftQuarter = rectangle(-1000, -500, 0, 0);
+    const std::vector<Case> cases = {
+        {"window (-1000, -500) 2000 x 1000", {wmfRecord(0x020B, {-500, -1000}), wmfRecord(0x020C, {1000, 2000})},
+         topLeftQuarter, {0, 0, 512, 512}},
+        {"extent before origin", {wmfRecord(0x020C, {1000, 2000}), wmfRecord(0x020B, {-500, -1000})}, topLeftQuarter,
+         {0, 0, 512, 512}},
+        {"y flipped: window (0, 1440) 1440 x -1440", {wmfRecord(0x020B, {1440, 0}), wmfRecord(0x020C, {-1440, 1440})},
+         rectangle(0, 0, 720, 720), {0, 512, 512, 512}},
+    };
+    for (const Case& c : cases) {
+        WmfFile f = redFill();
+        for (const Bytes& record : c.window)
+            f.add(record);
+        f.add(c.shape);
+        EXPECT_EQ(paintedBounds(render(f)), c.painted) << c.name;
+    }
+
+    // A map mode or a viewport of the file's own keeps the window to the file: under MM_TEXT its
+    // extent counts for nothing, as when the file gives none.
+    const auto painted = [&](std::vector<Bytes> records) {
+        WmfFile f = redFill();
+        f.records.insert(f.records.begin(), records.begin(), records.end());
+        f.add(rectangle(-1000, -500, 0, 0)).add(rectangle(0, 0, 400, 400));
+        return paintedBounds(render(f));
+    };
+    const juce::Rectangle<int> originOnly = painted({wmfRecord(0x020B, {-500, -1000})});
+    EXPECT_FALSE(originOnly.isEmpty());
+    EXPECT_EQ(painted({wmfRecord(0x0103, {1}), wmfRecord(0x020B, {-500, -1000}), wmfRecord(0x020C, {1000, 2000})}),
+              originOnly);
+    EXPECT_EQ(painted({wmfRecord(0x020B, {-500, -1000}), wmfRecord(0x020C, {1000, 2000}), wmfRecord(0x020E, {96, 96})}),
+              originOnly);
+}
+
 TEST(WmfPlayer, RecordLoop)
 {
     struct Case {
