@@ -16,6 +16,7 @@ std::string fileNotFound(std::string_view name);
 std::string cannotOpenFile(std::string_view name, std::string_view reason);
 std::string cannotReadFile(std::string_view name);
 std::string isAFolder(std::string_view name);
+std::string folderNotFound(std::string_view name);
 std::string notARegularFile(std::string_view name);
 std::string fileTooLarge(std::string_view name);
 

@@ -17,6 +17,7 @@ TEST(IoMessages, ExactTexts) {
         {messages::cannotOpenFile("a.txt", "Permission denied"), "No se pudo abrir el archivo: a.txt (Permission denied)"},
         {messages::cannotReadFile("a.txt"), "No se pudo leer el archivo: a.txt"},
         {messages::isAFolder("d"), "Es una carpeta, no un archivo: d"},
+        {messages::folderNotFound("d/"), "No existe la carpeta: d/"},
         {messages::notARegularFile("f"), "No es un archivo normal: f"},
         {messages::fileTooLarge("big"), "El archivo es demasiado grande: big"},
         {std::string(messages::kDocumentTooLarge), "El documento es demasiado grande para abrirlo"},
