@@ -57,6 +57,9 @@ std::string cannotCreateMediaFolder(std::string_view folder, std::string_view re
 std::string targetFolderMissing(std::string_view folder) {
     return joined("El directorio de destino no existe: ", folder);
 }
+std::string fileWriteProtected(std::string_view target) {
+    return joined("No se pudo guardar el archivo (está protegido contra escritura): ", target);
+}
 std::string cannotCreateFile(std::string_view target, int error) {
     return withSystemReason("No se pudo crear el archivo: ", target, error);
 }

@@ -61,6 +61,7 @@ TEST(IoMessages, ExactTexts) {
         {messages::cannotCreateMediaFolder("out/media", "File exists"),
          "No se pudo crear la carpeta de imágenes: out/media (File exists)"},
         {messages::targetFolderMissing("/no/such"), "El directorio de destino no existe: /no/such"},
+        {messages::fileWriteProtected("t"), "No se pudo guardar el archivo (está protegido contra escritura): t"},
         {messages::cannotCreateFile("t", ENOENT), "No se pudo crear el archivo: t (No such file or directory)"},
         {messages::cannotWriteFile("t", ENOSPC), "No se pudo escribir el archivo: t (No space left on device)"},
         {messages::cannotReplaceFile("t", EACCES),
