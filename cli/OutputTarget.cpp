@@ -23,6 +23,15 @@ bool namesOnlyAFolder(std::string_view typedPath)
 // Said as the writers say it when they meet a folder at the target.
 std::string isAFolder(const std::string& shown) { return shown + ": " + io::messages::isAFolder(shown); }
 
+// A path that can only name a folder, refused as the folder it names or as missing.
+std::string namesAFolder(std::string_view typedPath)
+{
+    const std::string shown = validUtf8(typedPath);
+    struct stat info {};
+    if (::stat(std::string(typedPath).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return isAFolder(shown);
+    return shown + ": " + io::messages::folderNotFound(shown);
+}
+
 bool rewritesWhole(OutputFormat format)
 {
     const io::FormatRow* row = io::formatRowAt(static_cast<int>(format));
@@ -40,7 +49,7 @@ core::Result<OutputTarget> resolveOutputTarget(std::string_view typedPath,
         chosen = parseFormatName(*format);
         if (*chosen == OutputFormat::Unknown) return core::fail(messages::unknownFormat(validUtf8(*format)));
     }
-    if (namesOnlyAFolder(typedPath)) return core::fail(isAFolder(validUtf8(typedPath)));
+    if (namesOnlyAFolder(typedPath)) return core::fail(namesAFolder(typedPath));
 
     const std::string extension = pathExtension(typedPath);
     const OutputFormat pathFormat = outputFormatOfExtension(extension);

@@ -4,6 +4,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 
 namespace nolvar::fonts {
@@ -70,7 +71,7 @@ int firstStrong(std::span<const FriBidiCharType> types, std::size_t from, bool i
 // library as what it then is: an embedding or override and its closing mark as characters the
 // algorithm removes, an isolate and its closing mark as neutrals. The levels come out as the
 // algorithm gives them for the original text (the paragraph's direction is taken beforehand,
-// since its search skips isolates). True when anything was changed.
+// since its search skips isolates). `types` is one paragraph. True when anything was changed.
 bool neutraliseOverflow(std::span<FriBidiCharType> types, int paragraphLevel)
 {
     // Every initiator that opens a level raises it by two at most: with no more than half the
@@ -149,14 +150,28 @@ bool neutraliseOverflow(std::span<FriBidiCharType> types, int paragraphLevel)
                 stack.pop_back();
             }
             break;
-        case FRIBIDI_TYPE_BS:
-            stack.resize(1);
-            overflowIsolates = overflowEmbeddings = validIsolates = 0;
-            break;
         default: break;
         }
     }
     return changed;
+}
+
+// The levels of one paragraph (a separator only at its end), as the library gives them once the
+// initiators past the deepest level are taken out of its hands; the paragraph's level, or
+// nothing when the library ran out of memory.
+std::optional<std::uint8_t> resolveParagraph(std::span<FriBidiCharType> types, std::span<const FriBidiBracketType> brackets,
+                                             std::span<FriBidiLevel> levels, bool rightToLeft)
+{
+    const int paragraphLevel = rightToLeft || firstStrong(types, 0, false) == 1 ? 1 : 0;
+    FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
+    // The library's own search for the first strong character does not skip an isolate it was
+    // told is a neutral: the direction found beforehand is given.
+    if (neutraliseOverflow(types, paragraphLevel)) direction = paragraphLevel == 1 ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(types.size()),
+                                            &direction, levels.data())
+        == 0)
+        return std::nullopt;
+    return FRIBIDI_IS_RTL(direction) ? 1 : 0;
 }
 
 } // namespace
@@ -164,30 +179,41 @@ bool neutraliseOverflow(std::span<FriBidiCharType> types, int paragraphLevel)
 ResolvedLevels resolveLevels(std::u32string_view points, bool rightToLeft)
 {
     ResolvedLevels out;
-    const auto n = static_cast<FriBidiStrIndex>(points.size());
     out.levels.assign(points.size(), 0);
-    if (n == 0) return out;
+    if (points.empty()) return out;
     const auto* text = reinterpret_cast<const FriBidiChar*>(points.data());
     // Kept from call to call: a paragraph's levels are resolved once, but a long document has
     // many paragraphs.
     thread_local std::vector<FriBidiCharType> typesScratch;
-    thread_local std::vector<FriBidiBracketType> brackets;
+    thread_local std::vector<FriBidiBracketType> bracketsScratch;
     typesScratch.resize(points.size());
-    brackets.resize(points.size());
+    bracketsScratch.resize(points.size());
     const std::span<FriBidiCharType> types(typesScratch.data(), points.size());
+    const std::span<FriBidiBracketType> brackets(bracketsScratch.data(), points.size());
     static_assert(sizeof(FriBidiLevel) == sizeof(std::uint8_t));
-    auto* levels = reinterpret_cast<FriBidiLevel*>(out.levels.data());
+    const std::span<FriBidiLevel> levels(reinterpret_cast<FriBidiLevel*>(out.levels.data()), points.size());
+    const auto n = static_cast<FriBidiStrIndex>(points.size());
+    // Both are looked up character by character: the whole text at once is the same as piece by piece.
     fribidi_get_bidi_types(text, n, types.data());
-    const int paragraphLevel = rightToLeft || firstStrong(types, 0, false) == 1 ? 1 : 0;
-    const bool neutralised = neutraliseOverflow(types, paragraphLevel);
     fribidi_get_bracket_types(text, n, types.data(), brackets.data());
-    FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
-    if (neutralised) direction = paragraphLevel == 1 ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), n, &direction, levels) == 0) {
-        std::fill(out.levels.begin(), out.levels.end(), 0);
-        return out; // out of memory: drawn left to right
+    // The library resolves one paragraph a call: its walk of the explicit levels stops at a
+    // separator and leaves what follows unset, which with enough controls has crashed it. So each
+    // paragraph, its separator at its end (which takes the paragraph's level), goes on its own,
+    // with the depth guard over the same stretch, and takes its own direction.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (types[i] != FRIBIDI_TYPE_BS && i + 1 < points.size()) continue;
+        const std::size_t size = i + 1 - from;
+        const std::optional<std::uint8_t> level = resolveParagraph(types.subspan(from, size), brackets.subspan(from, size),
+                                                                   levels.subspan(from, size), rightToLeft);
+        if (!level) {
+            std::fill(out.levels.begin(), out.levels.end(), 0);
+            out.paragraph = 0;
+            return out; // out of memory: drawn left to right
+        }
+        if (from == 0) out.paragraph = *level;
+        from = i + 1;
     }
-    out.paragraph = FRIBIDI_IS_RTL(direction) ? 1 : 0;
     return out;
 }
 

@@ -11,15 +11,17 @@
 namespace nolvar::fonts {
 
 struct ResolvedLevels {
-    std::uint8_t paragraph = 0;        // 1 when the first strong character is right to left
+    std::uint8_t paragraph = 0;        // the level of the text's first paragraph
     std::vector<std::uint8_t> levels;  // one per code point
 };
 
-// The paragraph's direction comes from its first strong character outside isolates (left to
-// right when there is none), or is right to left when `rightToLeft` says so; whitespace at the
-// text's end and before tabs takes the paragraph's level. Any depth of embeddings, overrides
-// and isolates is safe: those past the deepest level (125) are taken out of the library's hands
-// first, as the algorithm ignores them.
+// A paragraph separator (U+2029, U+0085, a line feed or carriage return, U+001C to U+001E) ends
+// a paragraph of the algorithm and takes that paragraph's level; the text after it is resolved
+// as a paragraph of its own. A paragraph's direction comes from its first strong character
+// outside isolates (left to right when there is none), or is right to left when `rightToLeft`
+// says so; whitespace at a paragraph's end and before tabs takes its level. Any depth of
+// embeddings, overrides and isolates is safe: those past the deepest level (125) are taken out
+// of the library's hands first, as the algorithm ignores them.
 ResolvedLevels resolveLevels(std::u32string_view points, bool rightToLeft = false);
 
 struct DirectionalRun {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds every fuzz target with clang, libFuzzer and the address and undefined-behaviour
-# sanitizers in build/fuzz, then runs each for a fixed short time on a scratch copy of its seed
-# corpus (fuzz/corpus/<name>/). Any crash, leak, timeout or sanitizer report fails the script.
+# sanitizers in build/fuzz (and bidi_levels once more without the sanitizers, as
+# fuzz_bidi_levels_unsanitized), then runs each for a fixed short time on a scratch copy of its
+# seed corpus (fuzz/corpus/<name>/). Any crash, leak, timeout or sanitizer report fails the script.
 # FUZZ_SECONDS, FUZZ_JOBS and FUZZ_BUILD_DIR override the time per target, the build's jobs and
 # its folder.
 set -euo pipefail
@@ -16,8 +17,10 @@ cmake --build "$build" -j "$jobs" --target fuzz_all
 
 build=$(cd "$build" && pwd)
 status=0
-for src in fuzz/*.cpp; do
-  name=$(basename "$src" .cpp)
+# Runs fuzz_<program> on a scratch copy of fuzz/corpus/<program>/.
+run_one() {
+  local name=$1
+  local work
   work=$(mktemp -d)
   mkdir -p "$work/corpus" "$work/artifacts"
   if [ -d "fuzz/corpus/$name" ]; then
@@ -31,8 +34,13 @@ for src in fuzz/*.cpp; do
     tail -n 60 "$work/log"
     ls "$work/artifacts" | sed "s|^|  reproducer: $work/artifacts/|"
     status=1
-    continue
+    return
   fi
   rm -rf "$work"
+}
+for src in fuzz/*.cpp; do
+  run_one "$(basename "$src" .cpp)"
 done
+# The bidirectional step without the sanitizers, so that a fault inside the system FriBidi crashes.
+run_one bidi_levels_unsanitized
 exit $status

@@ -91,6 +91,20 @@ core::Result<std::string> checkTargetFolder(const std::filesystem::path& path) {
     return std::string();
 }
 
+core::Result<std::string> checkTarget(const std::filesystem::path& given) {
+    const std::filesystem::path path = linkedTarget(given);
+    if (auto folder = checkTargetFolder(path); !folder.ok()) return folder;
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) != 0) return std::string();
+    if (S_ISDIR(existing.st_mode)) return core::fail(messages::isAFolder(pathToUtf8(given)));
+    // The rename asks only for the folder's permission, yet a file its owner made read-only
+    // is not to be replaced by anyone who could not write it (root can, as with cp). The
+    // effective user decides, as it does for opening the file.
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+        return core::fail(messages::fileWriteProtected(pathToUtf8(given)));
+    return std::string();
+}
+
 std::string_view temporaryTargetName(std::string_view name) {
     const std::size_t mark = name.rfind(".tmp-");
     if (mark == std::string_view::npos || mark == 0) return {};
@@ -218,10 +232,9 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& given
     // link stays a link. Messages name the path as given.
     const fs::path path = linkedTarget(given);
     const std::string target = pathToUtf8(given);
-    if (auto folder = checkTargetFolder(path); !folder.ok()) return folder;
+    if (auto checked = checkTarget(given); !checked.ok()) return checked;
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode)) return core::fail(messages::isAFolder(target));
     sweepOnce(path);
 
     const std::uint32_t counter = temporaryCounter.fetch_add(1);

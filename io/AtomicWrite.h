@@ -15,8 +15,9 @@
 namespace nolvar::io {
 
 // Writes `bytes` to `path` atomically. On success the text is empty; on failure it is a
-// Spanish sentence naming the target (or its missing folder, or saying the target is a folder)
-// with the system's reason where it gave one, and an existing target is left untouched. A
+// Spanish sentence naming the target (or its missing folder, or saying the target is a folder or
+// write-protected, see checkTarget) with the system's reason where it gave one, and an existing
+// target is left untouched. A
 // symbolic link at `path` is followed: the file it leads to is replaced in its own folder and
 // the link stays. Before it writes, the temporary files that killed writes of the same target
 // left are removed (see removeStaleTemporaryFiles); an interrupt (SIGINT, SIGTERM, SIGHUP)
@@ -35,6 +36,12 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
 // Fails with the sentence writeFileAtomically gives when the folder that would hold `path`
 // does not exist; lets a save made of several files check before it writes any of them.
 core::Result<std::string> checkTargetFolder(const std::filesystem::path& path);
+
+// Fails, before anything is written, with the sentence writeFileAtomically gives when the write
+// to `path` (after links) is refused: its folder is missing, it is a folder, or it is an existing
+// file that the process's effective user may not write (a read-only file is not replaced, though
+// the rename would need only the folder's permission; root may replace it).
+core::Result<std::string> checkTarget(const std::filesystem::path& path);
 
 // Where a write to `path` lands: the path itself, or the file a chain of symbolic links at it
 // leads to (relative links from the link's own folder), existing or not.

@@ -32,6 +32,7 @@ std::string cannotOpenFile(std::string_view name, std::string_view reason) {
 }
 std::string cannotReadFile(std::string_view name) { return joined("No se pudo leer el archivo: ", name); }
 std::string isAFolder(std::string_view name) { return joined("Es una carpeta, no un archivo: ", name); }
+std::string folderNotFound(std::string_view name) { return joined("No existe la carpeta: ", name); }
 std::string notARegularFile(std::string_view name) { return joined("No es un archivo normal: ", name); }
 std::string fileTooLarge(std::string_view name) { return joined("El archivo es demasiado grande: ", name); }
 
@@ -55,6 +56,9 @@ std::string cannotCreateMediaFolder(std::string_view folder, std::string_view re
 
 std::string targetFolderMissing(std::string_view folder) {
     return joined("El directorio de destino no existe: ", folder);
+}
+std::string fileWriteProtected(std::string_view target) {
+    return joined("No se pudo guardar el archivo (está protegido contra escritura): ", target);
 }
 std::string cannotCreateFile(std::string_view target, int error) {
     return withSystemReason("No se pudo crear el archivo: ", target, error);

@@ -16,6 +16,7 @@ std::string fileNotFound(std::string_view name);
 std::string cannotOpenFile(std::string_view name, std::string_view reason);
 std::string cannotReadFile(std::string_view name);
 std::string isAFolder(std::string_view name);
+std::string folderNotFound(std::string_view name);
 std::string notARegularFile(std::string_view name);
 std::string fileTooLarge(std::string_view name);
 
@@ -78,6 +79,8 @@ std::string cannotCreateMediaFolder(std::string_view folder, std::string_view re
 // --- Writing a file ------------------------------------------------------------------------
 
 std::string targetFolderMissing(std::string_view folder);
+// An existing target the user may not write (its mode, not the folder's, forbids it).
+std::string fileWriteProtected(std::string_view target);
 // The three below take the system's reason (strerror of `error`) in parentheses at the end.
 std::string cannotCreateFile(std::string_view target, int error);
 std::string cannotWriteFile(std::string_view target, int error);

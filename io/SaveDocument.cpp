@@ -29,7 +29,7 @@ core::Result<std::string> save(const model::Document& document, const std::files
         // The pictures go first and the document last, in one rename: when the media step
         // fails, or the command dies part-way, the old document stays whole, never a new
         // document beside old pictures.
-        if (auto folder = checkTargetFolder(path); !folder.ok()) return folder;
+        if (auto target = checkTarget(path); !target.ok()) return target;
         // Pictures whose files would have the same name keep files of their own, and the
         // document written must name those files.
         const std::optional<model::Document> renamed = withDistinctMediaFiles(document);

@@ -55,6 +55,14 @@ void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n
         expectWithinGoal(what, n, smallCost);
         return;
     }
+    // A smaller size quicker than the floor cannot show quadratic growth in time: its figure would
+    // be floored and the ratio read low (0.005 s to 0.32 s as 16). The test is to be enlarged, not
+    // passed. Memory keeps its floor: work held under a ceiling never reaches it, and a peak above
+    // the limit times the floor still fails.
+    if (smallCost.held && smallCost.seconds < kSecondsFloor) {
+        ADD_FAILURE() << what << " at " << n << " took " << smallCost.seconds << " s of CPU, below the " << kSecondsFloor
+                      << " s a ratio of times needs to show quadratic growth: enlarge its smaller size";
+    }
     Cost largeCost = measure(large);
     if (smallCost.held && largeCost.held && !withinLimits(smallCost, largeCost, limits)) {
         smallCost = lower(smallCost, measure(n));

@@ -1,8 +1,9 @@
 // Texts thick with directional controls (embeddings, overrides, isolates and their terminators,
-// nested far past the deepest level the bidirectional algorithm represents) through the built
-// binary: every command that lays them out ends normally within 30 s of CPU and 1 GiB, from a
-// plain text and from a Word run alike. The Release binary is what matters here: the
-// bidirectional library is not instrumented, so a sanitizer build does not show its faults.
+// nested far past the deepest level the bidirectional algorithm represents, before and after a
+// paragraph separator) through the built binary: every command that lays them out ends normally
+// within 30 s of CPU and 1 GiB, from a plain text and from a Word run alike. The Release binary
+// is what matters here: the bidirectional library is not instrumented, so a sanitizer build does
+// not show its faults.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -58,34 +59,49 @@ std::string docxWithRun(const std::string& utf8)
     return zip.finishText();
 }
 
+// Every command that lays the text out, from a plain text file and from a Word run.
+void expectEveryLaidOutCommandEnds(const std::string& name, const std::u16string& text)
+{
+    const std::vector<std::vector<std::string>> commands = {
+        {"info"}, {"stats"}, {"pages"}, {"convert", "out.pdf"}, {"convert", "out.png"}};
+    ScratchFolder dir;
+    const std::string utf8 = core::utf16ToUtf8(text);
+    writeFile(dir.file("doc.txt"), utf8);
+    writeFile(dir.file("doc.docx"), docxWithRun(utf8));
+    for (const std::string input : {"doc.txt", "doc.docx"}) {
+        for (const auto& command : commands) {
+            std::vector<std::string> args{command[0], input};
+            args.insert(args.end(), command.begin() + 1, command.end());
+            const Measured run = runMeasured(dir.path(), args);
+            SCOPED_TRACE(name + ", " + input + ", " + command.back());
+            EXPECT_EQ(run.code, 0) << run.err;
+            expectWithinBounds(run);
+        }
+    }
+}
+
 TEST(DirectionalControlsRun, DeeplyNestedControlsLayOutAndConvert)
 {
-    struct Text {
-        std::string name;
-        std::u16string text;
-    };
     // The crash came from the depth, which 700 controls reach; under the sanitizers the long mixed
     // text need only show that every step stays in bounds, which a tenth of it does.
     const int mixedCount = underSanitizer() ? 10000 : 100000;
-    const Text texts[] = {{"700 controls in turn", inTurn(700)},
-                          {std::to_string(mixedCount) + " mixed controls", mixed(mixedCount)}};
-    const std::vector<std::vector<std::string>> commands = {
-        {"info"}, {"stats"}, {"pages"}, {"convert", "out.pdf"}, {"convert", "out.png"}};
-    for (const Text& t : texts) {
-        ScratchFolder dir;
-        const std::string utf8 = core::utf16ToUtf8(t.text);
-        writeFile(dir.file("doc.txt"), utf8);
-        writeFile(dir.file("doc.docx"), docxWithRun(utf8));
-        for (const std::string input : {"doc.txt", "doc.docx"}) {
-            for (const auto& command : commands) {
-                std::vector<std::string> args{command[0], input};
-                args.insert(args.end(), command.begin() + 1, command.end());
-                const Measured run = runMeasured(dir.path(), args);
-                SCOPED_TRACE(std::string(t.name) + ", " + input + ", " + command.back());
-                EXPECT_EQ(run.code, 0) << run.err;
-                expectWithinBounds(run);
-            }
-        }
+    expectEveryLaidOutCommandEnds("700 controls in turn", inTurn(700));
+    expectEveryLaidOutCommandEnds(std::to_string(mixedCount) + " mixed controls", mixed(mixedCount));
+}
+
+TEST(DirectionalControlsRun, ControlsOnBothSidesOfAParagraphSeparator)
+{
+    // 700 controls in turn, every third before a Hebrew letter, with a separator after the first
+    // 1,240 characters: the controls after it once overflowed inside the library.
+    std::u16string text;
+    for (int i = 0; i < 700; ++i) {
+        text += kControls[i % 12];
+        text += i % 3 == 0 ? u'\u05D0' : u'a';
+    }
+    for (const char16_t separator : {u'\u2029', u'\u0085'}) {
+        std::u16string withSeparator = text;
+        withSeparator.insert(1240, 1, separator);
+        expectEveryLaidOutCommandEnds(separator == u'\u2029' ? "U+2029" : "U+0085", withSeparator);
     }
 }
 

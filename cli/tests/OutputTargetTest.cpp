@@ -88,10 +88,13 @@ TEST(ResolveOutputTarget, Table)
         {"out.json", "Json", "", "out.json", OutputFormat::Json},
         {"caf\xe9.txt", std::nullopt, "", "caf\xe9.txt", OutputFormat::Text},
         // A path that can only name a folder would become a hidden file with the extension added.
-        {"no-such-dir/", "pdf", "no-such-dir/: Es una carpeta, no un archivo: no-such-dir/", "", OutputFormat::Unknown},
-        {"no-such-dir\\", std::nullopt, "no-such-dir\\: Es una carpeta, no un archivo: no-such-dir\\", "",
+        // A missing one is named as missing.
+        {"no-such-dir/", "pdf", "no-such-dir/: No existe la carpeta: no-such-dir/", "", OutputFormat::Unknown},
+        {"no-such-dir\\", std::nullopt, "no-such-dir\\: No existe la carpeta: no-such-dir\\", "",
          OutputFormat::Unknown},
-        {"a/..", "txt", "a/..: Es una carpeta, no un archivo: a/..", "", OutputFormat::Unknown},
+        {"a/..", "txt", "a/..: No existe la carpeta: a/..", "", OutputFormat::Unknown},
+        {"/", "txt", "/: Es una carpeta, no un archivo: /", "", OutputFormat::Unknown},
+        {".", std::nullopt, ".: Es una carpeta, no un archivo: .", "", OutputFormat::Unknown},
         {"..txt", std::nullopt, "", "..txt", OutputFormat::Text},
     };
     for (const TargetCase& c : cases) {

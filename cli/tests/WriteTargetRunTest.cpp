@@ -1,6 +1,6 @@
 // What the built binary does with the target of a write, for every family of writer (document
 // formats, PNG, PDF): a symbolic link is followed, a path that names a folder is named as a
-// folder, the input file is not replaced by a lesser copy of itself, and the temporary files a
+// folder (or as missing), the input file is not replaced by a lesser copy of itself, and the temporary files a
 // killed write left are swept while the user's own files stay.
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
@@ -72,11 +72,22 @@ TEST(WriteTargetRun, PathThatCanOnlyNameAFolderIsRefusedBeforeAnythingIsRead) {
     const auto refused = [](const std::string& shown) {
         return "error: " + shown + ": Es una carpeta, no un archivo: " + shown + "\n";
     };
+    const auto missing = [](const std::string& shown) {
+        return "error: " + shown + ": No existe la carpeta: " + shown + "\n";
+    };
     const std::vector<ExpectedRun> cases = {
         refusedRun({"convert", "in.txt", "docs/", "--format", "pdf"}, refused("docs/")),
         refusedRun({"convert", "in.txt", "docs/"}, refused("docs/")),
         refusedRun({"convert", "in.txt", "docs//", "--format", "png"}, refused("docs//")),
-        refusedRun({"convert", "in.txt", "missing/", "--format", "txt"}, refused("missing/")),
+        // A folder that is not there is named as missing, whatever the command.
+        refusedRun({"convert", "in.txt", "missing/", "--format", "txt"}, missing("missing/")),
+        refusedRun({"convert", "in.txt", "missing/", "--format", "pdf"}, missing("missing/")),
+        refusedRun({"convert", "in.txt", "docs/missing/", "--format", "png"}, missing("docs/missing/")),
+        refusedRun({"convert", "in.txt", "in.txt/", "--format", "txt"}, missing("in.txt/")),
+        refusedRun({"new", "missing/", "--template", "memorando"}, missing("missing/")),
+        refusedRun({"find", "in.txt", "hola", "--replace", "adiós", "--out", "missing/", "--format", "txt"},
+                   missing("missing/")),
+        refusedRun({"convert", "in.txt", "missing/..", "--format", "json"}, missing("missing/..")),
         refusedRun({"convert", "in.txt", ".", "--format", "txt"}, refused(".")),
         refusedRun({"convert", "in.txt", "docs/..", "--format", "json"}, refused("docs/..")),
         // With its extension added, the name is an existing folder's.

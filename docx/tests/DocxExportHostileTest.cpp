@@ -152,17 +152,17 @@ TEST(DocxExportHostile, LinksNamedFromOneBase) {
 }
 
 TEST(DocxExportHostile, ManyCommentsOnOneLongParagraphShareItsText) {
-    // One-word comments over a long paragraph, 3,000 over 2.4 MB and an eighth of that: each
+    // One-word comments over a long paragraph, 3,000 over 9.6 MB and an eighth of that: each
     // slice of the run is a view of its text, so the export grows with the text, not with
     // comments times text.
     const test::ScratchFolder folder;
     test::expectLinearGrowth("comments on one long paragraph", [&folder](std::size_t count) {
-        const std::size_t words = count * 134;
+        const std::size_t words = count * 536;
         std::string text;
         std::string comments;
         for (std::size_t i = 0; i < words; ++i) text += "word5 ";
         for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t start = i * 798; // on a word boundary
+            const std::size_t start = i * 3192; // on a word boundary
             comments += (i ? "," : "") + std::string(R"({"blockId":"p","start":)") + std::to_string(start) +
                         R"(,"end":)" + std::to_string(start + 5) + R"(,"text":"c"})";
         }

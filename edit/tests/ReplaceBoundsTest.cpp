@@ -36,15 +36,15 @@ bool replacesAndReverts(model::Document doc, std::u16string_view find, int expec
     return doc.blocks == replaced;
 }
 
-// The history of 5,000 replacements in a 1,000,000-character line (and of an eighth of them in
+// The history of 5,000 replacements in a 4,000,000-character line (and of an eighth of them in
 // an eighth of it) holds what each edit changed, not the region: memory grows with the line,
 // not with matches times line.
 TEST(ReplaceBounds, OneMillionCharacterLine)
 {
     SKIP_UNLESS_OPTIMISED();
-    test::expectLinearGrowth("a replacement every 200 characters of a line", [](std::size_t matches) {
-        std::u16string line(matches * 200, u'b');
-        for (std::size_t i = 0; i < matches; ++i) line[i * 200] = u'a';
+    test::expectLinearGrowth("a replacement every 800 characters of a line", [](std::size_t matches) {
+        std::u16string line(matches * 800, u'b');
+        for (std::size_t i = 0; i < matches; ++i) line[i * 800] = u'a';
         return replacesAndReverts(docOf({para("b1", line)}), u"a", static_cast<int>(matches));
     }, 625);
 }

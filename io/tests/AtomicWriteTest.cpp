@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -116,7 +117,10 @@ mode_t modeOf(const std::filesystem::path& path) {
 
 TEST(AtomicWrite, ReplacementKeepsTheModeOfTheFileItReplaces) {
     const mode_t previousMask = ::umask(022);
-    for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0755}, mode_t{0444}}) {
+    // A read-only file only root may replace (cli/tests/WriteProtectedRunTest.cpp).
+    std::vector<mode_t> modes = {0600, 0640, 0755};
+    if (::geteuid() == 0) modes.push_back(0444);
+    for (const mode_t mode : modes) {
         SCOPED_TRACE(mode);
         ScratchFolder folder;
         const auto target = folder / "private.txt";

@@ -178,9 +178,14 @@ TEST(Ceilings, ZipBombStopsAtTheCeiling) {
     // A 1 GiB bomb of about 1 MiB whose directory claims 100 bytes: each read gives up as soon
     // as the content passes the caller's ceiling, whatever the recorded size said.
     ASSERT_LT(buildZip({{"bomb.bin", zeroBomb(1024), 8, {}, 100u, {}}}).size(), static_cast<std::size_t>(2 * kMiB));
-    expectCostFlatInBombSize("bomb read with a 1 MiB ceiling", 128, [](const ByteList& bomb) {
-        const auto reader = ZipReader::open(buildZip({{"bomb.bin", bomb, 8, {}, 100u, {}}}));
-        return reader && reader->entrySize("bomb.bin") == 100 && !reader->readBytes("bomb.bin", kMiB);
+    // Read sixteen times: a single read of the smaller bomb is too quick to measure.
+    expectCostFlatInBombSize("bomb read with a 1 MiB ceiling, sixteen times", 128, [](const ByteList& bomb) {
+        const ByteList zip = buildZip({{"bomb.bin", bomb, 8, {}, 100u, {}}});
+        for (int read = 0; read < 16; ++read) {
+            const auto reader = ZipReader::open(zip);
+            if (!reader || reader->entrySize("bomb.bin") != 100 || reader->readBytes("bomb.bin", kMiB)) return false;
+        }
+        return true;
     });
     expectCostFlatInBombSize("bomb read with the 64 MiB media ceiling", 128, [](const ByteList& bomb) {
         const auto reader = ZipReader::open(buildZip({{"bomb.bin", bomb, 8, {}, 100u, {}}}));

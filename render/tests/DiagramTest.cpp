@@ -169,7 +169,7 @@ TEST_F(DiagramTest, LongWordsWrapInLinearTime)
     spec.sizePx = 12;
     expectLinearGrowth("a long word wrapped", [&](std::size_t letters) {
         return costInChild([&] { return p.renderer.wrapShapeText(std::u16string(letters, u'a'), spec, 44).size() > letters / 10; });
-    }, 40000);
+    }, 160000);
 }
 
 TEST_F(DiagramTest, ShadowsBlurWithinTheirBudgets)
