@@ -119,6 +119,24 @@ struct Bounds {
     double unitsPerInch = 96;
 };
 
+// Walks the records from `start` up to the first malformed one or the end record, handing each
+// record's function and bytes to `visit` until it answers false. The scans before playing read
+// only a few leading records, so they stop early; the player keeps its own loop.
+template <typename Visit>
+void walkRecords(const RecordBytes& file, std::size_t start, Visit&& visit)
+{
+    std::size_t pos = start;
+    for (std::uint32_t n = 0; n < kMaxRecords && file.size() - pos >= 6; ++n) {
+        const std::uint64_t words = file.u32(pos);
+        const std::uint16_t function = file.u16(pos + 4);
+        if (words < 3 || words * 2 > file.size() - pos || function == 0)
+            return;
+        if (!visit(function, RecordBytes(file.data() + pos, static_cast<std::size_t>(words * 2))))
+            return;
+        pos += static_cast<std::size_t>(words * 2);
+    }
+}
+
 // Without a placeable header the picture's extent comes from the first SETMAPMODE and
 // SETWINDOWEXT, and the origin from the SETWINDOWORG records met before both were seen.
 Bounds scanBounds(const RecordBytes& file, std::size_t start)
@@ -126,13 +144,7 @@ Bounds scanBounds(const RecordBytes& file, std::size_t start)
     std::int32_t mapMode = 1;
     double extX = 96, extY = 96, orgX = 0, orgY = 0;
     bool haveMode = false, haveExt = false;
-    std::size_t pos = start;
-    for (std::uint32_t n = 0; n < kMaxRecords && file.size() - pos >= 6; ++n) {
-        const std::uint64_t words = file.u32(pos);
-        const std::uint16_t function = file.u16(pos + 4);
-        if (words < 3 || words * 2 > file.size() - pos || function == 0)
-            break;
-        const RecordBytes r(file.data() + pos, static_cast<std::size_t>(words * 2));
+    walkRecords(file, start, [&](std::uint16_t function, const RecordBytes& r) {
         if (function == 0x0103 && !haveMode) {
             mapMode = r.u16(6);
             haveMode = true;
@@ -144,10 +156,8 @@ Bounds scanBounds(const RecordBytes& file, std::size_t start)
             orgX = xAt(r, 6);
             orgY = yAt(r, 6);
         }
-        if (haveMode && haveExt)
-            break;
-        pos += static_cast<std::size_t>(words * 2);
-    }
+        return !(haveMode && haveExt);
+    });
     Bounds b{orgX, orgY, orgX + extX, orgY + extY, 96};
     switch (mapMode) {
     case kMmLoMetric: b.unitsPerInch = 254; break;
@@ -166,19 +176,16 @@ Bounds scanBounds(const RecordBytes& file, std::size_t start)
 // readers map that window onto the bounds instead.
 bool setsOwnWindow(const RecordBytes& file, std::size_t start)
 {
-    bool window = false;
-    std::size_t pos = start;
-    for (std::uint32_t n = 0; n < kMaxRecords && file.size() - pos >= 6; ++n) {
-        const std::uint64_t words = file.u32(pos);
-        const std::uint16_t function = file.u16(pos + 4);
-        if (words < 3 || words * 2 > file.size() - pos || function == 0)
-            break;
-        if (function == 0x0103 || function == 0x020E || function == 0x0412)
+    bool window = false, leftToReader = true;
+    walkRecords(file, start, [&](std::uint16_t function, const RecordBytes&) {
+        if (function == 0x0103 || function == 0x020E || function == 0x0412) {
+            leftToReader = false;
             return false;
+        }
         window = window || function == 0x020C;
-        pos += static_cast<std::size_t>(words * 2);
-    }
-    return window;
+        return true;
+    });
+    return window && leftToReader;
 }
 
 } // namespace
