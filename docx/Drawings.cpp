@@ -186,16 +186,19 @@ std::optional<std::string> DocxImporter::loadImage(const std::string& rid) {
         return std::nullopt;
     }
     const std::string path = resolveTargetPath(currentPart, relationship->second.target);
-    if (const auto known = imageKeyByTarget.find(path); known != imageKeyByTarget.end()) return known->second;
+    // Known by the entry a target finds, not by its spelling: targets that differ in case may
+    // find one entry, and a picture's entry is read once (its stretch of the file is given back).
+    const std::string entry = zip->storedName(path).value_or(path);
+    if (const auto known = imageKeyByTarget.find(entry); known != imageKeyByTarget.end()) return known->second;
     // A part that failed once fails again: it is not inflated a second time.
-    if (failedImageTargets.contains(path)) return std::nullopt;
+    if (failedImageTargets.contains(entry)) return std::nullopt;
     if (imageKeyByTarget.size() >= kMaxImageParts) {
         addWarning(messages::onlyFirstImages(kMaxImageParts));
         return std::nullopt;
     }
     const auto fail = [&](std::string_view warning) -> std::optional<std::string> {
         if (!warning.empty()) addWarning(warning);
-        failedImageTargets.insert(path);
+        failedImageTargets.insert(entry);
         return std::nullopt;
     };
     const std::optional<std::int64_t> size = zip->entrySize(path);
@@ -205,7 +208,7 @@ std::optional<std::string> DocxImporter::loadImage(const std::string& rid) {
     if (static_cast<std::uint64_t>(*size) > left)
         return fail(messages::kImagesOverBudget);
     const std::uint64_t ceiling = std::min(kMaxImagePartBytes, left);
-    std::optional<std::vector<std::uint8_t>> bytes = zip->readBytes(path, ceiling);
+    std::optional<std::vector<std::uint8_t>> bytes = zip->takeBytes(path, ceiling);
     // What was inflated counts, read or not; a failed read may have inflated up to its ceiling.
     imageBytesRead += bytes ? std::max<std::uint64_t>(bytes->size(), static_cast<std::uint64_t>(*size)) : ceiling;
     // The part is there but inflates past what its header said and past the ceiling.
@@ -238,7 +241,7 @@ std::optional<std::string> DocxImporter::loadImage(const std::string& rid) {
                                       {"mime", info->mime}}));
         mediaBytes.emplace(name, io::makeMediaBytes(std::move(*bytes)));
     }
-    imageKeyByTarget.emplace(path, name);
+    imageKeyByTarget.emplace(entry, name);
     return name;
 }
 

@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes opened as a ZIP archive must give a reader or none, and every
 // entry of a reader must list, size and read (within a ceiling) without a crash, a hang or a
-// read beyond the archive.
+// read beyond the archive. A copy given back entry by entry must give each entry once, as the
+// archive holds it, and never again.
 #include "io/ZipReader.h"
 
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <new>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 // Small enough that an entry inflating without end is cut off quickly.
@@ -32,6 +34,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         (void) zip->readText("document.json", kCeiling);
         (void) zip->contains("[Content_Types].xml");
+
+        // libFuzzer's buffer is never given back: only a copy of it is.
+        std::vector<std::uint8_t> file(data, data + size);
+        const nolvar::io::GivableFile givable(file);
+        const auto given = ZipReader::view(std::span<const std::uint8_t>(file));
+        if (!given) std::abort();
+        reads = 0;
+        for (const std::string& name : given->entryNames()) {
+            if (++reads > 16) break;
+            const auto expected = zip->readBytes(name, kCeiling);
+            const auto taken = given->takeBytes(name, kCeiling);
+            // An entry may come back empty-handed when another taken before it shared its bytes.
+            if (taken && taken != expected) std::abort();
+            if (taken && !taken->empty() && given->readBytes(name, kCeiling)) std::abort();
+        }
     } catch (const std::bad_alloc&) {
         // Running out of memory is reported to the user, not a reader fault.
     }

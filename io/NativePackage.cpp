@@ -11,6 +11,7 @@
 #include "model/DocumentJson.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <optional>
 
@@ -29,25 +30,42 @@ bool hasBytes(const model::MediaItem& item) {
 // entries at one deflate stream, would otherwise inflate to any size. A package this program
 // writes stores its media uncompressed, so its media never need more than the file's own
 // ceiling. A read that fails is charged its whole ceiling, the most it may have inflated.
+// An entry is read once (its stretch of the file is given back) and shared by every key that
+// names it, each charged as if it had been read again.
 class MediaBudget {
 public:
-    std::optional<std::vector<std::uint8_t>> read(const ZipReader& zip, const std::string& name) {
+    std::optional<model::MediaBytes> read(const ZipReader& zip, const std::string& name) {
         const auto recorded = zip.entrySize(name);
-        if (!recorded || static_cast<std::uint64_t>(*recorded) > maxMediaBytes)
-            return zip.readBytes(name, maxMediaBytes); // refused or missing, nothing inflated
+        if (!recorded || static_cast<std::uint64_t>(*recorded) > maxMediaBytes) {
+            // Refused or missing, nothing inflated.
+            auto bytes = zip.readBytes(name, maxMediaBytes);
+            if (!bytes) return std::nullopt;
+            return makeMediaBytes(std::move(*bytes));
+        }
         const std::uint64_t ceiling = std::min(maxMediaBytes, left_);
-        auto bytes = zip.readBytes(name, ceiling);
+        const std::string entry = zip.storedName(name).value_or(name);
+        if (const auto known = taken_.find(entry); known != taken_.end()) {
+            const bool fits = static_cast<std::uint64_t>(*recorded) <= ceiling && known->second->size() <= ceiling;
+            left_ -= fits ? known->second->size() : ceiling;
+            if (!fits) return std::nullopt;
+            return known->second;
+        }
+        auto bytes = zip.takeBytes(name, ceiling);
         left_ -= bytes ? bytes->size() : ceiling;
-        return bytes;
+        if (!bytes) return std::nullopt;
+        model::MediaBytes shared = makeMediaBytes(std::move(*bytes));
+        taken_.emplace(entry, shared);
+        return shared;
     }
 
 private:
     std::uint64_t left_ = maxDocumentBytes;
+    std::map<std::string, model::MediaBytes> taken_;
 };
 
 // The first of the two names that yields bytes wins, even with empty bytes.
-std::optional<std::vector<std::uint8_t>> readListedMedia(const ZipReader& zip, MediaBudget& budget,
-                                                         const std::string& key, const model::MediaItem& item) {
+std::optional<model::MediaBytes> readListedMedia(const ZipReader& zip, MediaBudget& budget, const std::string& key,
+                                                 const model::MediaItem& item) {
     if (auto bytes = budget.read(zip, std::string(mediaPrefix) + key)) return bytes;
     return budget.read(zip, std::string(mediaPrefix) + baseName(item.file));
 }
@@ -143,8 +161,8 @@ core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {
     MediaBudget budget;
     for (auto& [key, item] : document.media) {
         auto found = readListedMedia(*zip, budget, key, item);
-        if (found && !found->empty()) {
-            item.bytes = makeMediaBytes(std::move(*found));
+        if (found && !(*found)->empty()) {
+            item.bytes = std::move(*found);
         } else if (loaded.warnings.empty()) {
             loaded.warnings.emplace_back(messages::kImagesMissingInPackage);
         }
@@ -155,8 +173,8 @@ core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {
         const std::string rest = entry.substr(mediaPrefix.size());
         if (!isSafeMediaName(rest) || document.media.contains(rest)) continue;
         auto found = budget.read(*zip, entry);
-        if (!found || found->empty() || !sniffImage(*found)) continue;
-        attachMedia(document, rest, makeMediaBytes(std::move(*found)));
+        if (!found || (*found)->empty() || !sniffImage(**found)) continue;
+        attachMedia(document, rest, std::move(*found));
     }
 
     return loaded;

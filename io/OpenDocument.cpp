@@ -91,9 +91,14 @@ core::Result<LoadedDocument> openDocument(const std::filesystem::path& path) {
 
     auto read = readFileBytes(path, maxDocumentBytes);
     if (!read.ok()) return core::fail(read.error());
-    const Bytes& bytes = read.value();
+    Bytes& bytes = read.value();
 
-    if (bytes.size() >= 4 && startsWithPk(bytes)) return openDocumentBytes(bytes, fileName);
+    if (bytes.size() >= 4 && startsWithPk(bytes)) {
+        // The file is ours and read once: each picture's stretch of it is given back as the
+        // picture is copied out, so a package of pictures is not held twice.
+        const GivableFile givable(bytes);
+        return openDocumentBytes(bytes, fileName);
+    }
     if (looksLikeJson(bytes) && !foreignFileMessage(bytes)) {
         // The web JSON reader reads the file again from its path, with its media folder.
         read = Bytes();

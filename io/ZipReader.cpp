@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <unordered_map>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "io/TextHelpers.h"
 
@@ -245,10 +250,55 @@ private:
 
 } // namespace
 
+// The stretches of a GivableFile already given back, as [begin, end) offsets into it. They never
+// overlap: an entry that reaches into one is not read, so it is never given back.
+struct GivenBackStretches {
+    std::uint8_t* base = nullptr;
+    std::size_t size = 0;
+    std::map<std::uint64_t, std::uint64_t> ends; // begin -> end
+
+    bool overlaps(std::uint64_t begin, std::uint64_t end) const {
+        if (begin >= end) return false;
+        auto after = ends.lower_bound(end);
+        if (after == ends.begin()) return false;
+        return std::prev(after)->second > begin;
+    }
+
+    // Only the pages wholly inside the stretch go: its first and last pages may hold bytes of
+    // the neighbouring entries or headers. The whole stretch counts as given back all the same.
+    void giveBack(std::uint64_t begin, std::uint64_t end) {
+        if (begin >= end) return;
+        ends.emplace(begin, end);
+        const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+        const auto address = reinterpret_cast<std::uintptr_t>(base);
+        const std::uint64_t first = (address + begin + page - 1) / page * page;
+        const std::uint64_t last = (address + end) / page * page;
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), static_cast<std::size_t>(last - first), MADV_DONTNEED);
+    }
+};
+
+namespace {
+
+thread_local std::shared_ptr<GivenBackStretches> currentGivableFile;
+
+} // namespace
+
+GivableFile::GivableFile(std::span<std::uint8_t> bytes) : stretches_(std::make_shared<GivenBackStretches>()) {
+    stretches_->base = bytes.data();
+    stretches_->size = bytes.size();
+    currentGivableFile = stretches_;
+}
+
+GivableFile::~GivableFile() {
+    if (currentGivableFile == stretches_) currentGivableFile.reset();
+}
+
 struct ZipReader::Impl {
     std::vector<std::uint8_t> owned; // the copy `open` makes; empty for a `view`
     std::span<const std::uint8_t> data;
     std::vector<Entry> entries;
+    std::shared_ptr<GivenBackStretches> givable; // set only for a view over a GivableFile
 
     // Name -> first entry index, exact and ASCII-folded, built once: a package of many entries
     // is otherwise scanned twice per lookup.
@@ -288,7 +338,10 @@ std::unique_ptr<ZipReader> ZipReader::open(std::string_view bytes) {
 
 std::unique_ptr<ZipReader> ZipReader::view(std::span<const std::uint8_t> bytes) {
     if (!hasEndRecordInReach(bytes)) return nullptr;
-    return over(std::make_unique<Impl>(), bytes);
+    auto impl = std::make_unique<Impl>();
+    if (currentGivableFile && currentGivableFile->base == bytes.data() && currentGivableFile->size == bytes.size())
+        impl->givable = currentGivableFile;
+    return over(std::move(impl), bytes);
 }
 
 std::unique_ptr<ZipReader> ZipReader::over(std::unique_ptr<Impl> impl, std::span<const std::uint8_t> bytes) {
@@ -317,7 +370,24 @@ std::vector<std::string> ZipReader::entryNames() const {
     return names;
 }
 
+std::optional<std::string> ZipReader::storedName(std::string_view name) const {
+    const Entry* entry = impl_->find(name);
+    if (entry == nullptr) return std::nullopt;
+    return entry->name;
+}
+
 namespace {
+
+// The entry, unless its local header or its stored data reach into a stretch given back.
+const Entry* unreleased(const Entry* entry, std::span<const std::uint8_t> archive,
+                        const GivenBackStretches* givenBack) {
+    if (entry == nullptr || givenBack == nullptr || givenBack->ends.empty()) return entry;
+    if (givenBack->overlaps(entry->headerOffset, entry->headerOffset + kLocalHeaderSize)) return nullptr;
+    const std::span<const std::uint8_t> stored = entryData(archive, *entry);
+    if (stored.empty()) return entry;
+    const auto begin = static_cast<std::uint64_t>(stored.data() - archive.data());
+    return givenBack->overlaps(begin, begin + stored.size()) ? nullptr : entry;
+}
 
 // An entry's bytes as `Bytes` (a byte vector or a string), inflated straight into it.
 template <typename Bytes>
@@ -350,13 +420,29 @@ std::optional<Bytes> readEntry(std::span<const std::uint8_t> archive, const Entr
 
 std::optional<std::vector<std::uint8_t>> ZipReader::readBytes(std::string_view name,
                                                               std::uint64_t ceiling) const {
-    return readEntry<std::vector<std::uint8_t>>(impl_->data, impl_->find(name), ceiling);
+    const Entry* entry = unreleased(impl_->find(name), impl_->data, impl_->givable.get());
+    return readEntry<std::vector<std::uint8_t>>(impl_->data, entry, ceiling);
+}
+
+std::optional<std::vector<std::uint8_t>> ZipReader::takeBytes(std::string_view name,
+                                                              std::uint64_t ceiling) const {
+    const Entry* entry = unreleased(impl_->find(name), impl_->data, impl_->givable.get());
+    auto bytes = readEntry<std::vector<std::uint8_t>>(impl_->data, entry, ceiling);
+    if (bytes && impl_->givable) {
+        const std::span<const std::uint8_t> stored = entryData(impl_->data, *entry);
+        if (!stored.empty()) {
+            const auto begin = static_cast<std::uint64_t>(stored.data() - impl_->data.data());
+            impl_->givable->giveBack(begin, begin + stored.size());
+        }
+    }
+    return bytes;
 }
 
 // Read as text directly: the parts of a document are its largest entries after the pictures,
 // and a copy would briefly hold each twice.
 std::optional<std::string> ZipReader::readText(std::string_view name, std::uint64_t ceiling) const {
-    return readEntry<std::string>(impl_->data, impl_->find(name), ceiling);
+    const Entry* entry = unreleased(impl_->find(name), impl_->data, impl_->givable.get());
+    return readEntry<std::string>(impl_->data, entry, ceiling);
 }
 
 } // namespace nolvar::io

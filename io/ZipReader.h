@@ -14,6 +14,24 @@
 
 namespace nolvar::io {
 
+struct GivenBackStretches;
+
+// While alive, marks `bytes` as a whole file whose owner needs each entry of it only once: a
+// view made over exactly these bytes gives back to the system, through takeBytes, the pages an
+// entry's stored data occupied once the entry is in its own bytes. Only the owner of the file's
+// buffer makes one (it is zeroed page by page); bytes it does not own are never given back.
+// Views made while it lives must not outlive it. One per thread at a time.
+class GivableFile {
+public:
+    explicit GivableFile(std::span<std::uint8_t> bytes);
+    ~GivableFile();
+    GivableFile(const GivableFile&) = delete;
+    GivableFile& operator=(const GivableFile&) = delete;
+
+private:
+    std::shared_ptr<GivenBackStretches> stretches_;
+};
+
 class ZipReader {
 public:
     // A reader over a copy of `bytes`, or null when the bytes are too short to be an archive or
@@ -46,6 +64,16 @@ public:
     // gives what was read so far.
     std::optional<std::vector<std::uint8_t>> readBytes(std::string_view name,
                                                        std::uint64_t ceiling) const;
+
+    // readBytes for an entry read once: over a GivableFile, the pages wholly inside the entry's
+    // stored data are given back once it is read. From then on every read that reaches into
+    // that stretch (the same entry, or another whose data overlaps it) has none, rather than
+    // the zeros the pages now hold.
+    std::optional<std::vector<std::uint8_t>> takeBytes(std::string_view name, std::uint64_t ceiling) const;
+
+    // The stored name a lookup of `name` finds (names that differ in case may find one entry);
+    // none when the entry is missing.
+    std::optional<std::string> storedName(std::string_view name) const;
 
     // readBytes as a byte string, unchanged (no decoding, no validation).
     std::optional<std::string> readText(std::string_view name, std::uint64_t ceiling) const;

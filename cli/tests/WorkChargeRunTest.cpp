@@ -86,9 +86,10 @@ std::string paddedJpeg(std::size_t size, int seed) {
     return padded + plain.substr(2);
 }
 
-// A native package whose one paragraph cites each picture `citations` times.
+// A native package whose one paragraph cites each picture `citations` times; its pictures are
+// deflated at `level` (0 stores them).
 std::string albumPackage(const std::vector<std::pair<std::string, std::string>>& pictures, int citations,
-                         int twips) {
+                         int twips, int level = 1) {
     std::string runs;
     for (int c = 0; c < citations; ++c)
         for (const auto& [name, bytes] : pictures)
@@ -97,7 +98,7 @@ std::string albumPackage(const std::vector<std::pair<std::string, std::string>>&
     ZipBuilder zip;
     zip.text("mimetype", "application/x-nolvar", 0);
     zip.text("document.json", R"({"version": 1, "body": [{"t": "p", "id": "b1", "runs": [)" + runs + "]}]}");
-    for (const auto& [name, bytes] : pictures) zip.text("media/" + name, bytes, 1);
+    for (const auto& [name, bytes] : pictures) zip.text("media/" + name, bytes, level);
     return zip.finishText();
 }
 
@@ -189,6 +190,96 @@ TEST(WorkChargeRun, APhotographPassedIntoAPdfIsNotDecoded) {
     EXPECT_NE(written.find("/Width 4000 /Height 3000"), std::string::npos);
     EXPECT_NE(written.find("/DCTDecode"), std::string::npos);
     EXPECT_LT(chargedAtMost(run), 16u << 20);
+}
+
+// A Word document whose paragraph i shows the picture at "media/" + targets[i] (beside
+// word/document.xml), and whose entries word/media/<entries[j]> hold picture(j), stored, each
+// made as it is written.
+std::string wordPictures(const std::vector<std::string>& targets, const std::vector<std::string>& entries,
+                         const std::function<std::string(int)>& picture) {
+    const std::string drawing = R"(xmlns:wp="http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing" )"
+                                R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+                                R"(xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture" )"
+                                R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )";
+    std::string body;
+    std::string rels;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const std::string id = "rId" + std::to_string(i + 10);
+        body += R"(<w:p><w:r><w:drawing><wp:inline><wp:extent cx="1828800" cy="1828800"/><a:graphic><a:graphicData>)"
+                R"(<pic:pic><a:blip r:embed=")" + id + R"("/></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>)";
+        rels += R"(<Relationship Id=")" + id +
+                R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/)" + targets[i] +
+                R"("/>)";
+    }
+    ZipBuilder zip;
+    zip.text("[Content_Types].xml",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+             R"(<Default Extension="jpg" ContentType="image/jpeg"/><Override PartName="/word/document.xml" )"
+             R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)");
+    zip.text("_rels/.rels",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+             R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+             R"(Target="word/document.xml"/></Relationships>)");
+    zip.text("word/document.xml", R"(<?xml version="1.0" encoding="UTF-8"?><w:document )" + drawing +
+                                      R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" + body +
+                                      "</w:body></w:document>");
+    zip.text("word/_rels/document.xml.rels",
+             R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)" +
+                 rels + "</Relationships>");
+    for (std::size_t j = 0; j < entries.size(); ++j)
+        zip.text("word/media/" + entries[j], picture(static_cast<int>(j)), 0);
+    return zip.finishText();
+}
+
+// A Word document of `count` padded JPEGs of about `size` bytes, one a paragraph.
+std::string wordAlbum(int count, std::size_t size) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back("p" + std::to_string(i) + ".jpg");
+    return wordPictures(names, names, [size](int i) { return paddedJpeg(size, i + 1); });
+}
+
+// A picture is read from its package once, however many targets (in any case) name it.
+TEST(WorkChargeRun, APictureNamedByTargetsOfEveryCaseIsReadOnce) {
+    ScratchFolder folder;
+    writeFile(folder / "fotos.docx", wordPictures({"foto.jpg", "FOTO.JPG", "foto.jpg", "Foto.Jpg"}, {"foto.jpg"},
+                                                  [](int) { return paddedJpeg(300000, 1); }));
+    const Measured info = runMeasured(folder.path(), {"info", "fotos.docx"});
+    EXPECT_EQ(info.code, 0) << info.err;
+    EXPECT_NE(info.out.find("images:      4"), std::string::npos) << info.out;
+    EXPECT_EQ(info.out.find("Imagen ausente"), std::string::npos) << info.out;
+    const Measured pdf = runMeasured(folder.path(), {"convert", "fotos.docx", "fotos.pdf"});
+    EXPECT_EQ(pdf.code, 0) << pdf.err;
+}
+
+// An album of a hundred photographs just under the 512 MiB file ceiling is opened and written
+// holding its pictures once, not beside the whole file it was read from: well under 1 GiB,
+// with room to spare for what the command itself needs.
+TEST(WorkChargeRun, AnAlbumNearTheFileCeilingHoldsItsPicturesOnce) {
+    if (underSanitizer()) GTEST_SKIP() << "peaks under the sanitizers are not the product's";
+    constexpr long kHighestPeakKiB = 920 * 1024;
+    constexpr std::size_t kPictureBytes = 5360000;
+    ScratchFolder folder;
+    const auto check = [&](const std::string& input, const std::vector<std::string>& args) {
+        SCOPED_TRACE(input + ": " + args.front());
+        EXPECT_LE(std::filesystem::file_size(folder / input), 536870912u);
+        EXPECT_GT(std::filesystem::file_size(folder / input), 500000000u);
+        const Measured run = runMeasured(folder.path(), args);
+        expectWithinBounds(run);
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_LE(run.peakKiB, kHighestPeakKiB) << "peak " << run.peakKiB / 1024 << " MiB";
+        return run;
+    };
+    writeFile(folder / "album.docx", wordAlbum(100, kPictureBytes));
+    EXPECT_NE(check("album.docx", {"info", "album.docx"}).out.find("images:      100"), std::string::npos);
+    check("album.docx", {"convert", "album.docx", "album.pdf"});
+    EXPECT_GT(std::filesystem::file_size(folder / "album.pdf"), 500000000u);
+    std::filesystem::remove(folder / "album.docx");
+    std::filesystem::remove(folder / "album.pdf");
+
+    writeFile(folder / "album.nolvar", albumPackage(paddedJpegs(100, kPictureBytes), 1, 2880, 0));
+    check("album.nolvar", {"convert", "album.nolvar", "album.pdf"});
+    EXPECT_GT(std::filesystem::file_size(folder / "album.pdf"), 500000000u);
 }
 
 // Documents that fit in the budget are written: the refusals came from charges several times
