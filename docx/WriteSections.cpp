@@ -135,10 +135,12 @@ void DocxWriter::writeHeadersFooters() {
         currentRels = &part.rels;
         inMainDocument = false;
         const std::string root = kind == "footer" ? "w:ftr" : "w:hdr";
+        // Named, since the fuzz build's clang cannot capture a structured binding in a lambda.
+        const std::vector<const model::Block*>& blocks = groupBlocks;
         fillPart(part, [&](PartPieces& out) {
             out.append(xmlDeclaration);
             out.append("<" + root + rootNamespaces() + ">");
-            for (const model::Block* block : groupBlocks) out.append(writeParagraph(*block, ""));
+            for (const model::Block* block : blocks) out.append(writeParagraph(*block, ""));
             out.append("</" + root + ">");
         });
         parts.push_back(std::move(part));
