@@ -23,7 +23,7 @@ core::Result<io::LoadedDocument> loadForCli(std::string_view typedPath)
     if (!loaded.ok()) return core::fail(validUtf8(typedPath) + ": " + loaded.error());
     // The records stay for the whole command: they are the first share of its work budget.
     try {
-        core::chargeWork(model::documentRecordBytes(loaded.value().document));
+        core::chargeHeldWork(model::documentRecordBytes(loaded.value().document));
     } catch (const core::WorkBudgetExceeded& refused) {
         return core::fail(validUtf8(typedPath) + ": " + refused.what());
     }

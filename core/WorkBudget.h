@@ -17,6 +17,12 @@
 // walk of the heap. The tally is process-wide and counts only inside a `WorkScope`, which gives
 // one command a fresh tally: code run outside any command (tests, fuzzers, benchmarks) charges
 // nothing and is never refused.
+//
+// What the estimates leave out (an import's working trees, memory freed but kept by the
+// allocator) is caught by a backstop: each time the charges have grown by another few MiB, the
+// process's resident size plus the charge is set against `kResidentCeilingBytes`, after the
+// allocator's free pages are given back, and past it the charge is refused as the budget
+// refuses. Under AddressSanitizer, whose shadow memory swells the resident size, it is off.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +33,10 @@ namespace nolvar::core {
 // With the program's own memory (fonts, caches, the allocator's slack) a command that stays
 // within this stays within 1 GiB.
 inline constexpr std::uint64_t kWorkBudgetBytes = 896ull * 1024 * 1024;
+
+// The resident size a command is refused before, whatever its charges say: with the refusal's
+// own unwinding it stays near 920 MiB.
+inline constexpr std::uint64_t kResidentCeilingBytes = 900ull * 1024 * 1024;
 
 // The refusal of the open, in force outside any `WorkStep`.
 inline constexpr const char* kOpenTooLarge = "El documento es demasiado grande para abrirlo";
@@ -56,8 +66,13 @@ private:
 };
 
 // Adds `bytes` to the tally; throws WorkBudgetExceeded (and adds nothing) when the tally would
-// pass the budget. Outside any scope it does nothing.
+// pass the budget, or the resident size would pass its ceiling. Outside any scope it does
+// nothing.
 void chargeWork(std::uint64_t bytes);
+// As chargeWork, for memory already built (the opened document's records, charged once the
+// open has made them): the resident size holds it already, and the ceiling is not asked for it
+// twice.
+void chargeHeldWork(std::uint64_t bytes);
 // Whether charging `bytes` now would stay within the budget (always, outside any scope): for
 // work that is left out with a word instead of refusing the whole command.
 bool workFits(std::uint64_t bytes) noexcept;
@@ -83,6 +98,7 @@ private:
     std::uint64_t savedCharged_;
     std::uint64_t savedBudget_;
     std::uint64_t savedPeak_;
+    std::uint64_t savedSinceLook_;
 };
 
 // What one held charge took, given back when it ends: for a buffer that is freed before the

@@ -159,11 +159,9 @@ TEST(WorkBudgetRun, AHeaderTallerThanThePageIsCountedOnEveryPage) {
     expectHeavyCasesWithinBounds({{"header.json", document, {}, nullptr}, {"header.json", document, {"out.pdf"}, "out.pdf"}});
 }
 
-// 100,000 footnotes, each longer than the small page it is cited on, in a file of about a
-// megabyte: the notes part the .docx gets is some 130 MB of text, written within the bound (or
-// refused), and the written notes read back whole. Under the sanitizers a tenth of them.
-TEST(WorkBudgetRun, AHundredThousandLongFootnotesAreWrittenWithinTheBound) {
-    const int notes = underSanitizer() ? 10000 : 100000;
+// `notes` footnotes, each longer than the 2-inch page it is cited on: for 100,000 a file of about
+// a megabyte whose notes part is some 130 MB of text.
+Bytes longFootnotesDocument(int notes) {
     static const char* const words[] = {"la", "nota", "al", "pie", "explica", "con", "detalle", "cada", "una",
                                         "de", "las", "fuentes", "citadas", "en", "el", "texto", "principal"};
     std::string text;
@@ -177,7 +175,6 @@ TEST(WorkBudgetRun, AHundredThousandLongFootnotesAreWrittenWithinTheBound) {
     }
     body += R"(<w:sectPr><w:pgSz w:w="2880" w:h="2880"/><w:pgMar w:top="360" w:right="360" w:bottom="360" )"
             R"(w:left="360" w:header="0" w:footer="0" w:gutter="0"/></w:sectPr>)";
-    ScratchFolder folder;
     const std::string w = R"(<?xml version="1.0" encoding="UTF-8"?>)";
     const std::string ns = R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)";
     ZipBuilder zip;
@@ -187,9 +184,16 @@ TEST(WorkBudgetRun, AHundredThousandLongFootnotesAreWrittenWithinTheBound) {
                  R"(vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)");
     zip.text("word/document.xml", w + "<w:document" + ns + "<w:body>" + body + "</w:body></w:document>", 9);
     zip.text("word/footnotes.xml", w + "<w:footnotes" + ns + footnotes + "</w:footnotes>", 9);
-    writeFile(folder / "notes.docx", zip.finish());
-    std::string().swap(body);
-    std::string().swap(footnotes);
+    return zip.finish();
+}
+
+// 100,000 footnotes, each longer than the small page it is cited on, in a file of about a
+// megabyte: the notes part the .docx gets is some 130 MB of text, written within the bound (or
+// refused), and the written notes read back whole. Under the sanitizers a tenth of them.
+TEST(WorkBudgetRun, AHundredThousandLongFootnotesAreWrittenWithinTheBound) {
+    const int notes = underSanitizer() ? 10000 : 100000;
+    ScratchFolder folder;
+    writeFile(folder / "notes.docx", longFootnotesDocument(notes));
 
     const Measured run = runMeasured(folder.path(), {"convert", "notes.docx", "out.docx"});
     expectWithinBounds(run);
@@ -210,6 +214,24 @@ TEST(WorkBudgetRun, AHundredThousandLongFootnotesAreWrittenWithinTheBound) {
         ++count;
     EXPECT_EQ(count, static_cast<std::size_t>(notes));
     EXPECT_TRUE(part->ends_with("</w:footnotes>"));
+}
+
+// Laying out 100,000 long footnotes needs more than a command may hold, and the import's
+// working memory, freed but still resident, is more than its charges say: the refusal comes
+// before the process holds about 920 MiB, a tenth of the bound to spare. Under the sanitizers
+// resident sizes say nothing of the program's own memory.
+TEST(WorkBudgetRun, AHundredThousandLongFootnotesAreLaidOutWithATenthOfTheBoundToSpare) {
+    if (underSanitizer()) GTEST_SKIP() << "resident sizes under the sanitizers";
+    ScratchFolder folder;
+    writeFile(folder / "notes.docx", longFootnotesDocument(100000));
+    const Measured run = runMeasured(folder.path(), {"pages", "notes.docx"});
+    expectWithinBounds(run);
+    EXPECT_LE(run.peakKiB, 920 * 1024) << "peak resident memory in KiB";
+    if (run.code != 0) {
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find("El documento es demasiado grande para componer sus páginas"), std::string::npos)
+            << run.err;
+    }
 }
 
 // The budget refuses only what cannot fit: an ordinary long document still goes to every

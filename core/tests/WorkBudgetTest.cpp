@@ -20,6 +20,17 @@ TEST(WorkBudget, ChargesPastTheBudgetAreRefusedAndAddNothing) {
     EXPECT_THROW(chargeWork(UINT64_MAX), WorkBudgetExceeded);
 }
 
+// Memory already built is charged against the same budget and refused past it.
+TEST(WorkBudget, HeldChargesCountAgainstTheBudget) {
+    const WorkScope scope(1000);
+    chargeHeldWork(600);
+    chargeWork(300);
+    EXPECT_THROW(chargeHeldWork(101), WorkBudgetExceeded);
+    EXPECT_EQ(workCharged(), 900u);
+    chargeHeldWork(100);
+    EXPECT_EQ(workPeak(), 1000u);
+}
+
 // Whether a charge would fit is told without charging or refusing anything.
 TEST(WorkBudget, FitsTellsWhatAChargeWouldDo) {
     EXPECT_TRUE(workFits(UINT64_MAX)); // outside any scope
