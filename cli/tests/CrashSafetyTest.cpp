@@ -180,10 +180,14 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
         ASSERT_NE(newBytes, t.oldBytes);
         const auto runMicros = std::chrono::duration_cast<std::chrono::microseconds>(runTime).count();
 
-        int killed = 0, keptOld = 0, gotNew = 0;
+        int killed = 0, keptOld = 0, gotNew = 0, ran = 0;
         const bool package = std::string(t.name).ends_with(".nolvar");
         const bool pdf = std::string(t.name).ends_with(".pdf");
-        for (int round = 0; round < rounds; ++round) {
+        // On a loaded machine every kill of the planned rounds may land after the rename (a
+        // write of a small file takes a fraction of a millisecond): more rounds are tried until
+        // one interrupts a write, since a test that never did proves nothing.
+        for (int round = 0; round < rounds || (keptOld == 0 && round < rounds + 30); ++round) {
+            ++ran;
             writeFile(dir.file(t.name), t.oldBytes);
             const pid_t pid = startConvert(dir.path(), t.input, t.name);
             ASSERT_GT(pid, 0);
@@ -219,7 +223,7 @@ TEST(CrashSafety, KilledConvertLeavesTheOldOrTheNewTarget) {
         // The rounds must really have interrupted runs, or they prove nothing.
         EXPECT_GT(killed, 0) << t.name;
         EXPECT_GT(keptOld, 0) << t.name;
-        EXPECT_EQ(keptOld + gotNew, rounds) << t.name;
+        EXPECT_EQ(keptOld + gotNew, ran) << t.name;
 
         // A killed run may leave its temporary file behind, but only under the target's own
         // temporary name, beside it.

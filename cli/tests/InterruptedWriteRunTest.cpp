@@ -135,7 +135,14 @@ TEST(InterruptedWriteRun, KilledWriteLeavesAMarkedTemporaryFileThatTheNextWriteO
         bool sent = false;
         const int status = signalOnceWriting(pid, folder, "out.json", SIGKILL, sent);
         const std::vector<std::string> left = temporaryFilesOf(folder, "out.json");
-        if (sent && WIFSIGNALED(status) && left.size() == 1) leftover = left.front();
+        // A kill between the temporary's creation and its mark leaves an unmarked file, which
+        // the sweep rightly never removes: such a round is tried again.
+        char probe[256];
+        if (sent && WIFSIGNALED(status) && left.size() == 1 &&
+            ::getxattr((folder / left.front()).c_str(), "user.nolvar.temporary", probe, sizeof probe) > 0)
+            leftover = left.front();
+        for (const std::string& name : left)
+            if (name != leftover) fs::remove(folder / name);
         fs::remove(folder / "out.json");
     }
     ASSERT_FALSE(leftover.empty()) << "no run was killed while its temporary file existed";
