@@ -19,13 +19,26 @@
 // marks drawn before it, stand in a span whose ActualText is their text (PdfTextSpans.h), so
 // readers do not cut the word there.
 //
+// A filled path whose shape (PdfPathShapes.h: its numbers relative to its top-left corner, and
+// its winding rule) the export filled before is not written again: the second fill makes the
+// shape a form object, and every fill of it from then on places that form at the path's corner
+// ("q 1 0 0 1 x y cm /Fm1 Do Q") in the colour set just before it. The first fill is written
+// inline, so a path filled once costs no object.
+//
 // A fill followed at once by a save and a clip to the same path (a diagram box that clips its
-// text to its own outline) is written as one path that fills and then clips ("q ... W f"):
-// the same drawing with the path written once. A text drawn right after another of the same
-// colour, with nothing between, goes on in the other's text object (a shape's wrapped lines).
+// text to its own outline) holds the clip back. Text drawn next whose every glyph's ink lies
+// inside the outline (a convex one; any other never does) needs no clip, and a restore before
+// anything else comes drops the clip unwritten. Anything else first (a glyph crossing the
+// edge, a fill, a stroke, an image, a transform, a save, another clip) writes it: fill and
+// clip become one path that fills and then clips ("q ... W f"), the fill's form placement
+// undone, with the text drawn since moved behind it, so a box that needs its clip is written
+// as it would have been without the holding back. A text drawn right after another of the
+// same colour, with nothing between, goes on in the other's text object (a shape's wrapped
+// lines).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <optional>
 #include <string>
@@ -80,6 +93,15 @@ private:
     // Turns "rg path f q" just written into "q rg path W f" when `path` writes the same text as
     // the fill's, and answers whether it did.
     bool clipToLastFill(const juce::Path& path);
+    // Holds back a clip to the shape of the fill written just before the save just written,
+    // and answers whether it did.
+    bool deferClip(const juce::Path& path);
+    // Writes the clip held back, if any, as the fill and clip in one path ahead of what was
+    // drawn since its save.
+    void writePendingClip();
+    // Writes the clip held back unless every glyph of the text, drawn as drawGlyphs draws it,
+    // has its ink inside the clip's outline.
+    void keepClipFor(const fonts::ShapedText& text, float x, float y);
 
     // The fill colour operator of the last text drawn: a page's runs are mostly one colour.
     juce::Colour textColour_;
@@ -99,12 +121,25 @@ private:
     bool followsLeftToRight(float x, float baseline) const;
     void noteText(const fonts::ShapedText& text, float x, float baseline);
 
-    // Where the last opaque fillPath wrote its colour, its path and its end in `content`.
+    // Where the last opaque fillPath wrote its colour, its path (or its form's placement) and
+    // its end in `content`, and its shape's entry with the origin it stood at.
     struct WrittenFill {
         std::size_t start = 0, pathStart = 0, pathEnd = 0, end = 0;
         bool nonZero = true;
+        PathForm* form = nullptr; // null when the path is not taken apart or the registry is full
+        std::int64_t originX = 0, originY = 0;
+        bool placed = false; // drawn by placing the form
     };
     std::optional<WrittenFill> lastFill_;
+    // A clip to the outline of that fill, held back, and where its save's "q" ends.
+    struct PendingClip {
+        WrittenFill fill;
+        std::size_t saveEnd = 0;
+    };
+    std::optional<PendingClip> pendingClip_;
+    // Memory kept between operations: the shape of the path at hand, the merged fill and clip.
+    PathShape shape_;
+    std::string scratch_;
     // Where the last text object written without an opacity state ends ("ET\n"), and the font
     // and size in force at its end.
     struct WrittenText {
