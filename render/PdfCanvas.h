@@ -10,8 +10,10 @@
 // so overlapping shapes inside one layer each get the layer's opacity. An alpha at or below
 // 0.0005 paints nothing; one below 0.9995 is written under an opacity graphics state.
 //
-// Every operation that opens its own "q" closes it before it returns, so the operators nest
-// exactly as the renderer's save/restore calls do. Text stays text: glyphs become Type3 codes in
+// Every operation that opens its own "q" closes it before it returns (a form's placement
+// too), so the operators nest exactly as the renderer's save/restore calls do; the one "q"
+// ever moved is a save's, which a fill merged with its clip (below) takes ahead of the fill,
+// still closed by the save's restore. Text stays text: glyphs become Type3 codes in
 // TJ arrays (one hex string per stretch of glyphs at their own advances, an adjustment where the
 // shaper placed a glyph elsewhere), and invisible text (drawn after a gradient fill of its
 // outlines) is still written under an opacity of 0, so it can be searched and copied. The
@@ -23,7 +25,8 @@
 // its winding rule) the export filled before is not written again: the second fill makes the
 // shape a form object, and every fill of it from then on places that form at the path's corner
 // ("q 1 0 0 1 x y cm /Fm1 Do Q") in the colour set just before it. The first fill is written
-// inline, so a path filled once costs no object.
+// inline, so a path filled once costs no object, and a form whose every placement was undone
+// (below) is never written.
 //
 // A fill followed at once by a save and a clip to the same path (a diagram box that clips its
 // text to its own outline) holds the clip back. Text drawn next whose every glyph's ink lies
