@@ -23,6 +23,8 @@
 // text to its own outline) is written as one path that fills and then clips ("q ... W f"):
 // the same drawing with the path written once. A text drawn right after another of the same
 // colour, with nothing between, goes on in the other's text object (a shape's wrapped lines).
+// Within a text object, the first line sets a text matrix and each later line moves from the
+// line before ("dx dy Td").
 #pragma once
 
 #include <cstddef>
@@ -105,12 +107,17 @@ private:
         bool nonZero = true;
     };
     std::optional<WrittenFill> lastFill_;
-    // Where the last text object written without an opacity state ends ("ET\n"), and the font
-    // and size in force at its end.
+    // The origin of the text line last set, as a reader computes it from the numbers written.
+    struct LineOrigin {
+        double x = 0, y = 0;
+    };
+    // Where the last text object written without an opacity state ends ("ET\n"), and the font,
+    // size and line origin in force at its end.
     struct WrittenText {
         std::size_t end = 0;
         int font = -1;
         double size = -1;
+        std::optional<LineOrigin> line;
     };
     std::optional<WrittenText> lastTextObject_;
 };
