@@ -10,7 +10,8 @@
 // target. Then whether pdftotext of our PDF gives back the text (every planted word of the book's
 // body, every word of the plain text, the header on every page), and our time per phase, in this
 // process, on the book. Last, a thousand diagrams of a thousand items each, as a list (a page
-// each, most shapes past its edge) and as a cycle (three to a page, every shape on it): the PDF
+// each, most shapes past its edge), as a hierarchy (sixteen to a page, boxes two pixels wide
+// whose labels fall one letter a line) and as a cycle (three to a page, every shape on it): the PDF
 // beside the PNG of page 1 of the same file, both laid out whole, and their ratio by CPU beside
 // the target of at most 2.5.
 // Run: bench_pdf [runs]   (default 3)
@@ -236,7 +237,7 @@ int main(int argc, char** argv) {
 
     std::printf("\ndiagrams: 1000 of 1000 items each (.json); every page to PDF, page 1 to PNG\n");
     std::printf("%-38s %9s %9s %8s %6s %11s\n", "job", "wall ms", "cpu ms", "peak MB", "pages", "bytes/page");
-    for (const char* kind : {"list", "cycle"})
+    for (const char* kind : {"list", "hierarchy", "cycle"})
         if (!diagrams(dir, cli, runs, kind)) return 1;
     std::printf("\nload average %.2f at the end\n", bench::loadAverage());
     return textKept ? 0 : 1;

@@ -2,6 +2,7 @@
 // boxes and text runs share: an offscreen mask, blurred, drawn back as an image so raster and
 // PDF output show the same shadow.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -24,9 +25,9 @@ void breakLongText(std::u16string& cur, const fonts::FontSpec& spec, double maxW
 {
     const auto width = [&](std::u16string_view s) { return measurer.shapeWithSpec(s, spec)->width; };
     while (cur.size() >= 2) {
-        // Nearly every line fits: its width is the one the caller just measured, from the cache.
-        if (!(width(cur) > maxWidth)) return;
-        const auto shaped = measurer.shapeUncached(cur, spec);
+        // Nearly every line fits: the caller has just measured it through the cache, whose
+        // shaping also carries the glyphs' edges a cut is found by.
+        const auto shaped = measurer.shapeWithSpec(cur, spec);
         if (!(shaped->width > maxWidth)) return;
         // Glyph i stands for code point i when the counts agree; otherwise only one line is
         // cut from this shaping.
@@ -161,23 +162,43 @@ void PageRenderer::paintShape(const layout::DiagramShape& shape, const juce::Rec
     canvas.fillPath(outline, juce::Colour(static_cast<juce::uint32>(shape.fill)));
     if (shape.text.empty()) return;
 
-    fonts::FontSpec spec;
-    spec.family = measurer.resolveFamily("Aptos");
-    spec.sizePx = shape.fontSize > 0 ? shape.fontSize : 12.0;
-    const layout::FontMetrics metrics = measurer.specMetrics(spec);
+    const BoxFont& font = boxFont(shape.fontSize > 0 ? shape.fontSize : 12.0);
+    const fonts::FontSpec& spec = font.spec;
+    const layout::FontMetrics& metrics = font.metrics;
     const double lh = spec.sizePx * 1.2;
-    const std::vector<std::u16string> lines = wrapShapeText(shape.text, spec, std::max(static_cast<double>(w) - 16, 1.0));
+    const double room = std::max(static_cast<double>(w) - 16, 1.0);
+    const LabelWraps::Lines& lines = labelWraps.linesOf(shape.text, spec, room, [&] {
+        std::vector<std::u16string> texts = wrapShapeText(shape.text, spec, room);
+        LabelWraps::Lines made;
+        made.reserve(texts.size());
+        for (std::u16string& text : texts) {
+            auto shaped = measurer.shapeWithSpec(text, spec);
+            made.push_back({std::move(text), std::move(shaped)});
+        }
+        return made;
+    });
     double lineTop = y + (h - static_cast<double>(lines.size()) * lh) * 0.5;
     canvas.save();
     canvas.clipPath(outline);
-    for (const std::u16string& text : lines) {
-        const auto shaped = measurer.shapeWithSpec(text, spec);
+    for (const LabelLine& line : lines) {
+        const fonts::ShapedText* shaped = line.shaped.get();
         const double baseline = lineTop + (lh - (metrics.ascent + metrics.descent)) * 0.5 + metrics.ascent;
         canvas.drawGlyphs(*shaped, static_cast<float>(x + (w - shaped->width) * 0.5), static_cast<float>(baseline),
                           juce::Colour(static_cast<juce::uint32>(shape.textColor)), true);
         lineTop += lh;
     }
     canvas.restore();
+}
+
+const PageRenderer::BoxFont& PageRenderer::boxFont(double sizePx)
+{
+    if (boxFont_.valid && std::bit_cast<std::uint64_t>(boxFont_.spec.sizePx) == std::bit_cast<std::uint64_t>(sizePx))
+        return boxFont_;
+    fonts::FontSpec spec;
+    spec.family = measurer.resolveFamily("Aptos");
+    spec.sizePx = sizePx;
+    boxFont_ = {true, spec, measurer.specMetrics(spec)};
+    return boxFont_;
 }
 
 std::vector<std::u16string> PageRenderer::wrapShapeText(const std::u16string& text, const fonts::FontSpec& spec,

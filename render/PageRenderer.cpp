@@ -25,7 +25,7 @@ void renderPage(Canvas& canvas, const model::Document& document, const layout::P
 PageRenderer::PageRenderer(Canvas& canvas, const model::Document& document, const layout::Page& page,
                            const PaintOptions& options, fonts::JuceMeasurer& measurer, const ImageResolver& imageResolver)
     : canvas(canvas), document(document), page(page), options(options), measurer(measurer),
-      imageResolver(imageResolver)
+      imageResolver(imageResolver), labelWraps(options.labelWraps ? *options.labelWraps : ownLabelWraps)
 {
 }
 

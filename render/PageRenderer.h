@@ -22,6 +22,7 @@
 #include "model/Document.h"
 #include "render/Borders.h"
 #include "render/Canvas.h"
+#include "render/LabelWraps.h"
 #include "render/PaintOptions.h"
 
 namespace nolvar::render::detail {
@@ -76,6 +77,7 @@ public:
     // Diagrams and shadows (Diagrams.cpp).
     void paintDiagram(const layout::PlacedDiagram& diagram);
     void paintShape(const layout::DiagramShape& shape, const juce::Rectangle<float>& rect);
+    // A box label's lines within maxWidth, wrapped afresh; paintShape asks labelWraps first.
     std::vector<std::u16string> wrapShapeText(const std::u16string& text, const fonts::FontSpec& spec, double maxWidth);
     void paintShadow(const juce::Path& path, float dx, float dy, float blur, juce::Colour colour);
 
@@ -118,8 +120,19 @@ public:
     float contentLeft = 0;
     double blurWork = 0; // multiply-adds spent on shadows of this page
     double blurWorkCap = kPageBlurWorkCap;
+    LabelWraps ownLabelWraps;
+    LabelWraps& labelWraps; // options.labelWraps, else ownLabelWraps
 
 private:
+    // The font of diagram box labels at one size, found once a page.
+    struct BoxFont {
+        bool valid = false;
+        fonts::FontSpec spec;
+        layout::FontMetrics metrics;
+    };
+    const BoxFont& boxFont(double sizePx);
+    BoxFont boxFont_;
+
     void indexTableRows();
     const IndexedRow* adjacentIndexed(const layout::PlacedTable& row, int delta);
 

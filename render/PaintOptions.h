@@ -10,6 +10,8 @@
 
 namespace nolvar::render {
 
+class LabelWraps;
+
 // A media name (UTF-8) to a borrowed decoded image, or null. The image must stay alive until
 // the page has been painted.
 using ImageResolver = std::function<const juce::Image*(const std::string& mediaName)>;
@@ -34,6 +36,9 @@ struct PaintOptions {
     bool showTableGridlines = true;   // dashed gridlines of borderless tables when not printing
     bool showRevisions = true;        // with the document's own switch: tracked changes shown
     ImageResolver imageResolver;      // set: used instead of the painter's cache
+    // Borrowed, set by a caller painting many pages with one measurer: the lines of diagram
+    // labels kept from page to page. Unset: each page keeps its own.
+    LabelWraps* labelWraps = nullptr;
     std::vector<MisspellingRect> misspellings;
     MisspellingProvider misspellingProvider;
 };

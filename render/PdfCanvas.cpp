@@ -1,6 +1,7 @@
 #include "render/PdfCanvas.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -414,6 +415,15 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     bool onLine = false, arrayOpen = false, hexOpen = false;
     double lastY = 0, lastSize = continues ? lastTextObject_->size : -1, penX = 0;
     int lastFont = continues ? lastTextObject_->font : -1;
+    std::optional<LineOrigin> lineOrigin = continues ? lastTextObject_->line : std::nullopt;
+    // Writes a number and answers the value a reader takes from it.
+    const auto appendWritten = [this](double value) {
+        const std::size_t mark = content.size();
+        appendNumber(content, value);
+        double written = 0;
+        std::from_chars(content.data() + mark, content.data() + content.size(), written);
+        return written;
+    };
     // The codes of the open hex string, written to the stream in one piece: a run's glyphs
     // are mostly codes alone, and the stream is the export's largest string.
     char codes[256];
@@ -454,11 +464,24 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         const bool farGap = gap > 0.001 && gap * 1000 / size > kCanvasCoordinateLimit;
         if (!onLine || std::abs(gy - lastY) > 0.0005 || farGap) {
             closeArray();
-            content += "1 0 0 -1 ";
-            appendNumber(content, gx);
-            content += ' ';
-            appendNumber(content, gy);
-            content += " Tm\n";
+            if (lineOrigin && coordinateInRange(static_cast<float>(gx - lineOrigin->x))
+                && coordinateInRange(static_cast<float>(lineOrigin->y - gy))) {
+                // The next line moves from the one before, as the reader placed it: shorter
+                // than a new matrix, and the rounding of one move never adds to the next.
+                const double dx = appendWritten(gx - lineOrigin->x);
+                content += ' ';
+                const double dy = appendWritten(lineOrigin->y - gy);
+                content += " Td\n";
+                lineOrigin->x += dx;
+                lineOrigin->y -= dy;
+            } else {
+                content += "1 0 0 -1 ";
+                const double ox = appendWritten(gx);
+                content += ' ';
+                const double oy = appendWritten(gy);
+                content += " Tm\n";
+                lineOrigin = LineOrigin{ox, oy};
+            }
             onLine = true;
             lastY = gy;
             penX = gx;
@@ -520,7 +543,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     closeArray();
     content += kEndText;
     if (pushed) content += "Q\n";
-    else lastTextObject_ = WrittenText{content.size(), lastFont, lastSize};
+    else lastTextObject_ = WrittenText{content.size(), lastFont, lastSize, lineOrigin};
 }
 
 } // namespace nolvar::render::detail

@@ -37,7 +37,8 @@
 // undone, with the text drawn since moved behind it, so a box that needs its clip is written
 // as it would have been without the holding back. A text drawn right after another of the
 // same colour, with nothing between, goes on in the other's text object (a shape's wrapped
-// lines).
+// lines). Within a text object, the first line sets a text matrix and each later line moves
+// from the line before ("dx dy Td").
 #pragma once
 
 #include <cstddef>
@@ -143,12 +144,17 @@ private:
     // Memory kept between operations: the shape of the path at hand, the merged fill and clip.
     PathShape shape_;
     std::string scratch_;
-    // Where the last text object written without an opacity state ends ("ET\n"), and the font
-    // and size in force at its end.
+    // The origin of the text line last set, as a reader computes it from the numbers written.
+    struct LineOrigin {
+        double x = 0, y = 0;
+    };
+    // Where the last text object written without an opacity state ends ("ET\n"), and the font,
+    // size and line origin in force at its end.
     struct WrittenText {
         std::size_t end = 0;
         int font = -1;
         double size = -1;
+        std::optional<LineOrigin> line;
     };
     std::optional<WrittenText> lastTextObject_;
 };

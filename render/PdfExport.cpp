@@ -170,6 +170,8 @@ core::Result<int> buildPdf(const model::Document& document, const layout::Layout
     PaintOptions paint;
     paint.printing = true;
     paint.scale = options.paintScale;
+    LabelWraps labelWraps; // diagrams repeat their labels page after page
+    paint.labelWraps = &labelWraps;
 
     std::string kids;
     std::string pageBuffer; // one page's stream memory, handed on to the next page

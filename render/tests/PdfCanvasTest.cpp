@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fonts/JuceMeasurer.h"
 #include "render/PdfCanvas.h"
@@ -321,9 +325,9 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
     // Two pixels further right in a 10-pixel font: -200 before the second code.
     EXPECT_EQ(contentOf({movedTo(a, 0, 0), movedTo(b, advanceA + 2, 0)}, true),
               "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>-200 <01>] TJ\nET\n");
-    // Two baselines: the first array is closed before the second text matrix.
+    // Two baselines: the first array is closed before the second line moves from the first.
     EXPECT_EQ(contentOf({movedTo(a, 0, 0), movedTo(b, 0, 12)}, true),
-              "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\n1 0 0 -1 100 212 Tm\n[<01>] TJ\nET\n");
+              "BT\n0 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\n0 -12 Td\n[<01>] TJ\nET\n");
     // A long run of touching glyphs is one string holding every code in order, and an
     // adjustment after many codes closes it behind the last of them.
     std::vector<fonts::ShapedGlyph> touching;
@@ -366,7 +370,7 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
         canvas.drawGlyphs(text, 100, 236, kBlack, false);
         canvas.drawGlyphs(text, 100, 248, kBlack, true);
         EXPECT_EQ(canvas.content.substr(std::string(kStart).size()),
-                  "BT\n1 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\n1 0 0 -1 100 212 Tm\n[<00>] TJ\nET\n"
+                  "BT\n1 0 0 rg\n1 0 0 -1 100 200 Tm\n" + tf + "[<00>] TJ\n0 -12 Td\n[<00>] TJ\nET\n"
                   "BT\n0 0 0 rg\n1 0 0 -1 100 224 Tm\n" + tf + "[<00>] TJ\nET\n"
                   "q /GA0 gs\nBT\n0 0 0 rg\n1 0 0 -1 100 236 Tm\n" + tf + "[<00>] TJ\nET\nQ\n"
                   "BT\n0 0 0 rg\n1 0 0 -1 100 248 Tm\n" + tf + "[<00>] TJ\nET\n");
@@ -377,6 +381,56 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
     PdfCanvas canvas(&resources, 1056, 3);
     canvas.drawGlyphs(*ab, 0, 0, juce::Colour(0x00000000), true);
     EXPECT_EQ(canvas.content, kStart);
+}
+
+// Lines after the first move from the line before. A reader adds the moves up, so each is
+// taken from where the reader stands, not from where the line ought to be: two hundred lines
+// at awkward fractions end within a rounding of their place, as a matrix per line would.
+TEST_F(PdfCanvasText, LineMovesAddUpToEachLinesPlace)
+{
+    fonts::JuceMeasurer measurer;
+    fonts::FontSpec spec;
+    spec.family = "Liberation Serif";
+    spec.sizePx = 10;
+    const auto a = measurer.shapeWithSpec(u"a", spec);
+    ASSERT_EQ(a->glyphs.size(), 1u);
+    PdfWriter writer(false);
+    PdfResources resources(&writer);
+    PdfCanvas canvas(&resources, 1056, 3);
+    std::vector<std::pair<double, double>> places;
+    for (int i = 0; i < 200; ++i) {
+        const float x = 100.0f + static_cast<float>(i % 7) * 0.333337f;
+        const float y = 200.0f + static_cast<float>(i) * 14.399996f;
+        canvas.drawGlyphs(*a, x, y, juce::Colours::black, true);
+        places.emplace_back(x + a->glyphs[0].getLeft(), y + a->glyphs[0].getBaselineY());
+    }
+    std::istringstream in(canvas.content.substr(canvas.content.find("BT\n")));
+    std::vector<std::pair<double, double>> read;
+    std::vector<std::string> operands;
+    double lineX = 0, lineY = 0;
+    for (std::string token; in >> token;) {
+        if (token == "Tm") {
+            ASSERT_EQ(operands.size(), 6u);
+            lineX = std::stod(operands[4]);
+            lineY = std::stod(operands[5]);
+            read.emplace_back(lineX, lineY);
+        } else if (token == "Td") {
+            ASSERT_GE(operands.size(), 2u);
+            lineX += std::stod(operands[operands.size() - 2]);
+            lineY -= std::stod(operands.back());
+            read.emplace_back(lineX, lineY);
+        }
+        const bool number = !token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) || token[0] == '-' || token[0] == '.');
+        if (number) operands.push_back(token);
+        else operands.clear();
+    }
+    ASSERT_EQ(read.size(), places.size());
+    EXPECT_EQ(canvas.content.find(" Tm\n"), canvas.content.rfind(" Tm\n")) << "one text object, one matrix";
+    EXPECT_EQ(canvas.content.find("BT\n"), canvas.content.rfind("BT\n"));
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        EXPECT_NEAR(read[i].first, places[i].first, 0.00006) << "line " << i;
+        EXPECT_NEAR(read[i].second, places[i].second, 0.00006) << "line " << i;
+    }
 }
 
 TEST_F(PdfCanvasText, RightToLeftWordsWithMarksStandInSpansDrawnFromTheirLeftEdge)
