@@ -70,6 +70,7 @@ void PdfCanvas::save()
 void PdfCanvas::restore()
 {
     // A clip still pending here was never needed: everything drawn since lay inside it.
+    if (pendingClip_) pendingClip_->fill.form->clipNeeded = false;
     pendingClip_.reset();
     content += "Q\n";
 }
@@ -122,6 +123,7 @@ void PdfCanvas::writePendingClip()
     const PendingClip pending = *pendingClip_;
     pendingClip_.reset();
     const WrittenFill& fill = pending.fill;
+    fill.form->clipNeeded = true;
     // The fill and the clip become the one path clipToLastFill makes of them, and the text drawn
     // since the save (all of it inside the clip) moves behind it: the stream today's boxes have.
     std::string& merged = scratch_;
@@ -259,7 +261,9 @@ void PdfCanvas::fillPath(const juce::Path& path, juce::Colour colour)
         fill.originX = shape_.originX;
         fill.originY = shape_.originY;
     }
-    if (fill.form != nullptr && !fill.form->name.empty()) {
+    // A shape whose last clip had to be written is written inline, as its clip will likely be
+    // again, and a placement would only be undone.
+    if (fill.form != nullptr && !fill.form->name.empty() && !fill.form->clipNeeded) {
         // The shape filled before: its form, moved to this path's place, in the colour just set.
         fill.placed = true;
         ++fill.form->placements;

@@ -35,10 +35,12 @@
 // edge, a fill, a stroke, an image, a transform, a save, another clip) writes it: fill and
 // clip become one path that fills and then clips ("q ... W f"), the fill's form placement
 // undone, with the text drawn since moved behind it, so a box that needs its clip is written
-// as it would have been without the holding back. A text drawn right after another of the
-// same colour, with nothing between, goes on in the other's text object (a shape's wrapped
-// lines). Within a text object, the first line sets a text matrix and each later line moves
-// from the line before ("dx dy Td").
+// as it would have been without the holding back. A shape whose last clip had to be written
+// is filled inline, not placed, until a box of it needs none again.
+//
+// A text drawn right after another of the same colour, with nothing between, goes on in the
+// other's text object (a shape's wrapped lines). Within a text object, the first line sets a
+// text matrix and each later line moves from the line before ("dx dy Td").
 #pragma once
 
 #include <cstddef>

@@ -658,11 +658,15 @@ TEST_F(PdfCanvasText, BoxClipIsWrittenOnlyForTextCrossingIt)
     EXPECT_EQ(paint(box, {crossing}), merged + textAt({crossing}) + "Q\n");
     EXPECT_EQ(paint(box, {inside, crossing}), merged + textAt({inside, crossing}) + "Q\n");
     EXPECT_EQ(paint(box, {inside, below}), merged + textAt({inside, below}) + "Q\n");
+    // After a box that needed its clip the next is written inline, as its clip will likely be;
+    // one that needs none brings the placements back.
+    EXPECT_EQ(paint(box, {inside}), fill + "f\nq\n" + textAt({inside}) + "Q\n");
+    EXPECT_EQ(paint(box, {inside}), "0 0 1 rg\nq 1 0 0 1 100 100 cm /Fm1 Do Q\nq\n" + textAt({inside}) + "Q\n");
     // An outline that is not convex always gets its clip.
     const std::string ellFill = "0 0 1 rg\n" + pdfPath(ell);
     EXPECT_EQ(paint(ell, {{110, 125}}), "q\n" + ellFill + "W f\n" + textAt({{110, 125}}) + "Q\n");
 
-    // The form placed by the second box is the only one written: the one given way is not.
+    // The one form placed is written once; no other is named.
     const int resourcesNumber = writer.newObject();
     resources.writeFonts(resourcesNumber);
     EXPECT_NE(formBody(writer, resourcesNumber, "Fm1"), "");
