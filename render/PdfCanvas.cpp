@@ -16,9 +16,10 @@ namespace {
 
 constexpr float kInvisibleAlpha = 0.0005f;
 constexpr float kOpaqueAlpha = 0.9995f;
-// How far inside a box's outline a glyph's ink must stay for the box's clip to be left out: the
-// outline's polygon lies inside the curve already, this covers the rounding of its corners.
-constexpr double kClipMargin = 0.02;
+// How far inside a box's outline a glyph's ink must stay for the box's clip to be left out.
+// Readers draw a Type3 glyph from a picture they place on whole device pixels, half a pixel off
+// at worst: at 72 dpi that is two thirds of a CSS pixel, which the clip would have cut away.
+constexpr double kClipMargin = 1.0;
 
 float colourAlpha(juce::Colour colour) { return static_cast<float>(colour.getAlpha()) / 255.0f; }
 
