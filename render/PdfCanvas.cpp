@@ -16,6 +16,10 @@ namespace {
 
 constexpr float kInvisibleAlpha = 0.0005f;
 constexpr float kOpaqueAlpha = 0.9995f;
+// How far inside a box's outline a glyph's ink must stay for the box's clip to be left out.
+// Readers draw a Type3 glyph from a picture they place on whole device pixels, half a pixel off
+// at worst: at 72 dpi that is two thirds of a CSS pixel, which the clip would have cut away.
+constexpr double kClipMargin = 1.0;
 
 float colourAlpha(juce::Colour colour) { return static_cast<float>(colour.getAlpha()) / 255.0f; }
 
@@ -58,15 +62,26 @@ PdfCanvas::PdfCanvas(PdfResources* resources, double pageHeightPx, float scale, 
     content += " cm\n";
 }
 
-void PdfCanvas::save() { content += "q\n"; }
+void PdfCanvas::save()
+{
+    writePendingClip();
+    content += "q\n";
+}
 
-void PdfCanvas::restore() { content += "Q\n"; }
+void PdfCanvas::restore()
+{
+    // A clip still pending here was never needed: everything drawn since lay inside it.
+    if (pendingClip_) pendingClip_->fill.form->clipNeeded = false;
+    pendingClip_.reset();
+    content += "Q\n";
+}
 
 void PdfCanvas::concatTransform(const juce::AffineTransform& t)
 {
     lastText_.known = false;
     for (const float v : {t.mat00, t.mat01, t.mat02, t.mat10, t.mat11, t.mat12})
         if (!coordinateInRange(v)) return;
+    writePendingClip();
     for (const float v : {t.mat00, t.mat10, t.mat01, t.mat11, t.mat02}) {
         appendNumber(content, v);
         content += ' ';
@@ -78,14 +93,101 @@ void PdfCanvas::concatTransform(const juce::AffineTransform& t)
 void PdfCanvas::clipRect(const juce::Rectangle<float>& rect)
 {
     if (!rectInRange(rect)) return;
+    writePendingClip();
     appendRect(content, rect);
     content += " re W n\n";
 }
 
 void PdfCanvas::clipPath(const juce::Path& path)
 {
-    if (!pathIsDrawable(path) || clipToLastFill(path)) return;
+    if (!pathIsDrawable(path) || deferClip(path)) return;
+    writePendingClip();
+    if (clipToLastFill(path)) return;
     appendWindingClip(path);
+}
+
+bool PdfCanvas::deferClip(const juce::Path& path)
+{
+    static constexpr std::string_view kSave = "q\n";
+    if (pendingClip_ || !lastFill_ || lastFill_->form == nullptr || lastFill_->end + kSave.size() != content.size()
+        || !content.ends_with(kSave) || !pathShapeOf(path, shape_) || shape_.originX != lastFill_->originX
+        || shape_.originY != lastFill_->originY || shape_.key != *lastFill_->form->key)
+        return false;
+    pendingClip_ = PendingClip{*lastFill_, content.size()};
+    lastFill_.reset();
+    return true;
+}
+
+void PdfCanvas::writePendingClip()
+{
+    if (!pendingClip_) return;
+    const PendingClip pending = *pendingClip_;
+    pendingClip_.reset();
+    const WrittenFill& fill = pending.fill;
+    fill.form->clipNeeded = true;
+    // The fill and the clip become the one path clipToLastFill makes of them, and the text drawn
+    // since the save (all of it inside the clip) moves behind it: the stream today's boxes have.
+    std::string& merged = scratch_;
+    merged.assign(content, fill.start, fill.pathStart - fill.start);
+    if (fill.placed) {
+        appendShapePath(merged, *fill.form->key, fill.originX, fill.originY);
+        --fill.form->placements;
+    }
+    else merged.append(content, fill.pathStart, fill.pathEnd - fill.pathStart);
+    merged += fill.nonZero ? "W f\n" : "W* f*\n";
+    merged.append(content, pending.saveEnd, content.size() - pending.saveEnd);
+    const std::size_t before = content.size();
+    content.resize(fill.start);
+    content += "q\n";
+    content += merged;
+    if (lastTextObject_ && lastTextObject_->end > fill.start) lastTextObject_->end += content.size() - before;
+}
+
+void PdfCanvas::keepClipFor(const fonts::ShapedText& text, float x, float y)
+{
+    if (!pendingClip_) return;
+    const std::vector<OutlineEdge>& outline = resources->pathFormOutline(*pendingClip_->fill.form);
+    if (outline.empty()) {
+        writePendingClip();
+        return;
+    }
+    const double originX = static_cast<double>(pendingClip_->fill.originX) / 10000.0;
+    const double originY = static_cast<double>(pendingClip_->fill.originY) / 10000.0;
+    // Each glyph's ink box, placed as drawGlyphs places the glyph, in the outline's coordinates.
+    const auto forEachInk = [&](const auto& visit) {
+        std::size_t sizeFont = text.fonts.size();
+        double size = 0;
+        bool sizeInRange = false;
+        for (const fonts::ShapedGlyph& glyph : text.glyphs) {
+            if (glyph.askedWith != sizeFont) {
+                sizeFont = glyph.askedWith;
+                size = static_cast<double>(text.askedFont(glyph).getHeight());
+                if (!(size >= 0.01)) size = 0.01;
+                sizeInRange = coordinateInRange(static_cast<float>(size));
+            }
+            const float left = x + glyph.getLeft();
+            const float baseline = y + glyph.getBaselineY();
+            if (!coordinateInRange(left) || !coordinateInRange(baseline) || !sizeInRange) continue; // not drawn
+            const juce::Rectangle<float> box = resources->glyphBox(resources->glyphSlot(text, glyph));
+            if (box.isEmpty()) continue;
+            const double k = size / 1000;
+            if (!visit(juce::Rectangle<double>::leftTopRightBottom(
+                    left + box.getX() * k - originX, baseline - box.getBottom() * k - originY,
+                    left + box.getRight() * k - originX, baseline - box.getY() * k - originY)))
+                return false;
+        }
+        return true;
+    };
+    // The box of all the ink first, which a line inside its shape fits: whatever is inside a
+    // convex outline, each part of it is too.
+    std::optional<juce::Rectangle<double>> all;
+    forEachInk([&all](const juce::Rectangle<double>& ink) {
+        all = all ? all->getUnion(ink) : ink;
+        return true;
+    });
+    if (!all || convexOutlineHolds(outline, *all, kClipMargin)) return;
+    if (!forEachInk([&outline](const juce::Rectangle<double>& ink) { return convexOutlineHolds(outline, ink, kClipMargin); }))
+        writePendingClip();
 }
 
 bool PdfCanvas::clipToLastFill(const juce::Path& path)
@@ -136,6 +238,7 @@ void PdfCanvas::fillRect(const juce::Rectangle<float>& rect, juce::Colour colour
 {
     const float alpha = colourAlpha(colour) * currentOpacity();
     if (alpha <= kInvisibleAlpha || !(rect.getWidth() > 0) || !(rect.getHeight() > 0) || !rectInRange(rect)) return;
+    writePendingClip();
     const bool pushed = pushOpacity(alpha);
     content += pdfColor(colour, "rg");
     appendRect(content, rect);
@@ -147,16 +250,38 @@ void PdfCanvas::fillPath(const juce::Path& path, juce::Colour colour)
 {
     const float alpha = colourAlpha(colour) * currentOpacity();
     if (alpha <= kInvisibleAlpha || path.isEmpty() || !pathIsDrawable(path)) return;
+    writePendingClip();
     const bool pushed = pushOpacity(alpha);
     WrittenFill fill;
     fill.start = content.size();
     content += pdfColor(colour, "rg");
     fill.pathStart = content.size();
-    appendPath(path);
-    fill.pathEnd = content.size();
     fill.nonZero = path.isUsingNonZeroWinding();
-    content += fill.nonZero ? "f\n" : "f*\n";
-    fill.end = content.size();
+    if (pathShapeOf(path, shape_)) {
+        fill.form = resources->pathForm(shape_);
+        fill.originX = shape_.originX;
+        fill.originY = shape_.originY;
+    }
+    // A shape whose last clip had to be written is written inline, as its clip will likely be
+    // again, and a placement would only be undone.
+    if (fill.form != nullptr && !fill.form->name.empty() && !fill.form->clipNeeded) {
+        // The shape filled before: its form, moved to this path's place, in the colour just set.
+        fill.placed = true;
+        ++fill.form->placements;
+        content += "q 1 0 0 1 ";
+        appendPdfTenThousandths(content, fill.originX);
+        content += ' ';
+        appendPdfTenThousandths(content, fill.originY);
+        content += " cm /";
+        content += fill.form->name;
+        content += " Do Q\n";
+        fill.pathEnd = fill.end = content.size();
+    } else {
+        appendPath(path);
+        fill.pathEnd = content.size();
+        content += fill.nonZero ? "f\n" : "f*\n";
+        fill.end = content.size();
+    }
     if (pushed) content += "Q\n";
     else lastFill_ = fill;
 }
@@ -167,6 +292,7 @@ void PdfCanvas::fillPathGradient(const juce::Path& path, const juce::ColourGradi
     if (path.isEmpty() || gradient.getNumColours() == 0 || !pathIsDrawable(path)) return;
     for (const float v : {gradient.point1.x, gradient.point1.y, gradient.point2.x, gradient.point2.y})
         if (!coordinateInRange(v)) return;
+    writePendingClip();
     const std::string name = resources->addShading(gradient);
     content += "q\n";
     if (currentOpacity() < kOpaqueAlpha) {
@@ -187,6 +313,7 @@ void PdfCanvas::strokePath(const juce::Path& path, float width, juce::Colour col
     if (alpha <= kInvisibleAlpha || path.isEmpty() || !(width > 0) || !coordinateInRange(width) ||
         !pathIsDrawable(path))
         return;
+    writePendingClip();
     content += "q\n";
     if (alpha < kOpaqueAlpha) {
         content += '/';
@@ -229,6 +356,7 @@ void PdfCanvas::drawMadeImage(const std::string& key, const std::function<juce::
 
 void PdfCanvas::placeImage(const std::string& name, const juce::Rectangle<float>& dest, float alpha)
 {
+    writePendingClip();
     content += "q\n";
     if (alpha < kOpaqueAlpha) {
         content += '/';
@@ -273,6 +401,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         alpha = colourAlpha(colour) * currentOpacity();
         if (alpha <= kInvisibleAlpha) return;
     }
+    keepClipFor(text, x, y);
     const bool pushed = pushOpacity(alpha);
     static constexpr std::string_view kEndText = "ET\n";
     const bool continues = !pushed && lastTextObject_ && lastTextObject_->end == content.size() && colour == textColour_;

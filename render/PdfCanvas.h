@@ -10,8 +10,10 @@
 // so overlapping shapes inside one layer each get the layer's opacity. An alpha at or below
 // 0.0005 paints nothing; one below 0.9995 is written under an opacity graphics state.
 //
-// Every operation that opens its own "q" closes it before it returns, so the operators nest
-// exactly as the renderer's save/restore calls do. Text stays text: glyphs become Type3 codes in
+// Every operation that opens its own "q" closes it before it returns (a form's placement
+// too), so the operators nest exactly as the renderer's save/restore calls do; the one "q"
+// ever moved is a save's, which a fill merged with its clip (below) takes ahead of the fill,
+// still closed by the save's restore. Text stays text: glyphs become Type3 codes in
 // TJ arrays (one hex string per stretch of glyphs at their own advances, an adjustment where the
 // shaper placed a glyph elsewhere), and invisible text (drawn after a gradient fill of its
 // outlines) is still written under an opacity of 0, so it can be searched and copied. The
@@ -19,15 +21,30 @@
 // marks drawn before it, stand in a span whose ActualText is their text (PdfTextSpans.h), so
 // readers do not cut the word there.
 //
+// A filled path whose shape (PdfPathShapes.h: its numbers relative to its top-left corner, and
+// its winding rule) the export filled before is not written again: the second fill makes the
+// shape a form object, and every fill of it from then on places that form at the path's corner
+// ("q 1 0 0 1 x y cm /Fm1 Do Q") in the colour set just before it. The first fill is written
+// inline, so a path filled once costs no object, and a form whose every placement was undone
+// (below) is never written.
+//
 // A fill followed at once by a save and a clip to the same path (a diagram box that clips its
-// text to its own outline) is written as one path that fills and then clips ("q ... W f"):
-// the same drawing with the path written once. A text drawn right after another of the same
-// colour, with nothing between, goes on in the other's text object (a shape's wrapped lines).
-// Within a text object, the first line sets a text matrix and each later line moves from the
-// line before ("dx dy Td").
+// text to its own outline) holds the clip back. Text drawn next whose every glyph's ink lies
+// inside the outline (a convex one; any other never does) needs no clip, and a restore before
+// anything else comes drops the clip unwritten. Anything else first (a glyph crossing the
+// edge, a fill, a stroke, an image, a transform, a save, another clip) writes it: fill and
+// clip become one path that fills and then clips ("q ... W f"), the fill's form placement
+// undone, with the text drawn since moved behind it, so a box that needs its clip is written
+// as it would have been without the holding back. A shape whose last clip had to be written
+// is filled inline, not placed, until a box of it needs none again.
+//
+// A text drawn right after another of the same colour, with nothing between, goes on in the
+// other's text object (a shape's wrapped lines). Within a text object, the first line sets a
+// text matrix and each later line moves from the line before ("dx dy Td").
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <optional>
 #include <string>
@@ -82,6 +99,15 @@ private:
     // Turns "rg path f q" just written into "q rg path W f" when `path` writes the same text as
     // the fill's, and answers whether it did.
     bool clipToLastFill(const juce::Path& path);
+    // Holds back a clip to the shape of the fill written just before the save just written,
+    // and answers whether it did.
+    bool deferClip(const juce::Path& path);
+    // Writes the clip held back, if any, as the fill and clip in one path ahead of what was
+    // drawn since its save.
+    void writePendingClip();
+    // Writes the clip held back unless every glyph of the text, drawn as drawGlyphs draws it,
+    // has its ink inside the clip's outline.
+    void keepClipFor(const fonts::ShapedText& text, float x, float y);
 
     // The fill colour operator of the last text drawn: a page's runs are mostly one colour.
     juce::Colour textColour_;
@@ -101,12 +127,25 @@ private:
     bool followsLeftToRight(float x, float baseline) const;
     void noteText(const fonts::ShapedText& text, float x, float baseline);
 
-    // Where the last opaque fillPath wrote its colour, its path and its end in `content`.
+    // Where the last opaque fillPath wrote its colour, its path (or its form's placement) and
+    // its end in `content`, and its shape's entry with the origin it stood at.
     struct WrittenFill {
         std::size_t start = 0, pathStart = 0, pathEnd = 0, end = 0;
         bool nonZero = true;
+        PathForm* form = nullptr; // null when the path is not taken apart or the registry is full
+        std::int64_t originX = 0, originY = 0;
+        bool placed = false; // drawn by placing the form
     };
     std::optional<WrittenFill> lastFill_;
+    // A clip to the outline of that fill, held back, and where its save's "q" ends.
+    struct PendingClip {
+        WrittenFill fill;
+        std::size_t saveEnd = 0;
+    };
+    std::optional<PendingClip> pendingClip_;
+    // Memory kept between operations: the shape of the path at hand, the merged fill and clip.
+    PathShape shape_;
+    std::string scratch_;
     // The origin of the text line last set, as a reader computes it from the numbers written.
     struct LineOrigin {
         double x = 0, y = 0;

@@ -95,6 +95,37 @@ void appendPdfNumber(std::string& out, double value)
     out += text;
 }
 
+void appendPdfTenThousandths(std::string& out, std::int64_t tenThousandths)
+{
+    if (tenThousandths == 0) {
+        out += '0';
+        return;
+    }
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    // The magnitude as unsigned, so the most negative value has one too.
+    const std::uint64_t magnitude = tenThousandths < 0 ? 0 - static_cast<std::uint64_t>(tenThousandths)
+                                                       : static_cast<std::uint64_t>(tenThousandths);
+    std::uint64_t decimals = magnitude % 10000;
+    int places = 4;
+    while (places > 0 && decimals % 10 == 0 && decimals != 0) {
+        decimals /= 10;
+        --places;
+    }
+    if (decimals != 0) {
+        for (int i = 0; i < places; ++i, decimals /= 10) *--p = static_cast<char>('0' + decimals % 10);
+        *--p = '.';
+    }
+    std::uint64_t whole = magnitude / 10000;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (tenThousandths < 0) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
 std::string pdfNumber(double value)
 {
     std::string out;

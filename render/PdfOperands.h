@@ -6,6 +6,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ namespace nolvar::render {
 std::string pdfNumber(double value);
 // pdfNumber appended to `out`, without a string of its own (content streams write millions).
 void appendPdfNumber(std::string& out, double value);
+// The text appendPdfNumber gives for tenThousandths / 10000, from the integer itself.
+void appendPdfTenThousandths(std::string& out, std::int64_t tenThousandths);
 
 // <FEFF...>: the UTF-8 text as UTF-16BE hex, malformed bytes as U+FFFD.
 std::string pdfTextString(std::string_view utf8);

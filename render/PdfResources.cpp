@@ -24,22 +24,26 @@ void PdfResources::writeFonts(int resourcesNumber)
 {
     writtenFonts_.clear();
     for (const Type3Font& font : fonts_) writtenFonts_.push_back({font.name, writeFont(font)});
+    writeForms();
     writer_->setObject(resourcesNumber, resourceDictionary());
 }
 
 namespace {
 
-void appendReferences(std::string& out, const char* key, const std::vector<NamedObject>& objects)
+void appendReferences(std::string& out, const char* key, const std::vector<NamedObject>& objects,
+                      const std::vector<NamedObject>& more = {})
 {
-    if (objects.empty()) return;
+    if (objects.empty() && more.empty()) return;
     out += key;
     out += " << ";
-    for (const NamedObject& object : objects) {
-        out += '/';
-        out += object.name;
-        out += ' ';
-        out += std::to_string(object.objectNumber);
-        out += " 0 R ";
+    for (const std::vector<NamedObject>* list : {&objects, &more}) {
+        for (const NamedObject& object : *list) {
+            out += '/';
+            out += object.name;
+            out += ' ';
+            out += std::to_string(object.objectNumber);
+            out += " 0 R ";
+        }
     }
     out += ">>";
 }
@@ -50,7 +54,7 @@ std::string PdfResources::resourceDictionary() const
 {
     std::string out = "<< /ProcSet [/PDF /Text /ImageB /ImageC]";
     appendReferences(out, " /Font", writtenFonts_);
-    appendReferences(out, " /XObject", images_);
+    appendReferences(out, " /XObject", images_, forms_);
     if (!graphicsStates_.empty()) {
         out += " /ExtGState << ";
         for (const auto& [k, name] : graphicsStates_) {

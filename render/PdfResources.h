@@ -1,11 +1,12 @@
 // PdfResources: the registry of everything the pages of one PDF export name from their content
 // streams: Type3 fonts (F1, F2, ...), opacity graphics states (GA0 ... GA1000), image XObjects
-// (Im1, Im2, ...) and axial shadings (Sh1, Sh2, ...). All pages share one resource dictionary,
-// so every name any page used is valid on every page.
+// (Im1, Im2, ...), form XObjects of filled shapes that come back (Fm1, Fm2, ...) and axial
+// shadings (Sh1, Sh2, ...). All pages share one resource dictionary, so every name any page used
+// is valid on every page.
 //
 // Lifecycle: one registry per export, over the export's PdfWriter (borrowed). Pages ask for
 // names while they are painted; images, soft masks, shadings and colour-glyph pictures are
-// written at once, glyph procedures, ToUnicode maps and font dictionaries only in writeFonts,
+// written at once, forms (those some page still places) and glyph procedures, ToUnicode maps and font dictionaries only in writeFonts,
 // which the export calls once after the last page and which also fills the shared resource
 // dictionary. Nothing may be registered after writeFonts. Every request succeeds.
 #pragma once
@@ -24,6 +25,7 @@
 
 #include "fonts/JuceMeasurer.h"
 #include "model/Document.h"
+#include "render/PdfPathShapes.h"
 #include "render/PdfWriter.h"
 
 namespace nolvar::render {
@@ -91,6 +93,17 @@ struct GlyphSlotRef {
     double advance = 0;
 };
 
+// A filled shape the export has seen (PdfPathShapes.h).
+struct PathForm {
+    const std::string* key = nullptr; // the registry's own copy of PathShape::key
+    std::string name;                 // "Fm" + n once the shape is filled a second time
+    int placements = 0; // where a page places the form: the canvas counts them, and takes back
+                        // one it undoes; a form no page places is never written
+    bool clipNeeded = false; // whether the last clip to this shape held back had to be written
+    bool outlineMade = false;
+    std::vector<OutlineEdge> outline; // convexOutline(*key), made when first asked for
+};
+
 // How a glyph is drawn into a picture when the registry tests whether it is a colour glyph.
 // The default is juce::PositionedGlyph::draw, which fills outlines in the current colour
 // (black): with outline-only typefaces no glyph proves colourful.
@@ -103,9 +116,22 @@ public:
     PdfResources(const PdfResources&) = delete;
     PdfResources& operator=(const PdfResources&) = delete;
 
+    // The registry keeps at most this many shapes, holding this many bytes of keys, and writes
+    // at most this many forms: a document of endless distinct shapes costs bounded memory.
+    static constexpr std::size_t kMaxPathShapes = 16384;
+    static constexpr std::size_t kMaxPathShapeBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kMaxPathForms = 4096;
+
     // An ExtGState setting fill and stroke alpha to `opacity` rounded to thousandths: "GA" + k,
     // k clamped to 0..1000, not a number giving 0. Written inline in the resource dictionary.
     std::string graphicsState(float opacity);
+
+    // The ink box of a glyph slotted already, in thousandths of the font size, y up
+    // (Type3Glyph::box; empty for a glyph that draws nothing).
+    juce::Rectangle<float> glyphBox(const GlyphSlotRef& slot) const
+    {
+        return fonts_[static_cast<std::size_t>(slot.fontIndex)].glyphs[static_cast<std::size_t>(slot.code)].box;
+    }
 
     // Finds or registers a glyph of `text` under (its drawing typeface, glyph number,
     // character). Writes nothing except the picture of a new colour glyph.
@@ -138,11 +164,22 @@ public:
     // any pixel is not opaque. Returns the image's object number.
     int addRasterImage(const juce::Image& image);
 
+    // The entry of a filled shape: registered by its first fill, which the caller writes inline
+    // (a path filled once costs no object), and named by the second. Its form, written by
+    // writeFonts when some page places it, is a stream of the path at its local coordinates
+    // filled under its own rule, with no colour of its own, and a /BBox of its points a pixel
+    // wider all round. Null when the registry is full: the caller writes the path inline, as it
+    // does while the entry has no name (first fill, or kMaxPathForms names given).
+    PathForm* pathForm(const PathShape& shape);
+    // convexOutline of the entry's shape, made the first time only.
+    const std::vector<OutlineEdge>& pathFormOutline(PathForm& form);
+
     // A new axial shading of the gradient's stops (alpha dropped), its points unchanged.
     std::string addShading(const juce::ColourGradient& gradient);
 
-    // Writes every font (procedures by code, ToUnicode map, dictionary) in creation order, then
-    // the shared resource dictionary into `resourcesNumber`. Call once, after the last page.
+    // Writes every font (procedures by code, ToUnicode map, dictionary) in creation order, the
+    // forms placed in naming order, then the shared resource dictionary into
+    // `resourcesNumber`. Call once, after the last page.
     void writeFonts(int resourcesNumber);
 
     // Replaces how glyphs are drawn for the colour test (tests make glyphs colourful with it).
@@ -183,6 +220,11 @@ private:
     std::vector<NamedObject> images_;   // creation order, which is also Im number order
     std::map<std::string, std::string> madeImages_; // key of a picture made while painting -> name
     std::vector<NamedObject> shadings_;
+    std::unordered_map<std::string, PathForm> pathForms_; // by PathShape::key
+    std::size_t pathShapeBytes_ = 0;
+    std::vector<PathForm*> namedForms_; // Fm number order
+    std::vector<NamedObject> forms_;    // the forms written
+    void writeForms();
     int nextImageNumber_ = 1;
     int nextColourGlyphNumber_ = 1;
     std::vector<NamedObject> writtenFonts_;

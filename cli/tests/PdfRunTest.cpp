@@ -303,5 +303,28 @@ TEST_F(PdfRun, PdfLooksLikeThePageImage)
     EXPECT_NE(collapseSpaces(text("page.pdf")).find("Informe anual"), std::string::npos);
 }
 
+// Diagrams whose boxes and arrows come back, drawn once as forms and placed again, with their
+// labels inside them and across their edges: the file stays valid and looks like the page image.
+TEST_F(PdfRun, RepeatedDiagramShapesLookLikeThePageImage)
+{
+    writeFile(dir / "doc.json", R"({"version": 1, "body": [
+        {"t": "smartart", "id": "d1", "kind": "cycle", "items": [{"text": "Uno"}, {"text": "Dos"}, {"text": "Tres"}, {"text": "Cuatro"}, {"text": "Cinco"}, {"text": "Seis"}]},
+        {"t": "smartart", "id": "d2", "kind": "list", "items": [{"text": "Primero"}, {"text": "Segundo con un texto bastante largo para partirse en varias líneas"}, {"text": "Tercero"}]},
+        {"t": "smartart", "id": "d3", "kind": "pyramid", "items": [{"text": "Cima"}, {"text": "Medio"}, {"text": "Base"}]}]})");
+    const RunResult png = run({"convert", "doc.json", "page.png"});
+    ASSERT_EQ(png.code, 0) << png.err;
+    const RunResult pdf = run({"convert", "doc.json", "page.pdf"});
+    ASSERT_EQ(pdf.code, 0) << pdf.err;
+    expectCleanCheck("page.pdf");
+    ASSERT_TRUE(runShell("qpdf --qdf --object-streams=disable " + path("page.pdf") + " " + path("open.pdf")));
+    EXPECT_NE(readFile(dir / "open.pdf").find("/Subtype /Form"), std::string::npos) << "no shape came back";
+    const double share = differingShare(dir, "page.png", "page.pdf", 96);
+    std::printf("[ compared ] %.3f %% of the pixels differ\n", share * 100);
+    EXPECT_LE(share, 0.002);
+    const std::string words = collapseSpaces(text("page.pdf"));
+    for (const char* label : {"Cuatro", "Segundo con un texto", "Cima"})
+        EXPECT_NE(words.find(label), std::string::npos) << label << " in " << words;
+}
+
 } // namespace
 } // namespace nolvar::test

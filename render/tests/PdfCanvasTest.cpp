@@ -14,6 +14,7 @@
 
 #include "fonts/JuceMeasurer.h"
 #include "render/PdfCanvas.h"
+#include "render/PdfOperands.h"
 #include "testing/HermeticFonts.h"
 
 namespace nolvar::render::detail {
@@ -174,23 +175,62 @@ TEST(PdfCanvas, Operations)
          },
          ""},
         {"empty glyph run writes nothing", [](PdfCanvas& c) { c.drawGlyphs({}, 0, 0, kBlack, true); }, ""},
-        // A box clipping its text to its own outline: the path is written once, filled, then
-        // clipped to, inside the save; everything else keeps its own path.
-        {"fill, save, clip to the same path: one path",
+        // A box clipping its text to its own outline: the clip waits for what is drawn inside
+        // it. Nothing at all: never written. Something the clip may cut: the path is written
+        // once, filled, then clipped to, inside the save; everything else keeps its own path.
+        {"fill, save, clip to the same path, restore: no clip",
          [](PdfCanvas& c) {
              c.fillPath(triangle(), kBlack);
              c.save();
              c.clipPath(triangle());
              c.restore();
          },
-         "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nW f\nQ\n"},
-        {"the same with the even-odd rule",
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nq\nQ\n"},
+        {"fill, save, clip to the same path, a fill: one path",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.save();
+             c.clipPath(triangle());
+             c.fillRect({1, 2, 3, 4}, kBlack);
+             c.restore();
+         },
+         "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nW f\n0 0 0 rg\n1 2 3 4 re f\nQ\n"},
+        {"the same with the even-odd rule and a transform",
          [](PdfCanvas& c) {
              c.fillPath(evenOddSquare(), kBlack);
              c.save();
              c.clipPath(evenOddSquare());
+             c.concatTransform(juce::AffineTransform::translation(1, 2));
          },
-         "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nW* f*\n"},
+         "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nW* f*\n1 0 0 1 1 2 cm\n"},
+        {"a nested save writes it",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.save();
+             c.clipPath(triangle());
+             c.save();
+             c.restore();
+             c.restore();
+         },
+         "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nW f\nq\nQ\nQ\n"},
+        {"an image writes it",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.save();
+             c.clipPath(triangle());
+             c.drawImage(juce::Image(juce::Image::RGB, 2, 2, true), {1, 2, 3, 4}, 1, nullptr);
+         },
+         "q\n0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nW f\nq\n3 0 0 -4 1 6 cm /Im1 Do\nQ\n"},
+        {"what draws nothing leaves it waiting",
+         [](PdfCanvas& c) {
+             c.fillPath(triangle(), kBlack);
+             c.save();
+             c.clipPath(triangle());
+             c.fillRect({1, 2, 0, 4}, kBlack);
+             c.strokePath(triangle(), 0, kBlack, {}, false);
+             c.restore();
+         },
+         "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\nq\nQ\n"},
         {"clip to another path",
          [](PdfCanvas& c) {
              c.fillPath(triangle(), kBlack);
@@ -471,6 +511,169 @@ TEST_F(PdfCanvasText, RightToLeftWordsWithMarksStandInSpansDrawnFromTheirLeftEdg
     plain.drawGlyphs(*measurer.shapeWithSpec(u"\u05E9\u05DC\u05D5\u05DD \u05E2\u05DC\u05D9\u05DB\u05DD", spec), 100, 200, kBlack, true);
     plain.drawGlyphs(*measurer.shapeWithSpec(u"cafe\u0301 n\u0303", spec), 100, 220, kBlack, true);
     EXPECT_EQ(plain.content.find("/Span"), std::string::npos) << plain.content;
+}
+
+// The body of the writer's form object named `name` in the resource dictionary, or empty.
+std::string formBody(const PdfWriter& writer, int resourcesNumber, const std::string& name)
+{
+    const std::string& dictionary = writer.body(resourcesNumber);
+    const std::size_t at = dictionary.find("/" + name + " ");
+    if (at == std::string::npos) return {};
+    return writer.body(std::stoi(dictionary.substr(at + name.size() + 2)));
+}
+
+juce::Path moved(const juce::Path& path, float dx, float dy)
+{
+    juce::Path copy = path;
+    copy.applyTransform(juce::AffineTransform::translation(dx, dy));
+    return copy;
+}
+
+// A shape filled a second time anywhere in the export is placed as a form, in the colour and
+// opacity set for it; the first fill, and shapes that differ in any number or in their rule,
+// are written inline.
+TEST(PdfCanvas, RepeatedShapesArePlacedForms)
+{
+    PdfWriter writer(false);
+    PdfResources resources(&writer);
+    PdfCanvas first(&resources, 1056, 3);
+    first.fillPath(triangle(), kBlack);
+    first.fillPath(moved(triangle(), 5.5f, 7), kBlack);
+    first.fillPath(moved(triangle(), 20, 30), kHalfRed);
+    PdfCanvas second(&resources, 1056, 3);
+    second.fillPath(moved(triangle(), -1, 2), kBlack);
+    second.fillPath(evenOddSquare(), kBlack);
+    juce::Path wider = triangle();
+    wider.applyTransform(juce::AffineTransform::scale(1.0001f, 1));
+    second.fillPath(wider, kBlack);
+    EXPECT_EQ(first.content, std::string(kStart) + "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf\n"
+                                                   "0 0 0 rg\nq 1 0 0 1 5.5 7 cm /Fm1 Do Q\n"
+                                                   "q /GA502 gs\n1 0 0 rg\nq 1 0 0 1 20 30 cm /Fm1 Do Q\nQ\n");
+    EXPECT_EQ(second.content, std::string(kStart) + "0 0 0 rg\nq 1 0 0 1 -1 2 cm /Fm1 Do Q\n"
+                                                    "0 0 0 rg\n0 0 m\n10 0 l\n10 10 l\nh\nf*\n"
+                                                    "0 0 0 rg\n0 0 m\n10.001 0 l\n10.001 10 l\nh\nf\n");
+    const int resourcesNumber = writer.newObject();
+    resources.writeFonts(resourcesNumber);
+    EXPECT_EQ(writer.body(resourcesNumber), "<< /ProcSet [/PDF /Text /ImageB /ImageC] /XObject << /Fm1 2 0 R >> "
+                                            "/ExtGState << /GA502 << /Type /ExtGState /ca 0.502 /CA 0.502 >> >> >>");
+    EXPECT_EQ(formBody(writer, resourcesNumber, "Fm1"),
+              "<< /Length 25 /Type /XObject /Subtype /Form /BBox [-1 -1 11 11] >>\nstream\n"
+              "0 0 m\n10 0 l\n10 10 l\nh\nf\n\nendstream");
+}
+
+// However many distinct shapes a document fills, the registry keeps a bounded number of them
+// and of their bytes, and names a bounded number of forms; past that, paths are written inline.
+TEST(PdfCanvas, ShapeRegistryIsBounded)
+{
+    const auto shapeOfWidth = [](std::size_t width, std::size_t points) {
+        juce::Path p;
+        p.startNewSubPath(0, 0);
+        for (std::size_t i = 1; i < points; ++i) p.lineTo(static_cast<float>(width), static_cast<float>(i));
+        p.closeSubPath();
+        PathShape shape;
+        EXPECT_TRUE(pathShapeOf(p, shape));
+        return shape;
+    };
+    {
+        PdfWriter writer(false);
+        PdfResources resources(&writer);
+        for (std::size_t i = 0; i < PdfResources::kMaxPathForms; ++i) {
+            const PathShape shape = shapeOfWidth(i + 1, 3);
+            ASSERT_NE(resources.pathForm(shape), nullptr);
+            ASSERT_EQ(resources.pathForm(shape)->name, "Fm" + std::to_string(i + 1));
+        }
+        const PathShape beyond = shapeOfWidth(PdfResources::kMaxPathForms + 1, 3);
+        ASSERT_NE(resources.pathForm(beyond), nullptr);
+        EXPECT_EQ(resources.pathForm(beyond)->name, "");
+        // The canvas writes such a shape inline every time.
+        PdfCanvas canvas(&resources, 1056, 3);
+        juce::Path path;
+        path.startNewSubPath(0, 0);
+        path.lineTo(static_cast<float>(PdfResources::kMaxPathForms + 1), 1);
+        path.lineTo(static_cast<float>(PdfResources::kMaxPathForms + 1), 2);
+        path.closeSubPath();
+        canvas.fillPath(path, kBlack);
+        EXPECT_EQ(canvas.content, std::string(kStart) + "0 0 0 rg\n0 0 m\n4097 1 l\n4097 2 l\nh\nf\n");
+        // Forms are named up to the limit, and written only where a page places them.
+        const int resourcesNumber = writer.newObject();
+        resources.writeFonts(resourcesNumber);
+        EXPECT_EQ(writer.objectCount(), 1);
+    }
+    for (const std::size_t points : {std::size_t{3}, kMaxShapeOperators - 1}) {
+        PdfWriter writer(false);
+        PdfResources resources(&writer);
+        const std::size_t keyBytes = shapeOfWidth(1, points).key.size();
+        const std::size_t room = std::min(PdfResources::kMaxPathShapes, PdfResources::kMaxPathShapeBytes / keyBytes);
+        for (std::size_t i = 0; i < room; ++i) ASSERT_NE(resources.pathForm(shapeOfWidth(i + 1, points)), nullptr) << i;
+        EXPECT_EQ(resources.pathForm(shapeOfWidth(room + 1, points)), nullptr) << points << " points";
+        EXPECT_NE(resources.pathForm(shapeOfWidth(room, points)), nullptr) << "the shapes kept are still found";
+    }
+}
+
+// A box's label clipped to the box: the clip is written only when some glyph's ink crosses the
+// outline, and then as the fill and the clip in one path, as it is written without the wait.
+TEST_F(PdfCanvasText, BoxClipIsWrittenOnlyForTextCrossingIt)
+{
+    fonts::JuceMeasurer measurer;
+    fonts::FontSpec spec;
+    spec.family = "Liberation Serif";
+    spec.sizePx = 10;
+    const auto label = measurer.shapeWithSpec(u"ab", spec);
+    const juce::Colour blue(0xFF0000FF);
+    juce::Path box;
+    box.addRoundedRectangle(100, 100, 118, 42, 10, 10);
+    juce::Path ell;
+    ell.startNewSubPath(100, 100);
+    for (const juce::Point<float> p : {juce::Point<float>(218, 100), {218, 120}, {160, 120}, {160, 142}, {100, 142}})
+        ell.lineTo(p);
+    ell.closeSubPath();
+
+    PdfWriter writer(false);
+    PdfResources resources(&writer);
+    const auto textAt = [&](std::vector<juce::Point<float>> places) {
+        PdfCanvas canvas(&resources, 1056, 3);
+        for (const juce::Point<float> p : places) canvas.drawGlyphs(*label, p.x, p.y, kBlack, true);
+        return canvas.content.substr(std::string(kStart).size());
+    };
+    const juce::Point<float> inside{140, 125}, crossing{95, 125}, lower{140, 137}, below{140, 150};
+    const auto paint = [&](const juce::Path& outline, std::vector<juce::Point<float>> places) {
+        PdfCanvas canvas(&resources, 1056, 3);
+        canvas.fillPath(outline, blue);
+        canvas.save();
+        canvas.clipPath(outline);
+        for (const juce::Point<float> p : places) canvas.drawGlyphs(*label, p.x, p.y, kBlack, true);
+        canvas.restore();
+        return canvas.content.substr(std::string(kStart).size());
+    };
+    const std::string fill = "0 0 1 rg\n" + pdfPath(box);
+    const std::string merged = "q\n" + fill + "W f\n";
+
+    // The first box: its path inline.
+    EXPECT_EQ(paint(box, {inside, lower}), fill + "f\nq\n" + textAt({inside, lower}) + "Q\n");
+    // The box again: placed, and still without a clip.
+    EXPECT_EQ(paint(box, {inside}), "0 0 1 rg\nq 1 0 0 1 100 100 cm /Fm1 Do Q\nq\n" + textAt({inside}) + "Q\n");
+    // A line crossing the left side, at once or after one inside (which then goes on in the
+    // same text object behind the clip), or a line below the box: the placement gives way to
+    // the one path.
+    EXPECT_EQ(paint(box, {crossing}), merged + textAt({crossing}) + "Q\n");
+    EXPECT_EQ(paint(box, {inside, crossing}), merged + textAt({inside, crossing}) + "Q\n");
+    EXPECT_EQ(paint(box, {inside, below}), merged + textAt({inside, below}) + "Q\n");
+    // After a box that needed its clip the next is written inline, as its clip will likely be;
+    // one that needs none brings the placements back.
+    EXPECT_EQ(paint(box, {inside}), fill + "f\nq\n" + textAt({inside}) + "Q\n");
+    EXPECT_EQ(paint(box, {inside}), "0 0 1 rg\nq 1 0 0 1 100 100 cm /Fm1 Do Q\nq\n" + textAt({inside}) + "Q\n");
+    // An outline that is not convex always gets its clip.
+    const std::string ellFill = "0 0 1 rg\n" + pdfPath(ell);
+    EXPECT_EQ(paint(ell, {{110, 125}}), "q\n" + ellFill + "W f\n" + textAt({{110, 125}}) + "Q\n");
+
+    // The one form placed is written once; no other is named.
+    const int resourcesNumber = writer.newObject();
+    resources.writeFonts(resourcesNumber);
+    EXPECT_NE(formBody(writer, resourcesNumber, "Fm1"), "");
+    EXPECT_EQ(writer.body(resourcesNumber).find("/Fm2"), std::string::npos);
+    int forms = 0;
+    for (int n = 1; n <= writer.objectCount(); ++n) forms += writer.body(n).find("/Subtype /Form") != std::string::npos;
+    EXPECT_EQ(forms, 1);
 }
 
 } // namespace

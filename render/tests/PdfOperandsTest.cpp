@@ -88,6 +88,21 @@ TEST(PdfOperands, TextStrings)
     EXPECT_EQ(pdfTextString("a\xFF"), "<FEFF0061FFFD>");
 }
 
+// Ten-thousandths written from the integer give the text the number itself gets.
+TEST(PdfOperands, TenThousandthsWriteAsTheirNumber)
+{
+    const std::int64_t cases[] = {0, 1, -1, 5, 10, 100, 1000, 9999, 10000, -10000, 12345, -12345, 1234500,
+                                  3378667, -50, 100000000000, -100000000000};
+    for (const std::int64_t q : cases) {
+        std::string text;
+        appendPdfTenThousandths(text, q);
+        EXPECT_EQ(text, pdfNumber(static_cast<double>(q) / 10000)) << q;
+    }
+    std::string least;
+    appendPdfTenThousandths(least, std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(least, "-922337203685477.5808");
+}
+
 TEST(PdfOperands, Paths)
 {
     juce::Path quad;
