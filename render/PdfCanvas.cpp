@@ -40,6 +40,31 @@ void appendRect(std::string& out, const juce::Rectangle<float>& r)
 
 // A dash pattern a viewer accepts: finite, within the canvas limit, none negative, not all zero.
 // Anything else is drawn solid, as the raster canvas does.
+// The size a text's glyph was asked in (at least 0.01), looked up again only when the glyph's
+// font changes: a run's glyphs come in long stretches of one.
+class AskedSize {
+public:
+    explicit AskedSize(const fonts::ShapedText& text) : text_(text), font_(text.fonts.size()) {}
+    // Moves to the glyph's size and answers whether a stream can carry it.
+    bool of(const fonts::ShapedGlyph& glyph)
+    {
+        if (glyph.askedWith != font_) {
+            font_ = glyph.askedWith;
+            size_ = static_cast<double>(text_.askedFont(glyph).getHeight());
+            if (!(size_ >= 0.01)) size_ = 0.01;
+            inRange_ = coordinateInRange(static_cast<float>(size_));
+        }
+        return inRange_;
+    }
+    double size() const { return size_; }
+
+private:
+    const fonts::ShapedText& text_;
+    std::size_t font_;
+    double size_ = 0;
+    bool inRange_ = false;
+};
+
 bool dashesWritable(const std::vector<float>& dashes)
 {
     if (dashes.size() < 2) return false;
@@ -155,16 +180,10 @@ void PdfCanvas::keepClipFor(const fonts::ShapedText& text, float x, float y)
     const double originY = static_cast<double>(pendingClip_->fill.originY) / 10000.0;
     // Each glyph's ink box, placed as drawGlyphs places the glyph, in the outline's coordinates.
     const auto forEachInk = [&](const auto& visit) {
-        std::size_t sizeFont = text.fonts.size();
-        double size = 0;
-        bool sizeInRange = false;
+        AskedSize asked(text);
         for (const fonts::ShapedGlyph& glyph : text.glyphs) {
-            if (glyph.askedWith != sizeFont) {
-                sizeFont = glyph.askedWith;
-                size = static_cast<double>(text.askedFont(glyph).getHeight());
-                if (!(size >= 0.01)) size = 0.01;
-                sizeInRange = coordinateInRange(static_cast<float>(size));
-            }
+            const bool sizeInRange = asked.of(glyph);
+            const double size = asked.size();
             const float left = x + glyph.getLeft();
             const float baseline = y + glyph.getBaselineY();
             if (!coordinateInRange(left) || !coordinateInRange(baseline) || !sizeInRange) continue; // not drawn
@@ -444,17 +463,10 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
         hexOpen = arrayOpen = false;
     };
 
-    // The size of the font last asked for: a run's glyphs come in long stretches of one.
-    std::size_t sizeFont = text.fonts.size();
-    double size = 0;
-    bool sizeInRange = false;
+    AskedSize asked(text);
     const auto place = [&](const fonts::ShapedGlyph& glyph) {
-        if (glyph.askedWith != sizeFont) {
-            sizeFont = glyph.askedWith;
-            size = static_cast<double>(text.askedFont(glyph).getHeight());
-            if (!(size >= 0.01)) size = 0.01;
-            sizeInRange = coordinateInRange(static_cast<float>(size));
-        }
+        const bool sizeInRange = asked.of(glyph);
+        const double size = asked.size();
         const float left = x + glyph.getLeft();
         const float baseline = y + glyph.getBaselineY();
         if (!coordinateInRange(left) || !coordinateInRange(baseline) || !sizeInRange) return;

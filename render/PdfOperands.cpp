@@ -16,6 +16,35 @@ namespace {
 // integers, which is many times faster than a general formatter.
 constexpr double kExactFastRange = 1e12;
 
+// Writes magnitude / 10^4 with at most four decimals, none trailing, and no sign for zero.
+void appendTenThousandths(std::string& out, std::uint64_t magnitude, bool negative)
+{
+    if (magnitude == 0) {
+        out += '0';
+        return;
+    }
+    char text[32];
+    char* end = text + sizeof text;
+    char* p = end;
+    std::uint64_t decimals = magnitude % 10000;
+    int places = 4;
+    while (places > 0 && decimals % 10 == 0 && decimals != 0) {
+        decimals /= 10;
+        --places;
+    }
+    if (decimals != 0) {
+        for (int i = 0; i < places; ++i, decimals /= 10) *--p = static_cast<char>('0' + decimals % 10);
+        *--p = '.';
+    }
+    std::uint64_t whole = magnitude / 10000;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (negative) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
 void appendSmallNumber(std::string& out, double value)
 {
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -37,30 +66,7 @@ void appendSmallNumber(std::string& out, double value)
         q = static_cast<std::uint64_t>(whole);
         if (rest > half || (rest == half && (q & 1) != 0)) ++q;
     }
-    if (q == 0) {
-        out += '0';
-        return;
-    }
-    char text[32];
-    char* end = text + sizeof text;
-    char* p = end;
-    std::uint64_t decimals = q % 10000;
-    int places = 4;
-    while (places > 0 && decimals % 10 == 0 && decimals != 0) {
-        decimals /= 10;
-        --places;
-    }
-    if (decimals != 0) {
-        for (int i = 0; i < places; ++i, decimals /= 10) *--p = static_cast<char>('0' + decimals % 10);
-        *--p = '.';
-    }
-    std::uint64_t whole = q / 10000;
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (negative) *--p = '-';
-    out.append(p, static_cast<std::size_t>(end - p));
+    appendTenThousandths(out, q, negative);
 }
 
 } // namespace
@@ -97,33 +103,10 @@ void appendPdfNumber(std::string& out, double value)
 
 void appendPdfTenThousandths(std::string& out, std::int64_t tenThousandths)
 {
-    if (tenThousandths == 0) {
-        out += '0';
-        return;
-    }
-    char text[32];
-    char* end = text + sizeof text;
-    char* p = end;
     // The magnitude as unsigned, so the most negative value has one too.
     const std::uint64_t magnitude = tenThousandths < 0 ? 0 - static_cast<std::uint64_t>(tenThousandths)
                                                        : static_cast<std::uint64_t>(tenThousandths);
-    std::uint64_t decimals = magnitude % 10000;
-    int places = 4;
-    while (places > 0 && decimals % 10 == 0 && decimals != 0) {
-        decimals /= 10;
-        --places;
-    }
-    if (decimals != 0) {
-        for (int i = 0; i < places; ++i, decimals /= 10) *--p = static_cast<char>('0' + decimals % 10);
-        *--p = '.';
-    }
-    std::uint64_t whole = magnitude / 10000;
-    do {
-        *--p = static_cast<char>('0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (tenThousandths < 0) *--p = '-';
-    out.append(p, static_cast<std::size_t>(end - p));
+    appendTenThousandths(out, magnitude, tenThousandths < 0);
 }
 
 std::string pdfNumber(double value)
