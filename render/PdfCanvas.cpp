@@ -38,8 +38,6 @@ void appendRect(std::string& out, const juce::Rectangle<float>& r)
     appendNumber(out, r.getHeight());
 }
 
-// A dash pattern a viewer accepts: finite, within the canvas limit, none negative, not all zero.
-// Anything else is drawn solid, as the raster canvas does.
 // The size a text's glyph was asked in (at least 0.01), looked up again only when the glyph's
 // font changes: a run's glyphs come in long stretches of one.
 class AskedSize {
@@ -65,6 +63,8 @@ private:
     bool inRange_ = false;
 };
 
+// A dash pattern a viewer accepts: finite, within the canvas limit, none negative, not all zero.
+// Anything else is drawn solid, as the raster canvas does.
 bool dashesWritable(const std::vector<float>& dashes)
 {
     if (dashes.size() < 2) return false;

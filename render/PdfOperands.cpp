@@ -150,52 +150,15 @@ std::string pdfPoint(float x, float y)
 
 void appendPdfPath(std::string& out, const juce::Path& path)
 {
-    float curX = 0, curY = 0, startX = 0, startY = 0;
-    const float k = 2.0f / 3.0f;
-    juce::Path::Iterator it(path);
-    while (it.next()) {
-        switch (it.elementType) {
-        case juce::Path::Iterator::startNewSubPath:
-            appendPoint(out, it.x1, it.y1);
-            out += " m\n";
-            curX = startX = it.x1;
-            curY = startY = it.y1;
-            break;
-        case juce::Path::Iterator::lineTo:
-            appendPoint(out, it.x1, it.y1);
-            out += " l\n";
-            curX = it.x1;
-            curY = it.y1;
-            break;
-        case juce::Path::Iterator::quadraticTo: {
-            const float cx = it.x1, cy = it.y1, x = it.x2, y = it.y2;
-            appendPoint(out, curX + (cx - curX) * k, curY + (cy - curY) * k);
+    forEachPdfPathOperator(path, [&out](char op, const float* points, std::size_t count) {
+        for (std::size_t i = 0; i < count; i += 2) {
+            appendPoint(out, points[i], points[i + 1]);
             out += ' ';
-            appendPoint(out, x + (cx - x) * k, y + (cy - y) * k);
-            out += ' ';
-            appendPoint(out, x, y);
-            out += " c\n";
-            curX = x;
-            curY = y;
-            break;
         }
-        case juce::Path::Iterator::cubicTo:
-            appendPoint(out, it.x1, it.y1);
-            out += ' ';
-            appendPoint(out, it.x2, it.y2);
-            out += ' ';
-            appendPoint(out, it.x3, it.y3);
-            out += " c\n";
-            curX = it.x3;
-            curY = it.y3;
-            break;
-        case juce::Path::Iterator::closePath:
-            out += "h\n";
-            curX = startX;
-            curY = startY;
-            break;
-        }
-    }
+        out += op;
+        out += '\n';
+        return true;
+    });
 }
 
 std::string pdfPath(const juce::Path& path)

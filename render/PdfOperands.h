@@ -25,6 +25,56 @@ std::string pdfTextString(std::string_view utf8);
 
 std::string pdfPoint(float x, float y);
 
+// Walks a path as a PDF stream draws it: `visit(op, points, count)` for each operator ('m',
+// 'l', 'c', 'h') with its `count` coordinates, x then y (a quadratic segment comes as the cubic
+// that draws it). Stops, answering false, at the first visit that answers false.
+template <typename Visit>
+bool forEachPdfPathOperator(const juce::Path& path, Visit&& visit)
+{
+    float curX = 0, curY = 0, startX = 0, startY = 0;
+    const float k = 2.0f / 3.0f;
+    juce::Path::Iterator it(path);
+    while (it.next()) {
+        switch (it.elementType) {
+        case juce::Path::Iterator::startNewSubPath: {
+            const float points[] = {it.x1, it.y1};
+            if (!visit('m', points, 2)) return false;
+            curX = startX = it.x1;
+            curY = startY = it.y1;
+            break;
+        }
+        case juce::Path::Iterator::lineTo: {
+            const float points[] = {it.x1, it.y1};
+            if (!visit('l', points, 2)) return false;
+            curX = it.x1;
+            curY = it.y1;
+            break;
+        }
+        case juce::Path::Iterator::quadraticTo: {
+            const float cx = it.x1, cy = it.y1, x = it.x2, y = it.y2;
+            const float points[] = {curX + (cx - curX) * k, curY + (cy - curY) * k, x + (cx - x) * k, y + (cy - y) * k, x, y};
+            if (!visit('c', points, 6)) return false;
+            curX = x;
+            curY = y;
+            break;
+        }
+        case juce::Path::Iterator::cubicTo: {
+            const float points[] = {it.x1, it.y1, it.x2, it.y2, it.x3, it.y3};
+            if (!visit('c', points, 6)) return false;
+            curX = it.x3;
+            curY = it.y3;
+            break;
+        }
+        case juce::Path::Iterator::closePath:
+            if (!visit('h', static_cast<const float*>(nullptr), 0)) return false;
+            curX = startX;
+            curY = startY;
+            break;
+        }
+    }
+    return true;
+}
+
 // One operator a line ("x y m", "x y l", "x1 y1 x2 y2 x3 y3 c", "h"); quadratic segments become
 // cubics. The winding rule is the caller's to write ("f"/"f*", "W"/"W*").
 std::string pdfPath(const juce::Path& path);

@@ -54,53 +54,14 @@ bool pathShapeOf(const juce::Path& path, PathShape& shape)
         }
     };
 
-    // The same walk as appendPdfPath, quadratic segments turned into the same cubics.
-    float curX = 0, curY = 0, startX = 0, startY = 0;
-    const float k = 2.0f / 3.0f;
+    // The operators appendPdfPath writes, their numbers kept instead of written.
     std::size_t operators = 0;
-    juce::Path::Iterator it(path);
-    while (it.next()) {
+    return forEachPdfPathOperator(path, [&](char op, const float* points, std::size_t count) {
         if (++operators > kMaxShapeOperators) return false;
-        switch (it.elementType) {
-        case juce::Path::Iterator::startNewSubPath:
-            key += 'm';
-            point(it.x1, it.y1);
-            curX = startX = it.x1;
-            curY = startY = it.y1;
-            break;
-        case juce::Path::Iterator::lineTo:
-            key += 'l';
-            point(it.x1, it.y1);
-            curX = it.x1;
-            curY = it.y1;
-            break;
-        case juce::Path::Iterator::quadraticTo: {
-            const float cx = it.x1, cy = it.y1, x = it.x2, y = it.y2;
-            key += 'c';
-            point(curX + (cx - curX) * k, curY + (cy - curY) * k);
-            point(x + (cx - x) * k, y + (cy - y) * k);
-            point(x, y);
-            curX = x;
-            curY = y;
-            break;
-        }
-        case juce::Path::Iterator::cubicTo:
-            key += 'c';
-            point(it.x1, it.y1);
-            point(it.x2, it.y2);
-            point(it.x3, it.y3);
-            curX = it.x3;
-            curY = it.y3;
-            break;
-        case juce::Path::Iterator::closePath:
-            key += 'h';
-            curX = startX;
-            curY = startY;
-            break;
-        }
-        if (!fits) return false;
-    }
-    return true;
+        key += op;
+        for (std::size_t i = 0; i < count && fits; i += 2) point(points[i], points[i + 1]);
+        return fits;
+    });
 }
 
 void appendShapePath(std::string& out, std::string_view key, std::int64_t originX, std::int64_t originY)
