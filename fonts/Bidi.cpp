@@ -69,18 +69,23 @@ int firstStrong(std::span<const FriBidiCharType> types, std::size_t from, bool i
 // corrupt its memory. So the explicit levels are walked here first, as the algorithm walks them,
 // and every initiator that would overflow, with the terminator that matches it, is handed to the
 // library as what it then is: an embedding or override and its closing mark as characters the
-// algorithm removes, an isolate and its closing mark as neutrals. The levels come out as the
-// algorithm gives them for the original text (the paragraph's direction is taken beforehand,
+// algorithm removes, an isolate and its closing mark as neutrals. The library's own search for a
+// first-strong isolate's direction has corrupted its memory too, deep in nested embeddings: every
+// first-strong isolate that opens a level goes to it as the left-to-right or right-to-left
+// isolate it resolves to, which the algorithm treats alike from there on. The levels come out as
+// the algorithm gives them for the original text (the paragraph's direction is taken beforehand,
 // since its search skips isolates). `types` is one paragraph. True when anything was changed.
-bool neutraliseOverflow(std::span<FriBidiCharType> types, int paragraphLevel)
+bool guardExplicits(std::span<FriBidiCharType> types, int paragraphLevel)
 {
     // Every initiator that opens a level raises it by two at most: with no more than half the
-    // deepest level's worth of them nothing can overflow.
+    // deepest level's worth of them nothing can overflow, and without a first-strong isolate
+    // there is nothing else to change.
     const auto initiators = std::count_if(types.begin(), types.end(), [](FriBidiCharType t) {
         return t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_LRO
             || isIsolateInitiator(t);
     });
-    if (initiators <= kMaxDepth / 2) return false;
+    if (initiators <= kMaxDepth / 2 && std::find(types.begin(), types.end(), FRIBIDI_TYPE_FSI) == types.end())
+        return false;
     struct Entry {
         int level;
         bool isolate;
@@ -90,7 +95,7 @@ bool neutraliseOverflow(std::span<FriBidiCharType> types, int paragraphLevel)
     std::size_t overflowEmbeddings = 0;
     std::size_t validIsolates = 0;
     bool changed = false;
-    const auto neutralise = [&](FriBidiCharType& t, FriBidiCharType as) {
+    const auto replace = [&](FriBidiCharType& t, FriBidiCharType as) {
         t = as;
         changed = true;
     };
@@ -108,7 +113,7 @@ bool neutraliseOverflow(std::span<FriBidiCharType> types, int paragraphLevel)
                 stack.push_back({next, false});
             } else {
                 if (overflowIsolates == 0) ++overflowEmbeddings;
-                neutralise(t, FRIBIDI_TYPE_BN);
+                replace(t, FRIBIDI_TYPE_BN);
             }
             break;
         }
@@ -123,16 +128,17 @@ bool neutraliseOverflow(std::span<FriBidiCharType> types, int paragraphLevel)
             if (mayOpen && next <= kMaxDepth) {
                 ++validIsolates;
                 stack.push_back({next, true});
+                if (t == FRIBIDI_TYPE_FSI) replace(t, rightToLeft ? FRIBIDI_TYPE_RLI : FRIBIDI_TYPE_LRI);
             } else {
                 ++overflowIsolates;
-                neutralise(t, FRIBIDI_TYPE_WS);
+                replace(t, FRIBIDI_TYPE_WS);
             }
             break;
         }
         case FRIBIDI_TYPE_PDI:
             if (overflowIsolates > 0) {
                 --overflowIsolates;
-                neutralise(t, FRIBIDI_TYPE_WS);
+                replace(t, FRIBIDI_TYPE_WS);
             } else if (validIsolates > 0) {
                 overflowEmbeddings = 0;
                 while (!stack.back().isolate) stack.pop_back();
@@ -142,10 +148,10 @@ bool neutraliseOverflow(std::span<FriBidiCharType> types, int paragraphLevel)
             break;
         case FRIBIDI_TYPE_PDF:
             if (overflowIsolates > 0) {
-                neutralise(t, FRIBIDI_TYPE_BN);
+                replace(t, FRIBIDI_TYPE_BN);
             } else if (overflowEmbeddings > 0) {
                 --overflowEmbeddings;
-                neutralise(t, FRIBIDI_TYPE_BN);
+                replace(t, FRIBIDI_TYPE_BN);
             } else if (!stack.back().isolate && stack.size() >= 2) {
                 stack.pop_back();
             }
@@ -166,7 +172,7 @@ std::optional<std::uint8_t> resolveParagraph(std::span<FriBidiCharType> types, s
     FriBidiParType direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_ON;
     // The library's own search for the first strong character does not skip an isolate it was
     // told is a neutral: the direction found beforehand is given.
-    if (neutraliseOverflow(types, paragraphLevel)) direction = paragraphLevel == 1 ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
+    if (guardExplicits(types, paragraphLevel)) direction = paragraphLevel == 1 ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
     if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), static_cast<FriBidiStrIndex>(types.size()),
                                             &direction, levels.data())
         == 0)

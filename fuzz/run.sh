@@ -41,6 +41,7 @@ run_one() {
 for src in fuzz/*.cpp; do
   run_one "$(basename "$src" .cpp)"
 done
-# The bidirectional step without the sanitizers, so that a fault inside the system FriBidi crashes.
-run_one bidi_levels_unsanitized
+# The bidirectional step without the sanitizers, so that a fault inside the system FriBidi crashes;
+# freed memory is filled so that a read of it after the free goes wrong at once.
+MALLOC_PERTURB_=165 run_one bidi_levels_unsanitized
 exit $status

@@ -48,6 +48,11 @@ TEST(BidiDepth, InitiatorsPastTheDeepestLevelOpenNothing)
         {"at 124 an LRI overflows", times(LRE, 62) + LRI + U"a" + PDI, 0, {{2, 124}}},
         {"at 124 a right-to-left FSI opens 125", times(LRE, 62) + FSI + U"\u05D0a" + PDI, 0, {{2, 126}, {3, 125}}},
         {"at 124 a left-to-right FSI overflows", times(LRE, 62) + FSI + U"a\u05D0" + PDI, 0, {{2, 125}, {3, 124}}},
+        // The outer FSI's first strong letter outside its nested isolates is the Hebrew one: it opens
+        // 85, twenty LREs reach 124, where the inner FSI (left to right) overflows and the RLI fits.
+        {"an FSI deep in embeddings whose content nests isolates",
+         times(LRE, 42) + FSI + times(LRE, 20) + FSI + U"a" + PDI + RLI + PDI + U"\u05D0" + PDI, 0,
+         {{6, 124}, {2, 125}}},
     };
     for (const auto& c : cases) {
         const ResolvedLevels resolved = resolveLevels(c.text);
