@@ -174,6 +174,11 @@ TEST_F(SystemFonts, ResolvedLevels)
         {"first strong is Latin", U"a אב", 0, {0, 0, 1, 1}},
         {"trailing spaces take the paragraph's level", U"a אב ", 0, {0, 0, 1, 1, 0}},
         {"a tab ends a run", U"אב\t12", 1, {1, 1, 1, 2, 2}},
+        // An FSI's direction is looked for up to the PDI that closes it: the Hebrew letter in the
+        // isolate after it does not make this one right to left.
+        {"an FSI's direction stops at its own PDI", U"a\u2068(\u2069\u2066א\u2069", 0, {0, 0, 2, 0, 0, 3, 0}},
+        {"an FSI takes the first strong letter outside its nested isolates",
+         U"a\u2068\u2066b\u2069א\u2069", 0, {0, 0, 1, 2, 1, 1, 0}},
     };
     for (const auto& c : cases) {
         const ResolvedLevels resolved = resolveLevels(c.text);
