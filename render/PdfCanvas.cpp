@@ -1,7 +1,6 @@
 #include "render/PdfCanvas.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -89,15 +88,16 @@ PdfCanvas::PdfCanvas(PdfResources* resources, double pageHeightPx, float scale, 
 
 void PdfCanvas::save()
 {
-    writePendingClip();
+    beforeOtherDrawing();
     content += "q\n";
 }
 
 void PdfCanvas::restore()
 {
     // A clip still pending here was never needed: everything drawn since lay inside it.
-    if (pendingClip_) pendingClip_->fill.form->clipNeeded = false;
     pendingClip_.reset();
+    // The save's "Q" brings the page's origin back with the rest of its state.
+    textOrigin_.reset();
     content += "Q\n";
 }
 
@@ -106,7 +106,7 @@ void PdfCanvas::concatTransform(const juce::AffineTransform& t)
     lastText_.known = false;
     for (const float v : {t.mat00, t.mat01, t.mat02, t.mat10, t.mat11, t.mat12})
         if (!coordinateInRange(v)) return;
-    writePendingClip();
+    beforeOtherDrawing();
     for (const float v : {t.mat00, t.mat10, t.mat01, t.mat11, t.mat02}) {
         appendNumber(content, v);
         content += ' ';
@@ -118,7 +118,7 @@ void PdfCanvas::concatTransform(const juce::AffineTransform& t)
 void PdfCanvas::clipRect(const juce::Rectangle<float>& rect)
 {
     if (!rectInRange(rect)) return;
-    writePendingClip();
+    beforeOtherDrawing();
     appendRect(content, rect);
     content += " re W n\n";
 }
@@ -126,7 +126,7 @@ void PdfCanvas::clipRect(const juce::Rectangle<float>& rect)
 void PdfCanvas::clipPath(const juce::Path& path)
 {
     if (!pathIsDrawable(path) || deferClip(path)) return;
-    writePendingClip();
+    beforeOtherDrawing();
     if (clipToLastFill(path)) return;
     appendWindingClip(path);
 }
@@ -134,7 +134,7 @@ void PdfCanvas::clipPath(const juce::Path& path)
 bool PdfCanvas::deferClip(const juce::Path& path)
 {
     static constexpr std::string_view kSave = "q\n";
-    if (pendingClip_ || !lastFill_ || lastFill_->form == nullptr || lastFill_->end + kSave.size() != content.size()
+    if (pendingClip_ || textOrigin_ || !lastFill_ || lastFill_->form == nullptr || lastFill_->end + kSave.size() != content.size()
         || !content.ends_with(kSave) || !pathShapeOf(path, shape_) || shape_.originX != lastFill_->originX
         || shape_.originY != lastFill_->originY || shape_.key != *lastFill_->form->key)
         return false;
@@ -149,7 +149,6 @@ void PdfCanvas::writePendingClip()
     const PendingClip pending = *pendingClip_;
     pendingClip_.reset();
     const WrittenFill& fill = pending.fill;
-    fill.form->clipNeeded = true;
     // The fill and the clip become the one path clipToLastFill makes of them, and the text drawn
     // since the save (all of it inside the clip) moves behind it: the stream today's boxes have.
     std::string& merged = scratch_;
@@ -168,12 +167,54 @@ void PdfCanvas::writePendingClip()
     if (lastTextObject_ && lastTextObject_->end > fill.start) lastTextObject_->end += content.size() - before;
 }
 
+void PdfCanvas::writePendingClipForText()
+{
+    if (!pendingClip_) return;
+    if (pendingClip_->saveEnd != content.size()) {
+        writePendingClip();
+        return;
+    }
+    const PendingClip pending = *pendingClip_;
+    pendingClip_.reset();
+    const WrittenFill& fill = pending.fill;
+    if (fill.placed) --fill.form->placements;
+    std::string& colour = scratch_;
+    colour.assign(content, fill.start, fill.pathStart - fill.start);
+    content.resize(fill.start);
+    content += "q 1 0 0 1 ";
+    appendPdfTenThousandths(content, fill.originX);
+    content += ' ';
+    appendPdfTenThousandths(content, fill.originY);
+    content += " cm\n";
+    content += colour;
+    appendShapePath(content, *fill.form->key, 0, 0);
+    content += fill.nonZero ? "W f\n" : "W* f*\n";
+    textOrigin_ = Origin{fill.originX, fill.originY};
+}
+
+void PdfCanvas::leaveTextOrigin()
+{
+    if (!textOrigin_) return;
+    content += "1 0 0 1 ";
+    appendPdfTenThousandths(content, -textOrigin_->x);
+    content += ' ';
+    appendPdfTenThousandths(content, -textOrigin_->y);
+    content += " cm\n";
+    textOrigin_.reset();
+}
+
+void PdfCanvas::beforeOtherDrawing()
+{
+    leaveTextOrigin();
+    writePendingClip();
+}
+
 void PdfCanvas::keepClipFor(const fonts::ShapedText& text, float x, float y)
 {
     if (!pendingClip_) return;
     const std::vector<OutlineEdge>& outline = resources->pathFormOutline(*pendingClip_->fill.form);
     if (outline.empty()) {
-        writePendingClip();
+        writePendingClipForText();
         return;
     }
     const double originX = static_cast<double>(pendingClip_->fill.originX) / 10000.0;
@@ -206,7 +247,7 @@ void PdfCanvas::keepClipFor(const fonts::ShapedText& text, float x, float y)
     });
     if (!all || convexOutlineHolds(outline, *all, kClipMargin)) return;
     if (!forEachInk([&outline](const juce::Rectangle<double>& ink) { return convexOutlineHolds(outline, ink, kClipMargin); }))
-        writePendingClip();
+        writePendingClipForText();
 }
 
 bool PdfCanvas::clipToLastFill(const juce::Path& path)
@@ -257,7 +298,7 @@ void PdfCanvas::fillRect(const juce::Rectangle<float>& rect, juce::Colour colour
 {
     const float alpha = colourAlpha(colour) * currentOpacity();
     if (alpha <= kInvisibleAlpha || !(rect.getWidth() > 0) || !(rect.getHeight() > 0) || !rectInRange(rect)) return;
-    writePendingClip();
+    beforeOtherDrawing();
     const bool pushed = pushOpacity(alpha);
     content += pdfColor(colour, "rg");
     appendRect(content, rect);
@@ -269,7 +310,7 @@ void PdfCanvas::fillPath(const juce::Path& path, juce::Colour colour)
 {
     const float alpha = colourAlpha(colour) * currentOpacity();
     if (alpha <= kInvisibleAlpha || path.isEmpty() || !pathIsDrawable(path)) return;
-    writePendingClip();
+    beforeOtherDrawing();
     const bool pushed = pushOpacity(alpha);
     WrittenFill fill;
     fill.start = content.size();
@@ -281,9 +322,9 @@ void PdfCanvas::fillPath(const juce::Path& path, juce::Colour colour)
         fill.originX = shape_.originX;
         fill.originY = shape_.originY;
     }
-    // A shape whose last clip had to be written is written inline, as its clip will likely be
-    // again, and a placement would only be undone.
-    if (fill.form != nullptr && !fill.form->name.empty() && !fill.form->clipNeeded) {
+    // A placement a clip then undoes costs less than the inline path: the clip writes the
+    // shape's numbers anyway.
+    if (fill.form != nullptr && !fill.form->name.empty()) {
         // The shape filled before: its form, moved to this path's place, in the colour just set.
         fill.placed = true;
         ++fill.form->placements;
@@ -311,7 +352,7 @@ void PdfCanvas::fillPathGradient(const juce::Path& path, const juce::ColourGradi
     if (path.isEmpty() || gradient.getNumColours() == 0 || !pathIsDrawable(path)) return;
     for (const float v : {gradient.point1.x, gradient.point1.y, gradient.point2.x, gradient.point2.y})
         if (!coordinateInRange(v)) return;
-    writePendingClip();
+    beforeOtherDrawing();
     const std::string name = resources->addShading(gradient);
     content += "q\n";
     if (currentOpacity() < kOpaqueAlpha) {
@@ -332,7 +373,7 @@ void PdfCanvas::strokePath(const juce::Path& path, float width, juce::Colour col
     if (alpha <= kInvisibleAlpha || path.isEmpty() || !(width > 0) || !coordinateInRange(width) ||
         !pathIsDrawable(path))
         return;
-    writePendingClip();
+    beforeOtherDrawing();
     content += "q\n";
     if (alpha < kOpaqueAlpha) {
         content += '/';
@@ -375,7 +416,7 @@ void PdfCanvas::drawMadeImage(const std::string& key, const std::function<juce::
 
 void PdfCanvas::placeImage(const std::string& name, const juce::Rectangle<float>& dest, float alpha)
 {
-    writePendingClip();
+    beforeOtherDrawing();
     content += "q\n";
     if (alpha < kOpaqueAlpha) {
         content += '/';
@@ -423,7 +464,8 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     keepClipFor(text, x, y);
     const bool pushed = pushOpacity(alpha);
     static constexpr std::string_view kEndText = "ET\n";
-    const bool continues = !pushed && lastTextObject_ && lastTextObject_->end == content.size() && colour == textColour_;
+    const bool continues = !pushed && lastTextObject_ && lastTextObject_->end == content.size() && colour == textColour_
+        && lastTextObject_->origin == textOrigin_;
     if (continues) {
         content.resize(content.size() - kEndText.size());
     } else {
@@ -440,13 +482,12 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     double lastY = 0, lastSize = continues ? lastTextObject_->size : -1, penX = 0;
     int lastFont = continues ? lastTextObject_->font : -1;
     std::optional<LineOrigin> lineOrigin = continues ? lastTextObject_->line : std::nullopt;
-    // Writes a number and answers the value a reader takes from it.
-    const auto appendWritten = [this](double value) {
-        const std::size_t mark = content.size();
-        appendNumber(content, value);
-        double written = 0;
-        std::from_chars(content.data() + mark, content.data() + content.size(), written);
-        return written;
+    // Writes a number less `origin` (ten-thousandths) and answers the value a reader takes from
+    // it plus the origin: the same as without the origin, since both are exact decimals.
+    const auto appendWritten = [this](double value, std::int64_t origin = 0) {
+        const std::int64_t written = pdfTenThousandths(value);
+        appendPdfTenThousandths(content, written - origin);
+        return static_cast<double>(written) / 10000.0;
     };
     // The codes of the open hex string, written to the stream in one piece: a run's glyphs
     // are mostly codes alone, and the stream is the export's largest string.
@@ -492,10 +533,12 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
                 lineOrigin->x += dx;
                 lineOrigin->y -= dy;
             } else {
+                // Line origins are kept in the page's numbers: only a new matrix's own numbers
+                // are written from the origin a box's clip moved to.
                 content += "1 0 0 -1 ";
-                const double ox = appendWritten(gx);
+                const double ox = appendWritten(gx, textOrigin_ ? textOrigin_->x : 0);
                 content += ' ';
-                const double oy = appendWritten(gy);
+                const double oy = appendWritten(gy, textOrigin_ ? textOrigin_->y : 0);
                 content += " Tm\n";
                 lineOrigin = LineOrigin{ox, oy};
             }
@@ -560,7 +603,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     closeArray();
     content += kEndText;
     if (pushed) content += "Q\n";
-    else lastTextObject_ = WrittenText{content.size(), lastFont, lastSize, lineOrigin};
+    else lastTextObject_ = WrittenText{content.size(), lastFont, lastSize, lineOrigin, textOrigin_};
 }
 
 } // namespace nolvar::render::detail

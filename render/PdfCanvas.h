@@ -35,8 +35,13 @@
 // edge, a fill, a stroke, an image, a transform, a save, another clip) writes it: fill and
 // clip become one path that fills and then clips ("q ... W f"), the fill's form placement
 // undone, with the text drawn since moved behind it, so a box that needs its clip is written
-// as it would have been without the holding back. A shape whose last clip had to be written
-// is filled inline, not placed, until a box of it needs none again.
+// as it would have been without the holding back.
+//
+// A clip written for a text that crosses the box's edge moves the origin to the box's corner
+// ("q 1 0 0 1 x y cm"), so the outline is written in the shape's own numbers and the text in
+// numbers relative to the corner: boxes of one shape then write the same clip, and their labels
+// short, repeating numbers, which compress to little. Anything but text drawn before the box's
+// restore first moves the origin back ("1 0 0 1 -x -y cm"); the restore does that by itself.
 //
 // A text drawn right after another of the same colour, with nothing between, goes on in the
 // other's text object (a shape's wrapped lines). Within a text object, the first line sets a
@@ -105,6 +110,13 @@ private:
     // Writes the clip held back, if any, as the fill and clip in one path ahead of what was
     // drawn since its save.
     void writePendingClip();
+    // For a text about to be drawn: writes the clip held back, if any, at the box's corner as the
+    // origin of what follows, when nothing was drawn since its save; else as writePendingClip.
+    void writePendingClipForText();
+    // Moves the origin back to the page's, if a clip for text moved it.
+    void leaveTextOrigin();
+    // What every operation but text does before it writes: the origin back, the held clip written.
+    void beforeOtherDrawing();
     // Writes the clip held back unless every glyph of the text, drawn as drawGlyphs draws it,
     // has its ink inside the clip's outline.
     void keepClipFor(const fonts::ShapedText& text, float x, float y);
@@ -143,6 +155,12 @@ private:
         std::size_t saveEnd = 0;
     };
     std::optional<PendingClip> pendingClip_;
+    // The origin a clip for text moved to, in ten-thousandths of a pixel, until it moves back.
+    struct Origin {
+        std::int64_t x = 0, y = 0;
+        bool operator==(const Origin&) const = default;
+    };
+    std::optional<Origin> textOrigin_;
     // Memory kept between operations: the shape of the path at hand, the merged fill and clip.
     PathShape shape_;
     std::string scratch_;
@@ -151,12 +169,13 @@ private:
         double x = 0, y = 0;
     };
     // Where the last text object written without an opacity state ends ("ET\n"), and the font,
-    // size and line origin in force at its end.
+    // size, line origin and the origin of coordinates in force at its end.
     struct WrittenText {
         std::size_t end = 0;
         int font = -1;
         double size = -1;
         std::optional<LineOrigin> line;
+        std::optional<Origin> origin;
     };
     std::optional<WrittenText> lastTextObject_;
 };

@@ -45,7 +45,9 @@ void appendTenThousandths(std::string& out, std::uint64_t magnitude, bool negati
     out.append(p, static_cast<std::size_t>(end - p));
 }
 
-void appendSmallNumber(std::string& out, double value)
+} // namespace
+
+std::int64_t pdfTenThousandths(double value)
 {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63) != 0;
@@ -66,10 +68,8 @@ void appendSmallNumber(std::string& out, double value)
         q = static_cast<std::uint64_t>(whole);
         if (rest > half || (rest == half && (q & 1) != 0)) ++q;
     }
-    appendTenThousandths(out, q, negative);
+    return negative ? -static_cast<std::int64_t>(q) : static_cast<std::int64_t>(q);
 }
-
-} // namespace
 
 void appendPdfNumber(std::string& out, double value)
 {
@@ -78,7 +78,7 @@ void appendPdfNumber(std::string& out, double value)
         return;
     }
     if (std::abs(value) < kExactFastRange) {
-        appendSmallNumber(out, value);
+        appendPdfTenThousandths(out, pdfTenThousandths(value));
         return;
     }
     // DBL_MAX in fixed notation has 309 integer digits; with sign, point and four decimals the

@@ -19,6 +19,9 @@ std::string pdfNumber(double value);
 void appendPdfNumber(std::string& out, double value);
 // The text appendPdfNumber gives for tenThousandths / 10000, from the integer itself.
 void appendPdfTenThousandths(std::string& out, std::int64_t tenThousandths);
+// The number appendPdfNumber writes for a finite value below 10^12 in magnitude (every
+// coordinate a canvas draws), in ten-thousandths.
+std::int64_t pdfTenThousandths(double value);
 
 // <FEFF...>: the UTF-8 text as UTF-16BE hex, malformed bytes as U+FFFD.
 std::string pdfTextString(std::string_view utf8);

@@ -99,7 +99,6 @@ struct PathForm {
     std::string name;                 // "Fm" + n once the shape is filled a second time
     int placements = 0; // where a page places the form: the canvas counts them, and takes back
                         // one it undoes; a form no page places is never written
-    bool clipNeeded = false; // whether the last clip to this shape held back had to be written
     bool outlineMade = false;
     std::vector<OutlineEdge> outline; // convexOutline(*key), made when first asked for
 };

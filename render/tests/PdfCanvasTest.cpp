@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -283,6 +285,15 @@ TEST(PdfCanvas, Operations)
 
 class PdfCanvasText : public nolvar::test::SystemFonts {};
 
+// `text` shaped in Liberation Serif at 10 px.
+std::shared_ptr<const fonts::ShapedText> serif10(fonts::JuceMeasurer& measurer, std::u16string_view text)
+{
+    fonts::FontSpec spec;
+    spec.family = "Liberation Serif";
+    spec.sizePx = 10;
+    return measurer.shapeWithSpec(text, spec);
+}
+
 // A copy of `glyph` with its left edge at x and its baseline at y.
 fonts::ShapedGlyph movedTo(const fonts::ShapedGlyph& glyph, float x, float y)
 {
@@ -294,10 +305,7 @@ fonts::ShapedGlyph movedTo(const fonts::ShapedGlyph& glyph, float x, float y)
 TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
 {
     fonts::JuceMeasurer measurer;
-    fonts::FontSpec spec;
-    spec.family = "Liberation Serif";
-    spec.sizePx = 10;
-    const auto ab = measurer.shapeWithSpec(u"ab", spec);
+    const auto ab = serif10(measurer, u"ab");
     ASSERT_EQ(ab->glyphs.size(), 2u);
     const fonts::ShapedGlyph& a = ab->glyphs[0];
     const fonts::ShapedGlyph& b = ab->glyphs[1];
@@ -389,10 +397,7 @@ TEST_F(PdfCanvasText, GlyphsShareArraysAndStringsAndCarryAdjustments)
 TEST_F(PdfCanvasText, LineMovesAddUpToEachLinesPlace)
 {
     fonts::JuceMeasurer measurer;
-    fonts::FontSpec spec;
-    spec.family = "Liberation Serif";
-    spec.sizePx = 10;
-    const auto a = measurer.shapeWithSpec(u"a", spec);
+    const auto a = serif10(measurer, u"a");
     ASSERT_EQ(a->glyphs.size(), 1u);
     PdfWriter writer(false);
     PdfResources resources(&writer);
@@ -611,14 +616,12 @@ TEST(PdfCanvas, ShapeRegistryIsBounded)
 }
 
 // A box's label clipped to the box: the clip is written only when some glyph's ink crosses the
-// outline, and then as the fill and the clip in one path, as it is written without the wait.
+// outline, and then as the fill and the clip in one path, at the box's corner as the origin
+// when the crossing text is the first thing in the box, else as it is written without the wait.
 TEST_F(PdfCanvasText, BoxClipIsWrittenOnlyForTextCrossingIt)
 {
     fonts::JuceMeasurer measurer;
-    fonts::FontSpec spec;
-    spec.family = "Liberation Serif";
-    spec.sizePx = 10;
-    const auto label = measurer.shapeWithSpec(u"ab", spec);
+    const auto label = serif10(measurer, u"ab");
     const juce::Colour blue(0xFF0000FF);
     juce::Path box;
     box.addRoundedRectangle(100, 100, 118, 42, 10, 10);
@@ -647,24 +650,30 @@ TEST_F(PdfCanvasText, BoxClipIsWrittenOnlyForTextCrossingIt)
     };
     const std::string fill = "0 0 1 rg\n" + pdfPath(box);
     const std::string merged = "q\n" + fill + "W f\n";
+    // The same box with its corner as the origin, and a place moved to that origin.
+    juce::Path localBox;
+    localBox.addRoundedRectangle(0, 0, 118, 42, 10, 10);
+    const std::string local = "q 1 0 0 1 100 100 cm\n0 0 1 rg\n" + pdfPath(localBox) + "W f\n";
+    const auto atCorner = [](juce::Point<float> p) { return p - juce::Point<float>(100, 100); };
 
     // The first box: its path inline.
     EXPECT_EQ(paint(box, {inside, lower}), fill + "f\nq\n" + textAt({inside, lower}) + "Q\n");
     // The box again: placed, and still without a clip.
     EXPECT_EQ(paint(box, {inside}), "0 0 1 rg\nq 1 0 0 1 100 100 cm /Fm1 Do Q\nq\n" + textAt({inside}) + "Q\n");
-    // A line crossing the left side, at once or after one inside (which then goes on in the
-    // same text object behind the clip), or a line below the box: the placement gives way to
-    // the one path.
-    EXPECT_EQ(paint(box, {crossing}), merged + textAt({crossing}) + "Q\n");
+    // A line crossing the left side, at once (written from the box's corner, the next line of
+    // the label too) or after one inside (which then goes on in the same text object behind
+    // the clip), or a line below the box: the placement gives way to the one path.
+    EXPECT_EQ(paint(box, {crossing}), local + textAt({atCorner(crossing)}) + "Q\n");
+    EXPECT_EQ(paint(box, {crossing, lower}), local + textAt({atCorner(crossing), atCorner(lower)}) + "Q\n");
     EXPECT_EQ(paint(box, {inside, crossing}), merged + textAt({inside, crossing}) + "Q\n");
     EXPECT_EQ(paint(box, {inside, below}), merged + textAt({inside, below}) + "Q\n");
-    // After a box that needed its clip the next is written inline, as its clip will likely be;
-    // one that needs none brings the placements back.
-    EXPECT_EQ(paint(box, {inside}), fill + "f\nq\n" + textAt({inside}) + "Q\n");
+    // After boxes that needed their clip, one that needs none is placed again.
     EXPECT_EQ(paint(box, {inside}), "0 0 1 rg\nq 1 0 0 1 100 100 cm /Fm1 Do Q\nq\n" + textAt({inside}) + "Q\n");
     // An outline that is not convex always gets its clip.
-    const std::string ellFill = "0 0 1 rg\n" + pdfPath(ell);
-    EXPECT_EQ(paint(ell, {{110, 125}}), "q\n" + ellFill + "W f\n" + textAt({{110, 125}}) + "Q\n");
+    juce::Path localEll = ell;
+    localEll.applyTransform(juce::AffineTransform::translation(-100, -100));
+    EXPECT_EQ(paint(ell, {{110, 125}}),
+              "q 1 0 0 1 100 100 cm\n0 0 1 rg\n" + pdfPath(localEll) + "W f\n" + textAt({{10, 25}}) + "Q\n");
 
     // The one form placed is written once; no other is named.
     const int resourcesNumber = writer.newObject();
@@ -674,6 +683,54 @@ TEST_F(PdfCanvasText, BoxClipIsWrittenOnlyForTextCrossingIt)
     int forms = 0;
     for (int n = 1; n <= writer.objectCount(); ++n) forms += writer.body(n).find("/Subtype /Form") != std::string::npos;
     EXPECT_EQ(forms, 1);
+}
+
+// Anything but text drawn in a box whose clip moved the origin to its corner moves it back
+// first, so its own numbers stay the page's; the box's restore brings it back by itself.
+TEST_F(PdfCanvasText, OriginMovedForALabelGoesBackBeforeAnythingElse)
+{
+    fonts::JuceMeasurer measurer;
+    const auto label = serif10(measurer, u"ab");
+    juce::Path box;
+    box.addRoundedRectangle(100, 100, 118, 42, 10, 10);
+    juce::Path line;
+    line.startNewSubPath(90, 130);
+    line.lineTo(230, 130);
+
+    PdfWriter writer(false);
+    PdfResources resources(&writer);
+    struct Case {
+        const char* name;
+        std::function<void(PdfCanvas&)> then;
+        std::string expected; // what the operation writes, after the origin went back if it had to
+    };
+    const Case cases[] = {
+        {"nothing more", [](PdfCanvas&) {}, ""},
+        {"a stroke", [&](PdfCanvas& c) { c.strokePath(line, 2, kBlack, {}, false); },
+         "1 0 0 1 -100 -100 cm\nq\n2 w 0 J 0 j\n0 0 0 RG\n" + pdfPath(line) + "S\nQ\n"},
+        {"a fill", [](PdfCanvas& c) { c.fillRect({120, 110, 5, 5}, kBlack); },
+         "1 0 0 1 -100 -100 cm\n0 0 0 rg\n120 110 5 5 re f\n"},
+        {"a save", [](PdfCanvas& c) { c.save(); c.restore(); }, "1 0 0 1 -100 -100 cm\nq\nQ\n"},
+        {"a transform", [](PdfCanvas& c) { c.concatTransform(juce::AffineTransform::translation(1, 2)); },
+         "1 0 0 1 -100 -100 cm\n1 0 0 1 1 2 cm\n"},
+        {"a clip", [](PdfCanvas& c) { c.clipRect({100, 100, 50, 50}); }, "1 0 0 1 -100 -100 cm\n100 100 50 50 re W n\n"},
+    };
+    for (const Case& c : cases) {
+        PdfCanvas canvas(&resources, 1056, 3);
+        canvas.fillPath(box, juce::Colour(0xFF0000FF));
+        canvas.save();
+        canvas.clipPath(box);
+        canvas.drawGlyphs(*label, 95, 125, kBlack, true);
+        const std::size_t labelEnd = canvas.content.size();
+        c.then(canvas);
+        EXPECT_EQ(canvas.content.substr(labelEnd), c.expected) << c.name;
+        canvas.restore();
+        const std::size_t after = canvas.content.size();
+        canvas.drawGlyphs(*label, 300, 300, kBlack, true);
+        EXPECT_NE(canvas.content.find("1 0 0 -1 300 300 Tm\n", after), std::string::npos)
+            << c.name << ": text after the box stands at the page's own numbers";
+        EXPECT_EQ(canvas.content.find("cm", after), std::string::npos) << c.name;
+    }
 }
 
 } // namespace
