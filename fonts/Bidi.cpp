@@ -78,14 +78,17 @@ int firstStrong(std::span<const FriBidiCharType> types, std::size_t from, bool i
 bool guardExplicits(std::span<FriBidiCharType> types, int paragraphLevel)
 {
     // Every initiator that opens a level raises it by two at most: with no more than half the
-    // deepest level's worth of them nothing can overflow, and without a first-strong isolate
-    // there is nothing else to change.
-    const auto initiators = std::count_if(types.begin(), types.end(), [](FriBidiCharType t) {
-        return t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_LRO
-            || isIsolateInitiator(t);
-    });
-    if (initiators <= kMaxDepth / 2 && std::find(types.begin(), types.end(), FRIBIDI_TYPE_FSI) == types.end())
-        return false;
+    // deepest level's worth of them nothing can overflow, and without a first-strong isolate or
+    // a closing mark (which may close nothing) there is nothing else to change.
+    std::size_t initiators = 0;
+    bool closingOrFirstStrong = false;
+    for (const FriBidiCharType t : types) {
+        if (t == FRIBIDI_TYPE_RLE || t == FRIBIDI_TYPE_LRE || t == FRIBIDI_TYPE_RLO || t == FRIBIDI_TYPE_LRO
+            || isIsolateInitiator(t))
+            ++initiators;
+        if (t == FRIBIDI_TYPE_FSI || t == FRIBIDI_TYPE_PDI || t == FRIBIDI_TYPE_PDF) closingOrFirstStrong = true;
+    }
+    if (initiators <= kMaxDepth / 2 && !closingOrFirstStrong) return false;
     struct Entry {
         int level;
         bool isolate;
@@ -144,6 +147,8 @@ bool guardExplicits(std::span<FriBidiCharType> types, int paragraphLevel)
                 while (!stack.back().isolate) stack.pop_back();
                 stack.pop_back();
                 --validIsolates;
+            } else {
+                replace(t, FRIBIDI_TYPE_WS); // closes nothing: a neutral, which enough of them are not to the library
             }
             break;
         case FRIBIDI_TYPE_PDF:
@@ -154,6 +159,8 @@ bool guardExplicits(std::span<FriBidiCharType> types, int paragraphLevel)
                 replace(t, FRIBIDI_TYPE_BN);
             } else if (!stack.back().isolate && stack.size() >= 2) {
                 stack.pop_back();
+            } else {
+                replace(t, FRIBIDI_TYPE_BN); // closes nothing: removed, as the algorithm removes it
             }
             break;
         default: break;
@@ -203,20 +210,26 @@ ResolvedLevels resolveLevels(std::u32string_view points, bool rightToLeft)
     fribidi_get_bidi_types(text, n, types.data());
     fribidi_get_bracket_types(text, n, types.data(), brackets.data());
     // The library resolves one paragraph a call: its walk of the explicit levels stops at a
-    // separator and leaves what follows unset, which with enough controls has crashed it. So each
-    // paragraph, its separator at its end (which takes the paragraph's level), goes on its own,
-    // with the depth guard over the same stretch, and takes its own direction.
+    // separator and leaves what follows unset, which with enough controls has crashed it; and an
+    // isolate still open at a separator it is handed has made it read freed memory. So each
+    // paragraph goes on its own, without its separator, with the depth guard over the same
+    // stretch, and takes its own direction; the separator takes the paragraph's level, as the
+    // algorithm gives it.
     std::size_t from = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        if (types[i] != FRIBIDI_TYPE_BS && i + 1 < points.size()) continue;
-        const std::size_t size = i + 1 - from;
-        const std::optional<std::uint8_t> level = resolveParagraph(types.subspan(from, size), brackets.subspan(from, size),
-                                                                   levels.subspan(from, size), rightToLeft);
+        const bool separator = types[i] == FRIBIDI_TYPE_BS;
+        if (!separator && i + 1 < points.size()) continue;
+        const std::size_t size = i + (separator ? 0 : 1) - from;
+        std::optional<std::uint8_t> level = rightToLeft ? 1 : 0; // an empty paragraph has no strong letter
+        if (size > 0)
+            level = resolveParagraph(types.subspan(from, size), brackets.subspan(from, size), levels.subspan(from, size),
+                                     rightToLeft);
         if (!level) {
             std::fill(out.levels.begin(), out.levels.end(), 0);
             out.paragraph = 0;
             return out; // out of memory: drawn left to right
         }
+        if (separator) levels[i] = *level;
         if (from == 0) out.paragraph = *level;
         from = i + 1;
     }

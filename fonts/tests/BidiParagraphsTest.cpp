@@ -13,7 +13,8 @@ using namespace nolvar::fonts;
 
 namespace {
 
-constexpr char32_t RLE = U'\u202B', PS = U'\u2029', NEL = U'\u0085', ALEF = U'\u05D0';
+constexpr char32_t RLE = U'\u202B', LRI = U'\u2066', PDI = U'\u2069', PS = U'\u2029', NEL = U'\u0085',
+                   ALEF = U'\u05D0';
 
 std::u32string times(char32_t c, int n) { return std::u32string(static_cast<std::size_t>(n), c); }
 
@@ -38,6 +39,12 @@ TEST(BidiParagraphs, EachParagraphTakesItsOwnDirection)
         {"asked right to left, every paragraph is", U"a" + std::u32string{PS} + U"!b", true, 1, {2, 1, 1, 2}},
         {"a separator at the end", std::u32string{ALEF} + U"!" + PS, false, 1, {1, 1, 1}},
         {"paragraphs with nothing strong", std::u32string{PS} + PS + U"!" + ALEF, false, 0, {0, 0, 1, 1}},
+        // An isolate still open at the separator holds nothing; it and the separator take the
+        // paragraph's level.
+        {"an isolate left open at a separator", std::u32string{LRI} + U"a" + PDI + LRI + PS + U"b", false, 0,
+         {0, 2, 0, 0, 0, 0}},
+        // Closing marks with nothing to close are neutrals between the letters around them.
+        {"isolate terminators that close nothing", U"a" + times(PDI, 3) + ALEF, false, 0, {0, 0, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         const ResolvedLevels resolved = resolveLevels(c.text, c.rightToLeft);
