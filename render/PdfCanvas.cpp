@@ -464,8 +464,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     keepClipFor(text, x, y);
     const bool pushed = pushOpacity(alpha);
     static constexpr std::string_view kEndText = "ET\n";
-    const bool continues = !pushed && lastTextObject_ && lastTextObject_->end == content.size() && colour == textColour_
-        && lastTextObject_->origin == textOrigin_;
+    const bool continues = !pushed && lastTextObject_ && lastTextObject_->end == content.size() && colour == textColour_;
     if (continues) {
         content.resize(content.size() - kEndText.size());
     } else {
@@ -603,7 +602,7 @@ void PdfCanvas::drawGlyphs(const fonts::ShapedText& text, float x, float y, juce
     closeArray();
     content += kEndText;
     if (pushed) content += "Q\n";
-    else lastTextObject_ = WrittenText{content.size(), lastFont, lastSize, lineOrigin, textOrigin_};
+    else lastTextObject_ = WrittenText{content.size(), lastFont, lastSize, lineOrigin};
 }
 
 } // namespace nolvar::render::detail

@@ -158,7 +158,6 @@ private:
     // The origin a clip for text moved to, in ten-thousandths of a pixel, until it moves back.
     struct Origin {
         std::int64_t x = 0, y = 0;
-        bool operator==(const Origin&) const = default;
     };
     std::optional<Origin> textOrigin_;
     // Memory kept between operations: the shape of the path at hand, the merged fill and clip.
@@ -169,13 +168,13 @@ private:
         double x = 0, y = 0;
     };
     // Where the last text object written without an opacity state ends ("ET\n"), and the font,
-    // size, line origin and the origin of coordinates in force at its end.
+    // size and line origin in force at its end. Moving the origin writes a "cm", which no text
+    // object holds, so a text that goes on in the last one stands at the same origin.
     struct WrittenText {
         std::size_t end = 0;
         int font = -1;
         double size = -1;
         std::optional<LineOrigin> line;
-        std::optional<Origin> origin;
     };
     std::optional<WrittenText> lastTextObject_;
 };
