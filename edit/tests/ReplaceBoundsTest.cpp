@@ -50,12 +50,16 @@ TEST(ReplaceBounds, OneMillionCharacterLine)
 }
 
 // Matches gathered at the start of a long run: each edit splits and merges the run it lands in,
-// so an edit that carried the rest of the line along would cost matches times line.
+// so an edit that carried the rest of the line along would cost matches times line. The line is
+// held to 20 MB at the larger size: the allocator maps a buffer past 32 MiB afresh on every copy,
+// so a longer line spent half its time there faulting in new pages while the smaller size reused
+// its heap, and page faults cost far more on a busy machine than on an idle one (a ratio of 24
+// measured where 9 is usual).
 TEST(ReplaceBounds, MatchesAtTheStartOfALongLine)
 {
     SKIP_UNLESS_OPTIMISED();
-    test::expectLinearGrowth("replacements in the first characters of a line 4,000 times as long", [](std::size_t matches) {
-        std::u16string line(matches * 4000, u'b');
+    test::expectLinearGrowth("replacements in the first characters of a line 2,000 times as long", [](std::size_t matches) {
+        std::u16string line(matches * 2000, u'b');
         for (std::size_t i = 0; i < matches; ++i) line[i * 2] = u'a';
         return replacesAndReverts(docOf({para("b1", line)}), u"a", static_cast<int>(matches));
     }, 625);
