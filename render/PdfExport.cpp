@@ -30,12 +30,13 @@ constexpr int kPageTree = 2;
 constexpr int kResources = 3;
 // Page content is most of a text document's file; level 6 packs it nearly as tight as 9 in a
 // fraction of the time. A page of thousands of shapes (diagrams drawn whole on their page) is
-// hundreds of kilobytes to megabytes of lines that differ only in their numbers, where level 6
-// searches its longest chains for little: there level 4 takes a half to a third of the time
-// for 3 to 4 % more bytes. Pages of text or tables (a dense one is tens of kilobytes) stay far
-// below the threshold.
+// hundreds of kilobytes to megabytes of lines that differ only in their numbers, where the
+// lazy matching of levels 4 and up searches for little: level 1 takes a third to a half of
+// level 6's time (two fifths less than level 4's) for 12 to 34 % more bytes, and compressing
+// had become a third of such an export. Pages of text or tables (a dense one is tens of
+// kilobytes) stay far below the threshold.
 constexpr int kContentLevel = 6;
-constexpr int kShapeHeavyContentLevel = 4;
+constexpr int kShapeHeavyContentLevel = 1;
 constexpr std::size_t kShapeHeavyContentBytes = std::size_t{256} << 10;
 
 int contentLevel(std::size_t bytes) { return bytes > kShapeHeavyContentBytes ? kShapeHeavyContentLevel : kContentLevel; }
