@@ -75,6 +75,16 @@ bool dashesWritable(const std::vector<float>& dashes)
     return sum > 0;
 }
 
+// "1 0 0 1 x y cm": the origin moved by x and y, in ten-thousandths of a pixel.
+void appendTranslation(std::string& out, std::int64_t x, std::int64_t y)
+{
+    out += "1 0 0 1 ";
+    appendPdfTenThousandths(out, x);
+    out += ' ';
+    appendPdfTenThousandths(out, y);
+    out += " cm";
+}
+
 } // namespace
 
 PdfCanvas::PdfCanvas(PdfResources* resources, double pageHeightPx, float scale, std::string buffer)
@@ -181,11 +191,9 @@ void PdfCanvas::writePendingClipForText()
     std::string& colour = scratch_;
     colour.assign(content, fill.start, fill.pathStart - fill.start);
     content.resize(fill.start);
-    content += "q 1 0 0 1 ";
-    appendPdfTenThousandths(content, fill.originX);
-    content += ' ';
-    appendPdfTenThousandths(content, fill.originY);
-    content += " cm\n";
+    content += "q ";
+    appendTranslation(content, fill.originX, fill.originY);
+    content += '\n';
     content += colour;
     appendShapePath(content, *fill.form->key, 0, 0);
     content += fill.nonZero ? "W f\n" : "W* f*\n";
@@ -195,11 +203,8 @@ void PdfCanvas::writePendingClipForText()
 void PdfCanvas::leaveTextOrigin()
 {
     if (!textOrigin_) return;
-    content += "1 0 0 1 ";
-    appendPdfTenThousandths(content, -textOrigin_->x);
-    content += ' ';
-    appendPdfTenThousandths(content, -textOrigin_->y);
-    content += " cm\n";
+    appendTranslation(content, -textOrigin_->x, -textOrigin_->y);
+    content += '\n';
     textOrigin_.reset();
 }
 
@@ -328,11 +333,9 @@ void PdfCanvas::fillPath(const juce::Path& path, juce::Colour colour)
         // The shape filled before: its form, moved to this path's place, in the colour just set.
         fill.placed = true;
         ++fill.form->placements;
-        content += "q 1 0 0 1 ";
-        appendPdfTenThousandths(content, fill.originX);
-        content += ' ';
-        appendPdfTenThousandths(content, fill.originY);
-        content += " cm /";
+        content += "q ";
+        appendTranslation(content, fill.originX, fill.originY);
+        content += " /";
         content += fill.form->name;
         content += " Do Q\n";
         fill.pathEnd = fill.end = content.size();
