@@ -43,6 +43,43 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+bool writeAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+// The temporary file as a producer writes it. The first failure is kept, and nothing more is
+// written after it.
+class TemporaryOutput final : public ByteOutput {
+public:
+    explicit TemporaryOutput(int fd) : fd_(fd) {}
+
+    void write(std::string_view bytes) override {
+        if (error_ == 0 && !writeAll(fd_, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+            error_ = errno;
+    }
+
+    void rewrite(std::uint64_t offset, std::string_view bytes) override {
+        if (error_ == 0 && !writeAllAt(fd_, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), offset))
+            error_ = errno;
+    }
+
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    int error_ = 0;
+};
+
 } // namespace
 
 std::uint32_t threadNameHash(std::uint32_t threadId) noexcept {
@@ -227,6 +264,13 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& given
 }
 
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& given, const PieceProducer& produce) {
+    return writeFileAtomically(given, OutputProducer([&produce](ByteOutput& out) -> core::Result<std::string> {
+        produce([&out](std::string_view piece) { out.write(piece); });
+        return std::string();
+    }));
+}
+
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& given, const OutputProducer& produce) {
     namespace fs = std::filesystem;
     // Writing onto a symbolic link replaces the file it leads to, in that file's own folder; the
     // link stays a link. Messages name the path as given.
@@ -270,17 +314,21 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& given
 
     // The rename may only happen once the bytes are on disk: otherwise a crash could leave
     // the target replaced by an empty or partial file.
-    int error = 0;
+    TemporaryOutput out(fd);
+    std::optional<core::Result<std::string>> produced;
     try {
-        produce([&](std::string_view piece) {
-            if (error == 0 && !writeAll(fd, reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()))
-                error = errno;
-        });
+        produced.emplace(produce(out));
     } catch (...) {
         ::close(fd);
         ::unlink(temporary.c_str());
         throw;
     }
+    if (!produced->ok()) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return std::move(*produced);
+    }
+    int error = out.error();
     if (::fsync(fd) != 0 && error == 0) error = errno;
     // The target does not keep the mark of what was its temporary file (should this fail, the
     // mark on a file that has the target's name misleads no sweep).

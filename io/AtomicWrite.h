@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "io/ByteOutput.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,6 +33,12 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
 using PieceSink = std::function<void(std::string_view piece)>;
 using PieceProducer = std::function<void(const PieceSink& sink)>;
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& path, const PieceProducer& produce);
+// The same for a producer that writes the temporary file through `out` and may write again over
+// what it wrote (an archive's headers, once what they describe is written). A producer that
+// fails leaves the target untouched, and its error is returned; its text on success is not
+// looked at. Failed writes to the file are reported once `produce` returns.
+using OutputProducer = std::function<core::Result<std::string>(ByteOutput& out)>;
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& path, const OutputProducer& produce);
 
 // Fails with the sentence writeFileAtomically gives when the folder that would hold `path`
 // does not exist; lets a save made of several files check before it writes any of them.

@@ -70,6 +70,17 @@ std::optional<model::MediaBytes> readListedMedia(const ZipReader& zip, MediaBudg
     return budget.read(zip, std::string(mediaPrefix) + baseName(item.file));
 }
 
+void addPackageEntries(ZipWriter& zip, const model::Document& document) {
+    zip.addText("mimetype", nativeMimeType, 0);
+    zip.addPieces("document.json", 6, [&document](const ZipWriter::PieceSink& sink) {
+        model::writeDocumentJson(document, true, sink);
+    });
+    for (const auto& [key, item] : document.media) {
+        if (!hasBytes(item) || !isSafeMediaName(key)) continue;
+        zip.addBytes(std::string(mediaPrefix) + key, *item.bytes, 0);
+    }
+}
+
 // The stored type is quoted to the user as printable ASCII: a MIME type is nothing else, and a
 // control byte in it could steer the terminal the message is printed on.
 std::string quotableType(std::string_view type) {
@@ -114,14 +125,7 @@ void attachMedia(model::Document& document, const std::string& name, model::Medi
 core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& document) {
     try {
         ZipWriter zip;
-        zip.addText("mimetype", nativeMimeType, 0);
-        zip.addPieces("document.json", 6, [&document](const ZipWriter::PieceSink& sink) {
-            model::writeDocumentJson(document, true, sink);
-        });
-        for (const auto& [key, item] : document.media) {
-            if (!hasBytes(item) || !isSafeMediaName(key)) continue;
-            zip.addBytes(std::string(mediaPrefix) + key, *item.bytes, 0);
-        }
+        addPackageEntries(zip, document);
         auto archive = zip.finish();
         if (!archive) return core::fail(std::string(messages::kCannotCreatePackage));
         return std::move(*archive);
@@ -130,6 +134,13 @@ core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& docu
     } catch (const std::bad_alloc&) {
         return core::fail(std::string(messages::kOutOfMemoryOnSave));
     }
+}
+
+core::Result<std::string> writePackage(const model::Document& document, ByteOutput& out) {
+    ZipWriter zip(out);
+    addPackageEntries(zip, document);
+    if (!zip.end()) return core::fail(std::string(messages::kCannotCreatePackage));
+    return std::string();
 }
 
 core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {

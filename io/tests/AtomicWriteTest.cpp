@@ -334,6 +334,30 @@ TEST(AtomicWrite, TemporaryFileCarriesTheMarkAndTheTargetDoesNot) {
     EXPECT_EQ(readFile(folder / "out.txt"), "half and the rest");
 }
 
+// A producer that writes the file itself may write again over what it wrote; one that fails
+// leaves the target as it was, with its own sentence, and no temporary file.
+TEST(AtomicWrite, AProducerRewritesInPlaceOrFailsLeavingTheTarget) {
+    ScratchFolder folder;
+    writeFile(folder / "out.zip", "old");
+    const auto written = writeFileAtomically(folder / "out.zip", OutputProducer([](ByteOutput& out) -> core::Result<std::string> {
+        out.write("head:????;");
+        out.write("body");
+        out.rewrite(5, "size");
+        return std::string();
+    }));
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(readFile(folder / "out.zip"), "head:size;body");
+
+    const auto failed = writeFileAtomically(folder / "out.zip", OutputProducer([](ByteOutput& out) -> core::Result<std::string> {
+        out.write("half of a new archive");
+        return core::fail("No se pudo crear el documento de Nolvar");
+    }));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), "No se pudo crear el documento de Nolvar");
+    EXPECT_EQ(readFile(folder / "out.zip"), "head:size;body");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.zip"});
+}
+
 // Runs a write in a child process whose producer sends `signal` to its own process once half
 // of the bytes are in the temporary file; returns the child's wait status.
 int writeInterruptedBy(const std::filesystem::path& target, int signal, bool ignoreIt) {
