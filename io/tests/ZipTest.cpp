@@ -434,8 +434,11 @@ TEST(ZipWriterOutput, EntriesGoToTheOutputAsTheyAreMade) {
     });
     ASSERT_NE(pictureWrite, out.writes.end());
     EXPECT_EQ(pictureWrite->size(), picture.size());
-    for (const std::string_view write : out.writes)
-        if (write.data() != pictureWrite->data()) EXPECT_LT(write.size(), std::size_t(3) << 19);
+    for (const std::string_view write : out.writes) {
+        if (write.data() != pictureWrite->data()) {
+            EXPECT_LT(write.size(), std::size_t(3) << 19);
+        }
+    }
 
     ZipWriter kept;
     addEntries(kept);
