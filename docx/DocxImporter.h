@@ -63,6 +63,9 @@ inline constexpr std::uint64_t kParsingBytesPerTextByte = 2;
 // What an item of a run costs as JSON (its object in the run list, one or two members): charged
 // as each item is read, before its paragraph is.
 inline constexpr std::uint64_t kRunItemJsonBytes = 2 * sizeof(core::Json) + 2 * sizeof(core::Json::Member);
+// One item of a run as the import holds it at once: its JSON object in the run list and the
+// record the model makes of it. Its elements are charged with their part's tree.
+inline constexpr std::uint64_t kRunItemRecordBytes = sizeof(model::Inline) + kRunItemJsonBytes + 64;
 // Blocks in one block list, table cells' paragraphs not counted (a table counts one).
 inline constexpr std::size_t kMaxBlocks = 100000;
 
@@ -268,11 +271,19 @@ public:
 
     // Run properties (RunProperties.cpp).
     RunProps readRunProperties(const io::XmlNode& rPr, bool inRun);
-    // The run's complex-script bold, italic and size, when Word draws it as complex script: its
-    // own, else its character style's, else its paragraph style's, else the document defaults'
-    // (the order the Latin ones follow). Each is set in `run.props` where it differs from the
-    // Latin value the run resolves to; the run's own values are set always.
-    void resolveComplexScript(RunProps& run) const;
+    // The run's complex-script bold, italic and size: its own, else its character style's,
+    // else its paragraph style's, else the document defaults' (the order the Latin ones
+    // follow). Each is set where it differs from the Latin value the run resolves to (the run's
+    // own values always): in `run.props` when Word draws the whole run as complex script
+    // (w:rtl, w:cs), otherwise in the properties returned for the letters of complex scripts
+    // in it, none when those would equal `run.props`.
+    std::optional<core::Json> resolveComplexScript(RunProps& run) const;
+    // Cuts the text runs of one run's items, as the run reader made them (no "char" yet), where
+    // `scriptStretches` (ComplexLetters.h) changes between complex script and the rest, and
+    // gives the complex stretches `complexProps` as their "char"; with no `complexProps` it
+    // cuts nothing. Each piece is charged to `runItems` as the run's items are. Either way the
+    // text runs, in order, move `afterComplexLetter` on.
+    void cutComplexLetters(std::vector<core::Json>& runs, const core::Json* complexProps);
     // The bold, italic and size a paragraph of `style` resolves to (Paragraphs.cpp).
     const ScriptProps* scriptOfStyle(std::string_view style) const;
 
@@ -383,6 +394,9 @@ public:
     // style's ending in the document defaults), and the paragraph style of the paragraph being read.
     std::map<std::string, ScriptProps, std::less<>> styleScripts;
     const ScriptProps* paragraphScript = nullptr;
+    // Whether the last letter read in the paragraph so far is of a complex script: the spaces,
+    // digits and punctuation after it take its run's complex-script values.
+    bool afterComplexLetter = false;
     std::map<std::string, TableBorderSpec, std::less<>> tableStyleBorders;
     // Cells of the tables read so far, placeholders included (kMaxTableCells).
     std::size_t tableCellsImported = 0;

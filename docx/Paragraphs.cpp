@@ -119,6 +119,7 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     std::string style = "Normal";
     // A text box's paragraphs are read inside a run of this one.
     const ScriptProps* const outerScript = std::exchange(paragraphScript, scriptOfStyle("Normal"));
+    const bool outerAfterComplex = std::exchange(afterComplexLetter, false);
     ParagraphResult result;
     fieldState.reset();
     Json props = Json::emptyObject();
@@ -189,6 +190,7 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     block.emplace_back("runs", Json(Json::Array(runs.take())));
     if (!props.objectRef().empty()) block.emplace_back("para", std::move(props));
     paragraphScript = outerScript;
+    afterComplexLetter = outerAfterComplex;
     return result;
 }
 
