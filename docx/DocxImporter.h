@@ -468,5 +468,8 @@ std::string valueOrEmpty(const std::string_view* value);
 std::optional<std::string_view> attrView(const std::string_view* value);
 bool isElement(const io::XmlNode& node, std::string_view namespaceUri, std::string_view localName);
 bool isWordElement(const io::XmlNode& node, std::string_view localName);
+// What a w:shd paints under the text: shadingFromWord of its w:val, w:color and w:fill. The one
+// reader of shading for paragraphs, runs, cells, tables and flattened header cells.
+std::optional<std::string> shadingOf(const io::XmlNode& shd);
 
 } // namespace nolvar::docx

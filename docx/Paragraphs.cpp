@@ -249,8 +249,7 @@ ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {
             Json borders = readBorder(*child, {"top", "left", "bottom", "right"});
             if (!borders.objectRef().empty()) props.set("borders", std::move(borders));
         } else if (local == "shd") {
-            const std::optional<std::string> fill = colorFromWord(attrView(child->wordAttr("fill")));
-            if (fill && *fill != "auto") props.set("shading", *fill);
+            if (std::optional<std::string> fill = shadingOf(*child)) props.set("shading", std::move(*fill));
         } else if (local == "sectPr") {
             result.sectPr = child;
         } else if (!isPassedOverParagraphProperty(local)) {
