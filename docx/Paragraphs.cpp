@@ -176,6 +176,11 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
         }
     }
     flushParagraphFields(runs);
+    // A body paragraph numbered by its style counts where it stands, not where the style was
+    // read. Only the body's: header and footer paragraphs never count, and the notes are read
+    // before the body.
+    if (currentPart == mainPart && !props.find("numbering"))
+        if (std::optional<Json> numbering = listOfStyle(style)) props.set("numbering", std::move(*numbering));
     // Only comment ranges ask for a block's length, and the comments are read before any block.
     if (!comments.empty()) blockLengths.insert_or_assign(id, runs.length());
     // The members in their fixed order, each moved in once, with room for the cell reference
