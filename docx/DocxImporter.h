@@ -128,19 +128,28 @@ struct NumberingLevel {
 struct NumDefinition {
     std::string abstractNumId;
     std::map<int, core::Json> levelOverrides;
-    // The levels whose start a w:startOverride sets: where the instance is first used at one
-    // of them, its abstract definition's count of that level starts again.
+    // The levels whose start a w:startOverride sets: the instance's first item at one of them,
+    // whenever it comes, starts its abstract definition's count of that level again (once).
     std::array<bool, 9> startOverrides{};
+};
+
+// The list a paragraph style numbers its paragraphs in, along its chain: the w:num, the list
+// the style names and the level.
+struct StyleList {
+    std::string numId;
+    std::string listId;
+    int level = 0;
 };
 
 // A run of list items that one abstract definition's instances count in: its list, from which
 // level on (0 for the whole list; a deeper level for a restarted run of deeper items, which
-// ends at the next item of a shallower level), and the levels counted in it since an item of
-// a shallower level.
+// ends at the next item of a shallower level), and the number each level shows: from
+// `fromLevel` on, counted in the run since an item of a shallower level; above it, the numbers
+// of the run it was restarted from as they stood then, which stay while it lasts.
 struct CountingRun {
     std::string listId;
     int fromLevel = 0;
-    std::array<bool, 9> counted{};
+    std::array<int, 9> counts{};
 };
 
 // What a w:rPr says of complex script: whether Word draws its text as such (w:rtl, w:cs) and
@@ -298,15 +307,24 @@ public:
     void readNumbering(const io::XmlNode& root);
     NumberingLevel readNumberingLevel(const io::XmlNode& lvl);
     std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
-    // The id of the list a paragraph (or a style) of a w:num at `level` joins, registered when
-    // it opens; empty when the num or its abstract definition is missing. A document lists
-    // each item under one list, which counts alone, while Word counts each level on the
-    // abstract definition: the instances that override no level share one list, opened by the
-    // first of them used. Where an instance overriding the start of a level is first used at
-    // that level (a restart), level 0 opens a new list, and a deeper level that the list has
-    // counted since its last shallower item opens a list for the run of deeper items. An
-    // instance overriding a level keeps a list of its own.
+    // The id of the list a paragraph of a w:num at `level` joins, registered when it opens;
+    // empty when the num or its abstract definition is missing. A document lists each item
+    // under one list, which counts alone, while Word counts each level on the abstract
+    // definition: the instances that override no level share one list, opened by the first of
+    // them used. An instance overriding the start of a level restarts the count at its first
+    // item of such a level, whatever levels it was used at before (once): level 0 opens a new
+    // list, and a deeper level that the list has counted since its last shallower item opens a
+    // list for the run of deeper items. An instance overriding a level keeps a list of its own.
+    // While the styles are read nothing counts: a style names its w:num's list, and where its
+    // paragraphs count is decided as the body uses the style (`listOfStyle`).
     std::optional<std::string> listIdFor(const std::string& numId, int level);
+    // Fills `styleLists` from the finished style entries.
+    void resolveStyleLists(const core::Json& entries);
+    // For a body paragraph that takes its list from its style (no w:numPr of its own): counts
+    // it as an item of the style's w:num and gives the membership it needs of its own, when
+    // that list is not the one its style names (the count restarted there, or another
+    // instance of the abstract definition opened the list it counts in).
+    std::optional<core::Json> listOfStyle(std::string_view style);
     // A registered list's level (0 to 8) as its definition will hold it: the num's override,
     // else the abstract definition's level.
     const core::Json* listLevel(const std::string& listId, int level) const;
@@ -380,8 +398,16 @@ public:
     // Abstract definition -> the runs its instances that override no level count in now, the
     // whole list first.
     std::unordered_map<std::string, std::vector<CountingRun>> countingRuns;
-    // The w:num ids paragraphs or styles have used so far: a restart happens at the first use.
-    std::unordered_set<std::string> numsUsed;
+    // The w:num ids whose start override has restarted the count: it restarts once.
+    std::unordered_set<std::string> restartsSpent;
+    // The lists that counting runs have counted in: a restart opens a list none has counted in.
+    std::unordered_set<std::string> countedLists;
+    // The list of a restarted run of deeper items -> the numbers of the levels above it. The
+    // model counts each list alone, so its level texts are given them written out.
+    std::unordered_map<std::string, std::vector<int>> numbersAbove;
+    bool readingStyles = false;
+    // Every paragraph style's list along its chain, none where it numbers nothing.
+    std::map<std::string, std::optional<StyleList>, std::less<>> styleLists;
     // Each abstract definition's nine levels in their final form, defaults filled in: a list
     // copies them whole and puts its own overrides in place.
     std::map<std::string, core::Json::Array, std::less<>> abstractNums;
@@ -482,5 +508,8 @@ std::string valueOrEmpty(const std::string_view* value);
 std::optional<std::string_view> attrView(const std::string_view* value);
 bool isElement(const io::XmlNode& node, std::string_view namespaceUri, std::string_view localName);
 bool isWordElement(const io::XmlNode& node, std::string_view localName);
+// What a w:shd paints under the text: shadingFromWord of its w:val, w:color and w:fill. The one
+// reader of shading for paragraphs, runs, cells, tables and flattened header cells.
+std::optional<std::string> shadingOf(const io::XmlNode& shd);
 
 } // namespace nolvar::docx
