@@ -26,13 +26,6 @@ void insertCapped(Map& map, std::size_t cap, Key&& key, Value&& value)
     map.insert_or_assign(std::forward<Key>(key), std::forward<Value>(value));
 }
 
-double letterSpacingOf(const model::CharFormat& format)
-{
-    if (!format.effect.isObject()) return 0.0;
-    const double x = format.effect["spacing"].asNumber(0.0);
-    return std::isfinite(x) ? x : 0.0;
-}
-
 FontSpec normalised(const FontSpec& spec)
 {
     FontSpec n = spec;
@@ -63,7 +56,7 @@ double JuceMeasurer::textWidth(std::u16string_view text, const model::CharFormat
     // all capitals decide the display text, so the warm path builds neither.
     const unsigned flags = (format.bold ? 1u : 0u) | (format.italic ? 2u : 0u) | (format.smallCaps ? 4u : 0u)
         | (format.allCaps ? 8u : 0u);
-    const TextKeyView key{{}, format.font, layout::fontPixelSize(format), letterSpacingOf(format), flags, text};
+    const TextKeyView key{{}, format.font, layout::fontPixelSize(format), layout::letterSpacing(format), flags, text};
     if (const double* hit = caches->widths.find(key)) return *hit;
     const FontSpec spec = fontSpecFor(format);
     const double width = shapeUncached(layout::displayText(text, format), spec)->width;
@@ -119,7 +112,7 @@ FontSpec JuceMeasurer::fontSpecFor(const model::CharFormat& format)
     spec.bold = format.bold;
     spec.italic = format.italic;
     spec.smallCaps = format.smallCaps;
-    spec.letterSpacing = letterSpacingOf(format);
+    spec.letterSpacing = layout::letterSpacing(format);
     return spec;
 }
 

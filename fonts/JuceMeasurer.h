@@ -35,6 +35,12 @@ public:
     JuceMeasurer& operator=(const JuceMeasurer&) = delete;
 
     double textWidth(std::u16string_view text, const model::CharFormat& format) override;
+    // Where no letter at the text's ends reaches across to the context (reachesAcross), the
+    // text's own width; otherwise shaped with it and not kept.
+    double textWidthInContext(std::u16string_view text, const model::CharFormat& format,
+                              const layout::TextContext& context) override;
+    // reachesAcross of the characters on either side of the cut.
+    bool shapesAcross(std::u16string_view before, std::u16string_view after) override;
     layout::FontMetrics fontMetrics(const model::CharFormat& format) override;
     // Also has the platform's font list rescanned and the process-wide typefaces dropped
     // (typefaces still held by fonts and shaped texts stay alive).
@@ -62,13 +68,22 @@ public:
     // The same with the format's `FontSpec` already made (fontSpecFor(format)). `rightToLeft`
     // shapes the text as a piece of right-to-left text: one with no right-to-left letter of its
     // own (punctuation between Hebrew words) then runs right to left, mirrored.
+    // With a `context` (the text the run's words continue into, layout::TextContext) the text is
+    // shaped in it, as the layout measured it with textWidthInContext, and kept nowhere.
     std::shared_ptr<const ShapedText> shapeForDrawing(std::u16string_view text, const model::CharFormat& format,
-                                                      const FontSpec& spec, bool rightToLeft = false);
+                                                      const FontSpec& spec, bool rightToLeft = false,
+                                                      const layout::TextContext* context = nullptr);
     // Shapes the text exactly as given; the same text and `FontSpec` give the same shared object
     // while it stays cached.
     std::shared_ptr<const ShapedText> shapeWithSpec(std::u16string_view text, const FontSpec& spec);
     // A new shaping result that touches no shaped-text cache; `rightToLeft` as for shapeForDrawing.
     std::shared_ptr<ShapedText> shapeUncached(std::u16string_view text, const FontSpec& spec, bool rightToLeft = false);
+    // The text as it stands in its context, its display texts given: shaped as one with `before`
+    // and `after`, read with `contextBefore` and `contextAfter` around them, and only the text's
+    // own glyphs kept, placed from 0 and summed into the width. The sides that no letter reaches
+    // across are left out (reachingContext): without any, shapeUncached's answer.
+    std::shared_ptr<ShapedText> shapeUncached(std::u16string_view text, const FontSpec& spec, bool rightToLeft,
+                                              const layout::TextContext& context);
     // The fonts along `chain` (the chain shapeUncached walks for the `FontSpec`) in its size and style, loaded
     // as they are asked for; the same object while the chain, size and style stay.
     ChainFonts& chainFonts(const std::vector<std::string>& chain, const FontSpec& spec);

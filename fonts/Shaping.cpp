@@ -1,5 +1,7 @@
 // Text shaping: a primary family with per-character fallbacks along the installed-family chain,
 // small capitals, letter spacing, and long texts cut into pieces that JUCE lays out one by one.
+#include <hb.h>
+
 #include <algorithm>
 
 #include "core/Bidi.h"
@@ -8,6 +10,7 @@
 #include "fonts/JuceMeasurer.h"
 #include "fonts/Shaping.h"
 #include "fonts/ShapingTypeface.h"
+#include "fonts/SpaceSeams.h"
 #include "fonts/TypefaceCache.h"
 #include "fonts/WhollyRightToLeft.h"
 #include "layout/DisplayText.h"
@@ -22,6 +25,19 @@ constexpr double kSmallCapsScale = 0.7;
 struct ShapeRun {
     ShapedText& out;
     std::int32_t counter = 0;
+    // Shaping in context: the characters read around the text shaped (`length` code points),
+    // given to the shaper where a piece of it starts or ends with the text; and where each glyph's
+    // character stands in the text, recorded when `sources` is set.
+    std::u32string_view before{};
+    std::u32string_view after{};
+    std::size_t length = 0;
+    std::vector<std::uint32_t>* sources = nullptr;
+
+    // The context of the `n` code points at `at`.
+    fonts::ShapingTypeface::Context contextAt(std::size_t at, std::size_t n) const
+    {
+        return {at == 0 ? before : std::u32string_view(), at + n == length ? after : std::u32string_view()};
+    }
 };
 
 // The fonts of one piece's glyphs, found once in the text's font list for the whole piece.
@@ -46,6 +62,13 @@ ShapedGlyph& appendGlyph(ShapeRun& run, const PieceFonts& fonts, juce::juce_wcha
         run.out.add(fonts.drawnWith, fonts.askedWith, fonts.emSize, c, glyphNumber, x, y, w, whitespace);
     glyph.index = run.counter++;
     return glyph;
+}
+
+// Records that the glyph just appended stands for the character at `source` of the text shaped,
+// where the run asks for it.
+void noteSource(ShapeRun& run, std::size_t source)
+{
+    if (run.sources) run.sources->push_back(static_cast<std::uint32_t>(source));
 }
 
 // How a run is handed to the shaper. Texts that cannot hold right-to-left text go through JUCE's
@@ -93,22 +116,28 @@ bool needsNoGlyph(std::uint32_t c)
 
 // Appends HarfBuzz's glyphs of a directed run at x in visual order. A character the shaper
 // merged into the glyph of another (a required ligature) gets an empty glyph of no width beside
-// it, so that every character is still there for the text a PDF gives back.
+// it, so that every character is still there for the text a PDF gives back. `at` is where the
+// run stands in the text shaped.
 double layOutDirected(std::u32string_view points, const juce::Font& drawFont, const juce::Font& askedFont,
-                      fonts::ShapingTypeface& typeface, double x, const RunDirection& direction, ShapeRun& run)
+                      fonts::ShapingTypeface& typeface, double x, const RunDirection& direction, ShapeRun& run,
+                      std::size_t at)
 {
+    const fonts::ShapingTypeface::Context context = run.contextAt(at, points.size());
     const std::vector<fonts::ShapingTypeface::RunGlyph> glyphs =
-        typeface.shapeRun(points, direction.rightToLeft, direction.script);
+        context.empty() ? typeface.shapeRun(points, direction.rightToLeft, direction.script)
+                        : typeface.shapeRunWhole(points, direction.rightToLeft, direction.script, context);
     const double em = drawFont.getHeight();
     const PieceFonts fonts = pieceFonts(run, drawFont, juce::Typeface::Ptr(&typeface), askedFont);
     std::vector<bool> hasGlyph(points.size(), false);
     for (const auto& g : glyphs) hasGlyph[g.cluster] = true;
 
     double total = 0.0;
-    const auto append = [&](std::uint32_t character, int glyphNumber, double left, double y, float advance) {
+    const auto append = [&](std::uint32_t character, int glyphNumber, double left, double y, float advance,
+                            std::size_t source) {
         const auto c = static_cast<juce::juce_wchar>(character);
         ShapedGlyph& glyph = appendGlyph(run, fonts, c, glyphNumber, static_cast<float>(left), static_cast<float>(y),
                                          advance, juce::CharacterFunctions::isWhitespace(c));
+        noteSource(run, at + source);
         glyph.advance = advance;
         glyph.rightToLeft = direction.rightToLeft;
     };
@@ -118,9 +147,9 @@ double layOutDirected(std::u32string_view points, const juce::Font& drawFont, co
         std::size_t end = cluster + 1;
         while (end < points.size() && !hasGlyph[end]) ++end;
         if (direction.rightToLeft)
-            for (std::size_t k = end; k-- > cluster + 1;) append(points[k], fonts::ShapingTypeface::kNoGlyph, left, 0, 0);
+            for (std::size_t k = end; k-- > cluster + 1;) append(points[k], fonts::ShapingTypeface::kNoGlyph, left, 0, 0, k);
         else
-            for (std::size_t k = cluster + 1; k < end; ++k) append(points[k], fonts::ShapingTypeface::kNoGlyph, left, 0, 0);
+            for (std::size_t k = cluster + 1; k < end; ++k) append(points[k], fonts::ShapingTypeface::kNoGlyph, left, 0, 0, k);
     };
 
     for (std::size_t i = 0; i < glyphs.size(); ++i) {
@@ -129,7 +158,7 @@ double layOutDirected(std::u32string_view points, const juce::Font& drawFont, co
         const bool last = i + 1 == glyphs.size() || glyphs[i + 1].cluster != g.cluster;
         if (first && direction.rightToLeft) merged(g.cluster, x + total);
         const auto advance = static_cast<float>(g.advance * em);
-        append(first ? points[g.cluster] : 0, g.glyph, x + total + g.xOffset * em, -g.yOffset * em, advance);
+        append(first ? points[g.cluster] : 0, g.glyph, x + total + g.xOffset * em, -g.yOffset * em, advance, g.cluster);
         total += advance;
         if (last && !direction.rightToLeft) merged(g.cluster, x + total);
     }
@@ -143,19 +172,18 @@ bool isJuceNonBreakingSpace(std::uint32_t c) { return c == 0x00A0 || c == 0x2007
 // JUCE's GlyphArrangement::addLineOfText would put them (the same float steps), without the
 // juce::String, the arrangement and the copies of every glyph between them: a line is shaped
 // once here and drawn at once, so those copies were most of the cost of drawing its text.
-double layOutShaped(const fonts::ShapingTypeface::LastShape& answer, std::u32string_view points,
+double layOutShaped(const std::vector<int>& glyphNumbers, const std::vector<double>& offsets, std::u32string_view points,
                     const juce::Font& drawFont, const juce::Font& askedFont, fonts::ShapingTypeface& typeface, double x,
-                    ShapeRun& run)
+                    ShapeRun& run, std::size_t at)
 {
-    const std::vector<int>& glyphNumbers = answer.glyphs;
-    const std::vector<double>& offsets = answer.offsets;
     const float scale = drawFont.getHeight() * drawFont.getHorizontalScale();
     const PieceFonts fonts = pieceFonts(run, drawFont, juce::Typeface::Ptr(&typeface), askedFont);
     const float shift = static_cast<float>(x);
 
     double total = 0.0;
     float thisX = static_cast<float>(offsets[0]) * scale;
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    std::size_t i = 0;
+    for (; i < points.size(); ++i) {
         const float nextX = static_cast<float>(offsets[i + 1]) * scale;
         if (nextX > 1.0e10f + 1.0f) break; // where JUCE curtails a line
         const auto c = static_cast<juce::juce_wchar>(points[i]);
@@ -170,25 +198,39 @@ double layOutShaped(const fonts::ShapingTypeface::LastShape& answer, std::u32str
         total += shaped.advance;
         thisX = nextX;
     }
+    // A glyph a code point: the sources are noted apart, out of the loop every line of text goes through.
+    if (run.sources)
+        for (std::size_t k = 0; k < i; ++k) run.sources->push_back(static_cast<std::uint32_t>(at + k));
     return total;
 }
 
-// Lays one run out with JUCE and appends its glyphs at x; returns the sum of the advances.
+// Lays one run out with JUCE and appends its glyphs at x; returns the sum of the advances. `at`
+// is where the run stands in the text shaped.
 double layOut(std::u32string_view points, const juce::Font& drawFont, const juce::Font& askedFont, double x,
-              const RunDirection& direction, ShapeRun& run)
+              const RunDirection& direction, ShapeRun& run, std::size_t at)
 {
     if (points.empty()) return 0.0;
     if (auto* shaping = shapingTypeface(drawFont.getTypefacePtr())) {
-        if (direction.directed) return layOutDirected(points, drawFont, askedFont, *shaping, x, direction, run);
-        const fonts::ShapingTypeface::LastShape& answer = shaping->shapeRemembered(points);
+        if (direction.directed) return layOutDirected(points, drawFont, askedFont, *shaping, x, direction, run, at);
+        const fonts::ShapingTypeface::Context context = run.contextAt(at, points.size());
+        const fonts::ShapingTypeface::LastShape* answer = nullptr;
+        if (context.empty()) {
+            answer = &shaping->shapeRemembered(points);
+        } else {
+            // A run read in its context is shaped for itself, not remembered.
+            thread_local fonts::ShapingTypeface::LastShape inContext;
+            inContext.plainGlyphs = shaping->shapeInContext(points, context, inContext.glyphs, inContext.offsets);
+            answer = &inContext;
+        }
         // JUCE pairs one glyph with each character, at the pen: a text the face draws with more
         // glyphs than that (an Indic vowel sign before its consonant, a Thai vowel in two parts,
         // a letter the face builds from its accents) or with marks set on their letters keeps
         // all its glyphs where they belong only when placed as a run of its own.
-        if (!answer.plainGlyphs) return layOutDirected(points, drawFont, askedFont, *shaping, x, RunDirection{}, run);
+        if (!answer->plainGlyphs)
+            return layOutDirected(points, drawFont, askedFont, *shaping, x, RunDirection{}, run, at);
         // Extra kerning changes JUCE's steps: such a run keeps to the arrangement below.
         if (drawFont.getExtraKerningFactor() == 0.0f)
-            return layOutShaped(answer, points, drawFont, askedFont, *shaping, x, run);
+            return layOutShaped(answer->glyphs, answer->offsets, points, drawFont, askedFont, *shaping, x, run, at);
     }
     const std::u32string terminated(points);
     const juce::String text(juce::CharPointer_UTF32(reinterpret_cast<const juce::juce_wchar*>(terminated.c_str())));
@@ -217,6 +259,7 @@ double layOut(std::u32string_view points, const juce::Font& drawFont, const juce
         const int number = static_cast<std::size_t>(i) < glyphNumbers.size() ? glyphNumbers[i] : 0;
         ShapedGlyph& shaped = appendGlyph(run, fonts, glyph.getCharacter(), number, glyph.getLeft(),
                                           glyph.getBaselineY(), glyph.getBounds().getWidth(), glyph.isWhitespace());
+        noteSource(run, at + static_cast<std::size_t>(i));
         shaped.advance = shaped.getRight() - shaped.getLeft();
         shaped.moveBy(static_cast<float>(x), 0.0f);
         total += shaped.advance;
@@ -227,7 +270,7 @@ double layOut(std::u32string_view points, const juce::Font& drawFont, const juce
 // Draws a piece with the chain entry's font; characters that font has no glyph for go to an
 // installed face that has one, as the platform's own font fallback would.
 double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, const RunDirection& direction,
-                   ShapeRun& run)
+                   ShapeRun& run, std::size_t at)
 {
     if (piece.empty()) return 0.0;
     // The code points JUCE will see: lone surrogates become U+FFFD on the way to UTF-8, and so
@@ -244,7 +287,7 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
 
     const juce::Typeface::Ptr primary = font.getTypefacePtr();
     auto* shaping = shapingTypeface(primary);
-    if (!shaping) return layOut(points, font, font, x, direction, run);
+    if (!shaping) return layOut(points, font, font, x, direction, run, at);
 
     // Which face draws each code point; null for the piece's own. Almost every piece is drawn
     // by its own face alone, so the table is only made at the first code point that is not.
@@ -278,7 +321,7 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
         if (drawnBy.empty()) drawnBy.resize(points.size());
         drawnBy[i] = substitute;
     }
-    if (drawnBy.empty()) return layOut(points, font, font, x, direction, run);
+    if (drawnBy.empty()) return layOut(points, font, font, x, direction, run, at);
 
     if (!direction.directed) {
         double total = 0.0;
@@ -288,7 +331,7 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
             while (end < points.size() && drawnBy[end] == drawnBy[start]) ++end;
             const std::u32string_view part = points.substr(start, end - start);
             const juce::Font drawFont = drawnBy[start] ? drawnBy[start]->fontForSize(font.getHeight()) : font;
-            total += layOut(part, drawFont, font, x + total, direction, run);
+            total += layOut(part, drawFont, font, x + total, direction, run, at + start);
             start = end;
         }
         return total;
@@ -309,21 +352,22 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
             if (typeface == face.get()) return madeFont;
         return made.emplace_back(face.get(), face->fontForSize(font.getHeight())).second;
     };
-    return placeInOrder(parts, direction, x, [&](const Span& part, double at) {
+    return placeInOrder(parts, direction, x, [&](const Span& part, double left) {
         const juce::Font& drawFont = fontOf(drawnBy[part.first]);
-        return layOut(points.substr(part.first, part.second - part.first), drawFont, font, at, direction, run);
+        return layOut(points.substr(part.first, part.second - part.first), drawFont, font, left, direction, run,
+                      at + part.first);
     });
 }
 
 // Lays the text out piece by piece, each placed where the one before it ended.
 double shapeInPieces(std::u32string_view points, const juce::Font& font, double x, const RunDirection& direction,
-                     ShapeRun& run)
+                     ShapeRun& run, std::size_t at)
 {
     if (!direction.directed) {
         double total = 0.0;
         for (std::size_t a = 0; a < points.size();) {
             const std::size_t end = detail::pieceEnd(points, a);
-            total += placeGlyphs(points.substr(a, end - a), font, x + total, direction, run);
+            total += placeGlyphs(points.substr(a, end - a), font, x + total, direction, run, at + a);
             a = end;
         }
         return total;
@@ -334,13 +378,15 @@ double shapeInPieces(std::u32string_view points, const juce::Font& font, double 
         pieces.emplace_back(a, end);
         a = end;
     }
-    return placeInOrder(pieces, direction, x, [&](const Span& piece, double at) {
-        return placeGlyphs(points.substr(piece.first, piece.second - piece.first), font, at, direction, run);
+    return placeInOrder(pieces, direction, x, [&](const Span& piece, double left) {
+        return placeGlyphs(points.substr(piece.first, piece.second - piece.first), font, left, direction, run,
+                           at + piece.first);
     });
 }
 
 double shapeWithFallback(const std::vector<std::string>& chain, const std::u32string& points, const FontSpec& spec,
-                         double startX, JuceMeasurer& measurer, const RunDirection& direction, ShapeRun& run)
+                         double startX, JuceMeasurer& measurer, const RunDirection& direction, ShapeRun& run,
+                         std::size_t at)
 {
     if (points.empty()) return 0.0;
     ChainFonts& fonts = measurer.chainFonts(chain, spec);
@@ -365,7 +411,7 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
     }
     const std::u32string_view all(points);
     // One segment: placed at startX + 0.0 and summed from 0.0, as the loops below would.
-    if (index.empty()) return 0.0 + shapeInPieces(all, fonts.fontAt(0), startX + 0.0, direction, run);
+    if (index.empty()) return 0.0 + shapeInPieces(all, fonts.fontAt(0), startX + 0.0, direction, run, at);
 
     if (!direction.directed) {
         double total = 0.0;
@@ -374,7 +420,7 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
             std::size_t end = start + 1;
             while (end < points.size() && index[end] == index[start]) ++end;
             total += shapeInPieces(all.substr(start, end - start), fonts.fontAt(index[start]), startX + total,
-                                   direction, run);
+                                   direction, run, at + start);
             start = end;
         }
         return total;
@@ -386,18 +432,19 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
         segments.emplace_back(start, end);
         start = end;
     }
-    return placeInOrder(segments, direction, startX, [&](const Span& segment, double at) {
+    return placeInOrder(segments, direction, startX, [&](const Span& segment, double left) {
         return shapeInPieces(all.substr(segment.first, segment.second - segment.first),
-                             fonts.fontAt(index[segment.first]), at, direction, run);
+                             fonts.fontAt(index[segment.first]), left, direction, run, at + segment.first);
     });
 }
 
 // Shapes a run with small capitals when its FontSpec asks for them: runs of characters that
 // upper-casing changes go at 0.7 of the size, upper-cased.
 double shapeCased(const std::vector<std::string>& chain, const std::u32string& points, const FontSpec& spec,
-                  double startX, JuceMeasurer& measurer, const RunDirection& direction, ShapeRun& run)
+                  double startX, JuceMeasurer& measurer, const RunDirection& direction, ShapeRun& run,
+                  std::size_t at)
 {
-    if (!spec.smallCaps) return shapeWithFallback(chain, points, spec, startX, measurer, direction, run);
+    if (!spec.smallCaps) return shapeWithFallback(chain, points, spec, startX, measurer, direction, run, at);
     FontSpec reduced = spec;
     reduced.sizePx = spec.sizePx * kSmallCapsScale;
     std::vector<Span> parts;
@@ -408,13 +455,43 @@ double shapeCased(const std::vector<std::string>& chain, const std::u32string& p
         parts.emplace_back(start, end);
         start = end;
     }
-    return placeInOrder(parts, direction, startX, [&](const Span& part, double at) {
+    return placeInOrder(parts, direction, startX, [&](const Span& part, double left) {
         std::u32string text = points.substr(part.first, part.second - part.first);
         const bool lower = core::toUpperUnit(text[0]) != text[0];
         if (lower)
             for (char32_t& c : text) c = core::toUpperUnit(c);
-        return shapeWithFallback(chain, text, lower ? reduced : spec, at, measurer, direction, run);
+        return shapeWithFallback(chain, text, lower ? reduced : spec, left, measurer, direction, run, at + part.first);
     });
+}
+
+// Shapes the text along the chain in its directional runs, or its script runs when it cannot
+// hold right-to-left text (`directed` false); returns the sum of the advances.
+double shapePoints(const std::vector<std::string>& chain, const std::u32string& points, const FontSpec& spec,
+                   bool directed, bool rightToLeft, JuceMeasurer& measurer, ShapeRun& run)
+{
+    double total = 0.0;
+    if (directed) {
+        // One directional run after the other in visual order, each in its own direction.
+        std::optional<std::vector<DirectionalRun>> plain = whollyRightToLeftRuns(points, rightToLeft);
+        const std::vector<DirectionalRun> runs = plain ? std::move(*plain) : directionalRuns(points, rightToLeft);
+        std::vector<std::uint8_t> levels;
+        levels.reserve(runs.size());
+        for (const DirectionalRun& r : runs) levels.push_back(r.level);
+        for (const std::size_t i : core::visualOrder(levels)) {
+            const DirectionalRun& r = runs[i];
+            const RunDirection direction{true, r.level % 2 == 1, r.script};
+            total += shapeCased(chain, points.substr(r.start, r.end - r.start), spec, total, measurer, direction, run,
+                                r.start);
+        }
+        return total;
+    }
+    // The shaper takes one script for all it is given: each script's run is shaped apart.
+    const std::vector<DirectionalRun> runs = scriptRuns(points);
+    if (runs.size() == 1) return shapeCased(chain, points, spec, 0.0, measurer, RunDirection{}, run, 0);
+    for (const DirectionalRun& r : runs)
+        total += shapeCased(chain, points.substr(r.start, r.end - r.start), spec, total, measurer, RunDirection{}, run,
+                            r.start);
+    return total;
 }
 
 // The shaped-text cache's key: the whole `FontSpec` and the text as shaped.
@@ -424,7 +501,105 @@ TextKeyView shapeKey(const FontSpec& spec, std::u16string_view text)
     return {spec.family, spec.requestedFamily, spec.sizePx, spec.letterSpacing, flags, text};
 }
 
+// Moves glyph k right by k letter spacings; returns the spacing added to the width, the space
+// after the last glyph included.
+double spaceLetters(ShapedText& shaped, double spacing)
+{
+    if (spacing == 0 || shaped.glyphs.empty()) return 0.0;
+    float shift = 0.0f;
+    for (auto& glyph : shaped.glyphs) {
+        glyph.moveBy(shift, 0.0f);
+        shift += static_cast<float>(spacing);
+    }
+    return shift;
+}
+
+// Keeps the glyphs whose characters stand in [from, to) of the text shaped (`sources`, one a
+// glyph), each moved left by the advances of the glyphs dropped before it, so they stand from 0
+// as they stood among the others; returns the sum of their advances.
+double keepGlyphs(ShapedText& shaped, const std::vector<std::uint32_t>& sources, std::size_t from, std::size_t to)
+{
+    double total = 0.0;
+    float dropped = 0.0f;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < shaped.glyphs.size(); ++i) {
+        ShapedGlyph glyph = shaped.glyphs[i];
+        if (sources[i] < from || sources[i] >= to) {
+            dropped += glyph.advance;
+            continue;
+        }
+        glyph.moveBy(-dropped, 0.0f);
+        glyph.index = static_cast<std::int32_t>(kept);
+        total += glyph.advance;
+        shaped.glyphs[kept++] = glyph;
+    }
+    shaped.glyphs.resize(kept);
+    return total;
+}
+
+// The first and last code points of a UTF-16 text (a lone surrogate as its unit).
+std::uint32_t firstPoint(std::u16string_view text) { return core::codePointAt(text, 0); }
+
+std::uint32_t lastPoint(std::u16string_view text)
+{
+    const std::size_t n = text.size();
+    if (n >= 2 && core::isLowSurrogate(text[n - 1]) && core::isHighSurrogate(text[n - 2]))
+        return core::joinSurrogates(text[n - 2], text[n - 1]);
+    return text[n - 1];
+}
+
+// The context with the sides shaped with the text in the format's display text, as the text
+// itself is shown; `owned` keeps what that made.
+layout::TextContext displayedContext(const layout::TextContext& context, const model::CharFormat& format,
+                                     std::u16string (&owned)[2])
+{
+    if (!format.allCaps) return context;
+    layout::TextContext shown = context;
+    owned[0] = layout::displayText(context.before, format);
+    owned[1] = layout::displayText(context.after, format);
+    shown.before = owned[0];
+    shown.after = owned[1];
+    return shown;
+}
+
 } // namespace
+
+bool reachesAcross(std::uint32_t previous, std::uint32_t next)
+{
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    const auto markOrJoiner = [&](std::uint32_t c) {
+        if (c == 0x200C || c == 0x200D || c == 0x0640) return true; // the joiners and the Arabic tatweel
+        const hb_unicode_general_category_t category = hb_unicode_general_category(unicode, c);
+        return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK
+            || category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK
+            || category == HB_UNICODE_GENERAL_CATEGORY_ENCLOSING_MARK;
+    };
+    // Scripts whose letters the shaper ties to the letters beside them: not those that are only
+    // kerned, nor characters of no script of their own.
+    const auto ownScript = [&](std::uint32_t c) {
+        const hb_script_t script = hb_unicode_script(unicode, c);
+        return !SpaceSeams::plainScript(static_cast<std::uint32_t>(script)) && script != HB_SCRIPT_INHERITED
+            && script != HB_SCRIPT_UNKNOWN;
+    };
+    return markOrJoiner(next) || markOrJoiner(previous) || ownScript(previous) || ownScript(next);
+}
+
+layout::TextContext reachingContext(std::u16string_view text, const layout::TextContext& context)
+{
+    layout::TextContext out;
+    if (text.empty()) return out;
+    const std::u16string_view before = context.before.empty() ? context.contextBefore : context.before;
+    if (!before.empty() && reachesAcross(lastPoint(before), firstPoint(text))) {
+        out.contextBefore = context.contextBefore;
+        out.before = context.before;
+    }
+    const std::u16string_view after = context.after.empty() ? context.contextAfter : context.after;
+    if (!after.empty() && reachesAcross(lastPoint(text), firstPoint(after))) {
+        out.after = context.after;
+        out.contextAfter = context.contextAfter;
+    }
+    return out;
+}
 
 std::size_t detail::pieceEnd(std::u32string_view points, std::size_t a)
 {
@@ -516,11 +691,47 @@ std::shared_ptr<const ShapedText> JuceMeasurer::shapeForDrawing(std::u16string_v
     return shapeForDrawing(text, format, fontSpecFor(format));
 }
 
+bool JuceMeasurer::shapesAcross(std::u16string_view before, std::u16string_view after)
+{
+    return !before.empty() && !after.empty() && reachesAcross(lastPoint(before), firstPoint(after));
+}
+
+double JuceMeasurer::textWidthInContext(std::u16string_view text, const model::CharFormat& format,
+                                        const layout::TextContext& context)
+{
+    if (text.empty()) return 0.0;
+    const std::u16string display = layout::displayText(text, format);
+    std::u16string owned[2];
+    const layout::TextContext shown = displayedContext(context, format, owned);
+    const layout::TextContext around = reachingContext(display, shown);
+    if (around.empty()) return textWidth(text, format);
+    // Kept beside the widths of texts alone, under the text with its context: the lengths of the
+    // context's four parts (a few dozen units each at most), then the parts and the text.
+    const std::u16string_view parts[] = {around.contextBefore, around.before, around.after, around.contextAfter};
+    std::u16string keyed;
+    for (const std::u16string_view part : parts) keyed += static_cast<char16_t>(std::min<std::size_t>(part.size(), 0xFFFF));
+    for (const std::u16string_view part : parts) keyed.append(part);
+    keyed.append(text);
+    const unsigned flags = (format.bold ? 1u : 0u) | (format.italic ? 2u : 0u) | (format.smallCaps ? 4u : 0u)
+        | (format.allCaps ? 8u : 0u) | 16u;
+    const TextKeyView key{{}, format.font, layout::fontPixelSize(format), layout::letterSpacing(format), flags, keyed};
+    if (const double* hit = caches->widths.find(key)) return *hit;
+    return caches->widths.insert(key, shapeUncached(display, fontSpecFor(format), false, shown)->width);
+}
+
 std::shared_ptr<const ShapedText> JuceMeasurer::shapeForDrawing(std::u16string_view text,
                                                                 const model::CharFormat& format, const FontSpec& spec,
-                                                                bool rightToLeft)
+                                                                bool rightToLeft, const layout::TextContext* context)
 {
     const std::u16string display = layout::displayText(text, format);
+    if (context) {
+        // Measured in its context, drawn in it: the direction is the one textWidthInContext
+        // takes, unless the text has no right-to-left letter to find it by.
+        std::u16string owned[2];
+        const layout::TextContext shown = displayedContext(*context, format, owned);
+        if (!reachingContext(display, shown).empty())
+            return shapeUncached(display, spec, rightToLeft && !core::mayTakeRightToLeft(display), shown);
+    }
     // A text with right-to-left letters finds its direction itself; one without takes the
     // direction it is drawn in, and is not kept beside its left-to-right shape.
     if (rightToLeft && !core::mayTakeRightToLeft(display)) return shapeUncached(display, spec, true);
@@ -540,47 +751,46 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
                                                         bool rightToLeft)
 {
     auto result = std::make_shared<ShapedText>();
-    const std::vector<std::string>& chain = drawingChain(spec);
-
     const std::u32string points = core::utf16ToUtf32(text);
     // Mostly a glyph a code point, so the vector seldom grows: growing copies every glyph's fonts.
     result->glyphs.reserve(points.size());
     ShapeRun run{*result};
-    double total = 0.0;
-    if (rightToLeft || core::mayTakeRightToLeft(text)) {
-        // One directional run after the other in visual order, each in its own direction.
-        std::optional<std::vector<DirectionalRun>> plain = whollyRightToLeftRuns(points, rightToLeft);
-        const std::vector<DirectionalRun> runs = plain ? std::move(*plain) : directionalRuns(points, rightToLeft);
-        std::vector<std::uint8_t> levels;
-        levels.reserve(runs.size());
-        for (const DirectionalRun& r : runs) levels.push_back(r.level);
-        for (const std::size_t i : core::visualOrder(levels)) {
-            const DirectionalRun& r = runs[i];
-            const RunDirection direction{true, r.level % 2 == 1, r.script};
-            total += shapeCased(chain, points.substr(r.start, r.end - r.start), spec, total, *this, direction, run);
-        }
-    } else {
-        // The shaper takes one script for all it is given: each script's run is shaped apart.
-        const std::vector<DirectionalRun> runs = scriptRuns(points);
-        if (runs.size() == 1) {
-            total = shapeCased(chain, points, spec, 0.0, *this, RunDirection{}, run);
-        } else {
-            for (const DirectionalRun& r : runs)
-                total += shapeCased(chain, points.substr(r.start, r.end - r.start), spec, total, *this, RunDirection{},
-                                    run);
-        }
-    }
+    run.length = points.size();
+    const double total = shapePoints(drawingChain(spec), points, spec, rightToLeft || core::mayTakeRightToLeft(text), rightToLeft, *this, run);
+    result->width = total + spaceLetters(*result, spec.letterSpacing);
+    return result;
+}
 
-    const double s = spec.letterSpacing;
-    if (s != 0 && !result->glyphs.empty()) {
-        float shift = 0.0f;
-        for (auto& glyph : result->glyphs) {
-            glyph.moveBy(shift, 0.0f);
-            shift += static_cast<float>(s);
-        }
-        total += shift;
-    }
-    result->width = total;
+std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text, const FontSpec& spec,
+                                                        bool rightToLeft, const layout::TextContext& context)
+{
+    const layout::TextContext around = reachingContext(text, context);
+    if (around.empty()) return shapeUncached(text, spec, rightToLeft);
+
+    // The text with what it continues into in its own face, shaped as one; the glyphs of the
+    // text's own characters are kept.
+    std::u16string joined;
+    joined.reserve(around.before.size() + text.size() + around.after.size());
+    joined.append(around.before).append(text).append(around.after);
+    const std::u32string points = core::utf16ToUtf32(joined);
+    const std::size_t from = core::utf16ToUtf32(around.before).size();
+    const std::size_t to = points.size() - core::utf16ToUtf32(around.after).size();
+    const std::u32string contextBefore = core::utf16ToUtf32(around.contextBefore);
+    const std::u32string contextAfter = core::utf16ToUtf32(around.contextAfter);
+
+    auto result = std::make_shared<ShapedText>();
+    result->glyphs.reserve(points.size());
+    std::vector<std::uint32_t> sources;
+    sources.reserve(points.size());
+    ShapeRun run{*result};
+    run.before = contextBefore;
+    run.after = contextAfter;
+    run.length = points.size();
+    run.sources = &sources;
+    shapePoints(drawingChain(spec), points, spec, rightToLeft || core::mayTakeRightToLeft(joined), rightToLeft, *this,
+                run);
+    const double total = keepGlyphs(*result, sources, from, to);
+    result->width = total + spaceLetters(*result, spec.letterSpacing);
     return result;
 }
 

@@ -42,6 +42,18 @@ std::size_t typefaceForChar(ChainFonts& fonts, std::uint32_t codePoint);
 // Code points that take the typeface of the character before them and never start a piece.
 bool isClusterExtender(std::uint32_t codePoint);
 
+// Whether shaping may tie `next` to `previous` standing right before it in another run, so the
+// two are shaped together: where either is a mark, a joiner or the Arabic tatweel, or a
+// character of a script that the shaper joins or builds into clusters (Arabic, Hebrew, the
+// Indic scripts, Thai...). Not between characters of Latin, Greek or Cyrillic and those of no
+// script of their own (digits, punctuation, spaces), which it only kerns: text of those alone
+// is shaped run by run, as it always was.
+bool reachesAcross(std::uint32_t previous, std::uint32_t next);
+
+// The sides of `context` that some letter reaches across to from `text`: a side whose nearest
+// character and the text's character beside it do not reach across is left out whole.
+layout::TextContext reachingContext(std::u16string_view text, const layout::TextContext& context);
+
 // A font as the measurer draws it, to the last bit of its em size: what the fonts and metrics
 // maps are found by on the warm path, which then formats no fontKey string.
 struct FaceKeyView {

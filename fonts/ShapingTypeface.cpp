@@ -108,6 +108,23 @@ hb_buffer_t* threadBuffer()
     return owned.buffer;
 }
 
+// Puts `text` into the empty buffer, with the characters of `context` around it as the
+// shaper's pre- and post-context.
+void addText(hb_buffer_t* buffer, std::u32string_view text, const ShapingTypeface::Context& context)
+{
+    const auto n = static_cast<int>(text.size());
+    if (context.empty()) {
+        hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()), n, 0, n);
+        return;
+    }
+    thread_local std::u32string around;
+    around.assign(context.before);
+    around.append(text);
+    around.append(context.after);
+    hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(around.data()),
+                             static_cast<int>(around.size()), static_cast<unsigned>(context.before.size()), n);
+}
+
 } // namespace
 
 struct ShapingTypeface::Impl {
@@ -266,13 +283,13 @@ hb_script_t guessedScript(std::u32string_view text)
 // Shapes `text` with HarfBuzz into `out`: the first glyph of each code point's cluster and the
 // cluster's advances summed. `script` is the whole line's when the text is one of its
 // words, so that every word takes the lookups the line takes.
-void shapeUnits(hb_font_t* font, std::u32string_view text, hb_script_t script, Units& out)
+void shapeUnits(hb_font_t* font, std::u32string_view text, hb_script_t script, Units& out,
+                const ShapingTypeface::Context& context = {})
 {
     const std::size_t n = text.size();
     hb_buffer_t* buffer = threadBuffer();
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-    hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()),
-                             static_cast<int>(n), 0, static_cast<int>(n));
+    addText(buffer, text, context);
     if (script != HB_SCRIPT_INVALID) hb_buffer_set_script(buffer, script);
     hb_buffer_guess_segment_properties(buffer);
     // JUCE lays glyphs out left to right in text order; there is no bidi reordering here.
@@ -375,6 +392,16 @@ void ShapingTypeface::shapeWhole(std::u32string_view text, std::vector<int>& gly
     if (!text.empty()) shapeUnits(impl_->hbFont, text, HB_SCRIPT_INVALID, units);
     glyphs = std::move(units.glyphs);
     pensFromAdvances(units.advances, offsets);
+}
+
+bool ShapingTypeface::shapeInContext(std::u32string_view text, const Context& context, std::vector<int>& glyphs,
+                                     std::vector<double>& offsets) const
+{
+    Units units{std::vector<int>(text.size(), kNoGlyph), std::vector<std::int32_t>(text.size(), 0)};
+    if (!text.empty()) shapeUnits(impl_->hbFont, text, HB_SCRIPT_INVALID, units, context);
+    glyphs = std::move(units.glyphs);
+    pensFromAdvances(units.advances, offsets);
+    return units.plainGlyphs;
 }
 
 void ShapingTypeface::pensFromAdvances(const std::vector<std::int32_t>& advances, std::vector<double>& offsets) const
@@ -488,14 +515,13 @@ std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRun(std::u32string_
 }
 
 std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRunWhole(std::u32string_view text, bool rightToLeft,
-                                                                     std::uint32_t script) const
+                                                                     std::uint32_t script, const Context& context) const
 {
     std::vector<RunGlyph> out;
     if (text.empty()) return out;
     hb_buffer_t* buffer = threadBuffer();
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-    hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()),
-                             static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+    addText(buffer, text, context);
     hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
     hb_buffer_guess_segment_properties(buffer); // the language only: direction and script are set

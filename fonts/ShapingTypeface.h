@@ -68,6 +68,19 @@ public:
     bool shapeOnce(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
     // The text shaped in one call, never from its words: what shapeOnce always equals.
     void shapeWhole(std::u32string_view text, std::vector<int>& glyphs, std::vector<double>& offsets) const;
+
+    // The characters on either side of a text that the shaper reads without shaping them: the
+    // letters of the runs a word continues into, which decide the joining forms of the Arabic
+    // letters at the text's ends and keep a mark that starts it from standing alone (drawn on a
+    // dotted circle). HarfBuzz reads five of them at most on each side.
+    struct Context {
+        std::u32string_view before;
+        std::u32string_view after;
+        bool empty() const noexcept { return before.empty() && after.empty(); }
+    };
+    // As shapeWhole, read in its context and kept nowhere. Returns LastShape::plainGlyphs of the text.
+    bool shapeInContext(std::u32string_view text, const Context& context, std::vector<int>& glyphs,
+                        std::vector<double>& offsets) const;
     // The thread's last answer, made for `text` if it was not: valid until the thread's next
     // call of shape or shapeRemembered. The layout measures a word and draws it right after, so
     // the same text often comes twice in a row.
@@ -98,8 +111,10 @@ public:
     // to left), each word shaped once per thread and kept: the painters shape every such line
     // again, and its words are what repeat.
     std::vector<RunGlyph> shapeRun(std::u32string_view text, bool rightToLeft, std::uint32_t script) const;
-    // The text shaped in one call, never from its words: what shapeRun always equals.
-    std::vector<RunGlyph> shapeRunWhole(std::u32string_view text, bool rightToLeft, std::uint32_t script) const;
+    // The text shaped in one call, never from its words: what shapeRun always equals. With a
+    // context, read in it.
+    std::vector<RunGlyph> shapeRunWhole(std::u32string_view text, bool rightToLeft, std::uint32_t script,
+                                        const Context& context = {}) const;
 
     // juce::Typeface
     float getAscent() const override { return static_cast<float>(ascent_); }

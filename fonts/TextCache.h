@@ -22,7 +22,7 @@ struct TextKeyView {
     std::string_view requested;
     double sizePx = 0;
     double spacing = 0;
-    unsigned flags = 0; // bit 0 bold, 1 italic, 2 small capitals, 3 all capitals
+    unsigned flags = 0; // bit 0 bold, 1 italic, 2 small capitals, 3 all capitals, 4 a text with its context
     std::u16string_view text;
 };
 

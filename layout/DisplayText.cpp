@@ -21,4 +21,10 @@ double fontPixelSize(const model::CharFormat& format)
     return std::floor(px * 100.0 + 0.5) / 100.0;
 }
 
+double effectLetterSpacing(const model::CharFormat& format)
+{
+    const double x = format.effect["spacing"].asNumber(0.0);
+    return std::isfinite(x) ? x : 0.0;
+}
+
 } // namespace nolvar::layout

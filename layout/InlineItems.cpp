@@ -48,6 +48,11 @@ void ParagraphLayouter::collectItems()
     runFormats.reserve(runs.size());
     runTexts.resize(runs.size());
     singleSpaceWidths.resize(runs.size());
+    wordsRunOn = mayRunOnAcrossRuns(*block);
+    if (wordsRunOn) {
+        runContexts.resize(runs.size());
+        runStarts.resize(runs.size());
+    }
     for (const auto& run : runs) {
         runFormats.push_back(resolver->sharedCharFormat(*block, &run));
     }
@@ -66,6 +71,7 @@ void ParagraphLayouter::collectItems()
     int pos = 0;
     for (std::size_t r = 0; r < runs.size(); ++r) {
         const model::Inline& run = runs[r];
+        if (wordsRunOn) runStarts[r] = pos;
         InlineItem item;
         item.run = static_cast<int>(r);
         item.format = &runFormats[r].get();

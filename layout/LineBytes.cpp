@@ -36,7 +36,7 @@ std::uint64_t lineBytes(const LayoutLine& line)
     // Texts and formats are shared with the paragraph's runs, which the layout charged once;
     // only pictures' names are the fragment's own.
     for (const LineFragment& fragment : line.fragments)
-        bytes += textBytes(fragment.mediaId) + textBytes(fragment.alt) + textBytes(fragment.wrap);
+        bytes += textBytes(fragment.mediaId) + textBytes(fragment.alt);
     bytes += line.objects.capacity() * sizeof(AnchoredObject);
     if (line.label) bytes += textBytes(line.label->text) + formatBytes(line.label->format);
     return bytes;
@@ -44,14 +44,15 @@ std::uint64_t lineBytes(const LayoutLine& line)
 
 std::uint64_t paragraphWorkBytes(const model::Block& block)
 {
-    // A resolved format per run; an item per run and per word or space chunk of its text, in a
-    // list grown by doubling that is copied once while floating objects are taken out (so up to
-    // three lists' worth at once).
+    // A resolved format per run, with its start and what its edge words continue into; an item
+    // per run and per word or space chunk of its text, in a list grown by doubling that is copied
+    // once while floating objects are taken out (so up to three lists' worth at once).
     std::uint64_t items = 0;
     std::uint64_t bytes = 0;
     for (const model::Inline& run : block.runs) {
         items += 1 + 2 * static_cast<std::uint64_t>(std::count(run.text.begin(), run.text.end(), u' '));
-        bytes += sizeof(model::CharFormat) + kOverhead + 2 * run.text.size();
+        bytes += sizeof(model::CharFormat) + kOverhead + 2 * run.text.size() + sizeof(std::optional<RunWordContexts>) +
+                 sizeof(int);
     }
     return bytes + 3 * items * sizeof(InlineItem);
 }

@@ -41,16 +41,21 @@ private:
 } // namespace
 
 double measureTextLimited(std::u16string_view text, const model::CharFormat& format, double limit,
-                          Measurer& measurer, bool& truncated)
+                          Measurer& measurer, bool& truncated, const TextContext* context)
 {
     truncated = false;
-    if (text.size() <= 1024) return measurer.textWidth(text, format);
+    if (text.size() <= 1024)
+        return context ? measurer.textWidthInContext(text, format, *context) : measurer.textWidth(text, format);
     double sum = 0.0;
     std::size_t from = 0;
     while (from < text.size()) {
         std::size_t to = std::min(from + 256, text.size());
         if (to < text.size() && core::isLowSurrogate(text[to])) ++to;
-        sum += measurer.textWidth(text.substr(from, to - from), format);
+        const std::u16string_view piece = text.substr(from, to - from);
+        if (context && (from == 0 || to == text.size()))
+            sum += measurer.textWidthInContext(piece, format, from == 0 ? context->beforeOnly() : context->afterOnly());
+        else
+            sum += measurer.textWidth(piece, format);
         from = to;
         if (from >= text.size()) break;
         if (sum > limit) {
@@ -61,7 +66,8 @@ double measureTextLimited(std::u16string_view text, const model::CharFormat& for
     return sum;
 }
 
-int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, double available, Measurer& measurer)
+int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, double available, Measurer& measurer,
+                   const TextContext* context)
 {
     if (available <= 0) return 0;
     std::size_t b = 0;
@@ -80,7 +86,10 @@ int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, do
     }
     int result = 0;
     for (const int p : hyphenationPoints(text.substr(b, e - b))) {
-        if (measurer.textWidth(text.substr(0, b + p), format) > available + kFitTolerance) break;
+        const std::u16string_view kept = text.substr(0, b + p);
+        const double w = context ? measurer.textWidthInContext(kept, format, context->beforeOnly())
+                                 : measurer.textWidth(kept, format);
+        if (w > available + kFitTolerance) break;
         result = static_cast<int>(b) + p;
     }
     return result;
@@ -194,21 +203,94 @@ double ParagraphLayouter::spaceWidth(const InlineItem& item, std::u16string_view
     return *known;
 }
 
+const RunWordContexts& ParagraphLayouter::wordContexts(int run)
+{
+    std::optional<RunWordContexts>& known = runContexts[static_cast<std::size_t>(run)];
+    if (!known) {
+        known = runWordContexts(*block, runFormats, static_cast<std::size_t>(run));
+        for (const auto* context : {&known->start, &known->end})
+            if (*context) core::chargeWork((*context)->bytes() + 64);
+        if (known->both && known->both != known->start && known->both != known->end)
+            core::chargeWork(known->both->bytes() + 64);
+    }
+    return *known;
+}
+
+std::optional<TextContext> ParagraphLayouter::contextOf(int run, std::size_t from, std::size_t length)
+{
+    const std::size_t size = block->runs[static_cast<std::size_t>(run)].text.size();
+    // Only text at a run's edge has any: the rest never asks for the run's neighbours.
+    if (!wordsRunOn || (from != 0 && from + length != size)) return std::nullopt;
+    const std::shared_ptr<const WordContext>& context = wordContexts(run).of(from, length, size);
+    if (!context) return std::nullopt;
+    return context->view();
+}
+
+double ParagraphLayouter::itemWidth(const InlineItem& item, std::size_t from, std::size_t length)
+{
+    const std::u16string_view text = itemText(item).substr(from, length);
+    if (const std::optional<TextContext> context = contextOf(item.run, static_cast<std::size_t>(item.offset) + from, length))
+        return measurer->textWidthInContext(text, *item.format, *context);
+    return measurer->textWidth(text, *item.format);
+}
+
+bool ParagraphLayouter::joinsPrevious(std::size_t index)
+{
+    if (!wordsRunOn || index == 0 || index >= items.size()) return false;
+    const InlineItem& before = items[index - 1];
+    const InlineItem& item = items[index];
+    return before.kind == ItemKind::Text && !before.isSpace && item.kind == ItemKind::Text && !item.isSpace
+        && before.end == item.start && before.run != item.run && wordContexts(item.run).start
+        && measurer->shapesAcross(itemText(before), itemText(item));
+}
+
+double ParagraphLayouter::restOfWord(std::size_t index, double limit)
+{
+    double rest = 0.0;
+    for (std::size_t j = index + 1; j < items.size() && joinsPrevious(j) && rest <= limit; ++j)
+        rest += itemWidth(items[j], 0, static_cast<std::size_t>(items[j].end - items[j].start));
+    return rest;
+}
+
 void ParagraphLayouter::addText(const InlineItem& item)
 {
     const std::u16string_view text = itemText(item);
     const model::CharFormat& format = *item.format;
+    const auto offset = static_cast<std::size_t>(item.offset);
+    // Only a word at an edge of its run may continue into another: most words are inside theirs.
+    const bool atRunEnd =
+        wordsRunOn && offset + text.size() == block->runs[static_cast<std::size_t>(item.run)].text.size();
+    const bool atRunEdge = wordsRunOn && (offset == 0 || atRunEnd);
     int consumed = 0;
     int position = item.start;
     bool truncated = false;
     double available = lineBox(finishedLines()).available;
-    double w = measureTextLimited(text, format, available + kFitTolerance, *measurer, truncated);
+    // The units from `from` to the item's end, in their context.
+    const auto restContext = [&](std::size_t from) {
+        return atRunEdge ? contextOf(item.run, offset + from, text.size() - from) : std::nullopt;
+    };
+    const std::optional<TextContext> whole = restContext(0);
+    double w = measureTextLimited(text, format, available + kFitTolerance, *measurer, truncated, whole ? &*whole : nullptr);
+
+    // A word whose letters reach across the runs it is cut into is not broken there: when it
+    // does not fit whole after the pen, it starts the next line, unless it is longer than a line
+    // anyway.
+    const auto index = static_cast<std::size_t>(&item - items.data());
+    if (atRunEnd && !fragments.empty() && w + penX <= available + kFitTolerance && joinsPrevious(index + 1)
+        && !joinsPrevious(index)) {
+        const double fresh = lineBox(finishedLines() + 1).available + kFitTolerance;
+        const double rest = restOfWord(index, fresh);
+        if (w + rest + penX > available + kFitTolerance && w + rest <= fresh) {
+            finishLine(position, false);
+            available = lineBox(finishedLines()).available;
+        }
+    }
 
     if (hyphenate && w + penX > available + kFitTolerance) {
         const double hyphen = measurer->textWidth(u"-", format);
-        consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer);
+        consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer, whole ? &*whole : nullptr);
         if (consumed > 0) {
-            const double prefixWidth = measurer->textWidth(text.substr(0, consumed), format);
+            const double prefixWidth = itemWidth(item, 0, static_cast<std::size_t>(consumed));
             addTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
                                          static_cast<std::size_t>(consumed), prefixWidth);
             hyphenFormat = runFormats[static_cast<std::size_t>(item.run)];
@@ -216,14 +298,19 @@ void ParagraphLayouter::addText(const InlineItem& item)
             finishLine(position + consumed, false);
             position += consumed;
             available = lineBox(finishedLines()).available;
-            w = measureTextLimited(text.substr(consumed), format, available + kFitTolerance, *measurer, truncated);
+            const std::optional<TextContext> rest = restContext(static_cast<std::size_t>(consumed));
+            w = measureTextLimited(text.substr(consumed), format, available + kFitTolerance, *measurer, truncated,
+                                   rest ? &*rest : nullptr);
         }
     }
 
     if (w + penX > available + kFitTolerance) {
         if (!fragments.empty()) finishLine(position, false);
         const double limit = lineBox(finishedLines()).available + kFitTolerance;
-        if (truncated && w <= limit) w = measureTextLimited(text.substr(consumed), format, limit, *measurer, truncated);
+        if (truncated && w <= limit) {
+            const std::optional<TextContext> rest = restContext(static_cast<std::size_t>(consumed));
+            w = measureTextLimited(text.substr(consumed), format, limit, *measurer, truncated, rest ? &*rest : nullptr);
+        }
         if (w > limit) {
             cutByCharacters(item, text, consumed, position);
             return;
@@ -240,7 +327,6 @@ void ParagraphLayouter::addText(const InlineItem& item)
 // or three measurements a line for most words.
 void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position)
 {
-    const model::CharFormat& format = *item.format;
     const int length = static_cast<int>(text.size());
     std::size_t hint = 1;
     bool probed = false;
@@ -252,7 +338,7 @@ void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_v
         std::size_t measured = SIZE_MAX; // the characters `measuredWidth` is the width of
         double measuredWidth = 0.0;
         auto fits = [&](std::size_t characters) {
-            const double w = measurer->textWidth(rest.substr(0, bounds.end(characters)), format);
+            const double w = itemWidth(item, static_cast<std::size_t>(consumed), bounds.end(characters));
             if (w <= limit) {
                 measured = characters;
                 measuredWidth = w;
@@ -307,7 +393,7 @@ void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_v
             hint = good;
         }
         const double pieceWidth =
-            good != 0 && measured == good ? measuredWidth : measurer->textWidth(rest.substr(0, units), format);
+            good != 0 && measured == good ? measuredWidth : itemWidth(item, static_cast<std::size_t>(consumed), units);
         const int count = static_cast<int>(units);
         addTextFragment(item, position, position + count, static_cast<std::size_t>(item.offset + consumed),
                                      units, pieceWidth);
@@ -345,7 +431,7 @@ void ParagraphLayouter::addInlineObject(const InlineItem& item)
         f.height = image->height;
         f.mediaId = image->mediaId;
         f.alt = image->alt;
-        f.wrap = image->wrap;
+        f.wrap = image->wrap == "topAndBottom" ? ImageWrap::TopAndBottom : ImageWrap::Inline;
         break;
     case ItemKind::Equation:
         f.kind = FragmentKind::Equation;

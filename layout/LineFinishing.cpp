@@ -26,7 +26,13 @@ double fragmentPrefixWidth(const LineFragment& fragment, std::size_t n, Measurer
 {
     if (n == 0) return 0.0;
     const std::u16string_view prefix = std::u16string_view(fragment.text).substr(0, n);
-    double w = measurer.textWidth(prefix, fragment.format);
+    double w = 0.0;
+    if (fragment.context) {
+        const TextContext context = fragment.context->view();
+        w = measurer.textWidthInContext(prefix, fragment.format, n == fragment.text.size() ? context : context.beforeOnly());
+    } else {
+        w = measurer.textWidth(prefix, fragment.format);
+    }
     if (fragment.spaceExtra != 0) w += fragment.spaceExtra * static_cast<double>(countJustifiedSpaces(prefix));
     return w;
 }
@@ -58,6 +64,71 @@ std::vector<LineFragment> mergeTextFragments(std::vector<LineFragment> fragments
 {
     mergeTextFragmentsInPlace(fragments);
     return fragments;
+}
+
+namespace {
+
+bool plainText(const LineFragment& f)
+{
+    return f.kind == FragmentKind::Text && !f.text.empty() && f.end - f.start == static_cast<int>(f.text.size());
+}
+
+} // namespace
+
+std::shared_ptr<const WordContext> ParagraphLayouter::fragmentContext(const LineFragment& f, int lastRun)
+{
+    const auto first = static_cast<std::size_t>(f.run);
+    const auto last = static_cast<std::size_t>(lastRun);
+    const std::size_t lastSize = block->runs[last].text.size();
+    const auto from = static_cast<std::size_t>(f.start - runStarts[first]);
+    const auto to = static_cast<std::size_t>(f.end - runStarts[last]);
+    if (first == last) {
+        if (from != 0 && to != lastSize) return nullptr;
+        return wordContexts(f.run).of(from, to - from, lastSize);
+    }
+    // Pieces of several runs joined: the side before from the first run, the side after from
+    // the last.
+    const std::shared_ptr<const WordContext>& before = from == 0 ? wordContexts(f.run).start : nullptr;
+    const std::shared_ptr<const WordContext>& after = to == lastSize ? wordContexts(lastRun).end : nullptr;
+    if (!before || !after) return before ? before : after;
+    core::chargeWork(sizeof(WordContext) + 64);
+    return WordContext::joined(*before, *after);
+}
+
+void ParagraphLayouter::joinWords(std::vector<LineFragment>& line)
+{
+    if (!wordsRunOn) return;
+    // Whether `next` continues the word of `f` into a run of the same format, across a cut its
+    // letters reach over. Justification has spread no space yet.
+    const auto continues = [&](const LineFragment& f, const LineFragment& next) {
+        return plainText(next) && f.end == next.start && f.run != next.run && wordContexts(next.run).start
+            && f.format.get() == next.format.get() && measurer->shapesAcross(f.text, next.text);
+    };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        LineFragment& f = line[i];
+        std::size_t j = i + 1;
+        if (plainText(f)) {
+            while (j < line.size() && continues(line[j - 1], line[j])) ++j;
+            const int lastRun = line[j - 1].run;
+            if (j > i + 1) {
+                // One text, built once.
+                std::u16string text(f.text.view());
+                for (std::size_t k = i + 1; k < j; ++k) {
+                    text.append(line[k].text.view());
+                    f.width += line[k].width;
+                }
+                core::chargeWork(2 * text.size() + 64);
+                f.text = SharedText(std::move(text));
+                f.end = line[j - 1].end;
+            }
+            f.context = fragmentContext(f, lastRun);
+        }
+        if (kept != i) line[kept] = std::move(f);
+        ++kept;
+        i = j;
+    }
+    line.erase(line.begin() + static_cast<std::ptrdiff_t>(kept), line.end());
 }
 
 double ParagraphLayouter::trailingSpaceWidth(const std::vector<LineFragment>& line)
@@ -122,6 +193,7 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
     // line; the line keeps a list of exactly its own size.
     std::vector<LineFragment>& line = fragments;
     if (!justifying) mergeTextFragmentsInPlace(line);
+    joinWords(line);
 
     const LineBox box = lineBox(finishedLines());
     const double contentEnd = line.back().x + line.back().width;

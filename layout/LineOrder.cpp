@@ -90,7 +90,14 @@ void measurePieces(std::vector<Piece>& pieces, const std::vector<LineFragment>& 
             for (std::size_t k = a; k < b; ++k) {
                 if (k == longest) continue;
                 const std::u16string_view text = std::u16string_view(f.text).substr(pieces[k].from, pieces[k].to - pieces[k].from);
-                double w = measurer.textWidth(text, f.format);
+                double w = 0.0;
+                const bool atStart = pieces[k].from == 0;
+                const bool atEnd = pieces[k].to == f.text.size();
+                if (f.context && (atStart || atEnd))
+                    w = measurer.textWidthInContext(text, f.format,
+                                                    atStart ? f.context->view().beforeOnly() : f.context->view().afterOnly());
+                else
+                    w = measurer.textWidth(text, f.format);
                 if (f.spaceExtra != 0)
                     w += f.spaceExtra * static_cast<double>(std::count_if(text.begin(), text.end(), isJustifiedSpace));
                 pieces[k].width = w;
@@ -108,6 +115,7 @@ LineFragment pieceFragment(const LineFragment& f, const Piece& piece, bool whole
     out.rightToLeft = piece.level % 2 == 1;
     if (whole) return out;
     out.text = f.text.substr(piece.from, piece.to - piece.from);
+    if (out.context) out.context = f.context->narrowed(piece.from == 0, piece.to == f.text.size());
     out.start = f.start + static_cast<int>(piece.from);
     out.end = f.start + static_cast<int>(piece.to);
     out.width = piece.width;

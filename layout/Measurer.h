@@ -26,6 +26,26 @@ struct TextLevels {
     std::vector<std::uint8_t> units;   // one per UTF-16 unit of the text
 };
 
+// The text a measured text continues into where a word runs on across the runs beside it: Arabic
+// letters join across the boundary, a mark sits on the letter before it. `before` and `after`
+// touch the text and are drawn in its face and size: shaped with it, as one text. Past them,
+// `contextBefore` and `contextAfter` are in other faces: read by the shaper, never shaped. The
+// order is contextBefore, before, the text, after, contextAfter. Views: the owner outlives the
+// call.
+struct TextContext {
+    std::u16string_view contextBefore;
+    std::u16string_view before;
+    std::u16string_view after;
+    std::u16string_view contextAfter;
+
+    bool empty() const noexcept
+    {
+        return contextBefore.empty() && before.empty() && after.empty() && contextAfter.empty();
+    }
+    TextContext beforeOnly() const noexcept { return {contextBefore, before, {}, {}}; }
+    TextContext afterOnly() const noexcept { return {{}, {}, after, contextAfter}; }
+};
+
 // A measurer caches what it computes, so its operations are not const; one thread at a time
 // uses a given measurer.
 class Measurer {
@@ -34,6 +54,25 @@ public:
 
     // Advance width in px of the text drawn in the format (capitals applied as displayed).
     virtual double textWidth(std::u16string_view text, const model::CharFormat& format) = 0;
+
+    // The width of the text as it is drawn between the text it continues into. Measurers that
+    // shape nothing keep this answer: the text's own width.
+    virtual double textWidthInContext(std::u16string_view text, const model::CharFormat& format,
+                                      const TextContext& context)
+    {
+        (void)context;
+        return textWidth(text, format);
+    }
+
+    // Whether shaping ties the end of `before` to the start of `after` standing right after it
+    // (Arabic letters that join, a mark after its letter), so the two are shaped as one text.
+    // Measurers that shape nothing tie nothing.
+    virtual bool shapesAcross(std::u16string_view before, std::u16string_view after)
+    {
+        (void)before;
+        (void)after;
+        return false;
+    }
 
     virtual FontMetrics fontMetrics(const model::CharFormat& format) = 0;
 

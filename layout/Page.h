@@ -26,12 +26,16 @@
 #include "layout/SectionGeometry.h"
 #include "layout/SharedFormat.h"
 #include "layout/SharedText.h"
+#include "layout/WordContext.h"
 #include "model/BoxedOptional.h"
 #include "model/Props.h"
 
 namespace nolvar::layout {
 
 enum class FragmentKind : std::int32_t { Text = 0, Tab = 1, Image = 2, Field = 3, Equation = 4, DropCap = 5 };
+
+// How a picture in a line stands: in the text, or alone on its line (wrapped top and bottom).
+enum class ImageWrap : std::uint8_t { Inline = 0, TopAndBottom = 1 };
 
 struct LineFragment {
     FragmentKind kind = FragmentKind::Text;
@@ -46,7 +50,6 @@ struct LineFragment {
     double height = 0.0;     // Image: stands on the baseline
     std::string mediaId;
     std::u16string alt;
-    std::string wrap; // Image: "inline" or "topAndBottom"
     std::shared_ptr<const MathBox> box;
     double ascent = 0.0; // Equation
     double descent = 0.0;
@@ -55,6 +58,11 @@ struct LineFragment {
     // when it holds no right-to-left letter (the punctuation of a Hebrew sentence in a run of
     // its own).
     bool rightToLeft = false;
+    ImageWrap wrap = ImageWrap::Inline; // Image
+    // Text: what the words at its ends continue into in the runs beside it, where a script
+    // reaches across runs (Arabic letters join); it was measured in it and is drawn in it. Null
+    // for nearly all text, Latin always.
+    std::shared_ptr<const WordContext> context;
 };
 
 // Paragraph borders and shading drawn with a line.

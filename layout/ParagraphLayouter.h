@@ -90,6 +90,26 @@ private:
     void addText(const InlineItem& item);
     // The width of a space item's text.
     double spaceWidth(const InlineItem& item, std::u16string_view text);
+    // What the words at a run's edges continue into (WordContext.h), found once a run.
+    const RunWordContexts& wordContexts(int run);
+    // The context of `length` units of a run's text from `from`; none for most.
+    std::optional<TextContext> contextOf(int run, std::size_t from, std::size_t length);
+    // The width of `length` units of a text item's text from `from`, in their context.
+    double itemWidth(const InlineItem& item, std::size_t from, std::size_t length);
+    // Gives each text fragment of the finished line the context it was measured in, and makes
+    // one fragment of the pieces of a word in runs of one format whose letters reach across
+    // the cut: drawn as one text, as in one run (a reader of the PDF then finds the word whole,
+    // its marks with it).
+    void joinWords(std::vector<LineFragment>& line);
+    // The context of a text fragment's units, from the runs of its first and last units.
+    std::shared_ptr<const WordContext> fragmentContext(const LineFragment& f, int lastRun);
+    // Whether the text item at `index` continues the word of the item before it in another run
+    // across a cut its letters reach over (Measurer::shapesAcross): no space between, and the
+    // run has a context (WordContext.h).
+    bool joinsPrevious(std::size_t index);
+    // The width of the parts of the word that run on so after the item at `index`; measuring
+    // stops once it passes `limit`.
+    double restOfWord(std::size_t index, double limit);
     void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
     void addInlineObject(const InlineItem& item);
     // Puts the fragment at the pen and moves the pen past it.
@@ -129,6 +149,9 @@ private:
     std::vector<SharedFormat> runFormats;
     std::vector<std::shared_ptr<const std::u16string>> runTexts; // filled as fragments need them
     std::vector<std::optional<double>> singleSpaceWidths; // per run, once measured
+    bool wordsRunOn = false; // mayRunOnAcrossRuns: without it no run has a context
+    std::vector<std::optional<RunWordContexts>> runContexts; // per run, once asked for
+    std::vector<int> runStarts; // the paragraph position of each run's first unit, with wordsRunOn
     std::vector<InlineItem> items;
     std::vector<InlineObject> objects;
     bool hasFloating = false; // a picture that is neither inline nor top-and-bottom

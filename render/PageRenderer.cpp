@@ -140,10 +140,13 @@ void PageRenderer::paintLine(const layout::LayoutLine& line, LinePass pass)
     for (const layout::LineFragment& fragment : line.fragments) {
         switch (fragment.kind) {
         case layout::FragmentKind::Text:
-        case layout::FragmentKind::Field:
+        case layout::FragmentKind::Field: {
+            const std::optional<layout::TextContext> context =
+                fragment.context ? std::optional(fragment.context->view()) : std::nullopt;
             paintTextRun(fragment.x, fragment.text, fragment.format, fragment.spaceExtra, false, line, 0,
-                         fragment.rightToLeft);
+                         fragment.rightToLeft, context ? &*context : nullptr);
             break;
+        }
         case layout::FragmentKind::Tab:
             if (options.showFormattingMarks && !options.printing) paintTabMark(fragment, line);
             break;

@@ -66,10 +66,10 @@ public:
 
     // Text runs (TextRuns.cpp). A drop cap passes its ascent: its baseline then hangs that far
     // below the line's top instead of sitting on the line's baseline. A piece of a line at a
-    // right-to-left level passes `rightToLeft`.
+    // right-to-left level passes `rightToLeft`; a fragment its context (LineFragment::context).
     void paintTextRun(double x, std::u16string_view text, const model::CharFormat& format, double justifyExtra,
                       bool centred, const layout::LayoutLine& line, double dropCapAscent = 0,
-                      bool rightToLeft = false);
+                      bool rightToLeft = false, const layout::TextContext* context = nullptr);
     void drawTextLine(float x1, float x2, float y, float thickness, const std::string& style, juce::Colour colour);
     void paintTabMark(const layout::LineFragment& tab, const layout::LayoutLine& line);
     void paintParagraphMark(const layout::LayoutLine& line);

@@ -158,7 +158,7 @@ juce::Path glyphsToPath(const fonts::ShapedText& text, float x, float y)
 
 void PageRenderer::paintTextRun(double x, std::u16string_view text, const model::CharFormat& format,
                                 double justifyExtra, bool centred, const layout::LayoutLine& line,
-                                double dropCapAscent, bool rightToLeft)
+                                double dropCapAscent, bool rightToLeft, const layout::TextContext* context)
 {
     if (text.empty()) return;
     if (format.deleted && (options.printing || !showRevisions)) return;
@@ -180,7 +180,7 @@ void PageRenderer::paintTextRun(double x, std::u16string_view text, const model:
         baseline += (spec.sizePx - (ascent + descent)) * 0.5;
     }
 
-    std::shared_ptr<const fonts::ShapedText> shaped = measurer.shapeForDrawing(text, format, spec, rightToLeft);
+    std::shared_ptr<const fonts::ShapedText> shaped = measurer.shapeForDrawing(text, format, spec, rightToLeft, context);
     if (justifyExtra != 0 && !shaped->glyphs.empty()) {
         std::shared_ptr<fonts::ShapedText> moved = ownedOrCopied(std::move(shaped));
         double extra = 0;

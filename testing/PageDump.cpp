@@ -61,7 +61,7 @@ std::string dumpLine(const layout::LayoutLine& line)
                "-" + std::to_string(f.end) + " x=" + n(f.x) + " w=" + n(f.width);
         if (!f.text.empty()) out += " " + quoted(f.text.str());
         if (f.spaceExtra != 0) out += " extra=" + n(f.spaceExtra);
-        if (f.kind == layout::FragmentKind::Image) out += " h=" + n(f.height) + " media=" + f.mediaId + " wrap=" + f.wrap;
+        if (f.kind == layout::FragmentKind::Image) out += " h=" + n(f.height) + " media=" + f.mediaId + " wrap=" + (f.wrap == layout::ImageWrap::TopAndBottom ? "topAndBottom" : "inline");
         if (f.kind == layout::FragmentKind::Equation) out += " asc=" + n(f.ascent) + " desc=" + n(f.descent);
         if (f.kind == layout::FragmentKind::DropCap) out += " dropAsc=" + n(f.dropCapAscent);
         out += "\n";

@@ -32,6 +32,9 @@ test_packages=(
   libharfbuzz-bin
   # FriBidi's command-line tool, the visual order the right-to-left line tests compare with
   libfribidi-bin
+  # Unicode's bidirectional conformance files (BidiTest.txt, BidiCharacterTest.txt), the
+  # levels and order the bidirectional levels test compares with
+  unicode-data
   # the benchmarks' headers (bench/document.cpp reads JSON with RapidJSON)
   rapidjson-dev
 )

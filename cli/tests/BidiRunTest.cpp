@@ -102,6 +102,37 @@ TEST_F(BidiRun, PunctuationInRunsOfItsOwnIsDrawnAsInOneRun)
     EXPECT_LT(differing, 20);
 }
 
+TEST_F(BidiRun, AWordCutIntoRunsIsDrawnAsInOneRun)
+{
+    // Word cuts runs inside words (revision marks, language marks, font hints): the letters
+    // must still join, a required ligature form across the cut and the marks sit on their
+    // letters, and the PDF must give the words back whole.
+    using Paragraphs = std::vector<std::vector<std::string>>;
+    const Paragraphs whole = {{"کیفیت"}, {"السلام عليكم"}, {"بِسْمِ اللَّهِ"}};
+    const Paragraphs cut = {{"ک", "ی", "ف", "ی", "ت"}, {"السل", "ام عل", "يكم"}, {"ب", "ِسْ", "مِ ال", "لَّ", "هِ"}};
+    const juce::Image wholeImage = png(whole);
+    const juce::Image cutImage = png(cut);
+    ASSERT_TRUE(wholeImage.isValid());
+    ASSERT_TRUE(cutImage.isValid());
+    int differing = 0;
+    for (int y = 0; y < wholeImage.getHeight(); ++y)
+        for (int x = 0; x < wholeImage.getWidth(); ++x)
+            if (std::abs(wholeImage.getPixelAt(x, y).getBrightness() - cutImage.getPixelAt(x, y).getBrightness()) > 0.5f)
+                ++differing;
+    EXPECT_LT(differing, 20);
+
+    if (!haveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    const auto pdfText = [&](const Paragraphs& paragraphs) {
+        writeFile(dir / "doc.json", document(paragraphs));
+        const RunResult r = runCli({"convert", "doc.json", "out.pdf"}, {}, dir.path());
+        EXPECT_EQ(r.code, 0) << r.err;
+        return commandOutput("pdftotext -enc UTF-8 " + shellQuote(dir / "out.pdf") + " -");
+    };
+    const std::string wholeText = pdfText(whole);
+    EXPECT_NE(wholeText.find("کیفیت"), std::string::npos) << wholeText;
+    EXPECT_EQ(pdfText(cut), wholeText);
+}
+
 TEST_F(BidiRun, PdfTextGivesTheWordsInLogicalOrder)
 {
     if (!haveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";

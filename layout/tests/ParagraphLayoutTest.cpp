@@ -546,7 +546,7 @@ TEST(InlineItems, Positions)
 
     Inline blank = image(300, 300, "");
     Fixture h({blank});
-    EXPECT_EQ(h.layout(500).lines[0].fragments[0].wrap, "inline");
+    EXPECT_EQ(h.layout(500).lines[0].fragments[0].wrap, ImageWrap::Inline);
 
     Inline unknown;
     unknown.kind = InlineKind::Unknown;
