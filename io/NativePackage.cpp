@@ -115,9 +115,12 @@ core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& docu
     try {
         ZipWriter zip;
         zip.addText("mimetype", nativeMimeType, 0);
-        zip.addPieces("document.json", 6, [&document](const ZipWriter::PieceSink& sink) {
-            model::writeDocumentJson(document, true, sink);
+        std::uint64_t reading = 0;
+        zip.addPieces("document.json", 6, [&document, &reading](const ZipWriter::PieceSink& sink) {
+            reading = model::writeDocumentJson(document, true, sink);
         });
+        // A package whose document could not be opened again would be no copy of it.
+        if (reading > model::documentReadingBudget()) return core::fail(std::string(messages::kSavedDocumentTooLarge));
         for (const auto& [key, item] : document.media) {
             if (!hasBytes(item) || !isSafeMediaName(key)) continue;
             zip.addBytes(std::string(mediaPrefix) + key, *item.bytes, 0);
