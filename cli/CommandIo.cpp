@@ -32,11 +32,11 @@ core::Result<io::LoadedDocument> loadForCli(std::string_view typedPath)
 
 core::Result<std::string> writeOutput(const model::Document& document, const std::filesystem::path& path,
                                       OutputFormat format, std::optional<int> page,
-                                      std::optional<double> scale)
+                                      std::optional<double> scale, PageWarnings warnings)
 {
     const std::optional<io::FileFormat> fileFormat = toFileFormat(format);
     if (!fileFormat)
-        return writePageOutput(document, path, format, page, scale);
+        return writePageOutput(document, path, format, page, scale, warnings);
     auto saved = io::saveDocument(document, path, *fileFormat);
     if (!saved.ok()) return core::fail(withPathPrefix(path, saved.error()));
     return std::string(outputFormatName(format));

@@ -10,6 +10,7 @@
 #include "cli/Args.h"
 #include "cli/OutputFormat.h"
 #include "cli/OutputTarget.h"
+#include "cli/PageWarnings.h"
 #include "core/Result.h"
 #include "io/FileFormat.h"
 #include "io/OpenDocument.h"
@@ -40,9 +41,10 @@ core::Result<PreparedOutput> prepareOutput(const CliArgs& args, std::string_view
                                            std::string_view inputPath = {});
 
 // Writes the document; success holds the description for the "wrote" line ("plain text",
-// "PDF, 3 pages", …). Document formats are written atomically.
+// "PDF, 3 pages", …). Document formats are written atomically. A PDF or PNG says first what
+// `warnings` asks for of the pages it is about to paint.
 core::Result<std::string> writeOutput(const model::Document& document, const std::filesystem::path& path,
                                       OutputFormat format, std::optional<int> page,
-                                      std::optional<double> scale);
+                                      std::optional<double> scale, PageWarnings warnings = PageWarnings::None);
 
 } // namespace nolvar::cli

@@ -4,7 +4,6 @@
 #include "cli/Console.h"
 #include "cli/HeapPolicy.h"
 #include "fonts/FontReport.h"
-#include "render/PictureWarnings.h"
 
 namespace nolvar::cli {
 
@@ -27,16 +26,16 @@ int cmdConvert(const CliArgs& args)
         return printError(problem);
 
     for (const std::string& warning : document.warnings) printWarning(warning);
-    // Pages are drawn with the installed fonts: say which families they stand in for.
-    if (target.format == OutputFormat::Pdf || target.format == OutputFormat::Png) {
+    // Pages are drawn with the installed fonts: say which families they stand in for. The
+    // pictures that would show blank are said once the pages are laid out, of the pages written.
+    if (target.format == OutputFormat::Pdf || target.format == OutputFormat::Png)
         for (const std::string& warning : fonts::fontWarnings(fonts::fontReportFor(document.document), 20))
             printWarning(warning);
-        for (const std::string& warning : render::pictureWarnings(document.document)) printWarning(warning);
-    }
 
     // The input was read completely above, so writing onto the input itself (in a format that
     // rewrites it whole) is safe: the writers replace the file in one rename.
-    auto written = writeOutput(document.document, target.path, target.format, page, scale);
+    auto written =
+        writeOutput(document.document, target.path, target.format, page, scale, PageWarnings::BlankPictures);
     if (!written.ok()) return printError(written.error());
 
     printText("wrote " + oneLine(target.utf8Path) + ": " + written.value() + "\n");

@@ -20,8 +20,9 @@ bool namesOnlyAFolder(std::string_view typedPath)
     return name == "." || name == "..";
 }
 
-// Said as the writers say it when they meet a folder at the target.
+// Said as the writers say it when they meet a folder, or a node that is no file, at the target.
 std::string isAFolder(const std::string& shown) { return shown + ": " + io::messages::isAFolder(shown); }
+std::string notARegularFile(const std::string& shown) { return shown + ": " + io::messages::notARegularFile(shown); }
 
 // A path that can only name a folder, refused as the folder it names or as missing.
 std::string namesAFolder(std::string_view typedPath)
@@ -72,6 +73,9 @@ core::Result<OutputTarget> resolveOutputTarget(std::string_view typedPath,
     struct stat output {};
     const bool exists = ::stat(target.path.c_str(), &output) == 0;
     if (exists && S_ISDIR(output.st_mode)) return core::fail(isAFolder(target.utf8Path));
+    // A FIFO, socket or device would be replaced by a file, the node lost; its status is all
+    // that is asked (opening a FIFO to write would wait for a reader).
+    if (exists && !S_ISREG(output.st_mode)) return core::fail(notARegularFile(target.utf8Path));
     struct stat input {};
     target.isInput = exists && !inputPath.empty() && ::stat(std::string(inputPath).c_str(), &input) == 0 &&
                      input.st_dev == output.st_dev && input.st_ino == output.st_ino;

@@ -26,8 +26,9 @@ struct OutputTarget {
 // `typedPath` is the argument as typed; `format` the --format value when given; `inputPath` the
 // command's input as typed, empty for a command that reads none. Refuses, besides the format
 // errors, a path that can only name a folder (it ends in a separator, or its name is "." or
-// ".."), one that names an existing folder once its extension is added, and the input file
-// itself unless the target's format rewrites it whole.
+// ".."), one that names an existing folder once its extension is added, or anything else that
+// is not a regular file (a FIFO, a socket, a device; links followed), and the input file itself
+// unless the target's format rewrites it whole.
 core::Result<OutputTarget> resolveOutputTarget(std::string_view typedPath,
                                                const std::optional<std::string>& format,
                                                std::string_view inputPath = {});

@@ -1,5 +1,6 @@
 #include "cli/PageOutput.h"
 
+#include "cli/Console.h"
 #include "cli/HeapPolicy.h"
 #include "cli/LaidOutDocument.h"
 #include "cli/Messages.h"
@@ -8,6 +9,7 @@
 #include "io/AtomicWrite.h"
 #include "render/Messages.h"
 #include "render/PageExport.h"
+#include "render/PictureWarnings.h"
 
 namespace nolvar::cli {
 
@@ -52,8 +54,26 @@ core::Result<std::string> writePngImage(const juce::Image& image, const std::fil
 
 namespace {
 
+// The metafiles that stand on the pages about to be painted and would show blank there: a PNG
+// paints one page (the first unless one is named), a PDF every page unless one is named.
+void warnOfBlankPictures(const model::Document& document, const layout::LayoutEngine& engine,
+                         render::PageFormat format, std::optional<int> page, std::optional<double> scale)
+{
+    const std::vector<layout::Page>& pages = engine.pages();
+    render::PictureBoxes shown;
+    if (page || format == render::PageFormat::Png) {
+        const std::size_t index = static_cast<std::size_t>(page.value_or(1) - 1);
+        if (index < pages.size()) render::addPictureBoxes(shown, document, pages[index]);
+    } else {
+        for (const layout::Page& each : pages) render::addPictureBoxes(shown, document, each);
+    }
+    const double pixelScale = render::picturePixelScale(format, scale.value_or(1.0));
+    for (const std::string& warning : render::pictureWarnings(document, shown, pixelScale)) printWarning(warning);
+}
+
 core::Result<std::string> layOutAndWrite(const model::Document& document, const std::filesystem::path& path,
-                                         OutputFormat format, std::optional<int> page, std::optional<double> scale)
+                                         OutputFormat format, std::optional<int> page, std::optional<double> scale,
+                                         PageWarnings warnings)
 {
     const render::PageFormat pageFormat = format == OutputFormat::Png ? render::PageFormat::Png : render::PageFormat::Pdf;
 
@@ -63,6 +83,7 @@ core::Result<std::string> layOutAndWrite(const model::Document& document, const 
     if (page && (*page < 1 || *page > pageCount))
         return core::fail("--page " + std::to_string(*page) + " does not exist (the document has " +
                           pluralCount(pageCount, "page", "pages") + ")");
+    if (warnings == PageWarnings::BlankPictures) warnOfBlankPictures(document, laidOut.engine, pageFormat, page, scale);
     if (pageFormat == render::PageFormat::Png) return writePng(document, laidOut.engine, path, pageCount, page, scale);
 
     render::PdfOptions options;
@@ -78,12 +99,13 @@ core::Result<std::string> layOutAndWrite(const model::Document& document, const 
 } // namespace
 
 core::Result<std::string> writePageOutput(const model::Document& document, const std::filesystem::path& path,
-                                          OutputFormat format, std::optional<int> page, std::optional<double> scale)
+                                          OutputFormat format, std::optional<int> page, std::optional<double> scale,
+                                          PageWarnings warnings)
 {
     // Layout, painting and the PDF writer charge what they build; past the budget nothing has
     // been written yet.
     try {
-        return layOutAndWrite(document, path, format, page, scale);
+        return layOutAndWrite(document, path, format, page, scale, warnings);
     } catch (const core::WorkBudgetExceeded& refused) {
         return core::fail(withPathPrefix(path, refused.what()));
     }

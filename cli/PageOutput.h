@@ -9,13 +9,15 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include "cli/OutputFormat.h"
+#include "cli/PageWarnings.h"
 #include "core/Result.h"
 #include "model/Document.h"
 
 namespace nolvar::cli {
 
 core::Result<std::string> writePageOutput(const model::Document& document, const std::filesystem::path& path,
-                                          OutputFormat format, std::optional<int> page, std::optional<double> scale);
+                                          OutputFormat format, std::optional<int> page, std::optional<double> scale,
+                                          PageWarnings warnings = PageWarnings::None);
 
 // Page `number` of `pageCount`, rendered into `image` (null: it could not be), encoded as PNG
 // and written atomically; success holds "PNG, page N of M, W x H px".

@@ -2,13 +2,18 @@
 // (w:cs) is drawn by Word with w:bCs, w:iCs and w:szCs, wherever they come from: the run, its
 // character style, its paragraph style or the document defaults. Writers such as LibreOffice
 // give an Arabic or Hebrew run, or the Normal style, only those, so reading w:b, w:i and w:sz
-// alone would draw the text at the wrong size. The model has one bold, italic and size per run:
-// the import resolves the complex-script ones at the run, where they differ from the Latin ones.
+// alone would draw the text at the wrong size. Both also draw the letters of complex scripts
+// (Arabic, Hebrew, Devanagari, Thai and the others of ComplexLetters.h) with those values in
+// a run marked neither way. The model has one bold, italic and size per run: the import
+// resolves the complex-script ones at the run, where they differ from the Latin ones, and
+// gives a run that is not marked runs of its own for its stretches of complex-script letters.
 #include "docx/DocxImporter.h"
 
+#include "docx/ComplexLetters.h"
 #include "model/Props.h"
 
 #include <set>
+#include <utility>
 
 namespace nolvar::docx {
 
@@ -67,14 +72,19 @@ void DocxImporter::resolveStyleScripts(const Json& entries, const std::map<std::
     }
 }
 
-void DocxImporter::resolveComplexScript(RunProps& run) const {
+std::optional<Json> DocxImporter::resolveComplexScript(RunProps& run) const {
     ComplexScript complex = run.complex;
     if (run.characterStyle)
         if (const auto found = styleScripts.find(*run.characterStyle); found != styleScripts.end())
             complex.inherit(found->second.complex);
     if (paragraphScript) complex.inherit(paragraphScript->complex);
-    if (!complex.complex()) return;
+    if (!complex.bold && !complex.italic && !complex.size) return std::nullopt;
 
+    // A run Word draws as complex script takes the values whole; any other gives them to its
+    // complex-script letters only, which the run reader cuts out of its text.
+    std::optional<Json> letters;
+    if (!complex.complex()) letters = run.props;
+    Json& target = letters ? *letters : run.props;
     // The run's Latin value: its own or its character style's (both in its props), else its
     // paragraph style's.
     const auto settle = [&](std::string_view key, const auto& ownValue, const auto& value, const auto& paragraphValue) {
@@ -85,13 +95,52 @@ void DocxImporter::resolveComplexScript(RunProps& run) const {
             if (latin && latin->isNumber() && latin->asNumber() == *value) return;
             if (!latin && paragraphScript && paragraphValue == value) return;
         }
-        run.props.set(key, *value);
+        target.set(key, *value);
     };
     const ScriptProps none;
     const ScriptProps& paragraph = paragraphScript ? *paragraphScript : none;
     settle("bold", run.complex.bold, complex.bold, paragraph.bold);
     settle("italic", run.complex.italic, complex.italic, paragraph.italic);
     settle("size", run.complex.size, complex.size, paragraph.size);
+    if (letters && *letters == run.props) return std::nullopt;
+    return letters;
+}
+
+void DocxImporter::cutComplexLetters(std::vector<Json>& runs, const Json* complexProps) {
+    // From the first run cut in two on: every run, in order.
+    std::vector<Json> cut;
+    bool cutting = false;
+    for (std::size_t index = 0; index < runs.size(); ++index) {
+        Json& item = runs[index];
+        std::vector<ScriptStretch> stretches;
+        if (item["t"].stringRef() == "text") {
+            const std::string& text = item["text"].stringRef();
+            const bool before = std::exchange(afterComplexLetter, endsAfterComplex(text, afterComplexLetter));
+            // A run read inside this one (a ruby's base) has properties of its own and was cut
+            // by its own reader.
+            if (complexProps && !item.find("char") && (before || mayHoldComplexLetter(text)))
+                stretches = scriptStretches(text, before);
+        }
+        if (stretches.size() == 1 && stretches.front().complex) item.set("char", *complexProps);
+        if (stretches.size() > 1 && !cutting) {
+            cutting = true;
+            cut.reserve(runs.size() + stretches.size());
+            for (std::size_t i = 0; i < index; ++i) cut.push_back(std::move(runs[i]));
+        }
+        if (!cutting) continue;
+        if (stretches.size() <= 1) {
+            cut.push_back(std::move(item));
+            continue;
+        }
+        const std::string& text = item["text"].stringRef();
+        for (const ScriptStretch& stretch : stretches) {
+            if (&stretch != &stretches.front()) runItems.add(kRunItemRecordBytes);
+            Json piece = Json::object({{"t", "text"}, {"text", text.substr(stretch.begin, stretch.end - stretch.begin)}});
+            if (stretch.complex) piece.set("char", *complexProps);
+            cut.push_back(std::move(piece));
+        }
+    }
+    if (cutting) runs = std::move(cut);
 }
 
 } // namespace nolvar::docx

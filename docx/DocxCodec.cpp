@@ -13,8 +13,8 @@ public:
         return docx::importDocx(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), name);
     }
 
-    core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document) const override {
-        return docx::exportDocx(document);
+    core::Result<std::string> writeDocx(const model::Document& document, io::ByteOutput& out) const override {
+        return docx::writeDocx(document, out);
     }
 };
 

@@ -59,6 +59,9 @@ inline constexpr std::uint64_t kParsingBytesPerTextByte = 2;
 // What an item of a run costs as JSON (its object in the run list, one or two members): charged
 // as each item is read, before its paragraph is.
 inline constexpr std::uint64_t kRunItemJsonBytes = 2 * sizeof(core::Json) + 2 * sizeof(core::Json::Member);
+// One item of a run as the import holds it at once: its JSON object in the run list and the
+// record the model makes of it. Its elements are charged with their part's tree.
+inline constexpr std::uint64_t kRunItemRecordBytes = sizeof(model::Inline) + kRunItemJsonBytes + 64;
 // Blocks in one block list, table cells' paragraphs not counted (a table counts one).
 inline constexpr std::size_t kMaxBlocks = 100000;
 
@@ -121,19 +124,28 @@ struct NumberingLevel {
 struct NumDefinition {
     std::string abstractNumId;
     std::map<int, core::Json> levelOverrides;
-    // The levels whose start a w:startOverride sets: where the instance is first used at one
-    // of them, its abstract definition's count of that level starts again.
+    // The levels whose start a w:startOverride sets: the instance's first item at one of them,
+    // whenever it comes, starts its abstract definition's count of that level again (once).
     std::array<bool, 9> startOverrides{};
+};
+
+// The list a paragraph style numbers its paragraphs in, along its chain: the w:num, the list
+// the style names and the level.
+struct StyleList {
+    std::string numId;
+    std::string listId;
+    int level = 0;
 };
 
 // A run of list items that one abstract definition's instances count in: its list, from which
 // level on (0 for the whole list; a deeper level for a restarted run of deeper items, which
-// ends at the next item of a shallower level), and the levels counted in it since an item of
-// a shallower level.
+// ends at the next item of a shallower level), and the number each level shows: from
+// `fromLevel` on, counted in the run since an item of a shallower level; above it, the numbers
+// of the run it was restarted from as they stood then, which stay while it lasts.
 struct CountingRun {
     std::string listId;
     int fromLevel = 0;
-    std::array<bool, 9> counted{};
+    std::array<int, 9> counts{};
 };
 
 // What a w:rPr says of complex script: whether Word draws its text as such (w:rtl, w:cs) and
@@ -267,11 +279,19 @@ public:
 
     // Run properties (RunProperties.cpp).
     RunProps readRunProperties(const io::XmlNode& rPr, bool inRun);
-    // The run's complex-script bold, italic and size, when Word draws it as complex script: its
-    // own, else its character style's, else its paragraph style's, else the document defaults'
-    // (the order the Latin ones follow). Each is set in `run.props` where it differs from the
-    // Latin value the run resolves to; the run's own values are set always.
-    void resolveComplexScript(RunProps& run) const;
+    // The run's complex-script bold, italic and size: its own, else its character style's,
+    // else its paragraph style's, else the document defaults' (the order the Latin ones
+    // follow). Each is set where it differs from the Latin value the run resolves to (the run's
+    // own values always): in `run.props` when Word draws the whole run as complex script
+    // (w:rtl, w:cs), otherwise in the properties returned for the letters of complex scripts
+    // in it, none when those would equal `run.props`.
+    std::optional<core::Json> resolveComplexScript(RunProps& run) const;
+    // Cuts the text runs of one run's items, as the run reader made them (no "char" yet), where
+    // `scriptStretches` (ComplexLetters.h) changes between complex script and the rest, and
+    // gives the complex stretches `complexProps` as their "char"; with no `complexProps` it
+    // cuts nothing. Each piece is charged to `runItems` as the run's items are. Either way the
+    // text runs, in order, move `afterComplexLetter` on.
+    void cutComplexLetters(std::vector<core::Json>& runs, const core::Json* complexProps);
     // The bold, italic and size a paragraph of `style` resolves to (Paragraphs.cpp).
     const ScriptProps* scriptOfStyle(std::string_view style) const;
 
@@ -286,15 +306,24 @@ public:
     void readNumbering(const io::XmlNode& root);
     NumberingLevel readNumberingLevel(const io::XmlNode& lvl);
     std::optional<core::Json> readListMembership(const io::XmlNode& numPr);
-    // The id of the list a paragraph (or a style) of a w:num at `level` joins, registered when
-    // it opens; empty when the num or its abstract definition is missing. A document lists
-    // each item under one list, which counts alone, while Word counts each level on the
-    // abstract definition: the instances that override no level share one list, opened by the
-    // first of them used. Where an instance overriding the start of a level is first used at
-    // that level (a restart), level 0 opens a new list, and a deeper level that the list has
-    // counted since its last shallower item opens a list for the run of deeper items. An
-    // instance overriding a level keeps a list of its own.
+    // The id of the list a paragraph of a w:num at `level` joins, registered when it opens;
+    // empty when the num or its abstract definition is missing. A document lists each item
+    // under one list, which counts alone, while Word counts each level on the abstract
+    // definition: the instances that override no level share one list, opened by the first of
+    // them used. An instance overriding the start of a level restarts the count at its first
+    // item of such a level, whatever levels it was used at before (once): level 0 opens a new
+    // list, and a deeper level that the list has counted since its last shallower item opens a
+    // list for the run of deeper items. An instance overriding a level keeps a list of its own.
+    // While the styles are read nothing counts: a style names its w:num's list, and where its
+    // paragraphs count is decided as the body uses the style (`listOfStyle`).
     std::optional<std::string> listIdFor(const std::string& numId, int level);
+    // Fills `styleLists` from the finished style entries.
+    void resolveStyleLists(const core::Json& entries);
+    // For a body paragraph that takes its list from its style (no w:numPr of its own): counts
+    // it as an item of the style's w:num and gives the membership it needs of its own, when
+    // that list is not the one its style names (the count restarted there, or another
+    // instance of the abstract definition opened the list it counts in).
+    std::optional<core::Json> listOfStyle(std::string_view style);
     // A registered list's level (0 to 8) as its definition will hold it: the num's override,
     // else the abstract definition's level.
     const core::Json* listLevel(const std::string& listId, int level) const;
@@ -373,8 +402,16 @@ public:
     // Abstract definition -> the runs its instances that override no level count in now, the
     // whole list first.
     std::unordered_map<std::string, std::vector<CountingRun>> countingRuns;
-    // The w:num ids paragraphs or styles have used so far: a restart happens at the first use.
-    std::unordered_set<std::string> numsUsed;
+    // The w:num ids whose start override has restarted the count: it restarts once.
+    std::unordered_set<std::string> restartsSpent;
+    // The lists that counting runs have counted in: a restart opens a list none has counted in.
+    std::unordered_set<std::string> countedLists;
+    // The list of a restarted run of deeper items -> the numbers of the levels above it. The
+    // model counts each list alone, so its level texts are given them written out.
+    std::unordered_map<std::string, std::vector<int>> numbersAbove;
+    bool readingStyles = false;
+    // Every paragraph style's list along its chain, none where it numbers nothing.
+    std::map<std::string, std::optional<StyleList>, std::less<>> styleLists;
     // Each abstract definition's nine levels in their final form, defaults filled in: a list
     // copies them whole and puts its own overrides in place.
     std::map<std::string, core::Json::Array, std::less<>> abstractNums;
@@ -387,6 +424,9 @@ public:
     // style's ending in the document defaults), and the paragraph style of the paragraph being read.
     std::map<std::string, ScriptProps, std::less<>> styleScripts;
     const ScriptProps* paragraphScript = nullptr;
+    // Whether the last letter read in the paragraph so far is of a complex script: the spaces,
+    // digits and punctuation after it take its run's complex-script values.
+    bool afterComplexLetter = false;
     std::map<std::string, TableBorderSpec, std::less<>> tableStyleBorders;
     // Cells of the tables read so far, placeholders included (kMaxTableCells).
     std::size_t tableCellsImported = 0;
@@ -472,5 +512,8 @@ std::string valueOrEmpty(const std::string_view* value);
 std::optional<std::string_view> attrView(const std::string_view* value);
 bool isElement(const io::XmlNode& node, std::string_view namespaceUri, std::string_view localName);
 bool isWordElement(const io::XmlNode& node, std::string_view localName);
+// What a w:shd paints under the text: shadingFromWord of its w:val, w:color and w:fill. The one
+// reader of shading for paragraphs, runs, cells, tables and flattened header cells.
+std::optional<std::string> shadingOf(const io::XmlNode& shd);
 
 } // namespace nolvar::docx

@@ -192,8 +192,7 @@ void DocxWriter::fillPart(PackagePart& part, const std::function<void(PartPieces
     });
 }
 
-core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
-    io::ZipWriter zip;
+void DocxWriter::writeEntries(io::ZipWriter& zip) {
     // The header, footer, notes and comments parts are compressed as they are written, before
     // the entries listing what they add (relationships, content types) can be; each is placed
     // in its turn below.
@@ -249,17 +248,24 @@ core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
     static const std::vector<std::uint8_t> noBytes;
     for (const auto& item : media)
         zip.addBytes("word/media/" + item.fileName, item.bytes ? *item.bytes : noBytes, 0);
+}
 
+core::Result<Bytes> DocxWriter::writePackage(const ArchiveFinish& finish) {
+    io::ZipWriter zip;
+    writeEntries(zip);
     auto archive = finish ? finish(zip) : zip.finish();
     if (!archive) return core::fail(std::string(messages::kCannotCreateDocx));
     return std::move(*archive);
 }
 
-core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter::ArchiveFinish& finish) {
+namespace {
+
+// What `make` gives, its refusals and exceptions turned into the export's sentences.
+template <typename Make>
+auto exportGuarded(const Make& make) -> decltype(make()) {
     const core::WorkStep step(messages::kDocxTooLarge);
     try {
-        DocxWriter writer(document);
-        return writer.writePackage(finish);
+        return make();
     } catch (const core::WorkBudgetExceeded& refused) {
         return core::fail(refused.what());
     } catch (const std::bad_alloc&) {
@@ -269,6 +275,25 @@ core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter
     }
 }
 
+} // namespace
+
+core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter::ArchiveFinish& finish) {
+    return exportGuarded([&]() -> core::Result<Bytes> {
+        DocxWriter writer(document);
+        return writer.writePackage(finish);
+    });
+}
+
 core::Result<Bytes> exportDocx(const model::Document& document) { return exportDocx(document, {}); }
+
+core::Result<std::string> writeDocx(const model::Document& document, io::ByteOutput& out) {
+    return exportGuarded([&]() -> core::Result<std::string> {
+        DocxWriter writer(document);
+        io::ZipWriter zip(out);
+        writer.writeEntries(zip);
+        if (!zip.end()) return core::fail(std::string(messages::kCannotCreateDocx));
+        return std::string();
+    });
+}
 
 } // namespace nolvar::docx

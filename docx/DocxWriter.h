@@ -3,7 +3,7 @@
 // theme, dates) come from a small normalised "document.json" value without the body. It also
 // holds the maps that earlier generators fill for later ones
 // (list instances, note numbers, header and footer references, anchors, placed comments, the
-// hyperlink style flag). The generators run once each, in the fixed order of writePackage,
+// hyperlink style flag). The generators run once each, in the fixed order of writeEntries,
 // and build every part as text; there is no XML writer. The body, header, footer, notes and
 // comments parts go into the package's deflate stream as they are written (`fillPart`).
 #pragma once
@@ -110,7 +110,11 @@ public:
     DocxWriter(const DocxWriter&) = delete;
     DocxWriter& operator=(const DocxWriter&) = delete;
 
-    // Generates every part and zips them. Called once per writer.
+    // Generates every part and adds them to `zip` in the package's order; the caller ends the
+    // archive. Called once per writer.
+    void writeEntries(io::ZipWriter& zip);
+    // writeEntries into an archive kept in memory, ended by `finish` (ZipWriter::finish unless
+    // given).
     core::Result<Bytes> writePackage(const ArchiveFinish& finish = {});
 
     std::string writeContentTypes() const;
@@ -169,7 +173,7 @@ public:
     std::string writeSvgBlip(const std::string& key);
     void writeNotesPart(const std::vector<std::vector<const model::Block*>>& notes, bool endnote);
     std::string writeComment(bool extended, std::int32_t id, const core::Json& comment) const;
-    // Writes a part's text through `write`: while writePackage runs, compressed into the package
+    // Writes a part's text through `write`: while writeEntries runs, compressed into the package
     // as it comes (only the compressed bytes are held until the part is placed); a generator
     // called on its own keeps it whole in `part.xml`.
     void fillPart(PackagePart& part, const std::function<void(PartPieces& out)>& write);
@@ -186,7 +190,7 @@ public:
     Relationships documentRels;
     Relationships* currentRels = nullptr;
     std::vector<PackagePart> parts;
-    // The package being written, while writePackage runs.
+    // The package being written, while writeEntries runs.
     io::ZipWriter* package = nullptr;
     // What the parts written in pieces have put into it so far.
     std::uint64_t partPieceBytes = 0;

@@ -203,12 +203,16 @@ std::optional<std::string> DocxImporter::loadImage(const std::string& rid) {
     };
     const std::optional<std::int64_t> size = zip->entrySize(path);
     if (!size || *size <= 0) return fail(messages::kMissingImage);
+    // Its data is another entry's, already read and given back: nothing is inflated for it.
+    if (zip->givenBack(path)) return fail(messages::kDamagedImage);
     if (static_cast<std::uint64_t>(*size) > kMaxImagePartBytes) return fail(messages::kImageTooLarge);
     const std::uint64_t left = kImageBytesBudget - std::min(imageBytesRead, kImageBytesBudget);
     if (static_cast<std::uint64_t>(*size) > left)
         return fail(messages::kImagesOverBudget);
     const std::uint64_t ceiling = std::min(kMaxImagePartBytes, left);
-    std::optional<std::vector<std::uint8_t>> bytes = zip->takeBytes(path, ceiling);
+    // Read, not taken: the part is given back only once its bytes are known to be a picture. A
+    // relationship may name any part (the header that holds the drawing), which must stay readable.
+    std::optional<std::vector<std::uint8_t>> bytes = zip->readBytes(path, ceiling);
     // What was inflated counts, read or not; a failed read may have inflated up to its ceiling.
     imageBytesRead += bytes ? std::max<std::uint64_t>(bytes->size(), static_cast<std::uint64_t>(*size)) : ceiling;
     // The part is there but inflates past what its header said and past the ceiling.
@@ -222,6 +226,7 @@ std::optional<std::string> DocxImporter::loadImage(const std::string& rid) {
                        label + " (" + extensionLabel(path) + ")");
         return fail({});
     }
+    zip->giveBack(path);
     if (info->mime == "image/x-emf" || info->mime == "image/x-wmf") {
         if (const std::optional<io::MetafileScan> scan = io::scanMetafile(*bytes)) {
             if (scan->hasEmfPlus && scan->drawingRecords == 0) {

@@ -1,7 +1,6 @@
 #include "docx/FlattenedTables.h"
 
 #include "docx/DocxImporter.h"
-#include "docx/WordValues.h"
 
 #include <utility>
 
@@ -15,8 +14,8 @@ namespace {
 std::string cellFill(const io::XmlNode& tc) {
     const io::XmlNode* tcPr = tc.child(io::kWordMainNamespace, "tcPr");
     const io::XmlNode* shd = tcPr ? tcPr->child(io::kWordMainNamespace, "shd") : nullptr;
-    const std::optional<std::string> fill = shd ? colorFromWord(attrView(shd->wordAttr("fill"))) : std::nullopt;
-    return fill && *fill != "auto" ? *fill : std::string();
+    const std::optional<std::string> fill = shd ? shadingOf(*shd) : std::nullopt;
+    return fill.value_or(std::string());
 }
 
 } // namespace

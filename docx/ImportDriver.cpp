@@ -5,6 +5,7 @@
 #include "docx/PackageParts.h"
 #include "docx/WordDefaults.h"
 #include "docx/WordText.h"
+#include "docx/WordValues.h"
 #include "io/Messages.h"
 #include "io/TextHelpers.h"
 #include "model/DocumentJson.h"
@@ -72,6 +73,10 @@ bool isElement(const io::XmlNode& node, std::string_view namespaceUri, std::stri
 
 bool isWordElement(const io::XmlNode& node, std::string_view localName) {
     return isElement(node, io::kWordMainNamespace, localName);
+}
+
+std::optional<std::string> shadingOf(const io::XmlNode& shd) {
+    return shadingFromWord(attrView(shd.wordAttr("val")), attrView(shd.wordAttr("color")), attrView(shd.wordAttr("fill")));
 }
 
 std::string DocxImporter::mainDocumentPart() {

@@ -126,6 +126,8 @@ inline constexpr std::string_view kTableWithoutRows = "Tabla sin filas descartad
 // --- Import warnings: images and drawings --------------------------------------------------
 
 inline constexpr std::string_view kMissingImage = "Imagen ausente en el paquete: descartada";
+// An image part whose stored data is also another entry's (two names over one stream).
+inline constexpr std::string_view kDamagedImage = "Imagen dañada en el paquete: descartada";
 inline constexpr std::string_view kLinkedImage = "Imágenes vinculadas a archivos externos descartadas";
 inline constexpr std::string_view kImageRelationshipMissing = "Imagen con relación ausente en el paquete: descartada";
 std::string onlyFirstImages(std::size_t count);

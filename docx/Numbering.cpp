@@ -2,7 +2,9 @@
 
 #include "docx/Messages.h"
 #include "docx/WordValues.h"
+#include "core/Unicode.h"
 #include "io/TextHelpers.h"
+#include "model/Lists.h"
 
 #include <algorithm>
 #include <map>
@@ -22,6 +24,29 @@ bool isKeptNumberFormat(std::string_view fmt) {
 
 Json defaultLevel(int index) {
     return Json::object({{"fmt", "decimal"}, {"ind", 720 * (index + 1)}, {"hanging", 360}});
+}
+
+// Every %1 ... %N of the levels' texts (N the numbers given) written out as the number it stands
+// for, in the format of its level, a number below 1 shown as 1 as the model shows it.
+void writeNumbersAbove(const std::vector<int>& numbers, Json::Array& levels) {
+    for (Json& level : levels) {
+        const Json* text = level.find("lvlText");
+        if (!text || !text->isString()) continue;
+        const std::string& pattern = text->stringRef();
+        std::string written;
+        for (std::size_t i = 0; i < pattern.size(); ++i) {
+            const std::size_t k = i + 1 < pattern.size() && pattern[i] == '%' ? static_cast<std::size_t>(pattern[i + 1] - '0') : 0;
+            if (k < 1 || k > numbers.size()) {
+                written += pattern[i];
+                continue;
+            }
+            const Json& format = levels[k - 1]["fmt"];
+            written += core::utf16ToUtf8(
+                model::formatListNumber(numbers[k - 1], format.isString() ? format.stringRef() : std::string_view("decimal")));
+            ++i;
+        }
+        level.set("lvlText", std::move(written));
+    }
 }
 
 } // namespace
@@ -152,28 +177,55 @@ std::optional<std::string> DocxImporter::listIdFor(const std::string& numId, int
     const auto num = nums.find(numId);
     if (num == nums.end() || !abstractNums.contains(num->second.abstractNumId)) return std::nullopt;
     const NumDefinition& definition = num->second;
-    const bool firstUse = numsUsed.insert(numId).second;
     const auto open = [this, &numId](std::string id) {
         if (lists.emplace(id, numId).second) listOrder.push_back(id);
         return id;
     };
-    if (!definition.levelOverrides.empty()) return open("num" + numId);
+    if (!definition.levelOverrides.empty() || readingStyles) return open("num" + numId);
 
+    // The instance's own list, unless a run has counted in it already (the instance opened the
+    // abstract definition's list, and restarts later): then a list named after it that no
+    // instance names.
+    const auto openUncounted = [&] {
+        std::string id = "num" + numId;
+        for (int again = 2; countedLists.contains(id); ++again) {
+            const std::string other = numId + "-" + std::to_string(again);
+            // A name that another w:num would take, or another list holds, is passed over.
+            if (!nums.contains(other) && !lists.contains("num" + other)) id = "num" + other;
+        }
+        countedLists.insert(id);
+        return open(std::move(id));
+    };
     level = std::clamp(level, 0, 8);
     std::vector<CountingRun>& runs = countingRuns[definition.abstractNumId];
     // An item of a shallower level ends the restarted runs of deeper items.
     while (!runs.empty() && runs.back().fromLevel > level) runs.pop_back();
-    const bool restart = firstUse && definition.startOverrides[static_cast<std::size_t>(level)];
+    const bool restart = definition.startOverrides[static_cast<std::size_t>(level)] && restartsSpent.insert(numId).second;
+    const auto at = static_cast<std::size_t>(level);
     if (runs.empty() || (restart && level == 0)) {
-        runs.assign(1, CountingRun{open("num" + numId), 0, {}});
-    } else if (restart && runs.back().counted[static_cast<std::size_t>(level)]) {
+        runs.assign(1, CountingRun{openUncounted(), 0, {}});
+    } else if (restart && runs.back().counts[at] > 0) {
         // The list would count this level on from its earlier items.
-        runs.push_back(CountingRun{open("num" + numId), level, {}});
+        CountingRun deeper{openUncounted(), level, {}};
+        std::copy_n(runs.back().counts.begin(), at, deeper.counts.begin());
+        numbersAbove[deeper.listId].assign(deeper.counts.begin(), deeper.counts.begin() + level);
+        runs.push_back(std::move(deeper));
     }
     CountingRun& run = runs.back();
-    run.counted[static_cast<std::size_t>(level)] = true;
-    for (int deeper = level + 1; deeper <= 8; ++deeper) run.counted[static_cast<std::size_t>(deeper)] = false;
+    ++run.counts[at];
+    std::fill(run.counts.begin() + level + 1, run.counts.end(), 0);
     return run.listId;
+}
+
+std::optional<Json> DocxImporter::listOfStyle(std::string_view style) {
+    auto found = styleLists.find(style);
+    // The model numbers a paragraph of a style the document does not define as "Normal".
+    if (found == styleLists.end()) found = styleLists.find("Normal");
+    if (found == styleLists.end() || !found->second) return std::nullopt;
+    const StyleList& list = *found->second;
+    std::optional<std::string> listId = listIdFor(list.numId, list.level);
+    if (!listId || *listId == list.listId) return std::nullopt;
+    return Json::object({{"listId", std::move(*listId)}, {"level", list.level}});
 }
 
 const Json* DocxImporter::listLevel(const std::string& listId, int level) const {
@@ -196,6 +248,7 @@ std::vector<Json> DocxImporter::takeListDefinitions() {
         Json::Array levels = abstractNums.find(num.abstractNumId)->second;
         for (auto& [index, level] : num.levelOverrides) levels[static_cast<std::size_t>(index)] = std::move(level);
         num.levelOverrides.clear();
+        if (const auto above = numbersAbove.find(id); above != numbersAbove.end()) writeNumbersAbove(above->second, levels);
         Json array(std::move(levels));
         const Json& firstFormat = array.at(0)["fmt"];
         std::string type = firstFormat.isString() ? firstFormat.stringRef() : std::string("decimal");

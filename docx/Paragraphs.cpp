@@ -119,6 +119,7 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     std::string style = "Normal";
     // A text box's paragraphs are read inside a run of this one.
     const ScriptProps* const outerScript = std::exchange(paragraphScript, scriptOfStyle("Normal"));
+    const bool outerAfterComplex = std::exchange(afterComplexLetter, false);
     ParagraphResult result;
     fieldState.reset();
     Json props = Json::emptyObject();
@@ -176,6 +177,11 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
         }
     }
     flushParagraphFields(runs);
+    // A body paragraph numbered by its style counts where it stands, not where the style was
+    // read. Only the body's: header and footer paragraphs never count, and the notes are read
+    // before the body.
+    if (currentPart == mainPart && !props.find("numbering"))
+        if (std::optional<Json> numbering = listOfStyle(style)) props.set("numbering", std::move(*numbering));
     // Only comment ranges ask for a block's length, and the comments are read before any block.
     if (!comments.empty()) blockLengths.insert_or_assign(id, runs.length());
     // The members in their fixed order, each moved in once, with room for the cell reference
@@ -189,6 +195,7 @@ ParagraphResult DocxImporter::readParagraph(const io::XmlNode& p) {
     block.emplace_back("runs", Json(Json::Array(runs.take())));
     if (!props.objectRef().empty()) block.emplace_back("para", std::move(props));
     paragraphScript = outerScript;
+    afterComplexLetter = outerAfterComplex;
     return result;
 }
 
@@ -249,8 +256,7 @@ ParagraphProps DocxImporter::readParagraphProperties(const io::XmlNode& pPr) {
             Json borders = readBorder(*child, {"top", "left", "bottom", "right"});
             if (!borders.objectRef().empty()) props.set("borders", std::move(borders));
         } else if (local == "shd") {
-            const std::optional<std::string> fill = colorFromWord(attrView(child->wordAttr("fill")));
-            if (fill && *fill != "auto") props.set("shading", *fill);
+            if (std::optional<std::string> fill = shadingOf(*child)) props.set("shading", std::move(*fill));
         } else if (local == "sectPr") {
             result.sectPr = child;
         } else if (!isPassedOverParagraphProperty(local)) {

@@ -91,8 +91,8 @@ RunProps DocxImporter::readRunProperties(const io::XmlNode& rPr, bool inRun) {
             const std::optional<std::string> color = highlightColor(val.value_or(std::string_view{}));
             direct.set("highlight", color ? Json(*color) : Json());
         } else if (local == "shd") {
-            const std::optional<std::string> fill = colorFromWord(attrView(child->wordAttr("fill")));
-            if (fill && *fill != "auto" && !direct.find("highlight")) direct.set("highlight", *fill);
+            std::optional<std::string> fill = shadingOf(*child);
+            if (fill && !direct.find("highlight")) direct.set("highlight", std::move(*fill));
         } else if (local == "u") {
             direct.set("underline", val ? normalizeUnderline(val) : std::string("single"));
         } else if (local == "vertAlign") {

@@ -18,10 +18,6 @@ using core::Json;
 
 namespace {
 
-// One item of a run as the import holds it at once: its JSON object in the run list and the
-// record the model makes of it. Its elements are charged with their part's tree.
-constexpr std::uint64_t kRunItemRecordBytes = sizeof(model::Inline) + kRunItemJsonBytes + 64;
-
 bool isOneOf(std::string_view local, std::initializer_list<std::string_view> names) {
     for (std::string_view name : names)
         if (local == name) return true;
@@ -167,11 +163,13 @@ void DocxImporter::readInlineContent(const io::XmlNode& node, RunList& destinati
 
 void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
     Json props = Json::emptyObject();
-    // A run without properties of its own is still drawn as complex script when its paragraph
-    // style says so.
-    if (paragraphScript && paragraphScript->complex.complex() && !r.child(io::kWordMainNamespace, "rPr")) {
+    // What the run's complex-script letters take, where it differs from `props`.
+    std::optional<Json> complexProps;
+    // A run without properties of its own still takes its paragraph style's complex-script
+    // values, the whole run when the style marks it right to left.
+    if (!r.child(io::kWordMainNamespace, "rPr")) {
         RunProps none;
-        resolveComplexScript(none);
+        complexProps = resolveComplexScript(none);
         props = std::move(none.props);
     }
     bool hidden = false;
@@ -205,6 +203,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
             return;
         }
         std::vector<Json> runs = items.take();
+        cutComplexLetters(runs, complexProps ? &*complexProps : nullptr);
         if (!props.objectRef().empty()) applyRunProperties(runs, last ? std::move(props) : Json(props));
         appendRuns(std::move(runs), destination);
     };
@@ -226,7 +225,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
         if (local != "rPr") runItems.add(kRunItemRecordBytes);
         if (local == "rPr") {
             RunProps runProps = readRunProperties(*child, true);
-            resolveComplexScript(runProps);
+            complexProps = resolveComplexScript(runProps);
             props = std::move(runProps.props);
             hidden = runProps.hidden;
         } else if (local == "softHyphen") {

@@ -51,6 +51,8 @@ Json idOrNull(const std::optional<std::string>& id) { return id && !id->empty() 
 } // namespace
 
 Json DocxImporter::readStyles(const io::XmlNode* root) {
+    // A w:numPr of a style names its list without counting an item in it (listIdFor).
+    readingStyles = true;
     Json entries = Json::array();
     Json documentChar = Json::emptyObject();
     Json documentPara = Json::emptyObject();
@@ -187,7 +189,36 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
         entry.set("para", io::mergeJsonObject(entry["para"], documentPara));
     }
     resolveStyleScripts(entries, ownComplex, documentComplex);
+    resolveStyleLists(entries);
+    readingStyles = false;
     return entries;
+}
+
+void DocxImporter::resolveStyleLists(const Json& entries) {
+    std::map<std::string_view, const Json*, std::less<>> byId;
+    for (const Json& entry : entries.arrayRef()) byId.insert_or_assign(entry["id"].stringRef(), &entry);
+    for (const Json& entry : entries.arrayRef()) {
+        if (entry["type"].stringRef() != "paragraph") continue;
+        // The nearest style of the chain that says anything of a list decides, as the model
+        // resolves it. Past kMaxStyleChain styles up (real chains are a handful deep; a cycle
+        // ends there too) nothing is found: the style's paragraphs count alone in the list its
+        // chain names.
+        const Json* numbering = nullptr;
+        const Json* style = &entry;
+        for (int depth = 0; style && !numbering && depth < kMaxStyleChain; ++depth) {
+            numbering = (*style)["para"].find("numbering");
+            const Json& parent = (*style)["basedOn"];
+            const auto found = parent.isString() ? byId.find(parent.stringRef()) : byId.end();
+            style = found != byId.end() ? found->second : nullptr;
+        }
+        std::optional<StyleList> list;
+        if (numbering && numbering->isObject()) {
+            const std::string& listId = (*numbering)["listId"].stringRef();
+            if (const auto num = lists.find(listId); num != lists.end())
+                list = StyleList{num->second, listId, (*numbering)["level"].asInt(0)};
+        }
+        styleLists.insert_or_assign(entry["id"].stringRef(), std::move(list));
+    }
 }
 
 } // namespace nolvar::docx

@@ -158,8 +158,7 @@ void readTableProperties(DocxImporter& importer, const io::XmlNode& tblPr, Json&
         } else if (local == "tblCellMar") {
             facts.cellMargins = readCellMargins(*child);
         } else if (local == "shd") {
-            const std::optional<std::string> fill = colorFromWord(attrView(child->wordAttr("fill")));
-            if (fill && *fill != "auto") facts.shading = *fill;
+            if (std::optional<std::string> fill = shadingOf(*child)) facts.shading = std::move(*fill);
         } else if (local == "tblpPr") {
             importer.addWarning(messages::kFloatingTables);
         } else if (local == "tblLook") {
@@ -212,8 +211,7 @@ void readCellProperties(DocxImporter& importer, const io::XmlNode& tcPr, Json& c
         } else if (local == "vMerge") {
             cell.set("vMerge", valueOrEmpty(child->wordAttr("val")) == "restart" ? "restart" : "continue");
         } else if (local == "shd") {
-            const std::optional<std::string> fill = colorFromWord(attrView(child->wordAttr("fill")));
-            if (fill && *fill != "auto") cell.set("shading", *fill);
+            if (std::optional<std::string> fill = shadingOf(*child)) cell.set("shading", std::move(*fill));
         } else if (local == "vAlign") {
             const std::string value = valueOrEmpty(child->wordAttr("val"));
             cell.set("vAlign", value == "center" || value == "both" ? "center" : value == "bottom" ? "bottom" : "top");

@@ -176,6 +176,49 @@ bool parseHexRgb(std::string_view text, int& red, int& green, int& blue) {
     return true;
 }
 
+namespace {
+
+// Per mille of the pattern colour that a "pctN" pattern paints; none for any other pattern.
+std::optional<int> patternPerMille(std::string_view pattern) {
+    if (!pattern.starts_with("pct")) return std::nullopt;
+    const std::string_view digits = pattern.substr(3);
+    if (digits.empty() || digits.size() > 3) return std::nullopt;
+    int percent = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        percent = percent * 10 + (c - '0');
+    }
+    if (percent > 100) return std::nullopt;
+    // Word's eighths: pct12 is 12.5 percent, pct37 37.5.
+    const bool eighth = percent == 12 || percent == 37 || percent == 62 || percent == 87;
+    return percent * 10 + (eighth ? 5 : 0);
+}
+
+} // namespace
+
+std::optional<std::string> shadingFromWord(std::optional<std::string_view> pattern, std::optional<std::string_view> color,
+                                           std::optional<std::string_view> fill) {
+    const std::optional<std::string> background = colorFromWord(fill);
+    const std::optional<std::string> foreground = colorFromWord(color);
+    const auto paintsFill = [&]() -> std::optional<std::string> {
+        if (!background || *background == "auto") return std::nullopt;
+        return background;
+    };
+    if (!pattern || *pattern == "clear") return paintsFill();
+    if (*pattern == "nil") return std::nullopt;
+    if (*pattern == "solid") return foreground && *foreground != "auto" ? foreground : paintsFill();
+    const std::optional<int> perMille = patternPerMille(*pattern);
+    if (!perMille) return paintsFill();
+    int front[3] = {0, 0, 0};
+    int back[3] = {255, 255, 255};
+    if (foreground && *foreground != "auto") parseHexRgb(*foreground, front[0], front[1], front[2]);
+    if (background && *background != "auto") parseHexRgb(*background, back[0], back[1], back[2]);
+    std::string out = "#";
+    for (int channel = 0; channel < 3; ++channel)
+        out += hexPair((front[channel] * *perMille + back[channel] * (1000 - *perMille)) / 1000);
+    return out;
+}
+
 std::string highlightName(std::optional<std::string_view> color) {
     int red = 0, green = 0, blue = 0;
     if (!color || !parseHexRgb(*color, red, green, blue)) return "none";

@@ -26,6 +26,16 @@ std::optional<std::string> colorFromWord(std::optional<std::string_view> color);
 // Six hex digits after trimming and dropping leading '#'s, split into channels.
 bool parseHexRgb(std::string_view text, int& red, int& green, int& blue);
 
+// The colour a w:shd paints under the text, "#RRGGBB", from its pattern (w:val), pattern colour
+// (w:color) and fill (w:fill). "clear" or no pattern paints the fill; "solid" the pattern
+// colour, or the fill when that colour is auto or unreadable (auto text is drawn black, and
+// Word's black under it would hide it); "pctN" the pattern colour over the fill at N percent
+// (pct12, pct37, pct62 and pct87 are eighths), an auto colour black and an auto or absent fill
+// white; "nil" nothing. Patterns it does not draw (stripes, crosses) paint the fill. None when
+// nothing is painted: an auto, absent or unreadable fill where the fill is what counts.
+std::optional<std::string> shadingFromWord(std::optional<std::string_view> pattern, std::optional<std::string_view> color,
+                                           std::optional<std::string_view> fill);
+
 // The nearest of Word's 16 highlight names (earlier row on a tie); "none" only when the colour
 // is absent or not six hex digits.
 std::string highlightName(std::optional<std::string_view> color);

@@ -252,4 +252,11 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }
+
+// The summary of suppressions used would land on the tool's standard error after its own
+// message, where callers and tests read only the tool's words.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
 #endif

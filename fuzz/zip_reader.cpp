@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto taken = given->takeBytes(name, kCeiling);
             // An entry may come back empty-handed when another taken before it shared its bytes.
             if (taken && taken != expected) std::abort();
-            if (taken && !taken->empty() && given->readBytes(name, kCeiling)) std::abort();
+            if (taken && !taken->empty() && (given->readBytes(name, kCeiling) || !given->givenBack(name))) std::abort();
+            // And then it says why.
+            if (!taken && expected && !given->givenBack(name)) std::abort();
         }
     } catch (const std::bad_alloc&) {
         // Running out of memory is reported to the user, not a reader fault.

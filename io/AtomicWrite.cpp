@@ -19,7 +19,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -41,6 +43,58 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+bool writeAllAt(int fd, const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
+    while (size > 0) {
+        const ssize_t n = ::pwrite(fd, data, size, static_cast<off_t>(offset));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+        offset += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
+// The temporary file as a producer writes it. The first failure is kept, and nothing more is
+// written after it.
+class TemporaryOutput final : public ByteOutput {
+public:
+    explicit TemporaryOutput(int fd) : fd_(fd) {}
+
+    void write(std::string_view bytes) override {
+        if (error_ == 0 && !writeAll(fd_, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+            error_ = errno;
+    }
+
+    void rewrite(std::uint64_t offset, std::string_view bytes) override {
+        if (error_ == 0 && !writeAllAt(fd_, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), offset))
+            error_ = errno;
+    }
+
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    int error_ = 0;
+};
+
+std::filesystem::path folderOf(const std::filesystem::path& path) {
+    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+}
+
+// An append-only folder (chattr +a) lets a file be made in it but neither renamed nor removed:
+// a temporary file written there could not take the target's place, nor go away after.
+bool isAppendOnlyFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0; // the call fills an int, whatever its name says
+    const bool appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    ::close(fd);
+    return appendOnly;
 }
 
 } // namespace
@@ -95,13 +149,18 @@ core::Result<std::string> checkTarget(const std::filesystem::path& given) {
     const std::filesystem::path path = linkedTarget(given);
     if (auto folder = checkTargetFolder(path); !folder.ok()) return folder;
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) != 0) return std::string();
-    if (S_ISDIR(existing.st_mode)) return core::fail(messages::isAFolder(pathToUtf8(given)));
-    // The rename asks only for the folder's permission, yet a file its owner made read-only
-    // is not to be replaced by anyone who could not write it (root can, as with cp). The
-    // effective user decides, as it does for opening the file.
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
-        return core::fail(messages::fileWriteProtected(pathToUtf8(given)));
+    if (::stat(path.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) return core::fail(messages::isAFolder(pathToUtf8(given)));
+        // A FIFO, socket or device is no file to replace: the rename would put a file in the
+        // node's place. Its status is all that is asked: opening a FIFO to write waits for a reader.
+        if (!S_ISREG(existing.st_mode)) return core::fail(messages::notARegularFile(pathToUtf8(given)));
+        // The rename asks only for the folder's permission, yet a file its owner made read-only
+        // is not to be replaced by anyone who could not write it (root can, as with cp). The
+        // effective user decides, as it does for opening the file.
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+            return core::fail(messages::fileWriteProtected(pathToUtf8(given)));
+    }
+    if (isAppendOnlyFolder(folderOf(path))) return core::fail(messages::folderForbidsReplacing(pathToUtf8(given)));
     return std::string();
 }
 
@@ -129,10 +188,6 @@ std::string_view temporaryTargetName(std::string_view name) {
 }
 
 namespace {
-
-std::filesystem::path folderOf(const std::filesystem::path& path) {
-    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
 
 // Whether the open file carries the mark a write puts on its temporary file named `name`.
 bool carriesMark(int fd, std::string_view name) {
@@ -217,6 +272,13 @@ void sweepOnce(const std::filesystem::path& target) {
     removeNamed(folder, names, static_cast<std::int64_t>(::time(nullptr)));
 }
 
+// Removes the temporary file of a failed write. One that will not go keeps its mark, or gets it
+// back if it was already taken off, so that a later write's sweep knows it for one of ours.
+void discardTemporary(const std::filesystem::path& temporary, const std::string& markValue, bool marked) {
+    if (::unlink(temporary.c_str()) == 0 || !marked) return;
+    ::lsetxattr(temporary.c_str(), kTemporaryMark, markValue.data(), markValue.size(), 0);
+}
+
 } // namespace
 
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& given,
@@ -227,6 +289,13 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& given
 }
 
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& given, const PieceProducer& produce) {
+    return writeFileAtomically(given, OutputProducer([&produce](ByteOutput& out) -> core::Result<std::string> {
+        produce([&out](std::string_view piece) { out.write(piece); });
+        return std::string();
+    }));
+}
+
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& given, const OutputProducer& produce) {
     namespace fs = std::filesystem;
     // Writing onto a symbolic link replaces the file it leads to, in that file's own folder; the
     // link stays a link. Messages name the path as given.
@@ -270,30 +339,34 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& given
 
     // The rename may only happen once the bytes are on disk: otherwise a crash could leave
     // the target replaced by an empty or partial file.
-    int error = 0;
+    TemporaryOutput out(fd);
+    std::optional<core::Result<std::string>> produced;
     try {
-        produce([&](std::string_view piece) {
-            if (error == 0 && !writeAll(fd, reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()))
-                error = errno;
-        });
+        produced.emplace(produce(out));
     } catch (...) {
         ::close(fd);
         ::unlink(temporary.c_str());
         throw;
     }
+    if (!produced->ok()) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return std::move(*produced);
+    }
+    int error = out.error();
     if (::fsync(fd) != 0 && error == 0) error = errno;
     // The target does not keep the mark of what was its temporary file (should this fail, the
     // mark on a file that has the target's name misleads no sweep).
     if (marked) ::fremovexattr(fd, kTemporaryMark);
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
-        ::unlink(temporary.c_str());
+        discardTemporary(temporary, markValue, marked);
         return core::fail(messages::cannotWriteFile(target, error));
     }
 
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         error = errno;
-        ::unlink(temporary.c_str());
+        discardTemporary(temporary, markValue, marked);
         return core::fail(messages::cannotReplaceFile(target, error));
     }
     return std::string();

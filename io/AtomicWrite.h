@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "io/ByteOutput.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -15,9 +16,10 @@
 namespace nolvar::io {
 
 // Writes `bytes` to `path` atomically. On success the text is empty; on failure it is a
-// Spanish sentence naming the target (or its missing folder, or saying the target is a folder or
-// write-protected, see checkTarget) with the system's reason where it gave one, and an existing
-// target is left untouched. A
+// Spanish sentence naming the target (or its missing folder, or saying the target is a folder,
+// not a regular file, write-protected or in an append-only folder, see checkTarget) with the
+// system's reason where it gave one, and an existing target is left untouched. A temporary file
+// that a failed write cannot remove keeps its mark (see kTemporaryMark). A
 // symbolic link at `path` is followed: the file it leads to is replaced in its own folder and
 // the link stays. Before it writes, the temporary files that killed writes of the same target
 // left are removed (see removeStaleTemporaryFiles); an interrupt (SIGINT, SIGTERM, SIGHUP)
@@ -32,15 +34,24 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
 using PieceSink = std::function<void(std::string_view piece)>;
 using PieceProducer = std::function<void(const PieceSink& sink)>;
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& path, const PieceProducer& produce);
+// The same for a producer that writes the temporary file through `out` and may write again over
+// what it wrote (an archive's headers, once what they describe is written). A producer that
+// fails leaves the target untouched, and its error is returned; its text on success is not
+// looked at. Failed writes to the file are reported once `produce` returns.
+using OutputProducer = std::function<core::Result<std::string>(ByteOutput& out)>;
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& path, const OutputProducer& produce);
 
 // Fails with the sentence writeFileAtomically gives when the folder that would hold `path`
 // does not exist; lets a save made of several files check before it writes any of them.
 core::Result<std::string> checkTargetFolder(const std::filesystem::path& path);
 
 // Fails, before anything is written, with the sentence writeFileAtomically gives when the write
-// to `path` (after links) is refused: its folder is missing, it is a folder, or it is an existing
-// file that the process's effective user may not write (a read-only file is not replaced, though
-// the rename would need only the folder's permission; root may replace it).
+// to `path` (after links) is refused: its folder is missing, it is a folder or another node that
+// is no regular file (a FIFO, a socket, a device: asked its status only, never opened), it is an
+// existing file that the process's effective user may not write (a read-only file is not
+// replaced, though the rename would need only the folder's permission; root may replace it), or
+// its folder is append-only (chattr +a), where the temporary file could be made but neither
+// renamed over the target nor removed.
 core::Result<std::string> checkTarget(const std::filesystem::path& path);
 
 // Where a write to `path` lands: the path itself, or the file a chain of symbolic links at it
@@ -48,10 +59,11 @@ core::Result<std::string> checkTarget(const std::filesystem::path& path);
 std::filesystem::path linkedTarget(const std::filesystem::path& path);
 
 // Every temporary file carries this extended attribute, its value the temporary's own file
-// name, from its creation until just before it is renamed over the target. Only a file that
-// carries it was made by a write of this program: a name of the same shape is not enough, since
-// people name their own files "notes.tmp-2024-12-01" or "report.tmp-1-2-3". Where the file
-// system keeps no user attributes the mark is missing, and such a leftover is never removed.
+// name, from its creation until just before it is renamed over the target (for good if a failed
+// write cannot remove it). Only a file that carries it was made by a write of this program: a
+// name of the same shape is not enough, since people name their own files "notes.tmp-2024-12-01"
+// or "report.tmp-1-2-3". Where the file system keeps no user attributes the mark is missing, and
+// such a leftover is never removed.
 inline constexpr const char* kTemporaryMark = "user.nolvar.temporary";
 
 // A temporary file is stale when its last change is older than this and no process holds the

@@ -60,6 +60,9 @@ std::string targetFolderMissing(std::string_view folder) {
 std::string fileWriteProtected(std::string_view target) {
     return joined("No se pudo guardar el archivo (está protegido contra escritura): ", target);
 }
+std::string folderForbidsReplacing(std::string_view target) {
+    return joined("No se pudo guardar el archivo (su carpeta no permite reemplazar ni quitar archivos): ", target);
+}
 std::string cannotCreateFile(std::string_view target, int error) {
     return withSystemReason("No se pudo crear el archivo: ", target, error);
 }

@@ -81,6 +81,8 @@ std::string cannotCreateMediaFolder(std::string_view folder, std::string_view re
 std::string targetFolderMissing(std::string_view folder);
 // An existing target the user may not write (its mode, not the folder's, forbids it).
 std::string fileWriteProtected(std::string_view target);
+// A target whose folder lets files be added but not renamed or removed (append-only).
+std::string folderForbidsReplacing(std::string_view target);
 // The three below take the system's reason (strerror of `error`) in parentheses at the end.
 std::string cannotCreateFile(std::string_view target, int error);
 std::string cannotWriteFile(std::string_view target, int error);

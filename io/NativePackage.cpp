@@ -70,6 +70,21 @@ std::optional<model::MediaBytes> readListedMedia(const ZipReader& zip, MediaBudg
     return budget.read(zip, std::string(mediaPrefix) + baseName(item.file));
 }
 
+bool addPackageEntries(ZipWriter& zip, const model::Document& document) {
+    zip.addText("mimetype", nativeMimeType, 0);
+    std::uint64_t reading = 0;
+    zip.addPieces("document.json", 6, [&document, &reading](const ZipWriter::PieceSink& sink) {
+        reading = model::writeDocumentJson(document, true, sink);
+    });
+    // A package whose document could not be opened again would be no copy of it.
+    if (reading > model::documentReadingBudget()) return false;
+    for (const auto& [key, item] : document.media) {
+        if (!hasBytes(item) || !isSafeMediaName(key)) continue;
+        zip.addBytes(std::string(mediaPrefix) + key, *item.bytes, 0);
+    }
+    return true;
+}
+
 // The stored type is quoted to the user as printable ASCII: a MIME type is nothing else, and a
 // control byte in it could steer the terminal the message is printed on.
 std::string quotableType(std::string_view type) {
@@ -114,17 +129,7 @@ void attachMedia(model::Document& document, const std::string& name, model::Medi
 core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& document) {
     try {
         ZipWriter zip;
-        zip.addText("mimetype", nativeMimeType, 0);
-        std::uint64_t reading = 0;
-        zip.addPieces("document.json", 6, [&document, &reading](const ZipWriter::PieceSink& sink) {
-            reading = model::writeDocumentJson(document, true, sink);
-        });
-        // A package whose document could not be opened again would be no copy of it.
-        if (reading > model::documentReadingBudget()) return core::fail(std::string(messages::kSavedDocumentTooLarge));
-        for (const auto& [key, item] : document.media) {
-            if (!hasBytes(item) || !isSafeMediaName(key)) continue;
-            zip.addBytes(std::string(mediaPrefix) + key, *item.bytes, 0);
-        }
+        if (!addPackageEntries(zip, document)) return core::fail(std::string(messages::kSavedDocumentTooLarge));
         auto archive = zip.finish();
         if (!archive) return core::fail(std::string(messages::kCannotCreatePackage));
         return std::move(*archive);
@@ -133,6 +138,13 @@ core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& docu
     } catch (const std::bad_alloc&) {
         return core::fail(std::string(messages::kOutOfMemoryOnSave));
     }
+}
+
+core::Result<std::string> writePackage(const model::Document& document, ByteOutput& out) {
+    ZipWriter zip(out);
+    if (!addPackageEntries(zip, document)) return core::fail(std::string(messages::kSavedDocumentTooLarge));
+    if (!zip.end()) return core::fail(std::string(messages::kCannotCreatePackage));
+    return std::string();
 }
 
 core::Result<LoadedDocument> openPackage(std::span<const std::uint8_t> bytes) {

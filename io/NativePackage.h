@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Result.h"
+#include "io/ByteOutput.h"
 #include "io/FileFormat.h"
 #include "model/Document.h"
 
@@ -24,6 +25,11 @@ bool isSafeMediaName(std::string_view name) noexcept;
 // The package bytes. Media items without bytes or with an unsafe key get no entry but stay
 // listed in "document.json".
 core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& document);
+// The same package written to `out` as it is made, each picture from the document's own bytes,
+// so that a save holds its pictures once. A failure leaves in `out` what was written so far,
+// for the caller to drop; the work budget's refusal and a failed allocation go on to the
+// caller as exceptions.
+core::Result<std::string> writePackage(const model::Document& document, ByteOutput& out);
 
 // Reads a package: checks "mimetype" when present, parses "document.json", attaches the listed
 // media and picks up unlisted images under "media/". A listed item without bytes gives one

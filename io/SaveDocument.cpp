@@ -21,11 +21,10 @@ namespace {
 core::Result<std::string> save(const model::Document& document, const std::filesystem::path& path,
                                FileFormat format) {
     switch (format) {
-    case FileFormat::Native: {
-        auto package = buildPackage(document);
-        if (!package.ok()) return core::fail(package.error());
-        return writeFileAtomically(path, std::span<const std::uint8_t>(package.value()));
-    }
+    // The archives go to the temporary file as they are made, their pictures from the
+    // document's own bytes: a save holds them once, never a whole archive beside them.
+    case FileFormat::Native:
+        return writeFileAtomically(path, OutputProducer([&document](ByteOutput& out) { return writePackage(document, out); }));
     case FileFormat::Json: {
         // The pictures go first and the document last, in one rename: when the media step
         // fails, or the command dies part-way, the old document stays whole, never a new
@@ -49,11 +48,8 @@ core::Result<std::string> save(const model::Document& document, const std::files
                 throw core::WorkBudgetExceeded();
         });
     }
-    case FileFormat::Docx: {
-        auto archive = exportDocx(document);
-        if (!archive.ok()) return core::fail(archive.error());
-        return writeFileAtomically(path, std::span<const std::uint8_t>(archive.value()));
-    }
+    case FileFormat::Docx:
+        return writeFileAtomically(path, OutputProducer([&document](ByteOutput& out) { return writeDocx(document, out); }));
     case FileFormat::Text:
         return writeFileAtomically(path, plainTextFileBytes(exportPlainText(document)));
     case FileFormat::Html: {

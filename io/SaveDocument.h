@@ -1,5 +1,6 @@
-// Saving a document in one of the document formats. The whole output is built in memory and
-// written with writeFileAtomically, so the target never holds a half-written file.
+// Saving a document in one of the document formats. The output is written with
+// writeFileAtomically, so the target never holds a half-written file: the archives, web
+// documents and pages as they are made, plain text built whole first.
 #pragma once
 
 #include "core/Result.h"

@@ -20,8 +20,8 @@ core::Result<LoadedDocument> importDocx(std::span<const std::uint8_t> bytes, std
     return core::fail(std::string(messages::kWordImportNotAvailable));
 }
 
-core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document) {
-    if (const WordCodec* codec = installedWordCodec()) return codec->exportDocx(document);
+core::Result<std::string> writeDocx(const model::Document& document, ByteOutput& out) {
+    if (const WordCodec* codec = installedWordCodec()) return codec->writeDocx(document, out);
     return core::fail(std::string(messages::kWordExportNotAvailable));
 }
 

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "core/Result.h"
+#include "io/ByteOutput.h"
 #include "io/FileFormat.h"
 #include "model/Document.h"
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,8 +27,9 @@ public:
     virtual core::Result<LoadedDocument> importDocx(std::span<const std::uint8_t> bytes,
                                                     std::string_view name) const = 0;
 
-    // The complete .docx archive of a document.
-    virtual core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document) const = 0;
+    // The .docx archive of a document, written to `out` as it is made. A failure is a sentence
+    // for the user, and what was written is left for the caller to drop.
+    virtual core::Result<std::string> writeDocx(const model::Document& document, ByteOutput& out) const = 0;
 };
 
 // The codec must outlive every later open and save (a static object of the installer).
@@ -36,6 +39,6 @@ const WordCodec* installedWordCodec();
 
 // What opening and saving call: the installed codec, or the "not available" failure.
 core::Result<LoadedDocument> importDocx(std::span<const std::uint8_t> bytes, std::string_view name);
-core::Result<std::vector<std::uint8_t>> exportDocx(const model::Document& document);
+core::Result<std::string> writeDocx(const model::Document& document, ByteOutput& out);
 
 } // namespace nolvar::io

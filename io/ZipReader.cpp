@@ -426,16 +426,24 @@ std::optional<std::vector<std::uint8_t>> ZipReader::readBytes(std::string_view n
 
 std::optional<std::vector<std::uint8_t>> ZipReader::takeBytes(std::string_view name,
                                                               std::uint64_t ceiling) const {
-    const Entry* entry = unreleased(impl_->find(name), impl_->data, impl_->givable.get());
-    auto bytes = readEntry<std::vector<std::uint8_t>>(impl_->data, entry, ceiling);
-    if (bytes && impl_->givable) {
-        const std::span<const std::uint8_t> stored = entryData(impl_->data, *entry);
-        if (!stored.empty()) {
-            const auto begin = static_cast<std::uint64_t>(stored.data() - impl_->data.data());
-            impl_->givable->giveBack(begin, begin + stored.size());
-        }
-    }
+    auto bytes = readBytes(name, ceiling);
+    if (bytes) giveBack(name);
     return bytes;
+}
+
+void ZipReader::giveBack(std::string_view name) const {
+    if (!impl_->givable) return;
+    const Entry* entry = unreleased(impl_->find(name), impl_->data, impl_->givable.get());
+    if (entry == nullptr) return;
+    const std::span<const std::uint8_t> stored = entryData(impl_->data, *entry);
+    if (stored.empty()) return;
+    const auto begin = static_cast<std::uint64_t>(stored.data() - impl_->data.data());
+    impl_->givable->giveBack(begin, begin + stored.size());
+}
+
+bool ZipReader::givenBack(std::string_view name) const {
+    const Entry* entry = impl_->find(name);
+    return entry != nullptr && unreleased(entry, impl_->data, impl_->givable.get()) == nullptr;
 }
 
 // Read as text directly: the parts of a document are its largest entries after the pictures,

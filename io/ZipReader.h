@@ -71,6 +71,16 @@ public:
     // the zeros the pages now hold.
     std::optional<std::vector<std::uint8_t>> takeBytes(std::string_view name, std::uint64_t ceiling) const;
 
+    // The second half of takeBytes, for a caller that decides only once it has read the bytes
+    // that it keeps them (a picture, once sniffed as one): over a GivableFile, gives back the
+    // pages wholly inside the entry's stored data. An entry already refused does nothing.
+    void giveBack(std::string_view name) const;
+
+    // Whether reads of the entry have none because its header or data reach into a stretch
+    // given back: it was taken, or it shares its data with an entry that was (two names over
+    // one stored stream, the shape of a ZIP bomb). False for a missing entry.
+    bool givenBack(std::string_view name) const;
+
     // The stored name a lookup of `name` finds (names that differ in case may find one entry);
     // none when the entry is missing.
     std::optional<std::string> storedName(std::string_view name) const;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -61,6 +62,22 @@ struct ZipEntry {
 // incompressible bytes come out a little larger than they went in.
 std::size_t roomFor(std::size_t bytes) { return bytes + bytes / 64 + (80 << 10); }
 
+// Deflated bytes go to a file at most this many at a time, from input cut to this size.
+constexpr std::size_t kSliceBytes = 1 << 20;
+
+// The archive in memory.
+class MemoryOutput final : public ByteOutput {
+public:
+    void write(std::string_view bytes) override {
+        room.ensure(text, bytes.size());
+        text.append(bytes);
+    }
+    void rewrite(std::uint64_t offset, std::string_view bytes) override { text.replace(offset, bytes.size(), bytes); }
+
+    std::string text;
+    core::ChargedRoom room;
+};
+
 } // namespace
 
 struct ZipWriter::HeldEntry::Data {
@@ -77,11 +94,22 @@ ZipWriter::HeldEntry::~HeldEntry() = default;
 struct ZipWriter::Impl {
     using Entry = ZipEntry;
 
-    std::string archive; // local headers and data, in the order added
-    core::ChargedRoom archiveRoom;
+    explicit Impl(std::unique_ptr<MemoryOutput> kept) : memory(std::move(kept)), out(*memory) {}
+    explicit Impl(ByteOutput& output) : out(output) {}
+
+    std::unique_ptr<MemoryOutput> memory; // when the archive is kept in memory
+    ByteOutput& out;
+    std::uint64_t written = 0; // the archive's size so far
     std::vector<Entry> entries;
     core::Deflater deflater{core::Deflater::Format::Raw};
+    std::string deflated; // on its way to `out`
+    core::ChargedRoom deflatedRoom;
     bool unrepresentable = false;
+
+    void put(std::string_view bytes) {
+        out.write(bytes);
+        written += bytes.size();
+    }
 
     // An entry's name, stamp and level; its compression begins.
     Entry start(std::string_view name, int level) {
@@ -95,56 +123,86 @@ struct ZipWriter::Impl {
         return entry;
     }
 
-    // Writes the entry's local header, its sizes and checksum to be set by close.
+    // Writes the entry's local header, as its fields stand, and its name.
+    void putHeader(Entry& entry) {
+        std::string header;
+        writeHeaderFields(header, entry, 0x04034b50, false);
+        header += entry.name;
+        entry.offset = written;
+        put(header);
+        entry.dataStart = written;
+    }
+
+    // Begins an entry written where it stands; its checksum and sizes are set by close.
     void open(std::string_view name, int level) {
         Entry entry = start(name, level);
-        archiveRoom.ensure(archive, 64 + entry.name.size());
-        entry.offset = archive.size();
-        writeHeaderFields(archive, entry, 0x04034b50, false);
-        archive += entry.name;
-        entry.dataStart = archive.size();
+        putHeader(entry);
         entries.push_back(std::move(entry));
     }
 
-    // Compresses (or stores) the entry's next bytes onto `out`.
-    void write(Entry& entry, std::string_view bytes, std::string& out, core::ChargedRoom& room) {
-        // Past 4 GiB the archive cannot be described; nothing more is compressed for it.
+    // Counts the entry's next bytes into its checksum and size; false once the archive cannot
+    // be described (past 4 GiB), after which nothing more is compressed for it.
+    bool count(Entry& entry, std::string_view bytes) {
         if (unrepresentable || bytes.size() > kMaxSize - entry.size) {
             unrepresentable = true;
-            return;
+            return false;
         }
         entry.crc = static_cast<std::uint32_t>(
             crc32_z(entry.crc, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
         entry.size += bytes.size();
-        room.ensure(out, roomFor(bytes.size()));
+        return true;
+    }
+
+    // Compresses (or stores) the entry's next bytes onto `into`.
+    void encode(const Entry& entry, std::string_view bytes, std::string& into, core::ChargedRoom& room) {
+        room.ensure(into, roomFor(bytes.size()));
         if (entry.level > 0)
-            deflater.feed(bytes, out);
+            deflater.feed(bytes, into);
         else
-            out.append(bytes);
-        room.settle(out);
+            into.append(bytes);
+        room.settle(into);
     }
 
-    // Ends the entry's compressed data on `out`.
-    void end(const Entry& entry, std::string& out, core::ChargedRoom& room) {
+    // Ends the entry's compressed data on `into`.
+    void end(const Entry& entry, std::string& into, core::ChargedRoom& room) {
         if (entry.level == 0) return;
-        room.ensure(out, roomFor(0));
-        deflater.finish(out);
-        room.settle(out);
+        room.ensure(into, roomFor(0));
+        deflater.finish(into);
+        room.settle(into);
     }
 
-    void write(std::string_view bytes) { write(entries.back(), bytes, archive, archiveRoom); }
+    void putDeflated() {
+        put(deflated);
+        deflated.clear();
+    }
+
+    // The next bytes of the entry being written: stored ones straight from the caller's,
+    // deflated ones a slice at a time.
+    void write(std::string_view bytes) {
+        Entry& entry = entries.back();
+        if (!count(entry, bytes)) return;
+        if (entry.level == 0) {
+            put(bytes);
+            return;
+        }
+        for (std::size_t at = 0; at < bytes.size(); at += kSliceBytes) {
+            encode(entry, bytes.substr(at, kSliceBytes), deflated, deflatedRoom);
+            putDeflated();
+        }
+    }
 
     void close() {
         Entry& entry = entries.back();
-        end(entry, archive, archiveRoom);
-        entry.compressedSize = archive.size() - entry.dataStart;
+        end(entry, deflated, deflatedRoom);
+        putDeflated();
+        entry.compressedSize = written - entry.dataStart;
         checkSizes(entry);
         // The checksum and sizes are known only now; they start 14 bytes into the local header.
         std::string fields;
         put32(fields, entry.crc);
         put32(fields, static_cast<std::uint32_t>(entry.compressedSize));
         put32(fields, static_cast<std::uint32_t>(entry.size));
-        archive.replace(entry.offset + 14, fields.size(), fields);
+        out.rewrite(entry.offset + 14, fields);
     }
 
     void checkSizes(const Entry& entry) {
@@ -168,7 +226,8 @@ struct ZipWriter::Impl {
     }
 };
 
-ZipWriter::ZipWriter() : impl_(std::make_unique<Impl>()) {}
+ZipWriter::ZipWriter() : impl_(std::make_unique<Impl>(std::make_unique<MemoryOutput>())) {}
+ZipWriter::ZipWriter(ByteOutput& out) : impl_(std::make_unique<Impl>(out)) {}
 ZipWriter::~ZipWriter() = default;
 
 void ZipWriter::addText(std::string_view name, std::string_view text, int level) {
@@ -188,10 +247,13 @@ void ZipWriter::addPieces(std::string_view name, int level, const Producer& prod
 }
 
 ZipWriter::HeldEntry ZipWriter::compressAhead(std::string_view name, int level, const Producer& produce) {
+    Impl& impl = *impl_;
     auto data = std::make_unique<HeldEntry::Data>();
-    data->entry = impl_->start(name, level);
-    produce([this, &data](std::string_view piece) { impl_->write(data->entry, piece, data->bytes, data->room); });
-    impl_->end(data->entry, data->bytes, data->room);
+    data->entry = impl.start(name, level);
+    produce([&impl, &data](std::string_view piece) {
+        if (impl.count(data->entry, piece)) impl.encode(data->entry, piece, data->bytes, data->room);
+    });
+    impl.end(data->entry, data->bytes, data->room);
     data->entry.compressedSize = data->bytes.size();
     return HeldEntry(std::move(data));
 }
@@ -200,43 +262,48 @@ void ZipWriter::place(HeldEntry held) {
     Impl& impl = *impl_;
     HeldEntry::Data& data = *held.data_;
     Impl::Entry& entry = data.entry;
-    impl.archiveRoom.ensure(impl.archive, 64 + entry.name.size() + data.bytes.size());
-    entry.offset = impl.archive.size();
-    Impl::writeHeaderFields(impl.archive, entry, 0x04034b50, false);
-    impl.archive += entry.name;
-    entry.dataStart = impl.archive.size();
-    impl.archive += data.bytes;
+    impl.putHeader(entry);
+    impl.put(data.bytes);
     impl.checkSizes(entry);
     impl.entries.push_back(std::move(entry));
 }
 
-std::optional<std::vector<std::uint8_t>> ZipWriter::finish() {
+bool ZipWriter::end() {
     Impl& impl = *impl_;
-    if (impl.unrepresentable || impl.entries.size() > kMaxEntries) return std::nullopt;
-    std::string& out = impl.archive;
+    if (impl.unrepresentable || impl.entries.size() > kMaxEntries) return false;
+    std::string directory;
     std::uint64_t directoryBytes = 22;
     for (const Impl::Entry& entry : impl.entries) directoryBytes += 46 + entry.name.size();
-    impl.archiveRoom.ensure(out, directoryBytes);
-    const std::uint64_t directoryStart = out.size();
+    core::ChargedRoom directoryRoom;
+    directoryRoom.ensure(directory, directoryBytes);
     for (const Impl::Entry& entry : impl.entries) {
-        Impl::writeHeaderFields(out, entry, 0x02014b50, true);
-        put16(out, 0); // comment length
-        put16(out, 0); // disk number
-        put16(out, 0); // internal attributes
-        put32(out, 0); // external attributes
-        put32(out, static_cast<std::uint32_t>(entry.offset));
-        out += entry.name;
+        Impl::writeHeaderFields(directory, entry, 0x02014b50, true);
+        put16(directory, 0); // comment length
+        put16(directory, 0); // disk number
+        put16(directory, 0); // internal attributes
+        put32(directory, 0); // external attributes
+        put32(directory, static_cast<std::uint32_t>(entry.offset));
+        directory += entry.name;
     }
-    const std::uint64_t directoryEnd = out.size();
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, static_cast<std::uint32_t>(impl.entries.size()));
-    put16(out, static_cast<std::uint32_t>(impl.entries.size()));
-    put32(out, static_cast<std::uint32_t>(directoryEnd - directoryStart));
-    put32(out, static_cast<std::uint32_t>(directoryStart));
-    put16(out, 0); // comment length
-    if (out.size() > kMaxSize) return std::nullopt;
+    const std::uint64_t directoryStart = impl.written;
+    const std::uint64_t directorySize = directory.size();
+    put32(directory, 0x06054b50);
+    put16(directory, 0);
+    put16(directory, 0);
+    put16(directory, static_cast<std::uint32_t>(impl.entries.size()));
+    put16(directory, static_cast<std::uint32_t>(impl.entries.size()));
+    put32(directory, static_cast<std::uint32_t>(directorySize));
+    put32(directory, static_cast<std::uint32_t>(directoryStart));
+    put16(directory, 0); // comment length
+    impl.put(directory);
+    return impl.written <= kMaxSize;
+}
+
+std::optional<std::vector<std::uint8_t>> ZipWriter::finish() {
+    Impl& impl = *impl_;
+    if (!impl.memory) throw std::logic_error("ZipWriter::finish on an archive written to an output");
+    if (!end()) return std::nullopt;
+    std::string& out = impl.memory->text;
     // The copy handed over is held until the archive is written.
     core::chargeWork(out.size());
     std::vector<std::uint8_t> bytes(out.begin(), out.end());

@@ -1,9 +1,15 @@
 // ZipWriter: the one way the program writes ZIP archives. Each entry is compressed as it is
-// added (one deflate stream serves them all) and kept in memory in the order added; finish()
-// adds the central directory and hands over the archive. What the archive holds is charged
-// against the command's work budget before it grows (core/WorkBudget.h), the copy finish()
-// hands over too.
+// added (one deflate stream serves them all) and goes to the archive's output in the order
+// added: a file being written (a saved document's temporary file), where a stored entry's bytes
+// are written from the caller's own and deflated bytes as they come, so that the archive never
+// exists whole in memory; or memory, where finish() hands the archive over. Each local header
+// is written ahead of its data and written again once its checksum and sizes are known. What
+// the writer holds is charged against the command's work budget before it grows
+// (core/WorkBudget.h): the archive in memory and the copy finish() hands over, or, written to a
+// file, the deflated bytes on their way there.
 #pragma once
+
+#include "io/ByteOutput.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,7 +23,10 @@ namespace nolvar::io {
 
 class ZipWriter {
 public:
+    // An archive kept in memory, handed over by finish().
     ZipWriter();
+    // An archive written to `out` as it is made, ended by end(); `out` outlives the writer.
+    explicit ZipWriter(ByteOutput& out);
     ~ZipWriter();
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -51,9 +60,12 @@ public:
     // Adds the entry here and frees its held bytes; an entry is placed once.
     void place(HeldEntry entry);
 
-    // The whole archive, or none when it cannot be written (including an archive that the
-    // 32-bit ZIP format cannot describe: more than 65,535 entries, a name longer than 65,535
-    // bytes, or more than 4 GiB of data).
+    // Adds the central directory. False when the archive cannot be described by the 32-bit ZIP
+    // format (more than 65,535 entries, a name longer than 65,535 bytes, or more than 4 GiB of
+    // data): what was written is then no archive, and the caller drops it.
+    bool end();
+    // For an archive kept in memory: end(), then the whole archive, or none when it cannot be
+    // described.
     std::optional<std::vector<std::uint8_t>> finish();
 
 private:

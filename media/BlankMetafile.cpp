@@ -23,12 +23,12 @@ bool anyPixelShows(const juce::Image& image)
 
 } // namespace
 
-bool metafileDrawsNothing(const std::vector<std::uint8_t>& bytes)
+bool metafileDrawsNothing(const std::vector<std::uint8_t>& bytes, const std::optional<BoxPixels>& box)
 {
     if (isEmf(bytes.data(), bytes.size()))
-        return !anyPixelShows(emfToImage(bytes));
+        return !anyPixelShows(emfToImage(bytes, box));
     if (isWmf(bytes.data(), bytes.size()))
-        return !anyPixelShows(wmfToImage(bytes));
+        return !anyPixelShows(wmfToImage(bytes, box));
     return false;
 }
 

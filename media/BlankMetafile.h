@@ -5,12 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "media/MetafileSize.h"
 
 namespace nolvar::media {
 
-// True when `bytes` are an EMF or WMF whose playback leaves every pixel of its box transparent
-// (or paints nothing at all); false for any other picture.
-bool metafileDrawsNothing(const std::vector<std::uint8_t>& bytes);
+// True when `bytes` are an EMF or WMF whose playback, at the pixels `box` needs, leaves every
+// pixel of its box transparent (or paints nothing at all); false for any other picture.
+bool metafileDrawsNothing(const std::vector<std::uint8_t>& bytes, const std::optional<BoxPixels>& box = std::nullopt);
 
 } // namespace nolvar::media

@@ -126,27 +126,8 @@ bool hasEmfHeader(const std::uint8_t* data, std::size_t size)
 
 bool isEmf(const std::uint8_t* data, std::size_t size) { return data != nullptr && hasEmfHeader(data, size); }
 
-std::optional<std::pair<int, int>> chooseImageSize(double w, double h)
-{
-    if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0)
-        return std::nullopt;
-    const double longSide = std::max(w, h);
-    const double target = std::clamp(std::round(2 * longSide), 1024.0, 2048.0);
-    const double f = target / longSide;
-    double iw = w * f;
-    double ih = h * f;
-    const double product = iw * ih;
-    if (product > 4000000) {
-        const double k = std::sqrt(4000000 / product);
-        iw *= k;
-        ih *= k;
-    }
-    const int outW = std::max(1, static_cast<int>(std::round(iw)));
-    const int outH = std::max(1, static_cast<int>(std::round(ih)));
-    return std::make_pair(outW, outH);
-}
-
-juce::Image renderEmf(const std::uint8_t* data, std::size_t size, MetafileStats& stats)
+juce::Image renderEmf(const std::uint8_t* data, std::size_t size, MetafileStats& stats,
+                      const std::optional<BoxPixels>& box)
 {
     if (!isEmf(data, size))
         return {};
@@ -184,7 +165,7 @@ juce::Image renderEmf(const std::uint8_t* data, std::size_t size, MetafileStats&
     }
     const double width96 = widthMm * kPxPerMm96;
     const double height96 = heightMm * kPxPerMm96;
-    const auto imageSize = chooseImageSize(width96, height96);
+    const auto imageSize = metafileImageSize(width96, height96, box);
     if (!imageSize)
         return {};
     const auto [iw, ih] = *imageSize;
@@ -223,10 +204,10 @@ juce::Image renderEmf(const std::uint8_t* data, std::size_t size, MetafileStats&
     return image;
 }
 
-juce::Image emfToImage(const std::vector<std::uint8_t>& bytes)
+juce::Image emfToImage(const std::vector<std::uint8_t>& bytes, const std::optional<BoxPixels>& box)
 {
     MetafileStats stats;
-    return renderEmf(bytes.data(), bytes.size(), stats);
+    return renderEmf(bytes.data(), bytes.size(), stats, box);
 }
 
 void EmfPlayer::playEmfRecord(const RecordBytes& r, std::uint32_t type)

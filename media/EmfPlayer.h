@@ -12,20 +12,18 @@
 
 #include "media/MetafileCanvas.h"
 #include "media/MetafileRecord.h"
+#include "media/MetafileSize.h"
 
 namespace nolvar::media {
 
 bool hasEmfHeader(const std::uint8_t* data, std::size_t size);
 bool isEmf(const std::uint8_t* data, std::size_t size);
 
-// The image size for a picture whose natural size is w x h 96-dpi pixels: the long side at
-// twice the natural size within 1024..2048, at most about 4000000 pixels. None unless both are
-// finite and positive. Shared by both players.
-std::optional<std::pair<int, int>> chooseImageSize(double width96, double height96);
-
-// Null on any failure or when the metafile painted nothing.
-juce::Image renderEmf(const std::uint8_t* data, std::size_t size, MetafileStats& stats);
-juce::Image emfToImage(const std::vector<std::uint8_t>& bytes);
+// Null on any failure or when the metafile painted nothing. The image is no larger than `box`
+// needs (metafileImageSize).
+juce::Image renderEmf(const std::uint8_t* data, std::size_t size, MetafileStats& stats,
+                      const std::optional<BoxPixels>& box = std::nullopt);
+juce::Image emfToImage(const std::vector<std::uint8_t>& bytes, const std::optional<BoxPixels>& box = std::nullopt);
 
 class EmfPlayer {
 public:

@@ -13,7 +13,7 @@
 
 namespace nolvar::media {
 
-juce::Image decodeImageBytes(const std::uint8_t* data, std::size_t size)
+juce::Image decodeImageBytes(const std::uint8_t* data, std::size_t size, const std::optional<BoxPixels>& box)
 {
     if (data == nullptr || size <= 3)
         return {};
@@ -26,14 +26,15 @@ juce::Image decodeImageBytes(const std::uint8_t* data, std::size_t size)
     if (data[0] == 'B' && data[1] == 'M')
         return decodeBmp(data, size);
     // Metafiles come last: their headers are weaker signatures than the raster formats' own.
+    MetafileStats stats;
     if (isEmf(data, size))
-        return emfToImage(std::vector<std::uint8_t>(data, data + size));
+        return renderEmf(data, size, stats, box);
     if (isWmf(data, size))
-        return wmfToImage(std::vector<std::uint8_t>(data, data + size));
+        return renderWmf(data, size, stats, box);
     return {};
 }
 
-juce::Image decodeMediaImage(const std::vector<std::uint8_t>& bytes)
+juce::Image decodeMediaImage(const std::vector<std::uint8_t>& bytes, const std::optional<BoxPixels>& box)
 {
     juce::WebPImageFormat webp;
     juce::MemoryInputStream in(bytes.data(), bytes.size(), false);
@@ -41,7 +42,13 @@ juce::Image decodeMediaImage(const std::vector<std::uint8_t>& bytes)
         in.setPosition(0);
         return webp.decodeImage(in);
     }
-    return decodeImageBytes(bytes.data(), bytes.size());
+    return decodeImageBytes(bytes.data(), bytes.size(), box);
+}
+
+bool isMetafile(const std::vector<std::uint8_t>& bytes)
+{
+    // No signature tested before the metafiles' can begin one: they begin 01 00, 02 00 or D7 CD.
+    return isEmf(bytes.data(), bytes.size()) || isWmf(bytes.data(), bytes.size());
 }
 
 } // namespace nolvar::media

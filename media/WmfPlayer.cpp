@@ -200,7 +200,8 @@ bool hasWmfHeader(const std::uint8_t* data, std::size_t size)
 
 bool isWmf(const std::uint8_t* data, std::size_t size) { return data != nullptr && hasWmfHeader(data, size); }
 
-juce::Image renderWmf(const std::uint8_t* data, std::size_t size, MetafileStats& stats)
+juce::Image renderWmf(const std::uint8_t* data, std::size_t size, MetafileStats& stats,
+                      const std::optional<BoxPixels>& box)
 {
     if (!isWmf(data, size))
         return {};
@@ -227,7 +228,7 @@ juce::Image renderWmf(const std::uint8_t* data, std::size_t size, MetafileStats&
         return {};
     const double width96 = width / bounds.unitsPerInch * 96;
     const double height96 = height / bounds.unitsPerInch * 96;
-    const auto imageSize = chooseImageSize(width96, height96);
+    const auto imageSize = metafileImageSize(width96, height96, box);
     if (!imageSize)
         return {};
     const auto [iw, ih] = *imageSize;
@@ -268,10 +269,10 @@ juce::Image renderWmf(const std::uint8_t* data, std::size_t size, MetafileStats&
     return image;
 }
 
-juce::Image wmfToImage(const std::vector<std::uint8_t>& bytes)
+juce::Image wmfToImage(const std::vector<std::uint8_t>& bytes, const std::optional<BoxPixels>& box)
 {
     MetafileStats stats;
-    return renderWmf(bytes.data(), bytes.size(), stats);
+    return renderWmf(bytes.data(), bytes.size(), stats, box);
 }
 
 void WmfPlayer::playWmfRecord(const RecordBytes& r, std::uint16_t function, std::uint32_t sizeWords)

@@ -6,19 +6,23 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "media/MetafileCanvas.h"
 #include "media/MetafileRecord.h"
+#include "media/MetafileSize.h"
 
 namespace nolvar::media {
 
 bool hasWmfHeader(const std::uint8_t* data, std::size_t size);
 bool isWmf(const std::uint8_t* data, std::size_t size);
 
-// Null on any failure or when the metafile painted nothing.
-juce::Image renderWmf(const std::uint8_t* data, std::size_t size, MetafileStats& stats);
-juce::Image wmfToImage(const std::vector<std::uint8_t>& bytes);
+// Null on any failure or when the metafile painted nothing. The image is no larger than `box`
+// needs (metafileImageSize).
+juce::Image renderWmf(const std::uint8_t* data, std::size_t size, MetafileStats& stats,
+                      const std::optional<BoxPixels>& box = std::nullopt);
+juce::Image wmfToImage(const std::vector<std::uint8_t>& bytes, const std::optional<BoxPixels>& box = std::nullopt);
 
 class WmfPlayer {
 public:

@@ -26,4 +26,8 @@ std::optional<PageImageSize> pageImageSizeAt(const layout::LayoutEngine& engine,
 
 enum class PageFormat { Pdf, Png };
 
+// The device pixels a CSS pixel that pages written in `format` play metafile pictures at: the
+// PDF's print resolution, or the page image's `scale` (at least 1, as its canvas counts).
+double picturePixelScale(PageFormat format, double scale);
+
 } // namespace nolvar::render

@@ -7,6 +7,7 @@
 #include "media/ImageDecode.h"
 #include "render/GraphicsCanvas.h"
 #include "render/PageRenderer.h"
+#include "render/PictureBoxes.h"
 #include "render/Palette.h"
 
 namespace nolvar::render {
@@ -47,7 +48,8 @@ void trim(ImageCache& cache, const std::string& keep)
 // Decodes `bytes`, making room in the cache while the budget refuses the picture's pixels;
 // throws core::WorkBudgetExceeded when the picture does not fit even alone. The decoders
 // charge the pixels they take; that charge is handed back here, for the entry to hold its own.
-juce::Image decodeWithinBudget(ImageCache& cache, const std::string& keep, const std::vector<std::uint8_t>& bytes)
+juce::Image decodeWithinBudget(ImageCache& cache, const std::string& keep, const std::vector<std::uint8_t>& bytes,
+                               const std::optional<media::BoxPixels>& box)
 {
     for (;;) {
         const std::uint64_t before = core::workCharged();
@@ -56,7 +58,7 @@ juce::Image decodeWithinBudget(ImageCache& cache, const std::string& keep, const
             if (now > before) core::releaseWork(now - before);
         };
         try {
-            juce::Image image = media::decodeMediaImage(bytes);
+            juce::Image image = media::decodeMediaImage(bytes, box);
             giveBack();
             return image;
         } catch (const core::WorkBudgetExceeded&) {
@@ -81,6 +83,13 @@ void chargeEntry(ImageCache& cache, const std::string& keep, ImageCacheEntry& en
     }
 }
 
+// Whether a picture played for `have` serves a box of `want` (none: no bound).
+bool covers(const std::optional<media::BoxPixels>& have, const std::optional<media::BoxPixels>& want)
+{
+    if (!have) return true;
+    return want && have->width >= want->width && have->height >= want->height;
+}
+
 } // namespace
 
 ImageCache::~ImageCache()
@@ -95,17 +104,20 @@ void dropImage(ImageCache& cache, std::map<std::string, ImageCacheEntry>::iterat
     cache.entries.erase(entry);
 }
 
-const juce::Image* resolveImage(ImageCache& cache, const model::Document& document, const std::string& mediaId)
+const juce::Image* resolveImage(ImageCache& cache, const model::Document& document, const std::string& mediaId,
+                                const std::optional<media::BoxPixels>& box)
 {
     const auto item = document.media.find(mediaId);
     if (item == document.media.end() || !item->second.bytes) return nullptr;
     const std::vector<std::uint8_t>* source = item->second.bytes.get();
+    // Only a metafile's pixels follow its box; any other picture is decoded once at its size.
+    const std::optional<media::BoxPixels> fit = box && media::isMetafile(*source) ? box : std::nullopt;
     auto found = cache.entries.find(mediaId);
-    if (found == cache.entries.end() || found->second.source != source) {
+    if (found == cache.entries.end() || found->second.source != source || !covers(found->second.box, fit)) {
         if (found != cache.entries.end()) dropImage(cache, found);
-        juce::Image image = decodeWithinBudget(cache, mediaId, *source);
+        juce::Image image = decodeWithinBudget(cache, mediaId, *source, fit);
         ++cache.decodes;
-        ImageCacheEntry entry{source, std::move(image), ++cache.clock, 0};
+        ImageCacheEntry entry{source, std::move(image), ++cache.clock, 0, fit};
         chargeEntry(cache, mediaId, entry);
         cache.pixels += pixelsOf(entry.image);
         found = cache.entries.emplace(mediaId, std::move(entry)).first;
@@ -141,10 +153,16 @@ ImageCache& PagePainter::images() { return state_->images; }
 void PagePainter::paintPage(juce::Graphics& g, const model::Document& document, const layout::Page& page,
                             const PaintOptions& options)
 {
-    ImageResolver lookup = options.imageResolver;
-    if (!lookup) lookup = [this, &document](const std::string& name) { return resolveImage(state_->images, document, name); };
     const double scale = std::isnan(options.scale) ? 1.0 : std::max(options.scale, 1.0);
     detail::GraphicsCanvas canvas(g, static_cast<float>(scale));
+    ImageResolver lookup = options.imageResolver;
+    if (!lookup) {
+        PictureBoxes boxes;
+        addPictureBoxes(boxes, document, page);
+        lookup = [this, &document, boxes = std::move(boxes), pixelScale = canvas.pixelScale()](const std::string& name) {
+            return resolveImage(state_->images, document, name, pictureBoxPixels(boxes, document, name, pixelScale));
+        };
+    }
     g.saveState();
     detail::renderPage(canvas, document, page, options, *state_->measurer, lookup);
     g.restoreState();

@@ -1,6 +1,7 @@
 // PagePainter paints a laid-out page of a document on any juce::Graphics, with a measurer it
 // is given and an image cache of its own; ImageCache/resolveImage decode each media file once
-// per cache (the PDF export keeps its own cache and calls the same resolveImage).
+// per cache (the PDF export keeps its own cache and calls the same resolveImage). A metafile is
+// played at the pixels of the largest box the page draws it in (render/PictureBoxes.h).
 //
 // Decoded pictures are charged against the command's work budget (core/WorkBudget.h) before
 // their pixels are taken, and given back when they leave the cache. Inside a command the
@@ -22,6 +23,7 @@
 
 #include "fonts/JuceMeasurer.h"
 #include "layout/Page.h"
+#include "media/MetafileSize.h"
 #include "model/Document.h"
 #include "render/PaintOptions.h"
 
@@ -34,6 +36,7 @@ struct ImageCacheEntry {
     juce::Image image;                                 // null when the bytes do not decode
     std::uint64_t age = 0;                             // insertion order
     std::uint64_t charged = 0;                         // the work charged for its pixels
+    std::optional<media::BoxPixels> box;               // a metafile's: what it was played for
 };
 
 struct ImageCache {
@@ -50,8 +53,10 @@ struct ImageCache {
 };
 
 // The decoded image of the document's media item `mediaId`, or null (no such item, no bytes,
-// bytes that do not decode; a failed decode is remembered too).
-const juce::Image* resolveImage(ImageCache& cache, const model::Document& document, const std::string& mediaId);
+// bytes that do not decode; a failed decode is remembered too). A metafile is played for `box`
+// (none: at its full size), and again when a later lookup needs a larger one.
+const juce::Image* resolveImage(ImageCache& cache, const model::Document& document, const std::string& mediaId,
+                                const std::optional<media::BoxPixels>& box = std::nullopt);
 // Takes the entry out of the cache, with its pixels and their charge.
 void dropImage(ImageCache& cache, std::map<std::string, ImageCacheEntry>::iterator entry);
 

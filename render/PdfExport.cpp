@@ -20,6 +20,7 @@
 #include "render/PdfOperands.h"
 #include "render/PdfResources.h"
 #include "render/PdfWriter.h"
+#include "render/PictureBoxes.h"
 
 namespace nolvar::render {
 
@@ -42,6 +43,8 @@ constexpr std::size_t kShapeHeavyContentBytes = std::size_t{256} << 10;
 int contentLevel(std::size_t bytes) { return bytes > kShapeHeavyContentBytes ? kShapeHeavyContentLevel : kContentLevel; }
 // A page's object, its entry in the page tree and the cross-reference table, with their slack.
 constexpr std::uint64_t kPageObjectBytes = 256;
+// The device pixels a CSS pixel that metafile pictures are played at.
+constexpr double kMetafilePixelScale = kPdfMetafilePixelsPerInch / 96;
 
 class PhaseClock {
 public:
@@ -143,6 +146,10 @@ core::Result<int> buildPdf(const model::Document& document, const layout::Layout
     // later lookup gets an image of its size without pixels.
     // Pictures come and go one after another, so each takes the pixel memory of the one before.
     const media::PixelReuse reusePixels;
+    // A picture's image object serves every page it stands on: a metafile is played for the
+    // largest box it is drawn in anywhere in the file.
+    PictureBoxes boxes;
+    for (const std::size_t index : selection) addPictureBoxes(boxes, document, pages[index]);
     ImageCache cache;
     std::map<const std::vector<std::uint8_t>*, juce::Image> written;
     std::string previous;
@@ -167,7 +174,7 @@ core::Result<int> buildPdf(const model::Document& document, const layout::Layout
                     return &written.emplace(bytes, sizeOnlyImage(frame->width, frame->height)).first->second;
         }
         previous = name;
-        return resolveImage(cache, document, name);
+        return resolveImage(cache, document, name, pictureBoxPixels(boxes, document, name, kMetafilePixelScale));
     };
     PaintOptions paint;
     paint.printing = true;

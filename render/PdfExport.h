@@ -1,6 +1,7 @@
 // The PDF export: a laid-out document painted page by page by the page renderer onto PDF
 // canvases and assembled in memory into a PDF 1.7 file (Type3 fonts with ToUnicode, images with
-// JPEGs passed through, shadings, one resource dictionary shared by all pages), then written.
+// JPEGs passed through and metafiles played for the boxes they are shown in, shadings, one
+// resource dictionary shared by all pages), then written.
 //
 // Objects: 1 catalog, 2 page tree, 3 the shared resources; then per page the objects its painting
 // registered, its content stream and its page object; then the fonts; last the information
@@ -18,6 +19,11 @@
 #include "model/Document.h"
 
 namespace nolvar::render {
+
+// The resolution pictures played from metafiles are embedded at, per inch of the largest box
+// they are drawn in: print quality. Paper shows nothing finer at reading distance, while the
+// pixels to play, convert and compress grow with its square.
+inline constexpr double kPdfMetafilePixelsPerInch = 300;
 
 // Seconds spent in the export's phases, for the benchmark.
 struct PdfTimings {

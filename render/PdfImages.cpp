@@ -1,11 +1,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "media/ImageDecode.h"
 #include "render/PdfResources.h"
 
 namespace nolvar::render {
 
 namespace {
+
+// A picture played from a metafile is a drawing: flat areas between sharp edges, which level 6
+// packs within a fifth of level 9's bytes in under half its time (at 9, compressing was four
+// fifths of the export of a document of many metafiles).
+constexpr int kDrawingLevel = 6;
 
 std::string imageEntries(int width, int height, const char* colourSpace)
 {
@@ -84,7 +90,7 @@ std::string PdfResources::addImage(const juce::Image& image, const model::MediaI
                              imageEntries(frame->width, frame->height, frame->components == 1 ? "/DeviceGray" : "/DeviceRGB"),
                              data, "/DCTDecode");
     } else {
-        number = addRasterImage(image);
+        number = addRasterImage(image, bytes && media::isMetafile(*bytes) ? kDrawingLevel : PdfWriter::kDefaultLevel);
     }
 
     imageKeys_.emplace(key.empty() ? name : key, images_.size());
@@ -183,7 +189,7 @@ std::string PdfResources::madeImage(const std::string& key, const std::function<
     return name;
 }
 
-int PdfResources::addRasterImage(const juce::Image& image)
+int PdfResources::addRasterImage(const juce::Image& image, int level)
 {
     const int w = image.getWidth();
     const int h = image.getHeight();
@@ -195,7 +201,7 @@ int PdfResources::addRasterImage(const juce::Image& image)
     std::string entries = imageEntries(w, h, "/DeviceRGB");
     if (rows.anyTransparent()) {
         row.resize(static_cast<std::size_t>(w));
-        writer_->beginStream();
+        writer_->beginStream(level);
         for (int y = 0; y < h; ++y) {
             rows.alphaRow(y, row.data());
             writer_->appendStream(row);
@@ -204,7 +210,7 @@ int PdfResources::addRasterImage(const juce::Image& image)
         entries += " /SMask " + std::to_string(maskNumber) + " 0 R";
     }
     row.resize(static_cast<std::size_t>(w) * 3);
-    writer_->beginStream();
+    writer_->beginStream(level);
     for (int y = 0; y < h; ++y) {
         rows.colourRow(y, row.data());
         writer_->appendStream(row);

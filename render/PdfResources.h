@@ -160,8 +160,8 @@ public:
     // Empty when the picture made is not valid.
     std::string madeImage(const std::string& key, const std::function<juce::Image()>& make);
     // An 8-bit RGB image XObject of the pixels, with a greyscale soft mask (written first) when
-    // any pixel is not opaque. Returns the image's object number.
-    int addRasterImage(const juce::Image& image);
+    // any pixel is not opaque, both compressed at `level`. Returns the image's object number.
+    int addRasterImage(const juce::Image& image, int level = PdfWriter::kDefaultLevel);
 
     // The entry of a filled shape: registered by its first fill, which the caller writes inline
     // (a path filled once costs no object), and named by the second. Its form, written by

@@ -8,15 +8,17 @@
 
 namespace nolvar::render {
 
-std::vector<std::string> pictureWarnings(const model::Document& document)
+std::vector<std::string> pictureWarnings(const model::Document& document, const PictureBoxes& shown,
+                                         double pixelScale)
 {
     std::size_t blank = 0;
     for (const auto& [name, item] : document.media) {
         if (!item.bytes || (item.mime != "image/x-wmf" && item.mime != "image/x-emf")) continue;
+        if (!shown.contains(item.bytes.get())) continue;
         const std::vector<std::uint8_t>& bytes = *item.bytes;
         if (const auto scan = io::scanMetafile(std::span<const std::uint8_t>(bytes.data(), bytes.size())))
             if (scan->hasEmfPlus && scan->drawingRecords == 0) continue;
-        if (media::metafileDrawsNothing(bytes)) ++blank;
+        if (media::metafileDrawsNothing(bytes, pictureBoxPixels(shown, document, name, pixelScale))) ++blank;
     }
     if (blank == 0) return {};
     return {messages::blankMetafiles(blank)};

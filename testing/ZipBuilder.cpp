@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 namespace nolvar::test {
 
 ZipBuilder& ZipBuilder::text(std::string_view name, std::string_view text, int level)
@@ -24,6 +27,34 @@ Bytes ZipBuilder::finish()
 }
 
 std::string ZipBuilder::finishText() { return toText(finish()); }
+
+namespace {
+
+// The offset of the central record that names `name`, or none.
+std::optional<std::size_t> centralRecord(const Bytes& archive, std::string_view name)
+{
+    const auto le16 = [&](std::size_t at) { return static_cast<std::size_t>(archive[at] | (archive[at + 1] << 8)); };
+    for (std::size_t at = 0; at + 46 <= archive.size(); ++at) {
+        if (archive[at] != 'P' || archive[at + 1] != 'K' || archive[at + 2] != 1 || archive[at + 3] != 2) continue;
+        const std::size_t length = le16(at + 28);
+        if (length == name.size() && at + 46 + length <= archive.size() &&
+            std::equal(name.begin(), name.end(), archive.begin() + static_cast<std::ptrdiff_t>(at + 46)))
+            return at;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Bytes sharingData(Bytes archive, std::string_view name, std::string_view sharedWith)
+{
+    const std::optional<std::size_t> record = centralRecord(archive, name);
+    const std::optional<std::size_t> shared = centralRecord(archive, sharedWith);
+    EXPECT_TRUE(record && shared) << "no central record of " << name << " or " << sharedWith;
+    if (record && shared) std::copy_n(archive.begin() + static_cast<std::ptrdiff_t>(*shared + 42), 4,
+                                      archive.begin() + static_cast<std::ptrdiff_t>(*record + 42));
+    return archive;
+}
 
 std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries)
 {

@@ -29,6 +29,11 @@ private:
 // as tightly as zlib allows: for inputs whose size on disk must stay small.
 std::string wordDocument(const std::string& body);
 
+// `archive` with the central record of `name` pointed at the local header of `sharedWith`: two
+// names over one stored stream, the shape of a ZIP bomb. The two entries should be stored with
+// the same sizes. Fails the current test when either record is missing.
+Bytes sharingData(Bytes archive, std::string_view name, std::string_view sharedWith);
+
 // An archive of text entries, in the order given, deflated.
 std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries);
 

@@ -283,6 +283,57 @@ TEST(WorkChargeRun, AnAlbumNearTheFileCeilingHoldsItsPicturesOnce) {
     EXPECT_GT(std::filesystem::file_size(folder / "album.pdf"), 500000000u);
 }
 
+// What python reads in an album saved as an archive, beside the package it came from: the
+// first entry whose checksum is wrong ("None" when all are right), whether its stored pictures
+// are the package's byte for byte, its first two entries, and the pictures python-docx finds
+// in a .docx.
+std::string savedAlbum(const std::filesystem::path& saved, const std::filesystem::path& package) {
+    const std::string script =
+        "import sys, zipfile, hashlib\n"
+        "saved, package = sys.argv[1], sys.argv[2]\n"
+        "digest = lambda b: hashlib.sha256(b).hexdigest()\n"
+        "source = zipfile.ZipFile(package)\n"
+        "pictures = sorted(digest(source.read(n)) for n in source.namelist() if n.startswith('media/'))\n"
+        "z = zipfile.ZipFile(saved)\n"
+        "bad = z.testzip()\n"
+        "stored = sorted(digest(z.read(i)) for i in z.infolist()\n"
+        "                if i.filename.startswith(('media/', 'word/media/')) and i.compress_type == zipfile.ZIP_STORED)\n"
+        "shown = len(__import__('docx').Document(saved).inline_shapes) if saved.endswith('.docx') else '-'\n"
+        "print(bad, stored == pictures, [i.filename for i in z.infolist()][:2], shown)\n";
+    return commandOutput("/usr/bin/python3 -c " + shellQuote(script) + " " + shellQuote(saved) + " " + shellQuote(package));
+}
+
+// A save writes its archive to the file as it is made, each picture from the document's own
+// bytes: an album is saved within what its open charged and half its pictures more, where an
+// archive built whole in memory held the pictures twice over. The files hold the pictures
+// byte for byte, each archive sound and in its entries' order.
+TEST(WorkChargeRun, AnAlbumIsSavedHoldingItsPicturesOnce) {
+    constexpr int kPictures = 10;
+    constexpr std::size_t kPictureBytes = 1200000;
+    ScratchFolder folder;
+    writeFile(folder / "album.nolvar", albumPackage(paddedJpegs(kPictures, kPictureBytes), 1, 2880, 0));
+    const Measured opened = runReporting(folder.path(), {"find", "album.nolvar", "zzzz"});
+    ASSERT_EQ(opened.code, 0) << opened.err;
+    const std::uint64_t budget = chargedAtMost(opened) + kPictures * kPictureBytes / 2;
+    const ScopedEnvironment limited("NOLVAR_CLI_WORK_BUDGET", std::to_string(budget));
+    const struct {
+        const char* output;
+        const char* read; // what savedAlbum reads
+    } cases[] = {
+        {"out.nolvar", "None True ['mimetype', 'document.json'] -\n"},
+        {"out.docx", "None True ['[Content_Types].xml', '_rels/.rels'] 10\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const Measured run = runMeasured(folder.path(), {"convert", "album.nolvar", c.output});
+        expectWithinBounds(run);
+        EXPECT_EQ(run.code, 0) << run.err;
+        if (run.code == 0) {
+            EXPECT_EQ(savedAlbum(folder / c.output, folder / "album.nolvar"), c.read);
+        }
+    }
+}
+
 // Documents that fit in the budget are written: the refusals came from charges several times
 // what the work holds.
 TEST(WorkChargeRun, LongDocumentsThatFitAreWritten) {
@@ -444,6 +495,8 @@ TEST(WorkChargeRun, EachRefusalNamesWhatWouldBeTooLarge) {
         {wholePng - 1, {"convert", "text.txt", "out.png"},
          "La imagen de la página sería demasiado grande para crearla", "out.png"},
         {open + 1, {"convert", "text.txt", "out.docx"}, "El .docx sería demasiado grande para crearlo", "out.docx"},
+        {open + 1, {"convert", "text.txt", "out.nolvar"}, "El documento sería demasiado grande para guardarlo",
+         "out.nolvar"},
         {open + 1, {"convert", "text.txt", "out.html"}, "La página web sería demasiado grande para crearla", "out.html"},
     };
     for (const auto& c : cases) {
@@ -453,8 +506,9 @@ TEST(WorkChargeRun, EachRefusalNamesWhatWouldBeTooLarge) {
         EXPECT_EQ(run.code, 1);
         EXPECT_NE(run.err.find(c.sentence), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("No hay memoria suficiente"), std::string::npos) << run.err;
+        // Neither the output nor the temporary file it was being written to.
         if (c.output) {
-            EXPECT_FALSE(std::filesystem::exists(folder / c.output));
+            for (const std::string& name : folder.entries()) EXPECT_FALSE(name.starts_with(c.output)) << name;
         }
     }
 }

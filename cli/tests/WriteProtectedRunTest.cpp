@@ -3,6 +3,9 @@
 // beside it, though the rename that replaces a file needs only the folder's permission. Root may
 // replace it, as it may with cp. Tests run as root in CI: the refused runs then run as the
 // ordinary user nobody, in a folder of nobody's.
+// An output in an append-only folder (chattr +a), where a file may be made but neither renamed nor
+// removed, is refused before its temporary file is made, since that would stay for good.
+#include "testing/AppendOnly.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
@@ -161,6 +164,36 @@ TEST(WriteProtectedRun, RootReplacesAReadOnlyOutput)
     // The replacement keeps the mode of the file it replaced.
     EXPECT_EQ(fs::status(folder / "prot.txt").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+TEST(WriteProtectedRun, OutputInAnAppendOnlyFolderIsRefusedAndLeavesNothing)
+{
+    ScratchFolder folder;
+    ScratchFolder cache; // fontconfig's, for the laid-out outputs
+    writeFile(folder / "in.txt", "hola mundo");
+    std::filesystem::create_directory(folder / "log");
+    writeFile(folder / "log" / "old.txt", "old");
+    const test::AppendOnlyFolder appendOnly(folder / "log");
+    if (!appendOnly.marked()) GTEST_SKIP() << "no append-only folders here (they need root and a file system that keeps the mark)";
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string shown;
+    };
+    std::vector<Case> cases;
+    for (const char* name : {"log/old.txt", "log/new.txt", "log/new.json", "log/new.pdf"})
+        cases.push_back({{"convert", "in.txt", name}, name});
+    cases.push_back({{"new", "log/new.nolvar", "--template", "memorando"}, "log/new.nolvar"});
+    for (const Case& c : cases) {
+        const RunResult run = runCli(c.args, {"XDG_CACHE_HOME=" + cache.path().string()}, folder.path().string());
+        EXPECT_EQ(run.code, 1) << c.shown;
+        EXPECT_EQ(run.err, "error: " + c.shown + ": No se pudo guardar el archivo (su carpeta no permite reemplazar ni quitar " +
+                               "archivos): " + c.shown + "\n");
+    }
+    // Each refused write would otherwise have left its temporary file there for good (and a web
+    // document its media folder).
+    EXPECT_EQ(contents(folder / "log"), (std::vector<std::pair<std::string, std::string>>{{"old.txt", "old"}}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "log"), {}), 1);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // What the built binary does with the target of a write, for every family of writer (document
 // formats, PNG, PDF): a symbolic link is followed, a path that names a folder is named as a
-// folder (or as missing), the input file is not replaced by a lesser copy of itself, and the temporary files a
-// killed write left are swept while the user's own files stay.
+// folder (or as missing), a FIFO, socket or device stays what it is, the input file is not
+// replaced by a lesser copy of itself, and the temporary files a killed write left are swept
+// while the user's own files stay.
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 
@@ -9,8 +10,12 @@
 
 #include <ctime>
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -52,6 +57,77 @@ TEST(WriteTargetRun, FolderAsTargetIsNamedAsAFolder) {
             << run.err;
         EXPECT_TRUE(fs::is_directory(folder / name));
     }
+}
+
+// A listening socket bound at `path` (a node a file must not replace); its descriptor, or -1.
+int boundSocket(const fs::path& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string text = path.string();
+    if (fd < 0 || text.size() >= sizeof address.sun_path) return -1;
+    text.copy(address.sun_path, text.size());
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+TEST(WriteTargetRun, NodeThatIsNoFileIsRefusedAndStaysWhatItIs) {
+    ScratchFolder folder;
+    writeFile(folder / "in.txt", "hola");
+    struct Node {
+        std::string name;
+        mode_t type;
+    };
+    std::vector<Node> nodes;
+    // One of each family of writer: a document, a web document with its media, a page export.
+    for (const char* name : {"out.txt", "out.json", "out.pdf"}) {
+        const std::string fifo = std::string("fifo-") + name;
+        ASSERT_EQ(::mkfifo((folder / fifo).c_str(), 0644), 0);
+        nodes.push_back({fifo, S_IFIFO});
+    }
+    const int listening = boundSocket(folder / "socket.txt");
+    ASSERT_GE(listening, 0);
+    nodes.push_back({"socket.txt", S_IFSOCK});
+    // A device made here (the null device's numbers), never the system's own /dev/null.
+    if (::mknod((folder / "device.pdf").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        nodes.push_back({"device.pdf", S_IFCHR});
+    fs::create_symlink("fifo-out.txt", folder / "link.txt");
+    // Held open for reading, so that a write that opened a FIFO would not wait for ever; what
+    // reached it is read at the end.
+    std::vector<int> readers;
+    for (const Node& node : nodes)
+        if (node.type == S_IFIFO) readers.push_back(::open((folder / node.name).c_str(), O_RDONLY | O_NONBLOCK));
+
+    const auto refused = [](const std::string& shown) {
+        return "error: " + shown + ": No es un archivo normal: " + shown + "\n";
+    };
+    std::vector<ExpectedRun> cases;
+    for (const Node& node : nodes) cases.push_back(refusedRun({"convert", "in.txt", node.name}, refused(node.name)));
+    cases.push_back(refusedRun({"convert", "in.txt", "link.txt"}, refused("link.txt")));
+    cases.push_back(refusedRun({"convert", "in.txt", "fifo-out", "--format", "txt"}, refused("fifo-out.txt")));
+    // Refused before the input is read: a missing input is not even looked for.
+    cases.push_back(refusedRun({"convert", "absent.txt", "fifo-out.pdf"}, refused("fifo-out.pdf")));
+    cases.push_back(refusedRun({"new", "fifo-out.json", "--template", "memorando"}, refused("fifo-out.json")));
+    cases.push_back(refusedRun({"find", "in.txt", "hola", "--replace", "adiós", "--out", "socket.txt"}, refused("socket.txt")));
+    expectRuns(cases, folder.path().string());
+
+    for (const Node& node : nodes) {
+        struct stat info {};
+        ASSERT_EQ(::lstat((folder / node.name).c_str(), &info), 0) << node.name;
+        EXPECT_EQ(info.st_mode & S_IFMT, node.type) << node.name;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "link.txt"));
+    for (const int fd : readers) {
+        char byte;
+        EXPECT_LE(::read(fd, &byte, 1), 0);
+        ::close(fd);
+    }
+    ::close(listening);
+    for (const std::string& name : folder.entries()) EXPECT_EQ(name.find(".tmp-"), std::string::npos) << name;
+    EXPECT_FALSE(fs::exists(folder / "media"));
 }
 
 // Every entry of the folder with its bytes, to show that a refused run changed nothing.

@@ -10,6 +10,7 @@
 #include "core/Unicode.h"
 #include "docx/DocxExport.h"
 #include "docx/DocxImporter.h"
+#include "docx/tests/DocxFixture.h"
 #include "docx/tests/RoundTripSupport.h"
 #include "io/TextHelpers.h"
 #include "model/DocumentJson.h"
@@ -238,6 +239,26 @@ TEST(DocxRoundTrip, TablesKeepWidthsSpansAndMerges) {
     }
     EXPECT_EQ(rows, (std::vector<std::string>{"A+2 - B", "Cv D E", "^ G+2 -"}));
     EXPECT_EQ((*table)["rows"].at(1)["cells"].at(2)["vAlign"], core::Json("center"));
+}
+
+// Arabic and Hebrew letters cut out of runs that are not marked right to left, at the size of
+// Normal's w:szCs, keep their size and their text through our .docx, and the Latin text its own.
+TEST(DocxRoundTrip, ComplexScriptLettersKeepTheirSize) {
+    const std::string styles = test::stylesXml(
+        "<w:style w:styleId=\"Normal\"><w:name w:val=\"Normal\"/><w:rPr><w:szCs w:val=\"30\"/></w:rPr></w:style>");
+    const std::string body =
+        "<w:p><w:r><w:rPr/><w:t xml:space=\"preserve\">abc \u0639\u0631\u0628\u064A 12 def</w:t></w:r></w:p>"
+        "<w:p><w:r><w:rPr><w:b/><w:bCs w:val=\"0\"/></w:rPr><w:t>\u05E2\u05D1\u05E8\u05D9\u05EA</w:t></w:r>"
+        "<w:r><w:t xml:space=\"preserve\"> - x</w:t></w:r></w:p><w:sectPr/>";
+    auto original = importDocx(test::packageOf(test::documentXml(body), {{"word/styles.xml", styles}}), "in.docx");
+    ASSERT_TRUE(original.ok()) << original.error();
+    const std::vector<std::string> read = paragraphs(model::documentToJson(original.value().document));
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        R"(Normal|null|[abc ][عربي 12 ]{"size":15}[def])",
+                        R"(Normal|null|[עברית]{"bold":false,"size":15}[ - ]{"size":15}[x])"}));
+    auto imported = testing::throughWord(original.value().document);
+    ASSERT_TRUE(imported.ok()) << imported.error();
+    EXPECT_EQ(paragraphs(model::documentToJson(imported.value().document)), read);
 }
 
 TEST(DocxRoundTrip, SectionsKeepTheirPageSetup) {

@@ -190,6 +190,69 @@ TEST(RunProperties, ComplexScriptThroughStylesAndDefaults) {
     }
 }
 
+// The letters of complex scripts take the complex-script bold, italic and size by their script
+// in a run marked neither right to left nor complex script, from wherever the run would take
+// them if it were; the rest of its text keeps the Latin values. Spaces, digits and punctuation
+// go with the letter before them in the paragraph.
+TEST(RunProperties, ComplexScriptLettersTakeTheirValuesByTheirScript) {
+    const std::string styles =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val=\"24\"/><w:szCs w:val=\"28\"/></w:rPr></w:rPrDefault>"
+        "</w:docDefaults>"
+        "<w:style w:styleId=\"Normal\"><w:name w:val=\"Normal\"/><w:rPr><w:szCs w:val=\"30\"/></w:rPr></w:style>"
+        "<w:style w:styleId=\"Head\"><w:basedOn w:val=\"Normal\"/>"
+        "<w:rPr><w:b/><w:sz w:val=\"32\"/><w:szCs w:val=\"40\"/><w:bCs w:val=\"0\"/></w:rPr></w:style>"
+        "<w:style w:styleId=\"Same\"><w:basedOn w:val=\"Normal\"/><w:rPr><w:sz w:val=\"30\"/></w:rPr></w:style>"
+        "<w:style w:styleId=\"Alone\"><w:rPr><w:sz w:val=\"26\"/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"CharCs\"><w:rPr><w:iCs/><w:szCs w:val=\"44\"/></w:rPr></w:style>";
+    const std::string arabic = "\u0639\u0631\u0628\u064A", hebrew = "\u05E2\u05D1\u05E8\u05D9\u05EA";
+    const std::string hindi = "\u0928\u092E\u0938\u094D\u0924\u0947", thai = "\u0E44\u0E17\u0E22";
+    const std::string greek = "\u0395\u03BB\u03BB\u03AC\u03B4\u03B1";
+    struct Run { const char* rPr; std::string text; }; // no w:rPr when null
+    struct Case { const char* style; std::vector<Run> runs; std::vector<std::string> pieces; };
+    const std::string cs15 = R"({"size":15})";
+    for (const Case& c : std::vector<Case>{
+             // Normal's w:szCs, over the document defaults', for a run with no properties or none
+             // of its own.
+             {"Normal", {{"", arabic}}, {arabic + " " + cs15}},
+             {"Normal", {{nullptr, hebrew}}, {hebrew + " " + cs15}},
+             {"Normal", {{"", "abc " + arabic + " def"}}, {"abc  null", arabic + "  " + cs15, "def null"}},
+             // The run's own w:szCs; its own w:sz stays with its Latin letters.
+             {"Normal", {{"<w:szCs w:val=\"36\"/>", "abc " + arabic}}, {"abc  null", arabic + R"( {"size":18})"}},
+             {"Normal", {{"<w:sz w:val=\"40\"/>", "abc " + arabic}}, {R"(abc  {"size":20})", arabic + " " + cs15}},
+             // A character style's, then a paragraph style's over its Latin bold, then the
+             // document defaults' under a style of its own chain.
+             {"Normal", {{"<w:rStyle w:val=\"CharCs\"/>", "abc " + hebrew}},
+              {"abc  null", hebrew + R"( {"italic":true,"size":22})"}},
+             {"Head", {{"", "abc " + arabic}}, {"abc  null", arabic + R"( {"bold":false,"size":20})"}},
+             {"Alone", {{nullptr, arabic}}, {arabic + R"( {"size":14})"}},
+             // Equal values cut nothing.
+             {"Same", {{"", "abc " + arabic}}, {"abc " + arabic + " null"}},
+             // A run marked right to left or complex script takes them whole, as before; one
+             // switched back is cut by its letters.
+             {"Normal", {{"<w:rtl/>", "abc " + arabic}}, {"abc " + arabic + " " + cs15}},
+             {"Normal", {{"<w:cs/>", "abc " + arabic}}, {"abc " + arabic + " " + cs15}},
+             {"Normal", {{"<w:rtl w:val=\"0\"/>", "abc " + arabic}}, {"abc  null", arabic + " " + cs15}},
+             // The complex scripts of South and South-East Asia count; Greek does not.
+             {"Normal", {{"", hindi + " " + thai + " " + greek}}, {hindi + " " + thai + "  " + cs15, greek + " null"}},
+             // Neutral characters go with the letter before them in the paragraph, the next run's
+             // too; before the paragraph's first letter they keep the Latin values.
+             {"Normal", {{"", "12 (" + arabic + "). x"}}, {"12 ( null", arabic + ").  " + cs15, "x null"}},
+             {"Normal", {{"", arabic}, {nullptr, " - 3 "}, {"", "x"}}, {arabic + " " + cs15, " - 3  " + cs15, "x null"}},
+             {"Normal", {{"<w:rtl/>", "x"}, {"", " 3 " + arabic}}, {"x " + cs15, " 3  null", arabic + " " + cs15}},
+         }) {
+        std::string runs;
+        for (const Run& run : c.runs)
+            runs += std::string("<w:r>") + (run.rPr ? "<w:rPr>" + std::string(run.rPr) + "</w:rPr>" : "") +
+                    "<w:t xml:space=\"preserve\">" + run.text + "</w:t></w:r>";
+        ReadBody doc("<w:p><w:pPr><w:pStyle w:val=\"" + std::string(c.style) + "\"/></w:pPr>" + runs + "</w:p><w:sectPr/>",
+                     {{"word/styles.xml", stylesXml(styles)}});
+        std::vector<std::string> pieces;
+        const Json read = doc.runs();
+        for (const Json& run : read.arrayRef()) pieces.push_back(run["text"].asString() + " " + run["char"].dump());
+        EXPECT_EQ(pieces, c.pieces) << c.style << " " << c.runs.front().text;
+    }
+}
+
 TEST(Styles, LocalisedIdsAreRemappedEverywhere) {
     const std::string styles =
         "<w:style w:type=\"paragraph\" w:styleId=\"Ttulo1\"><w:name w:val=\"heading 1\"/></w:style>"

@@ -84,6 +84,7 @@ TEST(DocxMessages, ExactTexts) {
          "Tablas demasiado grandes: las filas que superan 500000 celdas se importan como párrafos"},
         {s(messages::kTableWithoutRows), "Tabla sin filas descartada"},
         {s(messages::kMissingImage), "Imagen ausente en el paquete: descartada"},
+        {s(messages::kDamagedImage), "Imagen dañada en el paquete: descartada"},
         {s(messages::kLinkedImage), "Imágenes vinculadas a archivos externos descartadas"},
         {s(messages::kImageRelationshipMissing), "Imagen con relación ausente en el paquete: descartada"},
         {messages::onlyFirstImages(500), "Se importaron solo las primeras 500 imágenes"},

@@ -15,6 +15,15 @@ std::string numberingXml(const std::string& content) {
            "</w:numbering>";
 }
 
+// The list labels of the document's paragraphs, in order.
+std::vector<std::string> labelsOf(const model::Document& document) {
+    const auto labels = model::formatListLabel(document);
+    std::vector<std::string> seen;
+    for (const model::Block& block : document.blocks)
+        if (const auto label = labels.find(block.id); label != labels.end()) seen.push_back(core::utf16ToUtf8(label->second.text));
+    return seen;
+}
+
 std::string listPara(const std::string& numPr) { return "<w:p><w:pPr><w:numPr>" + numPr + "</w:numPr></w:pPr></w:p>"; }
 
 // The reader over a package whose numbering part holds `numbering`, with the driver's order.
@@ -135,8 +144,8 @@ TEST(Numbering, OverridesStayWithTheirOwnList) {
 }
 
 // One abstract list counts on through all its instances that override no level, as Word counts
-// it; a start override restarts it where its instance is first used, and a level override keeps
-// a list of its own. Each case: the w:num elements over abstract definitions 1 ("%1.", with a
+// it; a start override restarts it at its instance's first item of a level it overrides (once),
+// and a level override keeps a list of its own. Each case: the w:num elements over abstract definitions 1 ("%1.", with a
 // "%2)" lowerLetter level) and 2 ("%1)" upperLetter), the body's list paragraphs as
 // numId/ilvl/text, the labels a reader then sees and the lists the document holds.
 TEST(Numbering, InstancesOfOneAbstractListCountTogether) {
@@ -144,7 +153,9 @@ TEST(Numbering, InstancesOfOneAbstractListCountTogether) {
         R"(<w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="decimal"/>)"
         R"x(<w:lvlText w:val="%1."/></w:lvl><w:lvl w:ilvl="1"><w:numFmt w:val="lowerLetter"/><w:lvlText w:val="%2)"/>)x"
         R"(</w:lvl></w:abstractNum><w:abstractNum w:abstractNumId="2"><w:lvl w:ilvl="0"><w:numFmt w:val="upperLetter"/>)"
-        R"x(<w:lvlText w:val="%1)"/></w:lvl></w:abstractNum>)x";
+        R"x(<w:lvlText w:val="%1)"/></w:lvl></w:abstractNum><w:abstractNum w:abstractNumId="3"><w:lvl w:ilvl="0">)x"
+        R"(<w:numFmt w:val="upperRoman"/><w:lvlText w:val="%1."/></w:lvl><w:lvl w:ilvl="1"><w:numFmt w:val="decimal"/>)"
+        R"(<w:lvlText w:val="%1.%2"/></w:lvl></w:abstractNum>)";
     const std::string plain1 = R"(<w:num w:numId="1"><w:abstractNumId w:val="1"/></w:num>)";
     const std::string plain2 = R"(<w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>)";
     const std::string restart3 = R"(<w:num w:numId="3"><w:abstractNumId w:val="1"/>)"
@@ -162,6 +173,9 @@ TEST(Numbering, InstancesOfOneAbstractListCountTogether) {
                                R"(<w:startOverride w:val="1"/><w:lvl w:ilvl="0"><w:numFmt w:val="upperRoman"/>)"
                                R"(<w:lvlText w:val="%1."/></w:lvl></w:lvlOverride></w:num>)";
     const std::string other8 = R"(<w:num w:numId="8"><w:abstractNumId w:val="2"/></w:num>)";
+    const std::string outline10 = R"(<w:num w:numId="10"><w:abstractNumId w:val="3"/></w:num>)";
+    const std::string deeper11 = R"(<w:num w:numId="11"><w:abstractNumId w:val="3"/>)"
+                                 R"(<w:lvlOverride w:ilvl="1"><w:startOverride w:val="1"/></w:lvlOverride></w:num>)";
     struct Item { const char* numId; int ilvl; const char* text; };
     struct Case {
         const char* name;
@@ -189,6 +203,18 @@ TEST(Numbering, InstancesOfOneAbstractListCountTogether) {
         {"a start override of a deeper level only", plain1 + deeper6,
          {{"1", 0, "a"}, {"1", 1, "x"}, {"6", 0, "b"}, {"6", 1, "y"}},
          {"1. a", "a) x", "2. b", "a) y"}, {"num1"}},
+        {"a level-0 restart first used deeper", plain1 + restart3,
+         {{"1", 0, "a"}, {"1", 1, "x"}, {"3", 1, "y"}, {"3", 0, "b"}, {"1", 1, "z"}, {"1", 0, "c"}},
+         {"1. a", "a) x", "b) y", "1. b", "a) z", "2. c"}, {"num1", "num3"}},
+        {"a restart of the instance that opened the list", plain1 + deeper6,
+         {{"6", 0, "a"}, {"1", 1, "x"}, {"6", 1, "y"}, {"1", 1, "z"}, {"1", 0, "b"}},
+         {"1. a", "a) x", "a) y", "b) z", "2. b"}, {"num6", "num6-2"}},
+        {"a restarted run of deeper items shows the numbers above it", outline10 + deeper11,
+         {{"10", 0, "a"}, {"10", 0, "b"}, {"10", 1, "x"}, {"11", 1, "y"}, {"11", 1, "z"}, {"10", 0, "c"}, {"10", 1, "w"}},
+         {"I. a", "II. b", "II.1 x", "II.1 y", "II.2 z", "III. c", "III.1 w"}, {"num10", "num11"}},
+        {"an instance restarts once", plain1 + restart4,
+         {{"1", 0, "a"}, {"1", 1, "x"}, {"4", 1, "y"}, {"1", 0, "b"}, {"4", 0, "c"}},
+         {"1. a", "a) x", "a) y", "2. b", "3. c"}, {"num1", "num4"}},
         {"an overridden level keeps its own list", plain1 + roman7 + plain2,
          {{"1", 0, "a"}, {"7", 0, "b"}, {"7", 0, "c"}, {"2", 0, "d"}},
          {"1. a", "I. b", "II. c", "2. d"}, {"num1", "num7"}},
@@ -221,8 +247,8 @@ TEST(Numbering, InstancesOfOneAbstractListCountTogether) {
     }
 }
 
-// A numbering style read before the body opens the abstract list its paragraphs count in, and
-// body paragraphs of another instance of it count on in the same list.
+// The paragraphs of a numbering style and the body's paragraphs of another instance of its
+// abstract list count on in one list.
 TEST(Numbering, AStyleAndTheBodyShareTheAbstractList) {
     const std::string numbering =
         R"(<w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl>)"
@@ -238,11 +264,30 @@ TEST(Numbering, AStyleAndTheBodyShareTheAbstractList) {
                              {{"word/numbering.xml", numberingXml(numbering)}, {"word/styles.xml", styles}}),
                    "s.docx");
     ASSERT_TRUE(loaded.ok());
-    const auto labels = model::formatListLabel(loaded.value().document);
-    std::vector<std::string> seen;
-    for (const model::Block& block : loaded.value().document.blocks)
-        if (const auto label = labels.find(block.id); label != labels.end()) seen.push_back(core::utf16ToUtf8(label->second.text));
-    EXPECT_EQ(seen, (std::vector<std::string>{"1.", "2.", "3."}));
+    EXPECT_EQ(labelsOf(loaded.value().document), (std::vector<std::string>{"1.", "2.", "3."}));
+}
+
+// A style numbered by an instance with a start override restarts the count where the body first
+// uses the style, not where the styles part names it; a style based on it restarts the same way.
+TEST(Numbering, AStyleRestartsWhereTheBodyFirstUsesIt) {
+    const std::string numbering =
+        R"(<w:abstractNum w:abstractNumId="0"><w:lvl w:ilvl="0"><w:numFmt w:val="decimal"/><w:lvlText w:val="%1."/></w:lvl>)"
+        R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num><w:num w:numId="2"><w:abstractNumId )"
+        R"(w:val="0"/><w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride></w:num>)";
+    const std::string styles = stylesXml(R"(<w:style w:type="paragraph" w:styleId="ListNumber"><w:name w:val="List Number"/>)"
+                                         R"(<w:pPr><w:numPr><w:numId w:val="2"/></w:numPr></w:pPr></w:style>)"
+                                         R"(<w:style w:type="paragraph" w:styleId="Paso"><w:basedOn w:val="ListNumber"/></w:style>)");
+    const auto item = [](const std::string& pPr) { return "<w:p><w:pPr>" + pPr + "</w:pPr><w:r><w:t>x</w:t></w:r></w:p>"; };
+    const std::string direct = item(R"(<w:numPr><w:ilvl w:val="0"/><w:numId w:val="1"/></w:numPr>)");
+    for (const std::string style : {"ListNumber", "Paso"}) {
+        const std::string styled = item(R"(<w:pStyle w:val=")" + style + R"("/>)");
+        const core::Result<io::LoadedDocument> loaded =
+            importDocx(packageOf(documentXml(direct + direct + styled + direct + styled + "<w:sectPr/>"),
+                                 {{"word/numbering.xml", numberingXml(numbering)}, {"word/styles.xml", styles}}),
+                       "s.docx");
+        ASSERT_TRUE(loaded.ok()) << style;
+        EXPECT_EQ(labelsOf(loaded.value().document), (std::vector<std::string>{"1.", "2.", "1.", "2.", "3."})) << style;
+    }
 }
 
 } // namespace

@@ -55,6 +55,40 @@ TEST(WordValuesColor, ToAndFromWord) {
         EXPECT_EQ(colorFromWord(c.word), c.model) << c.word.value_or("(absent)");
 }
 
+TEST(WordValuesColor, ShadingPaintsItsPattern) {
+    struct Case { Opt pattern, color, fill; OptString painted; };
+    for (const Case& c : std::vector<Case>{
+             {"clear", "FF0000", "00ff00", "#00FF00"},
+             {std::nullopt, std::nullopt, "00FF00", "#00FF00"},
+             {"clear", "auto", "auto", std::nullopt},
+             {"clear", "FF0000", std::nullopt, std::nullopt},
+             {"solid", "006600", "auto", "#006600"},
+             {"solid", "006600", std::nullopt, "#006600"},
+             {"solid", "auto", "0000FF", "#0000FF"},
+             {"solid", std::nullopt, "0000FF", "#0000FF"},
+             {"solid", "zz", "auto", std::nullopt},
+             // The pattern colour over the fill at N percent, an auto colour black and an auto or
+             // absent fill white; Word's pct12, pct37, pct62 and pct87 are eighths.
+             {"pct25", "FF0000", "0000FF", "#3F00BF"},
+             {"pct10", "auto", "auto", "#E5E5E5"},
+             {"pct50", "FF0000", std::nullopt, "#FF7F7F"},
+             {"pct12", "FF0000", "FFFFFF", "#FFDFDF"},
+             {"pct37", std::nullopt, "FFFFFF", "#9F9F9F"},
+             {"pct87", "000000", "FFFFFF", "#1F1F1F"},
+             {"pct100", "123456", "FFFFFF", "#123456"},
+             {"pct0", "123456", "ABCDEF", "#ABCDEF"},
+             // Patterns it does not draw paint the fill, as before; "nil" paints nothing.
+             {"pct101", "FF0000", "0000FF", "#0000FF"},
+             {"pct", "FF0000", "0000FF", "#0000FF"},
+             {"pct2x", "FF0000", "0000FF", "#0000FF"},
+             {"horzStripe", "FF0000", "0000FF", "#0000FF"},
+             {"Solid", "FF0000", "0000FF", "#0000FF"},
+             {"nil", "FF0000", "0000FF", std::nullopt},
+         })
+        EXPECT_EQ(shadingFromWord(c.pattern, c.color, c.fill), c.painted)
+            << c.pattern.value_or("(absent)") << " " << c.color.value_or("(absent)") << " " << c.fill.value_or("(absent)");
+}
+
 TEST(WordValuesColor, ParseHexRgbSplitsChannels) {
     int r = -1, g = -1, b = -1;
     EXPECT_TRUE(parseHexRgb(" #a0B1c2 ", r, g, b));

@@ -1,5 +1,6 @@
 #include "io/AtomicWrite.h"
 
+#include "testing/AppendOnly.h"
 #include "testing/Scratch.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <ctime>
+#include <optional>
 #include <vector>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -85,6 +87,54 @@ TEST(AtomicWrite, FolderAsTargetSaysItIsAFolderAndKeepsIt) {
     }
     EXPECT_EQ(folder.entries(), (std::vector<std::string>{"busy.nolvar", "linked.nolvar"}));
     EXPECT_EQ(readFile(target / "inside.txt"), "keep");
+}
+
+// A FIFO (or a link to one) is not replaced by a file, and is never opened: a write that opened
+// it would wait for a reader (one is held here, so that such a write would not wait for ever).
+TEST(AtomicWrite, FifoAsTargetIsRefusedUnopenedAndKept) {
+    ScratchFolder folder;
+    const auto fifo = folder / "pipe.txt";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("pipe.txt", folder / "link.txt");
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    for (const auto& given : {fifo, folder / "link.txt"}) {
+        const auto checked = checkTarget(given);
+        const auto result = writeFileAtomically(given, std::string_view("new"));
+        for (const auto* refused : {&checked, &result}) {
+            ASSERT_FALSE(refused->ok());
+            EXPECT_EQ(refused->error(), "No es un archivo normal: " + given.string());
+        }
+    }
+    char byte;
+    EXPECT_LE(::read(reader, &byte, 1), 0);
+    ::close(reader);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(folder.entries(), (std::vector<std::string>{"link.txt", "pipe.txt"}));
+}
+
+// A folder made append-only while the file is written: neither the rename nor the removal of the
+// temporary file is allowed, and the file left behind keeps the mark a later sweep goes by.
+TEST(AtomicWrite, TemporaryFileThatCannotBeRemovedKeepsItsMark) {
+    ScratchFolder folder;
+    const auto target = folder / "out.txt";
+    writeFile(target, "old");
+    std::optional<test::AppendOnlyFolder> appendOnly;
+    const auto result = writeFileAtomically(target, [&](const PieceSink& sink) {
+        sink("new");
+        appendOnly.emplace(folder.path());
+    });
+    if (!appendOnly->marked()) GTEST_SKIP() << "no append-only folders here (they need root and a file system that keeps the mark)";
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error(),
+              "No se pudo guardar el archivo (¿está abierto en otro programa?): " + target.string() + " (Operation not permitted)");
+    EXPECT_EQ(readFile(target), "old");
+    const std::vector<std::string> names = folder.entries();
+    ASSERT_EQ(names.size(), 2u);
+    const std::string& left = names[0] == "out.txt" ? names[1] : names[0];
+    EXPECT_EQ(temporaryTargetName(left), "out.txt");
+    char value[256];
+    const ssize_t size = ::getxattr((folder / left).c_str(), kTemporaryMark, value, sizeof value);
+    EXPECT_EQ(std::string(value, static_cast<std::size_t>(std::max<ssize_t>(size, 0))), left);
 }
 
 TEST(AtomicWrite, FailedWriteRemovesTheTemporaryFileAndKeepsTheTarget) {
@@ -332,6 +382,30 @@ TEST(AtomicWrite, TemporaryFileCarriesTheMarkAndTheTargetDoesNot) {
     EXPECT_EQ(::getxattr((folder / "out.txt").c_str(), kTemporaryMark, nullptr, 0), -1);
     EXPECT_EQ(errno, ENODATA);
     EXPECT_EQ(readFile(folder / "out.txt"), "half and the rest");
+}
+
+// A producer that writes the file itself may write again over what it wrote; one that fails
+// leaves the target as it was, with its own sentence, and no temporary file.
+TEST(AtomicWrite, AProducerRewritesInPlaceOrFailsLeavingTheTarget) {
+    ScratchFolder folder;
+    writeFile(folder / "out.zip", "old");
+    const auto written = writeFileAtomically(folder / "out.zip", OutputProducer([](ByteOutput& out) -> core::Result<std::string> {
+        out.write("head:????;");
+        out.write("body");
+        out.rewrite(5, "size");
+        return std::string();
+    }));
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_EQ(readFile(folder / "out.zip"), "head:size;body");
+
+    const auto failed = writeFileAtomically(folder / "out.zip", OutputProducer([](ByteOutput& out) -> core::Result<std::string> {
+        out.write("half of a new archive");
+        return core::fail("No se pudo crear el documento de Nolvar");
+    }));
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error(), "No se pudo crear el documento de Nolvar");
+    EXPECT_EQ(readFile(folder / "out.zip"), "head:size;body");
+    EXPECT_EQ(folder.entries(), std::vector<std::string>{"out.zip"});
 }
 
 // Runs a write in a child process whose producer sends `signal` to its own process once half

@@ -62,6 +62,8 @@ TEST(IoMessages, ExactTexts) {
          "No se pudo crear la carpeta de imágenes: out/media (File exists)"},
         {messages::targetFolderMissing("/no/such"), "El directorio de destino no existe: /no/such"},
         {messages::fileWriteProtected("t"), "No se pudo guardar el archivo (está protegido contra escritura): t"},
+        {messages::folderForbidsReplacing("t"),
+         "No se pudo guardar el archivo (su carpeta no permite reemplazar ni quitar archivos): t"},
         {messages::cannotCreateFile("t", ENOENT), "No se pudo crear el archivo: t (No such file or directory)"},
         {messages::cannotWriteFile("t", ENOSPC), "No se pudo escribir el archivo: t (No space left on device)"},
         {messages::cannotReplaceFile("t", EACCES),

@@ -3,6 +3,7 @@
 // touched.
 #include "io/ZipReader.h"
 #include "io/ZipWriter.h"
+#include "testing/ZipBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,35 @@ TEST(ZipReaderGivenBack, ATakenEntryIsGivenBackAndNeverReadAgain) {
     EXPECT_EQ(view->takeBytes("media/texto.txt", 1000), std::nullopt);
     EXPECT_EQ(view->takeBytes("media/texto.txt", 1u << 20), asBytes(std::string(200000, 't')));
     EXPECT_EQ(view->readBytes("media/texto.txt", 1u << 20), std::nullopt);
+}
+
+// A caller that decides only once it has read an entry gives it back itself; an entry whose data
+// is the same stored stream goes with it, and says so.
+TEST(ZipReaderGivenBack, AnEntryReadFirstGoesBackOnlyWhenGivenAndTakesItsSharersAlong) {
+    ZipWriter writer;
+    writer.addText("media/Foto.jpg", kPicture, 0);
+    writer.addText("media/Copia.jpg", std::string(kPicture.size(), 'c'), 0);
+    writer.addText("document.json", "{}", 6);
+    ByteList bytes = test::sharingData(writer.finish().value_or(ByteList{}), "media/Copia.jpg", "media/Foto.jpg");
+    const GivableFile givable(bytes);
+    const auto view = ZipReader::view(std::span<const std::uint8_t>(bytes));
+    ASSERT_NE(view, nullptr);
+
+    for (const char* name : {"media/Foto.jpg", "media/Copia.jpg"}) {
+        EXPECT_EQ(view->readBytes(name, 1u << 20), asBytes(kPicture)) << name;
+        EXPECT_FALSE(view->givenBack(name)) << name;
+    }
+    EXPECT_FALSE(pictureZeroed(bytes));
+    view->giveBack("media/Foto.jpg");
+    EXPECT_TRUE(pictureZeroed(bytes));
+    for (const char* name : {"media/Foto.jpg", "media/COPIA.JPG"}) {
+        EXPECT_TRUE(view->givenBack(name)) << name;
+        EXPECT_EQ(view->readBytes(name, 1u << 20), std::nullopt) << name;
+    }
+    view->giveBack("media/Copia.jpg"); // already refused: nothing more goes
+    EXPECT_FALSE(view->givenBack("document.json"));
+    EXPECT_FALSE(view->givenBack("media/nada.jpg"));
+    EXPECT_EQ(view->readText("document.json", 100), "{}");
 }
 
 // A reader over its own copy never gives back what it copied from.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -381,6 +382,85 @@ TEST(ZipWriterPieces, SameArchiveAsTheWholeText) {
             EXPECT_EQ(ZipReader::open(*b)->readText("document.json", 1u << 22), text);
         }
     }
+}
+
+// A file as a writer makes it: each write and rewrite recorded as it comes.
+class RecordedOutput final : public ByteOutput {
+public:
+    void write(std::string_view bytes) override {
+        writes.push_back(bytes);
+        file.insert(file.end(), bytes.begin(), bytes.end());
+    }
+    void rewrite(std::uint64_t offset, std::string_view bytes) override {
+        ASSERT_LE(offset + bytes.size(), file.size());
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+    std::vector<std::string_view> writes; // views of the writer's bytes, valid while they were written
+    ByteList file;
+};
+
+// An archive written to an output never exists whole in the writer: a stored entry goes out in
+// one write from the caller's own bytes, deflated ones a slice at a time, and nothing the
+// writer allocates comes near the archive's size. The file is the archive the writer keeps in
+// memory, byte for byte (their stamps set equal).
+TEST(ZipWriterOutput, EntriesGoToTheOutputAsTheyAreMade) {
+    const std::string text = repeated(3u << 20);
+    ByteList picture(6u << 20);
+    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    const auto producer = [&text](const ZipWriter::PieceSink& sink) {
+        for (std::size_t at = 0; at < text.size(); at += 300000) sink(std::string_view(text).substr(at, 300000));
+    };
+    const auto addEntries = [&](ZipWriter& writer) {
+        writer.addText("mimetype", "application/x-nolvar", 0);
+        writer.addPieces("document.json", 6, producer);
+        writer.addBytes("media/photo.jpg", picture, 0);
+        writer.addText("notes.txt", text, 1);
+    };
+
+    RecordedOutput out;
+    out.file.reserve(16u << 20);
+    out.writes.reserve(1000);
+    gLargestAllocation = 0;
+    gTrackAllocations = true;
+    {
+        ZipWriter writer(out);
+        addEntries(writer);
+        EXPECT_TRUE(writer.end());
+    }
+    gTrackAllocations = false;
+    EXPECT_LT(gLargestAllocation.load(), std::size_t(3) << 20);
+    const auto pictureWrite = std::find_if(out.writes.begin(), out.writes.end(), [&](std::string_view w) {
+        return static_cast<const void*>(w.data()) == static_cast<const void*>(picture.data());
+    });
+    ASSERT_NE(pictureWrite, out.writes.end());
+    EXPECT_EQ(pictureWrite->size(), picture.size());
+    for (const std::string_view write : out.writes) {
+        if (write.data() != pictureWrite->data()) {
+            EXPECT_LT(write.size(), std::size_t(3) << 19);
+        }
+    }
+
+    ZipWriter kept;
+    addEntries(kept);
+    auto whole = kept.finish();
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_EQ(out.file.size(), whole->size());
+    for (int n = 0; n < 4; ++n) {
+        const std::size_t central = centralHeader(out.file, n);
+        const std::size_t local = get32(out.file, central + 42);
+        for (std::size_t i = 0; i < 4; ++i) {
+            out.file[central + 12 + i] = (*whole)[central + 12 + i];
+            out.file[local + 10 + i] = (*whole)[local + 10 + i];
+        }
+    }
+    EXPECT_TRUE(out.file == *whole);
+    auto reader = ZipReader::open(out.file);
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->entryNames(),
+              (std::vector<std::string>{"mimetype", "document.json", "media/photo.jpg", "notes.txt"}));
+    EXPECT_EQ(reader->readText("document.json", 4u << 20), text);
+    EXPECT_EQ(reader->readBytes("media/photo.jpg", 8u << 20), picture);
+    EXPECT_EQ(reader->readText("notes.txt", 4u << 20), text);
 }
 
 TEST(ZipWriterLimits, RefusesWhatTheFormatCannotDescribe) {

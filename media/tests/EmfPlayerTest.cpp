@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -61,38 +60,6 @@ TEST(EmfPlayer, RecognisesTheHeader)
     Bytes type = good;
     type[0] = 2;
     EXPECT_FALSE(isEmf(type.data(), type.size()));
-}
-
-TEST(EmfPlayer, ChooseImageSize)
-{
-    const double mm = 3.7795275590551185;
-    struct Case {
-        const char* name;
-        double w, h;
-        int iw, ih; // 0: no size
-    };
-    const Case cases[] = {
-        {"10 cm x 5 cm", 100 * mm, 50 * mm, 1024, 512},
-        {"1 m square", 1000 * mm, 1000 * mm, 2000, 2000},
-        {"twice the natural size", 800, 100, 1600, 200},
-        {"long side at most 2048", 5000, 100, 2048, 41},
-        {"tiny pictures still get 1024", 1, 2, 512, 1024},
-        {"a side is at least 1", 1e-9, 1, 1, 1024},
-        {"zero", 0, 10, 0, 0},
-        {"negative", 10, -1, 0, 0},
-        {"not finite", NAN, 10, 0, 0},
-        {"infinite", INFINITY, 10, 0, 0},
-    };
-    for (const auto& c : cases) {
-        const auto size = chooseImageSize(c.w, c.h);
-        if (c.iw == 0) {
-            EXPECT_FALSE(size.has_value()) << c.name;
-            continue;
-        }
-        ASSERT_TRUE(size.has_value()) << c.name;
-        EXPECT_EQ(size->first, c.iw) << c.name;
-        EXPECT_EQ(size->second, c.ih) << c.name;
-    }
 }
 
 TEST(EmfPlayer, HeaderGeometry)

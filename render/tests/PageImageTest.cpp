@@ -14,6 +14,7 @@
 #include "testing/Growth.h"
 #include "testing/HermeticFonts.h"
 #include "testing/PngBytes.h"
+#include "testing/WmfBytes.h"
 
 namespace nolvar::test {
 namespace {
@@ -307,6 +308,64 @@ TEST(ImageCache, InsideACommandTheBudgetDecidesWhatStays)
         EXPECT_THROW(render::resolveImage(cache, document, "a"), core::WorkBudgetExceeded);
         EXPECT_EQ(core::workCharged(), 0u);
     }
+}
+
+// A metafile is played for the box asked for, and again only for a larger one; any other
+// picture is decoded once at its own size whatever the box.
+TEST(ImageCache, AMetafileIsPlayedForTheLargestBoxAskedFor)
+{
+    model::Document document;
+    document.media["m"].bytes = std::make_shared<std::vector<std::uint8_t>>(wmfRectangle(0, 0, 720, 720));
+    document.media["p"].bytes = std::make_shared<std::vector<std::uint8_t>>(solidPngBytes(30, 20, juce::Colours::red));
+    struct Step {
+        const char* name;
+        const char* media;
+        std::optional<media::BoxPixels> box;
+        int width;
+        std::uint64_t decodes;
+    };
+    const Step steps[] = {
+        {"played for its box", "m", media::BoxPixels{100, 100}, 100, 1},
+        {"a smaller box takes the same", "m", media::BoxPixels{50, 80}, 100, 1},
+        {"a larger box plays it again", "m", media::BoxPixels{300, 120}, 300, 2},
+        {"no bound: the size rule's", "m", std::nullopt, 1024, 3},
+        {"which serves any box", "m", media::BoxPixels{500, 500}, 1024, 3},
+        {"a PNG keeps its size", "p", media::BoxPixels{3, 2}, 30, 4},
+        {"and is not decoded again", "p", media::BoxPixels{300, 200}, 30, 4},
+    };
+    render::ImageCache cache;
+    for (const Step& step : steps) {
+        const juce::Image* image = render::resolveImage(cache, document, step.media, step.box);
+        ASSERT_NE(image, nullptr) << step.name;
+        EXPECT_EQ(image->getWidth(), step.width) << step.name;
+        EXPECT_EQ(cache.decodes, step.decodes) << step.name;
+    }
+}
+
+// A page image plays a metafile at the pixels its box takes at the image's scale, and the
+// drawing stays in its place: a 1-inch picture whose left half is red, drawn at 96 px and 2x.
+TEST_F(PageImageTest, AMetafileIsPlayedAtThePixelsItsBoxTakes)
+{
+    model::Document document;
+    document.media["m"].bytes = std::make_shared<std::vector<std::uint8_t>>(wmfRectangle(0, 0, 720, 1440));
+    layout::Page page = a4Page();
+    page.body = {blockOf({lineAt(100, {imageFragment("m", 96, 96)}, 96)})}; // CSS (96, 100) to (192, 196)
+    juce::Image image(juce::Image::ARGB, 600, 600, true);
+    render::PagePainter painter;
+    painter.ownMeasurer(std::make_unique<fonts::JuceMeasurer>());
+    {
+        juce::Graphics g(image);
+        g.addTransform(juce::AffineTransform::scale(2.0f));
+        render::PaintOptions options;
+        options.scale = 2;
+        options.printing = true;
+        painter.paintPage(g, document, page, options);
+    }
+    const juce::Image& played = painter.images().entries.at("m").image;
+    EXPECT_EQ(played.getWidth(), 192);
+    EXPECT_EQ(played.getHeight(), 192);
+    EXPECT_EQ(countColour(image, {194, 202, 92, 188}, 0xff0000, 8), 92 * 188);
+    EXPECT_EQ(countColour(image, {290, 202, 92, 188}, 0xffffff, 8), 92 * 188);
 }
 
 // ---- Hostile pages, each in a child process ----

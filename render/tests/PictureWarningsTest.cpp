@@ -1,7 +1,7 @@
-// The warning about metafiles that the pages would show blank.
+// The warning about metafiles that the pages written would show blank.
 #include "render/PictureWarnings.h"
 
-#include "testing/ByteWriter.h"
+#include "testing/WmfBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,53 +11,44 @@ namespace nolvar::render {
 namespace {
 
 using test::Bytes;
-using test::ByteWriter;
+using test::wmfRectangle;
 
-// A placeable WMF over a 1440-unit square: a red brush, a null pen and one rectangle.
-Bytes wmfRectangle(std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom)
-{
-    ByteWriter w;
-    w.u32(0x9AC6CDD7).u16(0).i16(0).i16(0).i16(1440).i16(1440).u16(1440).u32(0).u16(0);
-    w.u16(1).u16(9).u16(0x0300).u32(0).u16(2).u32(0).u16(0);
-    const auto record = [&w](std::uint16_t function, std::initializer_list<std::int32_t> params) {
-        w.u32(static_cast<std::uint32_t>(3 + params.size())).u16(function);
-        for (std::int32_t p : params) w.i16(p);
-    };
-    record(0x02FC, {0, 0x00FF, 0, 0});
-    record(0x012D, {0});
-    record(0x02FA, {5, 0, 0, 0, 0});
-    record(0x012D, {1});
-    record(0x041B, {bottom, right, top, left});
-    record(0, {});
-    return w.bytes;
-}
-
-void addMedia(model::Document& document, const std::string& name, const std::string& mime, Bytes bytes)
+const std::vector<std::uint8_t>* addMedia(model::Document& document, const std::string& name, const std::string& mime,
+                                          Bytes bytes)
 {
     model::MediaItem item;
     item.file = "media/" + name;
     item.mime = mime;
     item.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
-    document.media.emplace(name, std::move(item));
+    return document.media.emplace(name, std::move(item)).first->second.bytes.get();
 }
 
-TEST(PictureWarnings, CountsTheMetafilesThatDrawNothing)
+TEST(PictureWarnings, CountsTheMetafilesOnThePagesWrittenThatDrawNothing)
 {
-    model::Document none;
-    addMedia(none, "a.wmf", "image/x-wmf", wmfRectangle(100, 100, 700, 700));
-    EXPECT_TRUE(pictureWarnings(none).empty());
-
-    model::Document one = none;
-    addMedia(one, "b.wmf", "image/x-wmf", wmfRectangle(3000, 3000, 4000, 4000));
+    model::Document document;
+    const auto* drawn = addMedia(document, "a.wmf", "image/x-wmf", wmfRectangle(100, 100, 700, 700));
+    const auto* blank = addMedia(document, "b.wmf", "image/x-wmf", wmfRectangle(3000, 3000, 4000, 4000));
     // Bytes that would be a blank metafile under another kind are not played.
-    addMedia(one, "c.png", "image/png", wmfRectangle(3000, 3000, 4000, 4000));
-    EXPECT_EQ(pictureWarnings(one),
-              std::vector<std::string>{"Un metarchivo (WMF o EMF) no dibuja nada dentro de su recuadro: queda en blanco."});
-
-    model::Document two = one;
-    addMedia(two, "d.wmf", "image/x-wmf", wmfRectangle(-4000, -4000, -3000, -3000));
-    EXPECT_EQ(pictureWarnings(two), std::vector<std::string>{
-                                        "2 metarchivos (WMF o EMF) no dibujan nada dentro de su recuadro: quedan en blanco."});
+    const auto* png = addMedia(document, "c.png", "image/png", wmfRectangle(3000, 3000, 4000, 4000));
+    const auto* elsewhere = addMedia(document, "d.wmf", "image/x-wmf", wmfRectangle(-4000, -4000, -3000, -3000));
+    const PictureBox box{90, 90};
+    const PictureBox watermark{0, 0, true};
+    struct Case {
+        const char* name;
+        PictureBoxes shown;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {"nothing blank written", {{drawn, box}}, {}},
+        {"a blank one on a page not written", {{drawn, box}, {png, box}}, {}},
+        {"one blank written",
+         {{drawn, box}, {blank, box}, {png, box}},
+         {"Un metarchivo (WMF o EMF) no dibuja nada dentro de su recuadro: queda en blanco."}},
+        {"two blank written, one without bound",
+         {{drawn, box}, {blank, box}, {elsewhere, watermark}},
+         {"2 metarchivos (WMF o EMF) no dibujan nada dentro de su recuadro: quedan en blanco."}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pictureWarnings(document, c.shown, 3), c.warnings) << c.name;
 }
 
 } // namespace

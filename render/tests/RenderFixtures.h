@@ -37,6 +37,16 @@ inline layout::LineFragment textFragment(std::u16string text, double x = 0, mode
     return fragment;
 }
 
+inline layout::LineFragment imageFragment(std::string mediaId, double width, double height)
+{
+    layout::LineFragment fragment;
+    fragment.kind = layout::FragmentKind::Image;
+    fragment.mediaId = std::move(mediaId);
+    fragment.width = width;
+    fragment.height = height;
+    return fragment;
+}
+
 inline layout::LayoutLine lineAt(double y, std::vector<layout::LineFragment> fragments, double baseline = 15)
 {
     layout::LayoutLine line;
