@@ -16,41 +16,51 @@
 namespace nolvar::test {
 namespace {
 
-// 4,000 comments of some 2,550 letters: about 10 MB of text, which a budget of 40 MiB opens
-// from the Word file, while the "document.json" of it (its text, the comments' tree and their
-// records) is more than that budget reads.
+// Comments of some 2,550 letters, which a budget of 20 MiB opens from the Word file. Of 1,400
+// (some 3.5 MB of text) every format is written and read back; 2,000 are more than the
+// "document.json" of them (its text, the comments' tree and their records) may take to read,
+// so that save must be refused rather than leave a file that does not open.
 TEST(ReadBackRun, WhatIsWrittenFromAnOpenDocumentOpensAgain) {
-    ScratchFolder folder;
-    writeFile(folder / "comments.docx", wordCommentsDocument(4000, 2550));
-    const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(40u << 20));
-    const Measured opened = runMeasured(folder.path(), {"info", "comments.docx", "--no-layout"});
-    ASSERT_EQ(opened.code, 0) << opened.err;
-    ASSERT_NE(opened.out.find("comments:    4000\n"), std::string::npos) << opened.out;
-
+    const struct {
+        int comments;
+        bool everySaveFits;
+    } documents[] = {{1400, true}, {2000, false}};
     const struct {
         const char* output;
         const char* refusal;
-    } cases[] = {
+    } formats[] = {
         {"out.nolvar", "El documento sería demasiado grande para guardarlo"},
         {"out.json", "El documento sería demasiado grande para guardarlo"},
         {"out.docx", "El .docx sería demasiado grande para crearlo"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.output);
-        // A file already there is what a refused save must leave as it was.
-        writeFile(folder / c.output, std::string("anterior"));
-        const Measured written = runMeasured(folder.path(), {"convert", "comments.docx", c.output});
-        expectWithinBounds(written);
-        if (written.code != 0) {
-            EXPECT_EQ(written.code, 1);
-            EXPECT_NE(written.err.find(c.refusal), std::string::npos) << written.err;
-            EXPECT_EQ(readFile(folder / c.output), "anterior");
-            continue;
+    const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(20u << 20));
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.comments);
+        ScratchFolder folder;
+        writeFile(folder / "comments.docx", wordCommentsDocument(d.comments, 2550));
+        const std::string count = "comments:    " + std::to_string(d.comments) + "\n";
+        const Measured opened = runMeasured(folder.path(), {"info", "comments.docx", "--no-layout"});
+        ASSERT_EQ(opened.code, 0) << opened.err;
+        ASSERT_NE(opened.out.find(count), std::string::npos) << opened.out;
+
+        for (const auto& f : formats) {
+            SCOPED_TRACE(f.output);
+            // A file already there is what a refused save must leave as it was.
+            writeFile(folder / f.output, std::string("anterior"));
+            const Measured written = runMeasured(folder.path(), {"convert", "comments.docx", f.output});
+            expectWithinBounds(written);
+            if (written.code != 0 && !d.everySaveFits) {
+                EXPECT_EQ(written.code, 1);
+                EXPECT_NE(written.err.find(f.refusal), std::string::npos) << written.err;
+                EXPECT_EQ(readFile(folder / f.output), "anterior");
+                continue;
+            }
+            ASSERT_EQ(written.code, 0) << written.err;
+            const Measured reopened = runMeasured(folder.path(), {"info", f.output, "--no-layout"});
+            expectWithinBounds(reopened);
+            EXPECT_EQ(reopened.code, 0) << reopened.err;
+            EXPECT_NE(reopened.out.find(count), std::string::npos) << reopened.out;
         }
-        const Measured reopened = runMeasured(folder.path(), {"info", c.output, "--no-layout"});
-        expectWithinBounds(reopened);
-        EXPECT_EQ(reopened.code, 0) << reopened.err;
-        EXPECT_NE(reopened.out.find("comments:    4000\n"), std::string::npos) << reopened.out;
     }
 }
 
