@@ -43,14 +43,27 @@ void injectFaultIfAsked()
     if (fault == "exception") throw std::runtime_error("injected failure");
 }
 
+// A number of bytes from the environment when it is below `own`, else `own`: a test may only
+// make a command smaller.
+std::uint64_t loweredByEnvironment(const char* name, std::uint64_t own)
+{
+    const long long bytes = juce::SystemStats::getEnvironmentVariable(name, {}).getLargeIntValue();
+    if (bytes <= 0 || static_cast<std::uint64_t>(bytes) >= own) return own;
+    return static_cast<std::uint64_t>(bytes);
+}
+
 // Lets tests reach each step's refusal with a small document: a smaller work budget than the
-// command's own, in bytes (never a larger one).
+// command's own.
 std::uint64_t workBudgetForCommand()
 {
-    const juce::String asked = juce::SystemStats::getEnvironmentVariable("NOLVAR_CLI_WORK_BUDGET", {});
-    const long long bytes = asked.getLargeIntValue();
-    if (bytes <= 0 || static_cast<std::uint64_t>(bytes) >= core::kWorkBudgetBytes) return core::kWorkBudgetBytes;
-    return static_cast<std::uint64_t>(bytes);
+    return loweredByEnvironment("NOLVAR_CLI_WORK_BUDGET", core::kWorkBudgetBytes);
+}
+
+// Lets tests hold a small document to the resident backstop at a small scale: a lower ceiling
+// than the command's own.
+std::uint64_t residentCeilingForCommand()
+{
+    return loweredByEnvironment("NOLVAR_CLI_RESIDENT_CEILING", core::kResidentCeilingBytes);
 }
 
 // Lets tests set the memory a run measured beside what its charges stood for: the highest
@@ -96,7 +109,7 @@ int dispatchCommand(const std::vector<std::string>& args)
     injectFaultIfAsked();
 
     // Each command has the whole work budget to itself.
-    const core::WorkScope budget(workBudgetForCommand());
+    const core::WorkScope budget(workBudgetForCommand(), residentCeilingForCommand());
     for (const CommandRow& row : commandRows) {
         if (parsed.command != row.name) continue;
         const int code = row.handler(parsed);

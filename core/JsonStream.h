@@ -29,6 +29,7 @@ public:
     // Counts bytes against the budget; false once it is spent (and from then on).
     bool charge(std::uint64_t bytes) noexcept {
         usedBytes_ += bytes;
+        if (usedBytes_ > peakBytes_) peakBytes_ = usedBytes_;
         if (usedBytes_ > budgetBytes) overBudget_ = true;
         return !overBudget_;
     }
@@ -46,6 +47,8 @@ public:
         overBudget_ = usedBytes_ > budgetBytes;
     }
     std::uint64_t usedBytes() const noexcept { return usedBytes_; }
+    // The most usedBytes() has been: what the budget had to allow.
+    std::uint64_t peakBytes() const noexcept { return peakBytes_; }
     std::uint64_t workspaceBytes() const noexcept { return workspaceBytes_; }
     bool overBudget() const noexcept { return overBudget_; }
 
@@ -61,6 +64,7 @@ public:
 
 private:
     std::uint64_t usedBytes_ = 0;
+    std::uint64_t peakBytes_ = 0;
     std::uint64_t workspaceBytes_ = 0;
     bool overBudget_ = false;
 };
@@ -68,5 +72,18 @@ private:
 // Json::parse, with the array member of `stream` handed over element by element and the
 // budget kept. Past the budget the parse fails and stream.overBudget() is true.
 Result<Json> parseJsonStream(std::string_view text, JsonStream& stream);
+
+// What parseJsonStream makes of the text the JSON writer gives `value` (outside the streamed
+// array): the bytes it charges for the value's strings and containers, and the most slots of
+// its working stacks (array elements, object members) the value keeps in use at once.
+struct ParsedValueCost {
+    std::uint64_t bytes = 0;
+    std::uint64_t elements = 0;
+    std::uint64_t members = 0;
+};
+ParsedValueCost parsedValueCost(const Json& value);
+// What the working stacks charge once `elements` and `members` of their slots have been in
+// use at once.
+std::uint64_t parseWorkspaceBytes(std::uint64_t elements, std::uint64_t members);
 
 } // namespace nolvar::core

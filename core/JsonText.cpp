@@ -58,6 +58,11 @@ inline bool needsStringStop(std::uint64_t word) {
     return ((below | zeroQuote | zeroBackslash) & kHighs) != 0;
 }
 
+// What a heap block costs beyond its bytes, counted against a stream's budget.
+constexpr std::uint64_t kAllocationOverhead = 16;
+// Texts longer than this live on the heap, where a stream's budget counts them.
+constexpr std::size_t kInlineText = 15;
+
 inline bool sameKey(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
@@ -165,8 +170,6 @@ public:
 
 private:
     friend class nolvar::core::JsonCursor;
-    // What a heap block costs beyond its bytes, counted against a stream's budget.
-    static constexpr std::uint64_t kAllocationOverhead = 16;
 
     JsonStream* stream = nullptr;
     std::string scratch; // a cursor's text on its way to UTF-16
@@ -439,8 +442,6 @@ private:
     // A string whose text is kept where the budget sees it.
     bool parseString(std::string& out) {
         if (!parseStringContent(out)) return false;
-        // Texts longer than this live on the heap.
-        constexpr std::size_t kInlineText = 15;
         if (stream && out.size() > kInlineText) return charge(out.size() + 1 + kAllocationOverhead);
         return true;
     }
@@ -904,6 +905,51 @@ Result<Json> Json::parse(std::string_view text) {
     Json value;
     if (!parser.parseDocument(value)) return Result<Json>::failure(parser.error());
     return Result<Json>(std::move(value));
+}
+
+// Mirrors the parser's charges: a heap text for each string (or key) past the inline length,
+// one list of the exact size for each container that holds anything; the stacks hold each
+// container's elements or members, the one being read included, above those of the
+// containers it sits in.
+ParsedValueCost parsedValueCost(const Json& value) {
+    ParsedValueCost cost;
+    const auto text = [](const std::string& string) -> std::uint64_t {
+        return string.size() > kInlineText ? string.size() + 1 + kAllocationOverhead : 0;
+    };
+    switch (value.type) {
+    case Json::Type::String: cost.bytes = text(value.string); break;
+    case Json::Type::Array:
+        if (value.elements.empty()) break;
+        cost.bytes = value.elements.size() * sizeof(Json) + kAllocationOverhead;
+        for (std::size_t i = 0; i < value.elements.size(); ++i) {
+            const ParsedValueCost inner = parsedValueCost(value.elements[i]);
+            cost.bytes += inner.bytes;
+            cost.elements = std::max<std::uint64_t>(cost.elements, i + 1 + inner.elements);
+            cost.members = std::max(cost.members, inner.members);
+        }
+        break;
+    case Json::Type::Object:
+        if (value.members.empty()) break;
+        cost.bytes = value.members.size() * sizeof(Json::Member) + kAllocationOverhead;
+        for (std::size_t i = 0; i < value.members.size(); ++i) {
+            const ParsedValueCost inner = parsedValueCost(value.members[i].value);
+            cost.bytes += text(value.members[i].key) + inner.bytes;
+            cost.elements = std::max(cost.elements, inner.elements);
+            cost.members = std::max<std::uint64_t>(cost.members, i + 1 + inner.members);
+        }
+        break;
+    default: break;
+    }
+    return cost;
+}
+
+std::uint64_t parseWorkspaceBytes(std::uint64_t elements, std::uint64_t members) {
+    const auto blocks = [](std::uint64_t slots, std::uint64_t blockBytes, std::uint64_t slotBytes) {
+        const std::uint64_t perBlock = blockBytes / slotBytes;
+        return (slots + perBlock - 1) / perBlock * blockBytes;
+    };
+    return blocks(elements, SlotStack<Json>::blockBytes(), sizeof(Json)) +
+           blocks(members, SlotStack<Json::Member>::blockBytes(), sizeof(Json::Member));
 }
 
 Result<Json> parseJsonStream(std::string_view text, JsonStream& stream) {

@@ -226,9 +226,7 @@ std::u16string utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-std::string utf16ToUtf8(std::u16string_view text) {
-    // The exact length first, then the bytes in place: most text is ASCII, one byte a unit.
-    // A lone surrogate becomes U+FFFD.
+std::size_t utf8LengthOfUtf16(std::u16string_view text) {
     const std::size_t n = text.size();
     std::size_t length = 0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -244,7 +242,14 @@ std::string utf16ToUtf8(std::u16string_view text) {
             length += 3;
         }
     }
-    std::string out(length, '\0');
+    return length;
+}
+
+std::string utf16ToUtf8(std::u16string_view text) {
+    // The exact length first, then the bytes in place: most text is ASCII, one byte a unit.
+    // A lone surrogate becomes U+FFFD.
+    const std::size_t n = text.size();
+    std::string out(utf8LengthOfUtf16(text), '\0');
     char* write = out.data();
     for (std::size_t i = 0; i < n; ++i) {
         std::uint32_t c = text[i];

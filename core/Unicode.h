@@ -48,6 +48,8 @@ std::size_t utf16Length(std::u32string_view text);
 
 // The UTF-16 length of UTF-8 text, each malformed byte counting as one U+FFFD.
 std::size_t utf16LengthOfUtf8(std::string_view text);
+// The length of utf16ToUtf8(text) in bytes, a lone surrogate counting as U+FFFD.
+std::size_t utf8LengthOfUtf16(std::u16string_view text);
 
 // The text itself when it is well-formed UTF-8; otherwise each malformed byte becomes U+FFFD
 // (as utf8ToUtf32 decodes it).

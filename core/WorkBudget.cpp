@@ -13,6 +13,7 @@ std::atomic<std::uint64_t> budget{0}; // 0: no scope, nothing is counted
 std::atomic<std::uint64_t> peak{0};
 std::atomic<const char*> step{kOpenTooLarge};
 std::atomic<std::uint64_t> sinceLook{0}; // bytes charged since the resident size was last read
+std::atomic<std::uint64_t> ceiling{kResidentCeilingBytes};
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kResidentBackstop = false;
@@ -33,7 +34,8 @@ constexpr std::uint64_t kLookSpacing = 4ull * 1024 * 1024;
 bool residentFits(std::uint64_t coming) noexcept
 {
     const std::uint64_t resident = residentBytes();
-    return resident == 0 || (coming <= kResidentCeilingBytes && resident <= kResidentCeilingBytes - coming);
+    const std::uint64_t most = ceiling.load(std::memory_order_relaxed);
+    return resident == 0 || (coming <= most && resident <= most - coming);
 }
 
 // Throws when the process, with the `coming` bytes of a charge that are not held yet, would
@@ -76,6 +78,13 @@ void chargeWork(std::uint64_t bytes) { charge(bytes, bytes); }
 
 void chargeHeldWork(std::uint64_t bytes) { charge(bytes, 0); }
 
+void lookAtResident()
+{
+    if (budget.load(std::memory_order_relaxed) == 0) return;
+    sinceLook.store(kLookSpacing, std::memory_order_relaxed);
+    checkResident(0, 0);
+}
+
 bool workFits(std::uint64_t bytes) noexcept
 {
     const std::uint64_t limit = budget.load(std::memory_order_relaxed);
@@ -104,11 +113,12 @@ std::uint64_t workBudget() noexcept
     return budget.load(std::memory_order_relaxed);
 }
 
-WorkScope::WorkScope(std::uint64_t limit) noexcept
+WorkScope::WorkScope(std::uint64_t limit, std::uint64_t residentCeiling) noexcept
     : savedCharged_(charged.exchange(0, std::memory_order_relaxed)),
       savedBudget_(budget.exchange(limit, std::memory_order_relaxed)),
       savedPeak_(peak.exchange(0, std::memory_order_relaxed)),
-      savedSinceLook_(sinceLook.exchange(0, std::memory_order_relaxed))
+      savedSinceLook_(sinceLook.exchange(0, std::memory_order_relaxed)),
+      savedCeiling_(ceiling.exchange(residentCeiling, std::memory_order_relaxed))
 {
 }
 
@@ -118,6 +128,7 @@ WorkScope::~WorkScope()
     budget.store(savedBudget_, std::memory_order_relaxed);
     peak.store(savedPeak_, std::memory_order_relaxed);
     sinceLook.store(savedSinceLook_, std::memory_order_relaxed);
+    ceiling.store(savedCeiling_, std::memory_order_relaxed);
 }
 
 } // namespace nolvar::core

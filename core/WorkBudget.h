@@ -20,9 +20,9 @@
 //
 // What the estimates leave out (an import's working trees, memory freed but kept by the
 // allocator) is caught by a backstop: each time the charges have grown by another few MiB, the
-// process's resident size plus the charge is set against `kResidentCeilingBytes`, after the
-// allocator's free pages are given back, and past it the charge is refused as the budget
-// refuses. Under AddressSanitizer, whose shadow memory swells the resident size, it is off.
+// process's resident size plus the charge is set against the scope's resident ceiling
+// (`kResidentCeilingBytes` for a command), after the allocator's free pages are given back, and
+// past it the charge is refused as the budget refuses. Under AddressSanitizer, whose shadow memory swells the resident size, it is off.
 #pragma once
 
 #include <cstdint>
@@ -35,7 +35,7 @@ namespace nolvar::core {
 inline constexpr std::uint64_t kWorkBudgetBytes = 896ull * 1024 * 1024;
 
 // The resident size a command is refused before, whatever its charges say: with the refusal's
-// own unwinding it stays near 920 MiB.
+// own unwinding it stays near 920 MiB. A scope may set a lower one (a test's small command).
 inline constexpr std::uint64_t kResidentCeilingBytes = 900ull * 1024 * 1024;
 
 // The refusal of the open, in force outside any `WorkStep`.
@@ -73,6 +73,11 @@ void chargeWork(std::uint64_t bytes);
 // open has made them): the resident size holds it already, and the ceiling is not asked for it
 // twice.
 void chargeHeldWork(std::uint64_t bytes);
+// Sets the process's resident size against the ceiling now, as a charge's look does, and
+// refuses as the budget refuses: for records made faster than their charges grow, each
+// replacing one that is freed but stays resident. Nothing is charged; outside any scope it
+// does nothing.
+void lookAtResident();
 // Whether charging `bytes` now would stay within the budget (always, outside any scope): for
 // work that is left out with a word instead of refusing the whole command.
 bool workFits(std::uint64_t bytes) noexcept;
@@ -85,11 +90,12 @@ std::uint64_t workPeak() noexcept;
 // The budget in force: that of the innermost scope, 0 outside any.
 std::uint64_t workBudget() noexcept;
 
-// One command's tally: starts at zero with the given budget, and on leaving puts back the
-// tally and budget that were in force before.
+// One command's tally: starts at zero with the given budget and resident ceiling, and on
+// leaving puts back the tally, budget and ceiling that were in force before.
 class WorkScope {
 public:
-    explicit WorkScope(std::uint64_t budget = kWorkBudgetBytes) noexcept;
+    explicit WorkScope(std::uint64_t budget = kWorkBudgetBytes,
+                       std::uint64_t residentCeiling = kResidentCeilingBytes) noexcept;
     ~WorkScope();
     WorkScope(const WorkScope&) = delete;
     WorkScope& operator=(const WorkScope&) = delete;
@@ -99,6 +105,7 @@ private:
     std::uint64_t savedBudget_;
     std::uint64_t savedPeak_;
     std::uint64_t savedSinceLook_;
+    std::uint64_t savedCeiling_;
 };
 
 // What one held charge took, given back when it ends: for a buffer that is freed before the
@@ -115,6 +122,13 @@ public:
     {
         chargeWork(bytes);
         bytes_ += bytes;
+    }
+    // Gives back part of it, for memory freed before the rest.
+    void release(std::uint64_t bytes) noexcept
+    {
+        if (bytes > bytes_) bytes = bytes_;
+        releaseWork(bytes);
+        bytes_ -= bytes;
     }
     std::uint64_t bytes() const noexcept { return bytes_; }
 

@@ -7,6 +7,7 @@
 
 #include "core/Unicode.h"
 #include "io/TextHelpers.h"
+#include "model/RecordBytes.h"
 
 #include <algorithm>
 #include <set>
@@ -28,6 +29,25 @@ bool isWordSeparator(std::uint32_t c) { return (c >= 0x09 && c <= 0x0D) || c == 
 std::string trimmedAttr(const io::XmlNode& node, std::string_view name) {
     const std::string value = valueOrEmpty(node.wordAttr(name));
     return std::string(io::trimAscii(std::string_view(value)));
+}
+
+// The texts of a comment that move into the value made of it.
+std::uint64_t movedTextBytes(const CommentRecord& record) {
+    return model::textHeapBytes(record.author) + model::textHeapBytes(record.initials) +
+           model::jsonHeapBytes(record.date) + model::textHeapBytes(record.text);
+}
+
+// What a comment read holds beside the part's tree: its entry in the list and its texts.
+std::uint64_t recordBytes(const std::string& id, const CommentRecord& record) {
+    return sizeof(std::pair<std::string, CommentRecord>) + model::textHeapBytes(id) + movedTextBytes(record) +
+           model::textHeapBytes(record.paraId);
+}
+
+// What a value made from a record holds beyond the texts it took from it (charged with the
+// record already).
+std::uint64_t madeBytes(const Json& value, std::uint64_t taken) {
+    const std::uint64_t bytes = sizeof(Json) + model::jsonHeapBytes(value);
+    return bytes > taken ? bytes - taken : 0;
 }
 
 } // namespace
@@ -77,10 +97,15 @@ void DocxImporter::readComments() {
         record.initials = trimmedAttr(*comment, "initials");
         if (const std::string_view* date = comment->wordAttr("date")) record.date = Json(std::string(*date));
         record.text = std::string(io::trimAscii(std::string_view(text)));
+        // A part of long comments makes as many texts again as its tree holds.
+        commentRecords.add(recordBytes(id, record));
         const auto [slot, added] = position.try_emplace(id, comments.size());
         if (!added) comments[slot->second].second = std::move(record);
         else comments.emplace_back(id, std::move(record));
     }
+    // The records hold what the body needs of the comments: a part of long comments need not
+    // be held twice while the body is read.
+    dropPartXml("word/comments.xml");
 
     const io::XmlNode* extended = readPartXml("word/commentsExtended.xml");
     if (!extended) return;
@@ -92,6 +117,7 @@ void DocxImporter::readComments() {
         commentExtensions.try_emplace(paraId, CommentExtension{valueOrEmpty(entry->attr(kWord2012Namespace, "paraIdParent")),
                                                                done == "1" || done == "true" || done == "on"});
     }
+    dropPartXml("word/commentsExtended.xml");
 }
 
 Json DocxImporter::commentsJson() {
@@ -142,19 +168,25 @@ Json DocxImporter::commentsJson() {
     }
     if (deepChain) addWarning(messages::kDeepReplyChains);
 
+    // The texts move from the records into the values, which are read once after this.
     std::map<std::string, Json, std::less<>> replies;
-    for (const auto& [id, record] : comments) {
+    for (auto& [id, record] : comments) {
         const auto root = rootOf.find(id);
         if (root == rootOf.end()) continue;
-        Json reply = Json::object({{"author", record.author}, {"text", record.text}});
-        if (!record.date.isNull()) reply.set("date", record.date);
-        if (!record.initials.empty()) reply.set("initials", record.initials);
+        const std::uint64_t taken = movedTextBytes(record);
+        Json reply = Json::emptyObject();
+        reply.set("author", std::move(record.author));
+        reply.set("text", std::move(record.text));
+        if (!record.date.isNull()) reply.set("date", std::move(record.date));
+        if (!record.initials.empty()) reply.set("initials", std::move(record.initials));
+        commentRecords.add(madeBytes(reply, taken));
         auto [slot, inserted] = replies.try_emplace(root->second, Json::array());
         slot->second.push(std::move(reply));
     }
 
     Json out = Json::array();
-    for (const auto& [id, record] : comments) {
+    out.elements.reserve(comments.size() - rootOf.size());
+    for (auto& [id, record] : comments) {
         if (rootOf.contains(id)) continue;
         const auto anchor = commentAnchors.find(id);
         if (anchor == commentAnchors.end() || !anchor->second.blockId) {
@@ -170,18 +202,23 @@ Json DocxImporter::commentsJson() {
         const auto extension = record.paraId.empty() ? commentExtensions.end() : commentExtensions.find(record.paraId);
         const bool resolved = extension != commentExtensions.end() && extension->second.done;
         const auto threadReplies = replies.find(id);
-        out.push(Json::object({
-            {"id", "c" + id},
-            {"author", record.author},
-            {"initials", record.initials.empty() ? initialsFromAuthor(record.author) : record.initials},
-            {"date", record.date},
-            {"text", record.text},
-            {"blockId", blockId},
-            {"start", start},
-            {"end", end},
-            {"resolved", resolved},
-            {"replies", threadReplies == replies.end() ? Json::array() : threadReplies->second},
-        }));
+        const std::uint64_t taken = movedTextBytes(record);
+        std::string initials = record.initials.empty() ? initialsFromAuthor(record.author) : std::move(record.initials);
+        Json comment = Json::emptyObject();
+        comment.members.reserve(10);
+        comment.set("id", "c" + id);
+        comment.set("author", std::move(record.author));
+        comment.set("initials", std::move(initials));
+        comment.set("date", std::move(record.date));
+        comment.set("text", std::move(record.text));
+        comment.set("blockId", blockId);
+        comment.set("start", start);
+        comment.set("end", end);
+        comment.set("resolved", resolved);
+        comment.set("replies", threadReplies == replies.end() ? Json::array() : std::move(threadReplies->second));
+        // The replies were charged as they were made.
+        commentRecords.add(madeBytes(comment, taken + model::jsonHeapBytes(comment["replies"])));
+        out.push(std::move(comment));
     }
     return out;
 }

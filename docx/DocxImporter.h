@@ -11,6 +11,7 @@
 #include "core/Result.h"
 #include "core/WorkBudget.h"
 #include "docx/ImportWarnings.h"
+#include "docx/ReadCeilings.h"
 #include "docx/Tables.h"
 #include "io/FileFormat.h"
 #include "io/Xml.h"
@@ -42,11 +43,6 @@ inline constexpr std::string_view kDrawingNamespace = "http://schemas.openxmlfor
 inline constexpr std::string_view kDublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
 inline constexpr std::string_view kDublinCoreTermsNamespace = "http://purl.org/dc/terms/";
 
-// The ceiling of one part read as text.
-inline constexpr std::uint64_t kPartCeiling = 268435456;
-// What one import parses in all its parts together: enough for documents of thousands of pages,
-// far below what a compressed bomb of empty elements would make the parser build.
-inline constexpr std::uint64_t kXmlTextBudget = 536870912;
 // The memory the parsed trees of one import may take, as `parsedXmlBytes` estimates it before
 // parsing: a node for each element and each text, a record for each attribute (the texts and
 // values they copy out of the part rounded up to eight bytes), and those texts and values, at
@@ -215,6 +211,9 @@ public:
 
     // Package parts (PackageParts.cpp). Each part and each relationships part is parsed once.
     const io::XmlNode* readPartXml(const std::string& path);
+    // Frees the tree of a part read through readPartXml once its readers are done and keep
+    // none of its nodes, giving back its charge; the part then reads as absent.
+    void dropPartXml(const std::string& path);
     const io::XmlNode* parsePartXml(std::string_view text, const std::string& path);
     const Relationships& readRelationships(const std::string& path);
     // Counts the text and the memory its parsed tree will take against the import's budgets;
@@ -375,6 +374,8 @@ public:
     std::int32_t blockCounter = 0;
     std::vector<std::unique_ptr<io::ParsedXml>> parsedParts;
     std::map<std::string, const io::XmlNode*, std::less<>> partCache;
+    // What each part's tree was charged, for a part dropped before the import ends.
+    std::map<std::string, std::uint64_t, std::less<>> partTreeBytes;
     std::map<std::string, Relationships, std::less<>> relationshipCache;
     Relationships rels;
     std::string mainPart = "word/document.xml";
@@ -390,6 +391,9 @@ public:
     // The items made inside runs (texts, tabs, breaks, drawings), charged as records before they
     // are made, as the plain-text import counts its tabs; given back once the import is done.
     core::WorkCharge runItems;
+    // The comments read and the JSON made of them: held until the document is made, and like
+    // the blocks beside the trees they were read from.
+    core::WorkCharge commentRecords;
     std::vector<WarningGroup> warningGroups;
     std::vector<std::string> listOrder;
     // The w:num each registered list is made from, looked up for every list paragraph;

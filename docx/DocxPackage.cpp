@@ -3,6 +3,7 @@
 #include "docx/DocxMarkup.h"
 #include "core/WorkBudget.h"
 #include "docx/Messages.h"
+#include "docx/ReadCeilings.h"
 #include "docx/WordDefaults.h"
 #include "docx/WordText.h"
 #include "io/TextHelpers.h"
@@ -18,6 +19,19 @@ namespace nolvar::docx {
 namespace {
 
 constexpr int xmlLevel = 6;
+
+// The pieces of a part on their way into the package, counted against what the Word import
+// reads back: a part larger than one part may be, or past what one import reads of all its
+// parts, would be read as missing and leave the document without it, so the export is
+// refused instead.
+io::ZipWriter::PieceSink withinReadCeilings(const io::ZipWriter::PieceSink& sink, std::uint64_t& packageBytes) {
+    return [&sink, &packageBytes, partBytes = std::uint64_t{0}](std::string_view piece) mutable {
+        partBytes += piece.size();
+        packageBytes += piece.size();
+        if (partBytes > kPartCeiling || packageBytes > kXmlTextBudget) throw core::WorkBudgetExceeded();
+        sink(piece);
+    };
+}
 
 // "word/header1.xml" -> "word/_rels/header1.xml.rels".
 std::string relsEntryName(std::string_view partName) {
@@ -170,8 +184,9 @@ void DocxWriter::fillPart(PackagePart& part, const std::function<void(PartPieces
         out.handOn();
         return;
     }
-    part.held = package->compressAhead(part.name, xmlLevel, [&write](const io::ZipWriter::PieceSink& sink) {
-        PartPieces out(sink);
+    part.held = package->compressAhead(part.name, xmlLevel, [this, &write](const io::ZipWriter::PieceSink& sink) {
+        const io::ZipWriter::PieceSink counted = withinReadCeilings(sink, partPieceBytes);
+        PartPieces out(counted);
         write(out);
         out.handOn();
     });
@@ -200,7 +215,8 @@ void DocxWriter::writeEntries(io::ZipWriter& zip) {
 
     // The document part likewise: the entries before it list what writing it finds.
     io::ZipWriter::HeldEntry documentXml = zip.compressAhead(
-        "word/document.xml", xmlLevel, [this](const io::ZipWriter::PieceSink& sink) { writeDocumentXml(sink); });
+        "word/document.xml", xmlLevel,
+        [this](const io::ZipWriter::PieceSink& sink) { writeDocumentXml(withinReadCeilings(sink, partPieceBytes)); });
     writeComments();
     writeThemePart();
     const std::string stylesXml = writeStyles();

@@ -192,6 +192,8 @@ public:
     std::vector<PackagePart> parts;
     // The package being written, while writeEntries runs.
     io::ZipWriter* package = nullptr;
+    // What the parts written in pieces have put into it so far.
+    std::uint64_t partPieceBytes = 0;
     std::vector<PackageMedia> media;
     std::unordered_map<std::string, std::size_t> mediaIndexByFileName; // position in media
     std::vector<std::pair<std::string, std::string>> contentTypeDefaults;

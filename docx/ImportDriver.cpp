@@ -1,5 +1,6 @@
 #include "docx/DocxImporter.h"
 
+#include "core/ResidentMemory.h"
 #include "docx/Messages.h"
 #include "docx/PackageParts.h"
 #include "docx/WordDefaults.h"
@@ -20,6 +21,8 @@ using core::Json;
 namespace {
 
 constexpr std::string_view kDocumentPart = "word/document.xml";
+// Trees past this size are handed back to the system once freed (a walk of the heap).
+constexpr std::uint64_t kTreesGivenBackBytes = 16ull << 20;
 // The main namespace of documents written to the strict conformance of the standard.
 constexpr std::string_view kStrictWordNamespace = "http://purl.oclc.org/ooxml/wordprocessingml/main";
 
@@ -172,6 +175,10 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     partCache.clear();
     relationshipCache.clear();
     parsedParts.clear();
+    // The allocator keeps large freed trees resident unless told, and the model would be made
+    // beside them rather than in their room; given back, they are no longer charged.
+    if (xmlTrees.bytes() >= kTreesGivenBackBytes) core::giveBackFreeMemory();
+    xmlTrees.release(xmlTrees.bytes());
     doc.set("numbering", arrayOf(takeListDefinitions()));
 
     // The tree is consumed: its strings and props move into the records instead of being

@@ -128,15 +128,19 @@ void DocxImporter::readNoteReference(const io::XmlNode& node, bool endnote, RunL
     currentPart = std::move(savedPart);
 
     blockLengths.insert_or_assign(blockId, runsLength(runs));
-    noteBlocks.push_back(Json::object({
-        {"t", "p"},
-        {"id", blockId},
-        {"sec", currentSectionId},
-        {"style", "Normal"},
-        {"para", Json::object({{"left", 0}, {"first", 0}, {"before", 0}, {"after", 0}, {"line", 240}})},
-        {"fn", Json::object({{"id", key}, {"kind", endnote ? "endnote" : "footnote"}, {"number", number}})},
-        {"runs", Json(Json::Array(std::move(runs)))},
-    }));
+    // Built member by member: Json::object would copy the note's runs, texts and all.
+    Json block = Json::emptyObject();
+    block.members.reserve(7);
+    block.set("t", "p");
+    block.set("id", blockId);
+    block.set("sec", currentSectionId);
+    block.set("style", "Normal");
+    block.set("para", Json::object({{"left", 0}, {"first", 0}, {"before", 0}, {"after", 0}, {"line", 240}}));
+    block.set("fn", Json::object({{"id", key}, {"kind", endnote ? "endnote" : "footnote"}, {"number", number}}));
+    block.set("runs", Json(Json::Array(std::move(runs))));
+    // The note's texts are held as the body's are, until the document is made.
+    holdRecord(block);
+    noteBlocks.push_back(std::move(block));
 }
 
 } // namespace nolvar::docx

@@ -91,15 +91,36 @@ std::uint64_t countStartTags(std::string_view text) {
 const io::XmlNode* DocxImporter::readPartXml(const std::string& path) {
     if (const auto cached = partCache.find(path); cached != partCache.end()) return cached->second;
     const io::XmlNode* root = nullptr;
+    // A part past either ceiling is left out with a word, never silently.
     if (const std::optional<std::int64_t> size = zip->entrySize(path);
-        size && static_cast<std::uint64_t>(*size) > kXmlTextBudget - std::min(xmlTextRead, kXmlTextBudget)) {
+        size && (static_cast<std::uint64_t>(*size) > kPartCeiling ||
+                 static_cast<std::uint64_t>(*size) > kXmlTextBudget - std::min(xmlTextRead, kXmlTextBudget))) {
         addWarningItem(messages::kOversizedParts, path);
     } else if (std::optional<std::string> text = zip->readText(path, kPartCeiling)) {
-        if (withinXmlBudget(*text)) root = parsePartXml(*text, path);
-        else addWarningItem(messages::kOversizedParts, path);
+        const std::uint64_t charged = xmlMemoryCharged;
+        if (withinXmlBudget(*text)) {
+            root = parsePartXml(*text, path);
+            partTreeBytes.emplace(path, xmlMemoryCharged - charged);
+        } else {
+            addWarningItem(messages::kOversizedParts, path);
+        }
     }
     partCache.emplace(path, root);
     return root;
+}
+
+void DocxImporter::dropPartXml(const std::string& path) {
+    // The main part's nodes are read until the end, whatever other name a package gives it.
+    if (path == mainPart) return;
+    const auto cached = partCache.find(path);
+    if (cached == partCache.end() || !cached->second) return;
+    const io::XmlNode* root = cached->second;
+    std::erase_if(parsedParts, [root](const std::unique_ptr<io::ParsedXml>& part) { return part->root.get() == root; });
+    cached->second = nullptr;
+    if (const auto charged = partTreeBytes.find(path); charged != partTreeBytes.end()) {
+        xmlTrees.release(charged->second);
+        partTreeBytes.erase(charged);
+    }
 }
 
 // Only '<' matters outside a start tag, and only quotes, '=' and '>' inside one: the scan is told

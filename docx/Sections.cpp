@@ -178,7 +178,11 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
             for (const CellParagraph& cell : flattenedTableParagraphs(*child)) {
                 blocks.push_back(readParagraph(*cell.paragraph).block);
                 if (cell.fill) keepCellFill(blocks.back(), *cell.fill);
-                for (Json& queued : textBoxParagraphs) blocks.push_back(std::move(queued));
+                holdRecord(blocks.back());
+                for (Json& queued : textBoxParagraphs) {
+                    holdRecord(queued);
+                    blocks.push_back(std::move(queued));
+                }
                 textBoxParagraphs.clear();
             }
         } else {

@@ -70,15 +70,19 @@ std::optional<model::MediaBytes> readListedMedia(const ZipReader& zip, MediaBudg
     return budget.read(zip, std::string(mediaPrefix) + baseName(item.file));
 }
 
-void addPackageEntries(ZipWriter& zip, const model::Document& document) {
+bool addPackageEntries(ZipWriter& zip, const model::Document& document) {
     zip.addText("mimetype", nativeMimeType, 0);
-    zip.addPieces("document.json", 6, [&document](const ZipWriter::PieceSink& sink) {
-        model::writeDocumentJson(document, true, sink);
+    std::uint64_t reading = 0;
+    zip.addPieces("document.json", 6, [&document, &reading](const ZipWriter::PieceSink& sink) {
+        reading = model::writeDocumentJson(document, true, sink);
     });
+    // A package whose document could not be opened again would be no copy of it.
+    if (reading > model::documentReadingBudget()) return false;
     for (const auto& [key, item] : document.media) {
         if (!hasBytes(item) || !isSafeMediaName(key)) continue;
         zip.addBytes(std::string(mediaPrefix) + key, *item.bytes, 0);
     }
+    return true;
 }
 
 // The stored type is quoted to the user as printable ASCII: a MIME type is nothing else, and a
@@ -125,7 +129,7 @@ void attachMedia(model::Document& document, const std::string& name, model::Medi
 core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& document) {
     try {
         ZipWriter zip;
-        addPackageEntries(zip, document);
+        if (!addPackageEntries(zip, document)) return core::fail(std::string(messages::kSavedDocumentTooLarge));
         auto archive = zip.finish();
         if (!archive) return core::fail(std::string(messages::kCannotCreatePackage));
         return std::move(*archive);
@@ -138,7 +142,7 @@ core::Result<std::vector<std::uint8_t>> buildPackage(const model::Document& docu
 
 core::Result<std::string> writePackage(const model::Document& document, ByteOutput& out) {
     ZipWriter zip(out);
-    addPackageEntries(zip, document);
+    if (!addPackageEntries(zip, document)) return core::fail(std::string(messages::kSavedDocumentTooLarge));
     if (!zip.end()) return core::fail(std::string(messages::kCannotCreatePackage));
     return std::string();
 }

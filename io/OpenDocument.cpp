@@ -1,5 +1,6 @@
 #include "io/OpenDocument.h"
 
+#include "core/WorkBudget.h"
 #include "io/FileRead.h"
 #include "io/ForeignFiles.h"
 #include "io/Messages.h"
@@ -53,18 +54,25 @@ core::Result<LoadedDocument> openBytes(std::span<const std::uint8_t> bytes,
     }
     if (looksLikeJson(bytes)) return openJsonBytes(bytes);
 
+    // The records a text makes are counted before any is made and charged while they are:
+    // a text the command's budget would refuse once built is refused before it is built.
+    const auto recordsFit = [](std::uint64_t records) {
+        return records <= maxDocumentRecordBytes && core::workFits(records);
+    };
     LoadedDocument loaded{{}, {}, FileFormat::Text};
     if (const auto utf8 = utf8TextOf(bytes)) {
         // The common case, read as it is: a UTF-16 copy of a large text costs more in fresh
         // pages than the import itself.
-        if (plainTextRecordBytesUtf8(*utf8) > maxDocumentRecordBytes)
-            return core::fail(std::string(messages::kDocumentTooLarge));
+        const std::uint64_t records = plainTextRecordBytesUtf8(*utf8);
+        if (!recordsFit(records)) return core::fail(std::string(messages::kDocumentTooLarge));
+        const core::WorkCharge building(records);
         loaded.document = importPlainTextUtf8(*utf8);
     } else {
         auto text = decodeText(bytes);
         if (!text) return core::fail(std::string(messages::kUnknownFormat));
-        if (plainTextRecordBytes(*text) > maxDocumentRecordBytes)
-            return core::fail(std::string(messages::kDocumentTooLarge));
+        const std::uint64_t records = plainTextRecordBytes(*text);
+        if (!recordsFit(records)) return core::fail(std::string(messages::kDocumentTooLarge));
+        const core::WorkCharge building(records);
         loaded.document = importPlainText(*text);
     }
     if (!fileName.empty()) loaded.document.name = std::string(fileName);

@@ -212,42 +212,53 @@ private:
     int counter_ = 1;
 };
 
-// Mirrors TextImporter::add: a paragraph per line end, a run per tab or form feed, a text run
-// per stretch of kept characters between them.
+// Mirrors TextImporter::add, counted as model::documentRecordBytes counts what it makes: the
+// block list reserved for every line end (CR and LF each), a run list of the exact size for
+// each paragraph that holds runs, and the texts that do not fit inside their run. A text whose
+// pieces meet around a dropped control character may be given more room than its length: the
+// count never exceeds what the import makes.
 template <class Units>
 std::uint64_t recordBytes(typename Units::View text) {
-    std::uint64_t paragraphs = 1, runs = 0, textUnits = 0;
-    bool inText = false, lastHasRuns = false;
+    constexpr std::uint64_t kOverhead = 16; // what the allocator adds to every block
+    constexpr std::uint64_t kInlineUnits = 15 / sizeof(char16_t);
+    const auto lineEnds = static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\n')) +
+                          static_cast<std::uint64_t>(std::count(text.begin(), text.end(), '\r'));
+    std::uint64_t bytes = (lineEnds + 2) * sizeof(model::Block) + kOverhead;
+    std::uint64_t runs = 0, runUnits = 0;
+    bool inText = false;
     const auto endText = [&] {
-        if (inText) ++runs, lastHasRuns = true;
+        if (!inText) return;
+        ++runs;
+        if (runUnits > kInlineUnits) bytes += (runUnits + 1) * sizeof(char16_t) + kOverhead;
         inText = false;
+        runUnits = 0;
+    };
+    const auto endParagraph = [&] {
+        endText();
+        if (runs) bytes += runs * sizeof(model::Inline) + kOverhead;
+        runs = 0;
     };
     for (std::size_t i = 0; i < text.size(); ++i) {
         const std::size_t start = i;
         while (i < text.size() && Units::plain(text, i)) ++i;
         if (i > start) {
             inText = true;
-            textUnits += Units::length(text.substr(start, i - start));
+            runUnits += Units::length(text.substr(start, i - start));
         }
         if (i == text.size()) break;
         const auto unit = text[i];
         if (unit == '\r' || unit == '\n') {
             if (unit == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            endText();
-            ++paragraphs;
-            lastHasRuns = false;
+            endParagraph();
         } else if (unit == '\t' || unit == '\f') {
             endText();
             ++runs;
-            lastHasRuns = true;
         } else {
             i += Units::skipped(text, i) - 1;
         }
     }
-    endText();
-    if (!lastHasRuns && paragraphs > 1) --paragraphs; // an empty last line makes no paragraph
-    return paragraphs * sizeof(model::Block) + runs * sizeof(model::Inline) +
-           textUnits * sizeof(char16_t);
+    endParagraph(); // an empty last line makes no paragraph, and holds nothing
+    return bytes;
 }
 
 template <class Units>

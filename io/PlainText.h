@@ -29,8 +29,10 @@ std::optional<std::string_view> utf8TextOf(std::span<const std::uint8_t> bytes);
 // runs, form feeds page breaks, other control characters are dropped.
 model::Document importPlainText(std::u16string_view text);
 
-// The memory the paragraphs and runs of importPlainText(text) take, counted before any is
-// made, so that an open can refuse a text past its budget at the cost of one scan.
+// The memory the paragraphs and runs of importPlainText(text) take, as
+// model::documentRecordBytes counts the document made, counted before any is made: an open
+// refuses a text past its budget at the cost of one scan, before building what the budget
+// would refuse once it is built.
 std::uint64_t plainTextRecordBytes(std::u16string_view text);
 
 // The same two over UTF-8 that utf8TextOf returned: equal to the functions above on the text

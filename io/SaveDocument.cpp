@@ -11,6 +11,7 @@
 #include "io/WordBridge.h"
 #include "model/DocumentJson.h"
 
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -33,9 +34,18 @@ core::Result<std::string> save(const model::Document& document, const std::files
         // document written must name those files.
         const std::optional<model::Document> renamed = withDistinctMediaFiles(document);
         const model::Document& saved = renamed ? *renamed : document;
+        // A document that could not be opened again is refused before anything is replaced:
+        // before its pictures when it has any, else before its temporary file takes the
+        // target's place.
+        const bool pictures = std::any_of(saved.media.begin(), saved.media.end(), [](const auto& entry) {
+            return entry.second.bytes && !entry.second.bytes->empty();
+        });
+        if (pictures && model::documentReadingBytes(saved, true) > model::documentReadingBudget())
+            return core::fail(std::string(messages::kSavedDocumentTooLarge));
         if (auto media = writeMediaFolder(saved, mediaFolderFor(path)); !media.ok()) return media;
         return writeFileAtomically(path, [&saved](const PieceSink& sink) {
-            model::writeDocumentJson(saved, true, sink);
+            if (model::writeDocumentJson(saved, true, sink) > model::documentReadingBudget())
+                throw core::WorkBudgetExceeded();
         });
     }
     case FileFormat::Docx:

@@ -2,6 +2,8 @@
 
 #include "layout/EngineImpl.h"
 
+#include "core/WorkBudget.h"
+
 namespace nolvar::layout {
 
 LayoutEngine::LayoutEngine(const model::Document& document, Measurer& measurer)
@@ -46,6 +48,9 @@ void LayoutEngine::Impl::layout()
 {
     resolver->refresh();
     collectCellBlocks();
+    // A pointer to each block for the whole layout, charged before it is made: a document opened
+    // near the budget is refused here, before the list of a million paragraphs grows past it.
+    const core::WorkCharge flowCharge(document->blocks.size() * sizeof(const model::Block*));
     const std::vector<const model::Block*> flow = collectFlow();
     collectHeaderFooterBlocks();
     layoutNotes();
@@ -61,6 +66,7 @@ void LayoutEngine::Impl::layout()
 std::vector<const model::Block*> LayoutEngine::Impl::collectFlow() const
 {
     std::vector<const model::Block*> flow;
+    flow.reserve(document->blocks.size());
     for (const auto& block : document->blocks) {
         if (block.kind == model::BlockKind::Unknown || block.hf || block.fn) continue;
         if (block.kind == model::BlockKind::Paragraph && block.cell) continue;

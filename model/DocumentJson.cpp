@@ -10,6 +10,7 @@
 #include "core/Dates.h"
 #include "core/JsonCursor.h"
 #include "core/JsonStream.h"
+#include "core/WorkBudget.h"
 #include "model/Build.h"
 #include "model/DocumentJsonDetail.h"
 #include "model/Props.h"
@@ -94,14 +95,29 @@ Json writeArray(const std::vector<Record>& records, Writer write) {
 namespace {
 
 // Reads the body element by element; a consumed tree has each element moved from and freed as
-// soon as it is read.
+// soon as it is read. A block can hold more than the element it replaces (its texts in UTF-16):
+// what it adds is charged to the command's budget as it is made, and given back once the
+// blocks are made (their holder charges them whole). The freed elements stay resident, so the
+// resident size is looked at as the blocks made grow, not only as the charges do.
 void readBody(const Json& json, std::vector<Block>& out, Json* consumed) {
     if (!consumed) return readObjectElements(json["body"], out, blockFromJson);
     Json* body = consumed->find("body");
     if (!body || !body->isArray()) return;
+    constexpr std::uint64_t kLookSpacing = 4ull << 20;
+    core::WorkCharge growth(body->elements.size() * sizeof(Block));
     out.reserve(body->elements.size());
+    std::uint64_t madeSinceLook = 0;
     for (Json& element : body->elements) {
-        if (element.isObject()) detail::takeBlock(std::move(element), out.emplace_back());
+        if (element.isObject()) {
+            const std::uint64_t replaced = jsonHeapBytes(element);
+            detail::takeBlock(std::move(element), out.emplace_back());
+            const std::uint64_t made = blockHeapBytes(out.back());
+            if (made > replaced) growth.add(made - replaced);
+            if ((madeSinceLook += made) >= kLookSpacing) {
+                madeSinceLook = 0;
+                core::lookAtResident();
+            }
+        }
         element = Json();
     }
     body->elements = Json::Array();
@@ -116,7 +132,7 @@ class BodyStream final : public core::JsonStream {
 public:
     explicit BodyStream(detail::BodyReading reading) : reading_(reading) {
         arrayKey = "body";
-        budgetBytes = documentRecordBudget;
+        budgetBytes = documentReadingBudget();
     }
 
     void restart() override {
@@ -151,7 +167,8 @@ public:
         // does not move, and the copies live beside the element until it is dropped; then
         // what counts is what the records hold.
         const std::uint64_t tree = usedBytes() - charged_ - (workspaceBytes() - workspaceSeen_);
-        if (usedBytes() + tree > budgetBytes) return charge(tree);
+        if (!charge(tree)) return false;
+        refund(tree);
         if (!value.isObject()) {
             refund(tree);
             charged_ = usedBytes();
@@ -207,7 +224,7 @@ private:
     // Keeps the block, giving back `transient` bytes that it no longer needs.
     bool keep(Block&& block, std::uint64_t transient) {
         if (count_ % kChunk == 0 && !charge(kChunk * sizeof(Block))) return false;
-        const std::uint64_t bytes = blockHeapBytes(block);
+        const std::uint64_t bytes = blockReadBytes(block);
         store(std::move(block));
         ++count_;
         refund(transient);
@@ -261,7 +278,11 @@ core::Result<Document> readDocument(const Json& json, Json* consumed, std::vecto
     if (doc.blocks.empty()) doc.blocks.push_back(makeParagraph("b1", doc.sections.front().id, "Normal"));
 
     doc.footnotes = arrayOrEmpty(json["footnotes"]);
-    readObjectElements(json["comments"], doc.comments, commentFromJson);
+    // A document of long comments holds their texts once, not in the tree and the records.
+    if (Json* comments = consumed ? consumed->find("comments") : nullptr)
+        takeObjectElements(*comments, doc.comments, takeCommentFromJson);
+    else
+        readObjectElements(json["comments"], doc.comments, commentFromJson);
     doc.trackChanges = arrayOrEmpty(json["trackChanges"]);
     for (const Json::Member& m : json["media"].objectRef()) doc.media.insert_or_assign(m.key, mediaFromJson(m.value));
     readObjectElements(json["bookmarks"], doc.bookmarks, bookmarkFromJson);
@@ -285,6 +306,11 @@ core::Result<Document> readDocument(const Json& json, Json* consumed, std::vecto
 
 } // namespace
 
+std::uint64_t documentReadingBudget() {
+    const std::uint64_t command = core::workBudget();
+    return command != 0 && command < documentRecordBudget ? command : documentRecordBudget;
+}
+
 core::Result<Document> documentFromJson(const Json& json) { return readDocument(json, nullptr, nullptr); }
 
 core::Result<Document> documentFromJson(Json&& json) { return readDocument(json, &json, nullptr); }
@@ -301,7 +327,9 @@ core::Result<Document> detail::parseDocumentJson(std::string_view text, BodyRead
         const BodyStream& body;
         BodyReadingCounts* out;
         ~CountsOut() {
-            if (out) *out = body.counts();
+            if (!out) return;
+            *out = body.counts();
+            out->peakBytes = body.peakBytes();
         }
     } countsOut{body, counts};
     // The text is held while the records are made.

@@ -31,6 +31,10 @@ inline constexpr std::string_view documentKeys[25] = {
 // past it parseDocumentJson fails with "El documento es demasiado grande para abrirlo". With
 // the program's own memory and the allocator's slack, a refused document stays within 1 GiB.
 inline constexpr std::uint64_t documentRecordBudget = 896ull * 1024 * 1024;
+// The budget a text is read against: documentRecordBudget, or the command's work budget when
+// that is smaller (a test's small command). The writers refuse a text that would not be read
+// back within it.
+std::uint64_t documentReadingBudget();
 
 core::Result<Document> documentFromJson(const core::Json& json);
 // The same records, taken from a tree that is consumed: what the blocks and list definitions
@@ -47,8 +51,14 @@ core::Json documentToJson(const Document& doc);
 std::string serializeDocument(const Document& doc, bool pretty);
 // The same text handed to `sink` in consecutive pieces (about a megabyte each), so that a
 // save need not hold the whole text: writing then takes no more memory than the records.
+// Returns what reading that text back takes against documentReadingBudget at its highest
+// (parseDocumentJson's charges), counted from the values as they were written: a save
+// refuses a text past that budget rather than leave a file that cannot be opened.
 using DocumentTextSink = std::function<void(std::string_view piece)>;
-void writeDocumentJson(const Document& doc, bool pretty, const DocumentTextSink& sink);
+std::uint64_t writeDocumentJson(const Document& doc, bool pretty, const DocumentTextSink& sink);
+// The same figure alone, the text written nowhere: for a save that must know it before it
+// writes anything else.
+std::uint64_t documentReadingBytes(const Document& doc, bool pretty);
 
 // --- Blocks, tables and their references (read in DocumentJsonTaking.cpp) ----------------
 
@@ -96,6 +106,7 @@ core::Json listLevelToJson(const ListLevel& level);
 // --- Comments, bookmarks, media, change tracking (DocumentJsonExtras.cpp) ------------------
 
 Comment commentFromJson(const core::Json& json);
+Comment takeCommentFromJson(core::Json&& json); // the same record; its texts moved out of `json`
 core::Json commentToJson(const Comment& comment);
 Bookmark bookmarkFromJson(const core::Json& json);
 core::Json bookmarkToJson(const Bookmark& bookmark);

@@ -115,6 +115,7 @@ enum class BodyReading { FromText, FromTrees };
 struct BodyReadingCounts {
     std::size_t blocksFromText = 0;
     std::size_t blocksFromTrees = 0;
+    std::uint64_t peakBytes = 0; // the most the reading held against its budget at once
 };
 core::Result<Document> parseDocumentJson(std::string_view text, BodyReading reading,
                                          BodyReadingCounts* counts = nullptr);

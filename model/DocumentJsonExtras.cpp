@@ -10,22 +10,37 @@ namespace nolvar::model {
 using core::Json;
 using detail::append;
 
-Comment commentFromJson(const Json& json) {
+Comment takeCommentFromJson(Json&& json) {
+    static constexpr std::string_view keys[] = {"id",      "author", "initials", "date",     "text",
+                                                "blockId", "start",  "end",      "resolved", "replies"};
     Comment comment;
-    comment.id = stringOr(json["id"], "");
-    comment.author = stringOr(json["author"], "Autor");
-    comment.initials = stringOr(json["initials"], "");
-    comment.date = json["date"];
-    comment.text = stringOr(json["text"], "");
-    comment.blockId = stringOr(json["blockId"], "");
-    comment.start = roundedIntOr(json["start"], 0);
-    comment.end = roundedIntOr(json["end"], 0);
-    comment.resolved = isTruthy(json["resolved"]);
-    if (const Json& replies = json["replies"]; replies.isArray()) comment.replies = replies;
-    comment.extras = collectExtras(
-        json, {"id", "author", "initials", "date", "text", "blockId", "start", "end", "resolved", "replies"});
+    // What stringOr gives, moved out when the value is a string.
+    const auto text = [](Json& value, std::string& field, std::string_view fallback) {
+        if (value.isString())
+            field = std::move(value.string);
+        else
+            field = fallback;
+    };
+    detail::takeMembersInto(json, keys, comment.extras, [&](std::size_t k, Json& value) {
+        switch (k) {
+        case 0: text(value, comment.id, ""); break;
+        case 1: text(value, comment.author, "Autor"); break;
+        case 2: text(value, comment.initials, ""); break;
+        case 3: comment.date = std::move(value); break;
+        case 4: text(value, comment.text, ""); break;
+        case 5: text(value, comment.blockId, ""); break;
+        case 6: comment.start = roundedIntOr(value, 0); break;
+        case 7: comment.end = roundedIntOr(value, 0); break;
+        case 8: comment.resolved = isTruthy(value); break;
+        case 9:
+            if (value.isArray()) comment.replies = std::move(value);
+            break;
+        }
+    });
     return comment;
 }
+
+Comment commentFromJson(const Json& json) { return takeCommentFromJson(Json(json)); }
 
 Json commentToJson(const Comment& comment) {
     Json out = Json::emptyObject();

@@ -11,12 +11,20 @@
 
 namespace nolvar::model {
 
+// The heap behind one text: nothing while it fits inside its record.
+std::uint64_t textHeapBytes(const std::string& text);
 // The heap behind one JSON value (not the value itself, which lives in its container).
 std::uint64_t jsonHeapBytes(const core::Json& value);
 // The heap behind a block: its runs, texts, props, table and references (not the Block itself).
 std::uint64_t blockHeapBytes(const Block& block);
-// What a document's body records and media bytes hold: the share of a command's work budget
-// that an opened document takes before anything is laid out or written.
+// What the "document.json" reader charges for the block it makes from the block's text: the
+// same heap counted from the contents alone (each text and list of its size, a document text
+// in the room its UTF-8 length gives it), so that the text's writer counts the same figure.
+std::uint64_t blockReadBytes(const Block& block);
+// The heap behind a comment with its replies (not the Comment itself).
+std::uint64_t commentHeapBytes(const Comment& comment);
+// What a document's body records, comments and media bytes hold: the share of a command's
+// work budget that an opened document takes before anything is laid out or written.
 std::uint64_t documentRecordBytes(const Document& document);
 
 } // namespace nolvar::model

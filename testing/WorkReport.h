@@ -1,5 +1,6 @@
 // What a run of the binary says of its work budget: NOLVAR_CLI_WORK_REPORT makes it print the
-// highest tally its charges reached, NOLVAR_CLI_WORK_BUDGET gives it a budget of its own.
+// highest tally its charges reached, NOLVAR_CLI_WORK_BUDGET gives it a budget of its own, and
+// NOLVAR_CLI_RESIDENT_CEILING a lower resident ceiling (bytes) for its backstop.
 #pragma once
 
 #include <cstdint>

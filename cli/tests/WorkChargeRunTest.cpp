@@ -7,6 +7,7 @@
 #include "testing/WorkReport.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
+#include "testing/WordNotes.h"
 #include "testing/ZipBuilder.h"
 
 #include <gtest/gtest.h>
@@ -426,6 +427,40 @@ TEST(WorkChargeRun, AWebPageOfManyPhotographsIsRefusedWithinItsBound) {
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.err.find("La página web sería demasiado grande para crearla"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(folder / "out.html"));
+}
+
+// What an open builds is charged as it is built, so that the resident backstop looks while
+// the memory grows: the records of a Word file's comments and footnotes, and the paragraphs of
+// a text of short lines (counted before they are made). Each opened under a small resident
+// ceiling stays within it and the refusal's own unwinding, opened or refused in the open's
+// words. The backstop is off under the sanitizers.
+TEST(WorkChargeRun, WhatAnOpenBuildsStaysWithinTheResidentCeiling) {
+    if (underSanitizer()) GTEST_SKIP() << "no resident backstop under the sanitizers";
+    constexpr std::uint64_t kCeilingMiB = 140;
+    constexpr long kUnwindingMiB = 20;
+    const struct {
+        const char* input;
+        std::function<std::string()> bytes;
+    } cases[] = {
+        {"comments.docx", [] { return wordCommentsDocument(15000, 2550); }}, // some 40 MB of comments
+        {"notes.docx", [] { return wordFootnotesDocument(20000, 1380); }},   // some 28 MB of notes
+        {"lines.txt", [] { return repeated("a\n", 500000); }},              // some 290 MB of records
+    };
+    const ScopedEnvironment ceiling("NOLVAR_CLI_RESIDENT_CEILING", std::to_string(kCeilingMiB << 20));
+    ScratchFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        writeFile(folder / c.input, c.bytes());
+        const Measured run = runMeasured(folder.path(), {"info", c.input, "--no-layout"});
+        std::filesystem::remove(folder / c.input);
+        expectWithinBounds(run);
+        EXPECT_LE(run.peakKiB, static_cast<long>(kCeilingMiB + kUnwindingMiB) * 1024)
+            << "peak " << run.peakKiB / 1024 << " MiB";
+        if (run.code != 0) {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_NE(run.err.find("El documento es demasiado grande para abrirlo"), std::string::npos) << run.err;
+        }
+    }
 }
 
 // Each step refuses in its own words: a budget just past what the steps before it charged

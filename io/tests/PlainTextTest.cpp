@@ -1,4 +1,5 @@
 #include "io/PlainText.h"
+#include "model/RecordBytes.h"
 
 #include "core/Unicode.h"
 #include "model/Build.h"
@@ -184,22 +185,19 @@ model::Document exportFixture() {
     return document;
 }
 
-// The budget an open checks is counted before the import; it must match what the import
-// then makes, or a hostile text could slip past it.
+// The budget an open checks is counted before the import; it must be what the command then
+// charges for the document the import makes, or a text would be built whole and refused after.
 TEST(PlainTextImport, RecordCountMatchesWhatTheImportMakes) {
+    const std::u16string longLine(40, u'x');
     const std::u16string texts[] = {
         u"", u"hola", u"\t\t\t", u"\n\n\r\n\r", u"a\tb\fc\x01\n\nd\t", u"\x01\x02\t\uFEFF",
-        u"uno\r\ndos\rtres\n", u"\f", u"x\x7Fy\tz",
+        u"uno\r\ndos\rtres\n", u"\f", u"x\x7Fy\tz", u"ocho car\nsiete c\n",
+        longLine + u"\t" + longLine + u"\f\t" + longLine + u"\n\n" + longLine,
+        u"p\u00E1rrafo con acentos y m\u00E1s de siete\r\n\U0001F600\U0001F600\U0001F600\U0001F600",
     };
     for (const std::u16string& text : texts) {
         SCOPED_TRACE(core::utf16ToUtf8(text));
-        const model::Document document = importPlainText(text);
-        std::uint64_t expected = document.blocks.size() * sizeof(model::Block);
-        for (const model::Block& block : document.blocks) {
-            expected += block.runs.size() * sizeof(model::Inline);
-            for (const model::Inline& run : block.runs) expected += run.text.size() * sizeof(char16_t);
-        }
-        EXPECT_EQ(plainTextRecordBytes(text), expected);
+        EXPECT_EQ(plainTextRecordBytes(text), model::documentRecordBytes(importPlainText(text)));
     }
 }
 

@@ -1,0 +1,17 @@
+// Word documents heavy with comments or footnotes, for the tests and benchmarks of what an
+// import holds: each paragraph of the body cites one comment or note of `characters` letters
+// of ordinary words, so a file of a few megabytes holds hundreds of megabytes of text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace nolvar::test {
+
+// `comments` paragraphs, each the range of one comment in word/comments.xml.
+std::string wordCommentsDocument(int comments, std::size_t characters);
+
+// `notes` paragraphs, each citing one footnote of word/footnotes.xml.
+std::string wordFootnotesDocument(int notes, std::size_t characters);
+
+} // namespace nolvar::test
