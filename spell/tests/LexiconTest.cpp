@@ -257,8 +257,8 @@ TEST(WordTables, OpenTablesKeepToTheirOwnWords)
     }
 }
 
-// The rows the tables took as they grew take only the prefixes they are written with; a word
-// that any other row gives takes every prefix.
+// A word takes the prefixes of the classes of the rows that give it; the rows the tables took as
+// they grew, only those of them they are written with.
 TEST(Lexicon, PrefixesTheRowsTake)
 {
     struct Case {
@@ -268,8 +268,9 @@ TEST(Lexicon, PrefixesTheRowsTake)
     const Case cases[] = {
         {u"galés", u"in", false},   {u"galeses", u"in", false}, {u"burgués", u"im", false},
         {u"control", u"auto", true}, {u"control", u"des", true}, {u"controles", u"auto", true},
-        {u"control", u"in", false},  {u"hablar", u"in", true},   {u"hablamos", u"des", true},
-        {u"casa", u"re", true},      {u"zzz", u"in", true},
+        {u"control", u"in", false},  {u"hablar", u"des", true},  {u"hablamos", u"des", true},
+        {u"casa", u"re", true},      {u"hablar", u"anti", false}, {u"hablar", u"vice", false},
+        {u"director", u"vice", true}, {u"según", u"des", false},  {u"zzz", u"in", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(first().takesPrefix(c.word, c.prefix), c.takes) << utf8(c.word) << " " << utf8(c.prefix);
