@@ -4,13 +4,14 @@
 // misspellings (one edit from a listed word). Each tool's count of misspellings is printed.
 // Target: at least 10 times faster by CPU end to end, the lexicon's build included. The same
 // two commands then run on real prose: the lines of the Debian Reference (below) none of whose
-// words hunspell reports, some 2 MB, so that start-up is a small share of either run and both
-// do the same work: the checker reports only its false alarms, below the 2,000 words after
-// which the spell command stops checking (a text with more, such as the manual pages, would
-// have it stop while hunspell reads on). Its words are not all the checker's own, so unknown
+// words hunspell reports, copied as many times (up to 8) as keep the checker's reports below
+// the 2,000 words after which the spell command stops checking, so that both do the same work
+// (a text with more, such as the manual pages, would have the checker stop while hunspell reads
+// on) on a text where start-up weighs less. Its words are not all the checker's own, so unknown
 // words, their suggestions and the affix rules cost what they cost on documents. Target: 10
 // times there too. Beside it, each program's CPU time on a one-word file (the checker's
-// target: under 0.2 s); then the lexicon's build time and memory, and suggestions per second on
+// target: under 0.2 s), and the ratio with that start-up taken off each run; then the
+// lexicon's build time and memory, and suggestions per second on
 // the planted words beside `hunspell -d es_ES -a` (its dictionary load, measured on an empty
 // input, taken off). hunspell always runs in a UTF-8 locale: in the C locale it splits words at
 // their accented letters, checking other words than the checker does.
@@ -424,7 +425,12 @@ int main(int argc, char** argv) {
     const std::string cli = test::cliPath();
     PairTimes own;
     if (!timeBoth(big, rounds, own)) return 1;
-    const std::string realText = acceptedProse(dir.path().string());
+    // As many copies of the prose as keep the checker's reports under the spell command's limit.
+    const std::string prose = acceptedProse(dir.path().string());
+    const std::size_t reportsPerCopy = checker.checkText(core::utf8ToUtf16(prose), nullptr).size();
+    const std::size_t copies = std::clamp<std::size_t>(1999 / std::max<std::size_t>(1, reportsPerCopy), 1, 8);
+    std::string realText;
+    for (std::size_t i = 0; i < copies; ++i) realText += prose;
     const std::string real = dir.file("real.txt");
     test::writeFile(real, realText);
     PairTimes onReal;
@@ -443,6 +449,13 @@ int main(int argc, char** argv) {
         theirs.push_back(std::max(0.001, all.ms - load.ms));
     }
 
+    const std::string oneWord = dir.file("one.txt");
+    test::writeFile(oneWord, "hola\n");
+    std::vector<double> oneCpu, onePeerCpu;
+    for (int r = 0; r < std::max(rounds, 5); ++r) {
+        oneCpu.push_back(run({cli, "spell", oneWord}).cpuMs);
+        onePeerCpu.push_back(run({"hunspell", "-d", "es_ES", "-l", oneWord}).cpuMs);
+    }
     double load[3] = {0, 0, 0};
     getloadavg(load, 3);
     std::printf("load average %.2f %.2f %.2f; median of %d rounds\n", load[0], load[1], load[2], rounds);
@@ -452,21 +465,18 @@ int main(int argc, char** argv) {
     if (realText.empty()) {
         std::printf("real text: debian-reference-es is not installed (bash tools/setup.sh bench)\n\n");
     } else {
-        std::printf("real text: the lines of debian-reference-es whose every word hunspell accepts, %.1f MB\n",
-                    static_cast<double>(realText.size()) / 1e6);
+        std::printf("real text: the lines of debian-reference-es whose every word hunspell accepts, %zu times, "
+                    "%.1f MB\n", copies, static_cast<double>(realText.size()) / 1e6);
         if (onReal.toolCount >= 2000)
             std::printf("(the checker reached the spell command's limit of 2,000 words: it stopped early)\n");
         printSideBySide("nolvar-cli spell real.txt --json", "hunspell -d es_ES -l real.txt", onReal);
     }
-    const std::string oneWord = dir.file("one.txt");
-    test::writeFile(oneWord, "hola\n");
-    std::vector<double> oneCpu, onePeerCpu;
-    for (int r = 0; r < std::max(rounds, 5); ++r) {
-        oneCpu.push_back(run({cli, "spell", oneWord}).cpuMs);
-        onePeerCpu.push_back(run({"hunspell", "-d", "es_ES", "-l", oneWord}).cpuMs);
-    }
     std::printf("on a one-word file (start-up): nolvar-cli spell %.0f ms of CPU (target: under 200 ms), "
-                "hunspell -l %.0f ms\n\n", median(oneCpu), median(onePeerCpu));
+                "hunspell -l %.0f ms\n", median(oneCpu), median(onePeerCpu));
+    if (!realText.empty())
+        std::printf("real text less each one's start-up: %.1fx CPU\n",
+                    (median(onReal.peerCpu) - median(onePeerCpu)) / std::max(1.0, median(onReal.toolCpu) - median(oneCpu)));
+    std::printf("\n");
     const double n = static_cast<double>(planted.size());
     std::printf("suggestions (6 per word) on the %zu planted words:\n", planted.size());
     std::printf("%-36s %10.0f words/s\n", "SpellChecker::suggest", n / (median(ours) / 1e3));
