@@ -211,13 +211,13 @@ struct Lexicon::Impl {
         }
     }
 
-    // The prefixes of `classes` that the row `row` takes: a row the tables took as they grew
-    // takes only those hunspell-es accepts before it.
+    // The prefixes that the row `row`, of `classes`, takes: those of its classes; but a row the
+    // tables took as they grew takes those hunspell-es accepts before it, whatever its class
+    // (descontrol, where des- forms no noun: a word of its own).
     std::uint32_t prefixesOfRow(std::u16string_view row, std::uint8_t classes) const {
-        const std::uint32_t joining = prefixesJoining(classes);
-        if (limitedRows.empty()) return joining;
-        const auto known = limitedRows.find(row);
-        return known == limitedRows.end() ? joining : joining & known->second;
+        if (!limitedRows.empty())
+            if (const auto known = limitedRows.find(row); known != limitedRows.end()) return known->second;
+        return prefixesJoining(classes);
     }
 
     // A noun's singular takes a plural ending, as its plural does not (gatoses).
@@ -225,6 +225,18 @@ struct Lexicon::Impl {
         const std::uint32_t prefixes = prefixesOfRow(w, kNounClass);
         addWord(w, prefixes | kTakesPlural);
         addWord(pluralOf(w, variant), prefixes);
+    }
+
+    // A noun that names a person (ministra) takes the prefixes of a person's role too
+    // (exministra), as its plural does; in the second rule set, which lacks the extra nouns,
+    // only where another row gave it.
+    void addPerson(std::u16string_view w) {
+        const auto singular = words.find(w);
+        if (singular == words.end()) return;
+        const std::uint32_t prefixes = prefixesOfRow(w, kPersonClass);
+        singular->second |= prefixes;
+        const std::u16string plural = pluralOf(w, variant);
+        if (const auto known = words.find(std::u16string_view(plural)); known != words.end()) known->second |= prefixes;
     }
 
     // The singulars take a plural ending, the feminine singular (or the one form of an
@@ -340,6 +352,7 @@ struct Lexicon::Impl {
         if (v0())
             for (auto w : t.extraNouns) addNoun(w);
         for (auto w : t.singularNouns) addWord(w, prefixesOfRow(w, kNounClass));
+        for (auto w : t.personNouns) addPerson(w);
         for (auto w : t.adjectives) addAdjective(w);
         for (auto w : t.irregularVerbSet) registerVerb(w, u"");
         for (auto table : {t.arVerbs, t.erVerbs, t.irVerbs})

@@ -80,9 +80,9 @@ public:
     const WordList* wordsForAccentlessKey(std::u16string_view key) const;
     // What the normalised word `word` takes, from every row of the tables that gives it; none
     // when it is no word. Bit i: wordPrefixes()[i] (Prefixes.h) may stand before it, being a
-    // prefix of a class of those rows (and, for a row the tables took as they grew,
-    // prefixLimitedRows, one hunspell-es accepts before the row); and kTakesPlural,
-    // kTakesMente.
+    // prefix of a class of those rows (a noun of a person, personNouns, being of the person
+    // class too) or, for a row the tables took as they grew (prefixLimitedRows), one
+    // hunspell-es accepts before the row; and kTakesPlural, kTakesMente.
     std::optional<std::uint32_t> wordMask(std::u16string_view word) const;
     // Whether `prefix` may stand before the normalised word `word`; false when it is no word.
     bool takesPrefix(std::u16string_view word, std::u16string_view prefix) const;

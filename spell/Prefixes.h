@@ -1,8 +1,9 @@
 // The prefixes word-form acceptance strips, in the order it tries them, with the word classes
 // each one forms and the spelling that joins it to a word. A prefix forms words only of some
-// classes (anti- and multi- make nouns and adjectives, never verbs; none joins a closed word
-// such as a pronoun or an adverb), and Spanish spelling changes some before certain letters
-// (imposible, ilegal, irreal, prerrequisito): where it does, the unchanged join is no word.
+// classes (the negative in- makes adjectives, never nouns or verbs; re- makes verbs; ex- makes
+// nouns of a person's former role; none joins a closed word such as a pronoun or an adverb),
+// and Spanish spelling changes some before certain letters (imposible, ilegal, irreal,
+// prerrequisito): where it does, the unchanged join is no word.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +12,9 @@
 
 namespace nolvar::spell {
 
-// Word classes, as bits: a lexicon word has those of every table row that gives it.
-enum WordClass : std::uint8_t { kNounClass = 1, kAdjectiveClass = 2, kVerbClass = 4 };
+// Word classes, as bits: a lexicon word has those of every table row that gives it. A noun that
+// names a person (ministro, presidenta: WordTables::personNouns) is of the person class too.
+enum WordClass : std::uint8_t { kNounClass = 1, kAdjectiveClass = 2, kVerbClass = 4, kPersonClass = 8 };
 
 struct WordPrefix {
     std::u16string_view text;

@@ -217,6 +217,21 @@ TEST(WordForms, AffixesMakeOnlyWhatSpanishSpellingMakes)
         {u"rápidamente", true},      {u"felizmente", true},    {u"reiteradamente", true},
         {u"desafortunadamente", true}, {u"saberes", true},     {u"gatos", true},
         {u"dijiste", true},          {u"hablas", true},
+        // a prefix on a class it forms no word of: in- and im- make adjectives, re- verbs,
+        // ex- nouns of a person, pos- adjectives
+        {u"intiempo", false},        {u"incasa", false},       {u"imperro", false},
+        {u"retiempo", false},        {u"reperro", false},      {u"exmesa", false},
+        {u"excasas", false},         {u"posmesa", false},      {u"intiempos", false},
+        // and on one it forms, or a word of its own
+        {u"inútil", true},           {u"inútiles", true},      {u"inseguro", true},
+        {u"incapaz", true},          {u"imposible", true},     {u"inesperado", true},
+        {u"deshacer", true},         {u"deshicieron", true},   {u"rehacer", true},
+        {u"reabrir", true},          {u"coautor", true},       {u"coexistir", true},
+        {u"posguerra", true},        {u"posmoderno", true},    {u"exministro", true},
+        {u"exministros", true},      {u"expresidente", true},  {u"exnovia", true},
+        {u"vicepresidente", true},   {u"impedir", true},       {u"impide", true},
+        {u"posponer", true},         {u"pospongo", true},      {u"inutilizar", true},
+        {u"reelección", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
