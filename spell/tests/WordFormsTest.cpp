@@ -232,6 +232,14 @@ TEST(WordForms, AffixesMakeOnlyWhatSpanishSpellingMakes)
         {u"vicepresidente", true},   {u"impedir", true},       {u"impide", true},
         {u"posponer", true},         {u"pospongo", true},      {u"inutilizar", true},
         {u"reelección", true},
+        // a word a prefix made of another class that is a word of its own: the nouns of action
+        // and quality (and a few adjectives) hunspell-es makes of its prefixes, and the verbs
+        // whose forms read as a prefix and a noun, with their inflections
+        {u"coproducción", true},     {u"coproducciones", true}, {u"reapertura", true},
+        {u"reaperturas", true},      {u"interacción", true},   {u"inasistencia", true},
+        {u"impersonalidad", true},   {u"intrascendente", true}, {u"interestatal", true},
+        {u"desgrasa", true},         {u"desgrasas", true},     {u"despeña", true},
+        {u"imputa", true},           {u"incuba", true},        {u"expropio", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);

@@ -32,7 +32,10 @@ same bytes. Three kinds of tables come out:
   posponer) whose every form hunspell-es accepts, and the closed stem-changing classes by the
   verbs made of prefixes and one of their rows (impedir, reelegir). A prefix joins only the word
   classes it forms (spell/Prefixes.cpp), so a lemma the checker made of prefixes and a word of
-  the tables (desorden, inexactitud) is a row of its own; the nouns of a person, which alone
+  the tables (desorden, inexactitud) is a row of its own, and so is the lemma that makes a word
+  the checker made of a prefix and a form of a row it held before the tables grew (desgrasar of
+  desgrasa), or, where hunspell-es makes such a word of its own prefixes and lists no stem of
+  it, the word itself (coproducción, reapertura); the nouns of a person, which alone
   take ex-, vice- and co-, are listed (personNouns). A row the tables hold is never dropped by
   a later run: the rows of the file being replaced stay.
 
@@ -594,17 +597,67 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
     for table, rows in out.items():
         for w in rows:
             made.update(forms_of(w, 'nouns' if table == 'extraNouns' else table))
+    def place(new_rows):
+        """Adds each table's `new_rows` to its body where the ranking puts them."""
+        for table, rows in new_rows.items():
+            kind = 'nouns' if table == 'extraNouns' else table
+            r = REQUIRED[table]
+            body = out[table][len(r['head']):len(out[table]) - len(ends(r))]
+            out[table] = r['head'] + sorted(body + rows, key=lambda x: rank((x, kind))) + ends(r)
+
     prefixed = {}
     for w in pool:
         table = classes.get(w)
         if table and w not in held and w not in closed and made_by_prefix(w, made):
             prefixed.setdefault(table, []).append(w)
             held.add(w)
-    for table, rows in prefixed.items():
-        kind = 'nouns' if table == 'extraNouns' else table
-        r = REQUIRED[table]
-        body = out[table][len(r['head']):len(out[table]) - len(ends(r))]
-        out[table] = r['head'] + sorted(body + rows, key=lambda x: rank((x, kind))) + ends(r)
+    place(prefixed)
+    # So does a word the checker made of a prefix and a form of a row it held before the tables
+    # grew, which hunspell-es accepts, where that prefix now joins no class of the form: the
+    # lemma of its own that makes it (desgrasar of desgrasa, expropiar of expropio), or else
+    # the prefixed row (coproducción, reapertura, interacción), which hunspell-es makes of its
+    # own prefixes and lists as no stem.
+    held_forms = set(closed) | set(closed_forms)
+    for table, rows in out.items():
+        for w in rows:
+            held_forms.update(forms_of(w, 'nouns' if table == 'extraNouns' else table))
+    lost = lost_prefixed(root, earlier, closed, closed_forms, numbers, held_forms, forms_of)
+    makers = {}
+    for w in pool:
+        table = classes.get(w)
+        if table and w not in held and w not in closed:
+            for f in forms_of(w, 'nouns' if table == 'extraNouns' else table):
+                if f in lost:
+                    makers.setdefault(f, []).append((w, table))
+    new_rows = {}
+    for f, made_of in sorted(lost.items()):
+        for w, table in makers.get(f, ()):
+            if w not in held:
+                new_rows.setdefault(table, []).append(w)
+                held.add(w)
+    unmade = {f: made_of for f, made_of in lost.items() if f not in makers}
+    tries = {}
+    for f, (prefix, row, table) in sorted(unmade.items()):
+        for kind in dict.fromkeys([table, 'nouns']):
+            tries.setdefault((prefix + row, kind), forms_of(prefix + row, kind))
+    fine = hunspell_accepts(root, [f for forms in tries.values() for f in forms])
+    for f, (prefix, row, table) in sorted(unmade.items()):
+        for kind in dict.fromkeys([table, 'nouns']):
+            w = prefix + row
+            if w in held or w in closed:
+                break
+            forms = tries[(w, kind)]
+            if f in forms and all(x in fine and not inflection.ruled_out(x) for x in forms):
+                new_rows.setdefault(kind, []).append(w)
+                held.add(w)
+                break
+    given = set()
+    for table, rows in new_rows.items():
+        for w in rows:
+            given.update(forms_of(w, table))
+    for f in sorted(set(lost) - given):
+        print(f'a word made of a prefix that no row gives: {f}')
+    place(new_rows)
     # A verb that is an adjective as well (regular, militar, circular) is a row of both tables:
     # regularmente is the adjective's.
     nominal = {w for table in OPEN_TABLES[:4] for w in out[table]}
@@ -614,6 +667,51 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
     body = sorted(out['adjectives'][len(r['head']):-1] + dual, key=lambda x: rank((x, 'adjectives')))
     out['adjectives'] = r['head'] + body + ends(r)
     return out
+
+
+# The word classes each of PREFIXES joins, as spell/Prefixes.cpp gives them: N nouns, A
+# adjectives, V verbs, P nouns of a person.
+PREFIX_CLASSES = {'des': 'VA', 'in': 'A', 'im': 'A', 're': 'V', 'pre': 'NAV', 'sub': 'NAV',
+                  'super': 'NA', 'anti': 'NA', 'auto': 'NAV', 'inter': 'A', 'semi': 'NA',
+                  'multi': 'NA', 'micro': 'NA', 'mini': 'N', 'vice': 'P', 'contra': 'N',
+                  'sobre': 'NV', 'ultra': 'NA', 'ex': 'P', 'pos': 'A', 'post': 'A', 'co': 'PV'}
+TABLE_CLASSES = {'nouns': 'N', 'extraNouns': 'N', 'singularNouns': 'N', 'adjectives': 'A',
+                 'arVerbs': 'V', 'erVerbs': 'V', 'irVerbs': 'V'}
+PARTICIPLE_ENDINGS = ('ado', 'ada', 'ados', 'adas', 'ido', 'ida', 'idos', 'idas')
+
+
+def lost_prefixed(root, earlier, closed, closed_forms, numbers, held_forms, forms_of):
+    """The words the checker accepted before each prefix joined only its word classes: one of
+    PREFIXES and a form of a row the tables held before they grew (or of a closed table), with
+    the spelling joining them, where the prefix joins none of that form's classes, hunspell-es
+    accepts the word and no row gives it. Each maps to (prefix, row, table) of the first row
+    that gave it. A person is not told apart from other nouns here: the few nouns of a person
+    this counts lost (exalumno) take a row of their own, which the checker gives anyway."""
+    classes, source = {}, {}
+    for table, rows in earlier.items():
+        for w in rows:
+            for f in forms_of(w, 'nouns' if table == 'extraNouns' else table):
+                c = TABLE_CLASSES[table]
+                # A participle is an adjective as well as a verb's form.
+                if c == 'V' and f.endswith(PARTICIPLE_ENDINGS):
+                    c += 'A'
+                classes[f] = classes.get(f, '') + c
+                source.setdefault(f, (w, table))
+    for f in closed_forms:
+        classes[f] = classes.get(f, '') + 'V' + ('A' if f.endswith(PARTICIPLE_ENDINGS) else '')
+    for f in numbers:
+        classes[f] = classes.get(f, '') + 'N'
+    for f in closed:
+        classes.setdefault(f, '')
+    candidates = {}
+    for f, c in sorted(classes.items()):
+        for p in PREFIXES:
+            w = p + f
+            if (len(f) > 3 and prefix_joins(p, f) and not set(c) & set(PREFIX_CLASSES[p])
+                    and w not in held_forms and w not in candidates and not inflection.ruled_out(w)):
+                candidates[w] = (p,) + source.get(f, (f, 'nouns'))
+    accepted = hunspell_accepts(root, list(candidates))
+    return {w: made for w, made in candidates.items() if w in accepted}
 
 
 def closed_verb_forms(groups, stem_changing):
