@@ -590,13 +590,6 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
             body = sorted(body + [w], key=lambda x: rank((x, kind)))
             out[table] = r['head'] + body + ends(r)
             held.add(w)
-    # A lemma the checker made of prefixes and a word of the tables (desorden, inexactitud,
-    # impago, reborde) stays too, as a row of its own: a prefix now joins only the classes it
-    # forms, and such a lemma is mostly of another.
-    made = set(closed) | set(closed_forms)
-    for table, rows in out.items():
-        for w in rows:
-            made.update(forms_of(w, 'nouns' if table == 'extraNouns' else table))
     def place(new_rows):
         """Adds each table's `new_rows` to its body where the ranking puts them."""
         for table, rows in new_rows.items():
@@ -605,59 +598,70 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
             body = out[table][len(r['head']):len(out[table]) - len(ends(r))]
             out[table] = r['head'] + sorted(body + rows, key=lambda x: rank((x, kind))) + ends(r)
 
-    prefixed = {}
-    for w in pool:
-        table = classes.get(w)
-        if table and w not in held and w not in closed and made_by_prefix(w, made):
-            prefixed.setdefault(table, []).append(w)
-            held.add(w)
-    place(prefixed)
-    # So does a word the checker made of a prefix and a form of a row it held before the tables
-    # grew, which hunspell-es accepts, where that prefix now joins no class of the form: the
-    # lemma of its own that makes it (desgrasar of desgrasa, expropiar of expropio), or else
-    # the prefixed row (coproducción, reapertura, interacción), which hunspell-es makes of its
-    # own prefixes and lists as no stem.
-    held_forms = set(closed) | set(closed_forms)
-    for table, rows in out.items():
-        for w in rows:
-            held_forms.update(forms_of(w, 'nouns' if table == 'extraNouns' else table))
-    lost = lost_prefixed(root, earlier, closed, closed_forms, numbers, held_forms, forms_of)
-    makers = {}
-    for w in pool:
-        table = classes.get(w)
-        if table and w not in held and w not in closed:
-            for f in forms_of(w, 'nouns' if table == 'extraNouns' else table):
-                if f in lost:
-                    makers.setdefault(f, []).append((w, table))
-    new_rows = {}
-    for f, made_of in sorted(lost.items()):
-        for w, table in makers.get(f, ()):
-            if w not in held:
-                new_rows.setdefault(table, []).append(w)
+    # The two steps below feed each other (a row the second adds, cocar, gives a form, cocado, of
+    # which the first makes descocado), so they run until neither adds a row: a second run of
+    # the generator, which reads the rows this one writes, then finds nothing more.
+    while True:
+        before = sum(len(rows) for rows in out.values())
+        # A lemma the checker made of prefixes and a word of the tables (desorden, inexactitud,
+        # impago, reborde) stays too, as a row of its own: a prefix now joins only the classes it
+        # forms, and such a lemma is mostly of another.
+        made = set(closed) | set(closed_forms)
+        for table, rows in out.items():
+            for w in rows:
+                made.update(forms_of(w, 'nouns' if table == 'extraNouns' else table))
+        prefixed = {}
+        for w in pool:
+            table = classes.get(w)
+            if table and w not in held and w not in closed and made_by_prefix(w, made):
+                prefixed.setdefault(table, []).append(w)
                 held.add(w)
-    unmade = {f: made_of for f, made_of in lost.items() if f not in makers}
-    tries = {}
-    for f, (prefix, row, table) in sorted(unmade.items()):
-        for kind in dict.fromkeys([table, 'nouns']):
-            tries.setdefault((prefix + row, kind), forms_of(prefix + row, kind))
-    fine = hunspell_accepts(root, [f for forms in tries.values() for f in forms])
-    for f, (prefix, row, table) in sorted(unmade.items()):
-        for kind in dict.fromkeys([table, 'nouns']):
-            w = prefix + row
-            if w in held or w in closed:
-                break
-            forms = tries[(w, kind)]
-            if f in forms and all(x in fine and not inflection.ruled_out(x) for x in forms):
-                new_rows.setdefault(kind, []).append(w)
-                held.add(w)
-                break
-    given = set()
-    for table, rows in new_rows.items():
-        for w in rows:
-            given.update(forms_of(w, table))
-    for f in sorted(set(lost) - given):
+        place(prefixed)
+        # So does a word the checker made of a prefix and a form of a row it held before the tables
+        # grew, which hunspell-es accepts, where that prefix now joins no class of the form: the
+        # lemma of its own that makes it (desgrasar of desgrasa, expropiar of expropio), or else
+        # the prefixed row (coproducción, reapertura, interacción), which hunspell-es makes of its
+        # own prefixes and lists as no stem.
+        held_forms = set(closed) | set(closed_forms)
+        for table, rows in out.items():
+            for w in rows:
+                held_forms.update(forms_of(w, 'nouns' if table == 'extraNouns' else table))
+        lost = lost_prefixed(root, earlier, closed, closed_forms, numbers, held_forms, forms_of)
+        makers = {}
+        for w in pool:
+            table = classes.get(w)
+            if table and w not in held and w not in closed:
+                for f in forms_of(w, 'nouns' if table == 'extraNouns' else table):
+                    if f in lost:
+                        makers.setdefault(f, []).append((w, table))
+        new_rows = {}
+        for f, made_of in sorted(lost.items()):
+            for w, table in makers.get(f, ()):
+                if w not in held:
+                    new_rows.setdefault(table, []).append(w)
+                    held.add(w)
+        unmade = {f: made_of for f, made_of in lost.items() if f not in makers}
+        tries = {}
+        for f, (prefix, row, table) in sorted(unmade.items()):
+            for kind in dict.fromkeys([table, 'nouns']):
+                tries.setdefault((prefix + row, kind), forms_of(prefix + row, kind))
+        fine = hunspell_accepts(root, [f for forms in tries.values() for f in forms])
+        for f, (prefix, row, table) in sorted(unmade.items()):
+            for kind in dict.fromkeys([table, 'nouns']):
+                w = prefix + row
+                if w in held or w in closed:
+                    break
+                forms = tries[(w, kind)]
+                if f in forms and all(x in fine and not inflection.ruled_out(x) for x in forms):
+                    new_rows.setdefault(kind, []).append(w)
+                    held.add(w)
+                    break
+        place(new_rows)
+        if sum(len(rows) for rows in out.values()) == before:
+            break
+    # The last pass added nothing: what it found lost stays lost.
+    for f in sorted(lost):
         print(f'a word made of a prefix that no row gives: {f}')
-    place(new_rows)
     # A verb that is an adjective as well (regular, militar, circular) is a row of both tables:
     # regularmente is the adjective's.
     nominal = {w for table in OPEN_TABLES[:4] for w in out[table]}
