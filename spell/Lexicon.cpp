@@ -11,6 +11,7 @@
 #include <sys/mman.h>
 
 #include "spell/Inflection.h"
+#include "spell/Prefixes.h"
 #include "spell/ProbeFilter.h"
 #include "spell/SpellLetters.h"
 #include "spell/Stress.h"
@@ -45,7 +46,7 @@ std::size_t expectedWords(const WordTables& t) {
     const std::size_t verbs = t.irregularVerbSet.size() + t.arVerbs.size() + t.erVerbs.size() + t.irVerbs.size() +
                               t.codedVerbs.size() + t.zcVerbs.size() + t.uirVerbs.size() + t.eerVerbs.size() +
                               t.iarVerbs.size() + t.uarVerbs.size() + t.compoundVerbs.size();
-    const std::size_t expected = t.invariableWords.size() + t.irregularForms.size() +
+    const std::size_t expected = t.invariableWords.size() + t.irregularForms.size() + t.singularNouns.size() +
                                  2 * (t.numberTimeNouns.size() + t.nouns.size() + t.extraNouns.size()) +
                                  5 * t.adjectives.size() + 60 * verbs;
     return std::max<std::size_t>(80000, expected);
@@ -66,6 +67,7 @@ bool isIrregularFormOf(std::u16string_view row, std::u16string_view base) {
         {u"traer", {u"tra"}},
         {u"caer", {u"ca"}},
         {u"salir", {u"sal"}},
+        {u"valer", {u"val"}},
     };
     for (const Stems& s : kStems) {
         if (s.base != base) continue;
@@ -73,6 +75,23 @@ bool isIrregularFormOf(std::u16string_view row, std::u16string_view base) {
             if (row.starts_with(stem)) return true;
     }
     return false;
+}
+
+// An irregular form's class: a participle (hecho, previsto, oído) is an adjective too, whose
+// feminine singular takes -mente; an infinitive takes a plural ending; the other forms are a
+// verb's, which take none.
+std::uint32_t irregularFormMask(std::u16string_view form) {
+    const std::uint32_t verb = prefixesJoining(kVerbClass);
+    if (form.ends_with(u'r')) return verb | kTakesPlural;
+    const bool plural = form.ends_with(u's');
+    const std::u16string_view singular = plural ? form.substr(0, form.size() - 1) : form;
+    const bool feminine = singular.ends_with(u'a');
+    if (!feminine && !singular.ends_with(u'o')) return verb;
+    const std::u16string_view stem = singular.substr(0, singular.size() - 1);
+    for (std::u16string_view end : {u"t", u"ch", u"es", u"id", u"íd", u"ad"})
+        if (stem.ends_with(end))
+            return prefixesJoining(kVerbClass | kAdjectiveClass) | (feminine && !plural ? kTakesMente : 0);
+    return verb;
 }
 
 } // namespace
@@ -101,8 +120,9 @@ private:
 };
 
 using ArenaSet = std::pmr::unordered_set<std::pmr::u16string, U16Hash, std::equal_to<>>;
-// Prefix bits by word, the words being views of the word set's own strings or of the tables'
-// rows, which outlive the map.
+// Every word with what it takes (Lexicon::wordMask).
+using ArenaWords = std::pmr::unordered_map<std::pmr::u16string, std::uint32_t, U16Hash, std::equal_to<>>;
+// Prefix bits by table row, the rows being views of the tables, which outlive the map.
 using ArenaMasks = std::pmr::unordered_map<std::u16string_view, std::uint32_t, U16Hash, std::equal_to<>>;
 using ArenaMap = std::pmr::unordered_map<std::pmr::u16string, Lexicon::WordList, U16Hash, std::equal_to<>>;
 
@@ -115,7 +135,7 @@ struct Lexicon::Impl {
     FirstBlock firstBlock{expectedWords(wordTables()) * 100};
     std::pmr::monotonic_buffer_resource arena{firstBlock.data(), firstBlock.size()};
     int variant = 0;
-    ArenaSet words{&arena};
+    ArenaWords words{&arena};
     ArenaMap byAccentlessKey{&arena};
     U16Map<int> frequencyRank;
     ArenaSet accentlessVerbForms{&arena};
@@ -124,13 +144,8 @@ struct Lexicon::Impl {
     // form of that spelling has. Under two thousand: the spelling of the rest tells their stress.
     U16Map<std::uint8_t> unspeltStresses;
     std::u16string scratch; // an accentless form being put together
-    // The rows of prefixLimitedRows with the prefixes each takes, as bits of `prefixes`; and
-    // the words that only such rows give, with the prefixes any of those rows takes.
-    std::vector<std::u16string_view> prefixes;
+    // The rows of prefixLimitedRows with the prefixes each takes, as bits of wordPrefixes().
     ArenaMasks limitedRows{&arena};
-    ArenaMasks limitedWords{&arena};
-    std::uint32_t rowPrefixes = 0; // while the forms of a limited row are added
-    bool addingLimitedRow = false;
     // Quick filters in front of the word set for callers that probe many strings: one of every
     // word, and one of every word's prefixes. Only suggestions probe, so they are built on the
     // first probe: a check that asks for none does not pay for them.
@@ -152,11 +167,11 @@ struct Lexicon::Impl {
 
     void buildFilters() {
         std::size_t prefixes = 0;
-        for (const auto& w : words) prefixes += w.size();
+        for (const auto& [w, mask] : words) prefixes += w.size();
         wordFilter.reset(words.size(), 16);
         // Most prefixes are shared by many words: the sum of lengths sizes the filter generously.
         prefixFilter.reset(prefixes, 4);
-        for (const auto& w : words) {
+        for (const auto& [w, mask] : words) {
             std::uint64_t h = 0;
             for (char16_t c : w) {
                 h = h * kProbeBase + c;
@@ -172,82 +187,69 @@ struct Lexicon::Impl {
     // forms the tables give are repeats), which costs less than looking every new word up twice.
     static void insertOnce(ArenaSet& set, std::u16string_view word) { set.emplace(word); }
 
-    void addWord(std::u16string_view word) {
+    // A word takes what every row that gives it takes. One lookup, as insertOnce.
+    void addWord(std::u16string_view word, std::uint32_t mask) {
         if (word.empty() || (v0() && hasDigit(word))) return;
-        if (addingLimitedRow) {
-            if (isSpanishLower(word)) addLimitedWord(word);
-            else addLimitedWord(normalizeWord(word));
-        } else if (isSpanishLower(word)) {
-            insertOnce(words, word);
-        } else {
-            insertOnce(words, normalizeWord(word));
-        }
-    }
-
-    // The limited rows come last: a word some other row gave already takes every prefix.
-    void addLimitedWord(std::u16string_view word) {
-        const auto [at, fresh] = words.emplace(word);
-        if (fresh) limitedWords.emplace(std::u16string_view(*at), rowPrefixes);
-        else if (auto known = limitedWords.find(word); known != limitedWords.end())
-            known->second |= rowPrefixes;
+        if (isSpanishLower(word)) words.emplace(word, 0).first->second |= mask;
+        else words.emplace(normalizeWord(word), 0).first->second |= mask;
     }
 
     // "row:pre,des" takes pre and des; a row alone takes none.
     void readLimitedRows(std::span<const std::u16string_view> rows) {
         limitedRows.reserve(rows.size());
-        // Most limited rows are nouns, of two forms; a verb's sixty make up for the others.
-        limitedWords.reserve(4 * rows.size());
         for (std::u16string_view row : rows) {
             const std::size_t colon = row.find(u':');
             std::uint32_t mask = 0;
             for (std::u16string_view list = colon == std::u16string_view::npos ? std::u16string_view() : row.substr(colon + 1);
                  !list.empty();) {
                 const std::size_t comma = list.find(u',');
-                const std::u16string_view prefix = list.substr(0, comma);
+                const int at = prefixIndex(list.substr(0, comma));
                 list = comma == std::u16string_view::npos ? std::u16string_view() : list.substr(comma + 1);
-                auto at = std::find(prefixes.begin(), prefixes.end(), prefix);
-                if (at == prefixes.end()) {
-                    if (prefixes.size() == 32) continue; // no more bits: the prefix is refused
-                    at = prefixes.insert(prefixes.end(), prefix);
-                }
-                mask |= 1u << (at - prefixes.begin());
+                if (at >= 0) mask |= 1u << at; // a prefix acceptance never strips is no matter
             }
             limitedRows.emplace(row.substr(0, colon), mask);
         }
     }
 
-    bool limited(std::u16string_view row) const { return !limitedRows.empty() && limitedRows.contains(row); }
+    // The prefixes that the row `row`, of `classes`, takes: those of its classes; but a row the
+    // tables took as they grew takes those hunspell-es accepts before it, whatever its class
+    // (descontrol, where des- forms no noun: a word of its own).
+    std::uint32_t prefixesOfRow(std::u16string_view row, std::uint8_t classes) const {
+        if (!limitedRows.empty())
+            if (const auto known = limitedRows.find(row); known != limitedRows.end()) return known->second;
+        return prefixesJoining(classes);
+    }
 
-    // The rows of the open tables: the others first, then, once every other table is in, the
-    // limited ones (so that a word another row gives takes every prefix).
-    template <class AddRow>
-    void addRows(std::span<const std::u16string_view> table, bool limitedPass, AddRow&& addRow) {
-        for (auto w : table) {
-            if (limited(w) != limitedPass) continue;
-            if (limitedPass) rowPrefixes = limitedRows.find(w)->second;
-            addingLimitedRow = limitedPass;
-            addRow(w);
+    // A noun's singular takes a plural ending, as its plural does not (gatoses).
+    void addNoun(std::u16string_view w) {
+        const std::uint32_t prefixes = prefixesOfRow(w, kNounClass);
+        addWord(w, prefixes | kTakesPlural);
+        addWord(pluralOf(w, variant), prefixes);
+    }
+
+    // A noun that names a person (ministra) takes the prefixes of a person's role too
+    // (exministra), as its plural does; in the second rule set, which lacks the extra nouns,
+    // only where another row gave it.
+    void addPerson(std::u16string_view w) {
+        const auto singular = words.find(w);
+        if (singular == words.end()) return;
+        const std::uint32_t prefixes = prefixesOfRow(w, kPersonClass);
+        singular->second |= prefixes;
+        const std::u16string plural = pluralOf(w, variant);
+        if (const auto known = words.find(std::u16string_view(plural)); known != words.end()) known->second |= prefixes;
+    }
+
+    // The singulars take a plural ending, the feminine singular (or the one form of an
+    // adjective without a feminine: feliz, felizmente) -mente; the adverb takes neither.
+    void addAdjective(std::u16string_view w) {
+        const std::uint32_t prefixes = prefixesOfRow(w, kAdjectiveClass);
+        const std::vector<std::u16string> forms = adjectiveForms(w, variant);
+        const bool feminine = forms.size() == 5;
+        for (std::size_t i = 0; i < forms.size(); ++i) {
+            const bool singular = i == 0 || (feminine && i == 2);
+            const bool mente = feminine ? i == 2 : i == 0;
+            addWord(forms[i], prefixes | (singular ? kTakesPlural : 0) | (mente ? kTakesMente : 0));
         }
-        addingLimitedRow = false;
-    }
-
-    void addNominalRows(bool limitedPass) {
-        const WordTables& t = wordTables();
-        auto noun = [&](std::u16string_view w) {
-            addWord(w);
-            addWord(pluralOf(w, variant));
-        };
-        addRows(t.nouns, limitedPass, noun);
-        if (v0()) addRows(t.extraNouns, limitedPass, noun);
-        addRows(t.adjectives, limitedPass, [&](std::u16string_view w) {
-            for (const auto& f : adjectiveForms(w, variant)) addWord(f);
-        });
-    }
-
-    void addRegularVerbRows(bool limitedPass) {
-        const WordTables& t = wordTables();
-        for (auto table : {t.arVerbs, t.erVerbs, t.irVerbs})
-            addRows(table, limitedPass, [&](std::u16string_view w) { registerVerb(w, u""); });
     }
 
     // A form that can carry enclitics, `syllablesAfter` the syllables that follow its stress,
@@ -276,27 +278,50 @@ struct Lexicon::Impl {
         insertOnce(accentlessVerbForms, key);
     }
 
+    // A verb's forms with what each takes, `row` being the table row that gives them (the
+    // compound's prefix before each form). The infinitive takes a plural ending (los saberes)
+    // and the participle, an adjective too, an adjective's prefixes (inesperado), its feminine
+    // -mente (reiteradamente); no other form takes an ending (dijistes).
+    void addVerbForms(std::u16string_view row, std::u16string_view prefix, std::span<const std::u16string> forms,
+                      std::u16string_view infinitive) {
+        const std::uint32_t verb = prefixesOfRow(row, kVerbClass);
+        const std::uint32_t participle = prefixesOfRow(row, kVerbClass | kAdjectiveClass);
+        // The participle and its feminine and plurals come last (but for ser, which has no
+        // feminine nor plural).
+        const std::size_t participles = v0() && infinitive == u"ser" ? 1 : 4;
+        const std::size_t firstParticiple = forms.size() >= participles ? forms.size() - participles : 0;
+        std::u16string joined;
+        for (std::size_t i = 0; i < forms.size(); ++i) {
+            std::uint32_t mask = i == 0 ? verb | kTakesPlural : i < firstParticiple ? verb : participle;
+            if (participles == 4 && i == firstParticiple + 1) mask |= kTakesMente;
+            joined.assign(prefix).append(forms[i]);
+            addWord(joined, mask);
+        }
+    }
+
     void registerVerb(std::u16string_view infinitive, std::u16string_view code) {
         std::vector<std::u16string> forms, enclitic;
         conjugateVerb(infinitive, code, variant, forms, &enclitic);
-        for (const auto& f : forms) addWord(f);
+        addVerbForms(infinitive, u"", forms, infinitive);
         for (const auto& f : enclitic) addAccentlessForm(f);
     }
 
     void addCompound(const CompoundVerb& row, std::span<const std::u16string_view> irregularForms) {
-        addWord(row.compound);
+        addWord(row.compound, prefixesOfRow(row.compound, kVerbClass) | kTakesPlural);
         addAccentlessForm(row.compound);
         std::vector<std::u16string> forms, enclitic;
         conjugateVerb(row.base, u"", variant, forms, &enclitic);
-        for (std::u16string_view irregular : irregularForms) {
-            if (!isIrregularFormOf(irregular, row.base)) continue;
-            forms.emplace_back(irregular);
-            enclitic.emplace_back(irregular);
+        addVerbForms(row.compound, row.prefix, forms, row.base);
+        std::vector<std::u16string> irregular;
+        for (std::u16string_view form : irregularForms) {
+            if (!isIrregularFormOf(form, row.base)) continue;
+            irregular.emplace_back(form);
+            enclitic.emplace_back(form);
         }
         std::u16string joined;
-        for (const auto& f : forms) {
+        for (const auto& f : irregular) {
             joined.assign(row.prefix).append(f);
-            addWord(joined);
+            addWord(joined, irregularFormMask(f));
         }
         // A prefix adds syllables before the stress, never after it: detén, mantén and compón
         // are stressed where ten and pon are, although written without the accent.
@@ -308,24 +333,30 @@ struct Lexicon::Impl {
 
     void build() {
         const WordTables& t = wordTables();
-        for (auto* set : {&words, &accentlessVerbForms}) set->max_load_factor(1.0f);
+        words.max_load_factor(1.0f);
+        accentlessVerbForms.max_load_factor(1.0f);
         byAccentlessKey.max_load_factor(1.0f);
         frequencyRank.max_load_factor(1.0f);
         words.reserve(expectedWords(t));
 
-        for (auto w : t.invariableWords) addWord(w);
-        for (auto w : t.numberTimeNouns) {
-            addWord(w);
-            addWord(pluralOf(w, variant));
-        }
+        readLimitedRows(t.prefixLimitedRows);
+        // The closed words take no prefix; a plural ending as before (los síes, los porqués),
+        // but for an adverb in -mente.
+        for (auto w : t.invariableWords) addWord(w, w.ends_with(u"mente") ? 0 : kTakesPlural);
+        for (auto w : t.numberTimeNouns) addNoun(w);
         for (auto w : t.irregularForms) {
-            addWord(w);
+            addWord(w, irregularFormMask(w));
             addAccentlessForm(w);
         }
-        readLimitedRows(t.prefixLimitedRows);
-        addNominalRows(false);
+        for (auto w : t.nouns) addNoun(w);
+        if (v0())
+            for (auto w : t.extraNouns) addNoun(w);
+        for (auto w : t.singularNouns) addWord(w, prefixesOfRow(w, kNounClass));
+        for (auto w : t.personNouns) addPerson(w);
+        for (auto w : t.adjectives) addAdjective(w);
         for (auto w : t.irregularVerbSet) registerVerb(w, u"");
-        addRegularVerbRows(false);
+        for (auto table : {t.arVerbs, t.erVerbs, t.irVerbs})
+            for (auto w : table) registerVerb(w, u"");
         for (std::u16string_view row : t.codedVerbs) {
             const std::size_t colon = row.find(u':');
             const std::u16string_view infinitive = row.substr(0, colon);
@@ -342,14 +373,13 @@ struct Lexicon::Impl {
         for (auto w : t.iarVerbs) registerVerb(w, u"iacc");
         for (auto w : t.uarVerbs) registerVerb(w, u"uacc");
         for (const CompoundVerb& row : t.compoundVerbs) addCompound(row, t.irregularForms);
-        addNominalRows(true);
-        addRegularVerbRows(true);
 
         // A word is listed under its accentless key only when the key differs from it, that
         // is when it has an acute accent: the others need no copy.
         auto accented = [](std::u16string_view w) { return std::any_of(w.begin(), w.end(), isAcuteVowel); };
-        byAccentlessKey.reserve(static_cast<std::size_t>(std::count_if(words.begin(), words.end(), accented)));
-        for (const auto& w : words) {
+        byAccentlessKey.reserve(static_cast<std::size_t>(
+            std::count_if(words.begin(), words.end(), [&](const auto& word) { return accented(word.first); })));
+        for (const auto& [w, mask] : words) {
             if (!accented(w)) continue;
             scratch.assign(w);
             stripAccentsInPlace(scratch);
@@ -387,6 +417,12 @@ Lexicon::~Lexicon() = default;
 
 bool Lexicon::contains(std::u16string_view word) const { return impl_->words.contains(word); }
 
+std::optional<std::uint32_t> Lexicon::wordMask(std::u16string_view word) const {
+    const auto known = impl_->words.find(word);
+    if (known == impl_->words.end()) return std::nullopt;
+    return known->second;
+}
+
 bool Lexicon::mayContain(std::uint64_t hash) const { return impl_->withFilters().wordFilter.mayHold(hash); }
 
 bool Lexicon::mayStartWord(std::uint64_t hash) const {
@@ -413,11 +449,9 @@ const Lexicon::WordList* Lexicon::wordsForAccentlessKey(std::u16string_view key)
 }
 
 bool Lexicon::takesPrefix(std::u16string_view word, std::u16string_view prefix) const {
-    const auto known = impl_->limitedWords.find(word);
-    if (known == impl_->limitedWords.end()) return true;
-    const auto& prefixes = impl_->prefixes;
-    const auto at = std::find(prefixes.begin(), prefixes.end(), prefix);
-    return at != prefixes.end() && (known->second & (1u << (at - prefixes.begin()))) != 0;
+    const int at = prefixIndex(prefix);
+    const std::optional<std::uint32_t> mask = wordMask(word);
+    return at >= 0 && mask && (*mask & (1u << at)) != 0;
 }
 
 int Lexicon::frequencyRank(std::u16string_view word) const {

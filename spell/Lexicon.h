@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,14 @@ struct U16Hash {
 using U16Set = std::unordered_set<std::u16string, U16Hash, std::equal_to<>>;
 template <typename T>
 using U16Map = std::unordered_map<std::u16string, T, U16Hash, std::equal_to<>>;
+
+// What a word takes besides prefixes (Lexicon::wordMask): a plural ending, as the singular of a
+// noun or adjective, an infinitive (los saberes) or a closed word (los síes) does, and no other
+// verb form (dijistes); -mente, as the feminine singular of an adjective or participle does
+// (rápidamente, reiteradamente), or the one singular of an adjective without a feminine
+// (felizmente), and no noun (casamente) nor plural (librosmente).
+inline constexpr std::uint32_t kTakesPlural = 1u << 30;
+inline constexpr std::uint32_t kTakesMente = 1u << 31;
 
 class Lexicon {
 public:
@@ -69,9 +78,13 @@ public:
     // The words (each with an acute accent) whose accentless form is `key`, in code-unit order;
     // null when there is none.
     const WordList* wordsForAccentlessKey(std::u16string_view key) const;
-    // Whether `prefix` may stand before the normalised word `word`: false only when every row
-    // of the tables that gives the word was taken as the tables grew (prefixLimitedRows) and
-    // none of them takes that prefix.
+    // What the normalised word `word` takes, from every row of the tables that gives it; none
+    // when it is no word. Bit i: wordPrefixes()[i] (Prefixes.h) may stand before it, being a
+    // prefix of a class of those rows (a noun of a person, personNouns, being of the person
+    // class too) or, for a row the tables took as they grew (prefixLimitedRows), one
+    // hunspell-es accepts before the row; and kTakesPlural, kTakesMente.
+    std::optional<std::uint32_t> wordMask(std::u16string_view word) const;
+    // Whether `prefix` may stand before the normalised word `word`; false when it is no word.
     bool takesPrefix(std::u16string_view word, std::u16string_view prefix) const;
     // Position in the frequency list (0 is the most frequent), 9999 outside it.
     int frequencyRank(std::u16string_view word) const;

@@ -81,14 +81,14 @@ public:
     const Lexicon& lexicon() const { return *lexicon_; }
 
 private:
-    // The prefixes stripped so far in one chain of isKnownForm, outermost first.
-    struct StrippedPrefixes {
-        std::u16string_view list[3];
-        int count = 0;
-    };
-    bool isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords, StrippedPrefixes stripped) const;
-    // A lexicon word the stripped prefixes may stand before.
-    bool containsTaking(std::u16string_view w, const StrippedPrefixes& stripped) const;
+    // `stripped`: the prefixes stripped so far in one chain of isKnownForm, as bits of
+    // wordPrefixes() (Prefixes.h).
+    bool isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords, std::uint32_t stripped) const;
+    // A lexicon word that takes all of `takes` (Lexicon::wordMask): the stripped prefixes, and
+    // an ending.
+    bool containsTaking(std::u16string_view w, std::uint32_t takes) const;
+    // A word of the user's or of the document's.
+    bool isOwnWord(std::u16string_view w, const WordSet* extraWords) const;
 
     std::shared_ptr<const Lexicon> lexicon_;
     WordSet userWords_;                // this program adds none

@@ -1,13 +1,16 @@
 // Word-form acceptance: a known word plus enclitic pronouns, a prefix, -mente, a diminutive or
-// superlative suffix, or a plural ending the singular left can take. Each recursive strip adds
-// one to the depth, so at most three affixes are stripped in one chain. Where Spanish spelling
-// changes a word as it takes an affix (sentaos, prerrequisito, camiones, caracteres, and the
-// written accent of ejecutándose), the unchanged join is not accepted.
+// superlative suffix, or a plural ending the singular left can take. Each prefix stripped adds
+// one to the depth, so at most three prefixes are stripped in one chain. Where Spanish spelling
+// changes a word as it takes an affix (sentaos, prerrequisito, imposible, camiones, caracteres,
+// and the written accent of ejecutándose), the unchanged join is not accepted; an affix joins
+// only the words it forms words of (Lexicon::wordMask): a prefix the classes it makes, -mente an
+// adjective's feminine singular, a plural ending a singular noun, adjective or infinitive.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 
 #include "spell/PluralEndings.h"
+#include "spell/Prefixes.h"
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
 #include "spell/Stress.h"
@@ -20,10 +23,6 @@ namespace {
 using View = std::u16string_view;
 
 constexpr View kEnclitics[] = {u"se", u"me", u"te", u"nos", u"os", u"le", u"les", u"lo", u"la", u"los", u"las"};
-
-constexpr View kPrefixes[] = {u"des",   u"in",    u"im",    u"re",    u"pre",   u"sub",  u"super", u"anti",
-                              u"auto",  u"inter", u"semi",  u"multi", u"micro", u"mini", u"vice",  u"contra",
-                              u"sobre", u"ultra", u"ex",    u"pos",   u"post",  u"co"};
 
 constexpr View kSmallAndGreat[] = {u"citos", u"citas", u"cito",   u"cita",   u"itos",  u"itas",
                                    u"ito",   u"ita",   u"ísimos", u"ísimas", u"ísimo", u"ísima"};
@@ -40,13 +39,6 @@ bool hasOwnPlural(View singular) {
     for (const WordPair& pair : wordTables().irregularPlurals)
         if (pair.first == singular) return true;
     return false;
-}
-
-// A prefix ending in a vowel doubles the r that starts the word it joins (prerrequisito,
-// autorretrato), so a single r there is no such compound.
-bool joins(View prefix, View rest) {
-    return !(rest.starts_with(u'r') && (prefix.ends_with(u'a') || prefix.ends_with(u'e') || prefix.ends_with(u'i') ||
-                                        prefix.ends_with(u'o')));
 }
 
 // Whether `written`, a verb form of the stresses `stresses` (Lexicon::encliticStresses) and
@@ -81,25 +73,26 @@ std::vector<std::u16string> stemVariants(std::u16string_view base) {
 }
 
 bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords) const {
-    return isKnownForm(w, depth, extraWords, StrippedPrefixes{});
+    return isKnownForm(w, depth, extraWords, 0);
 }
 
-bool SpellChecker::containsTaking(std::u16string_view w, const StrippedPrefixes& stripped) const {
-    if (!lexicon_->contains(w)) return false;
-    for (int i = 0; i < stripped.count; ++i)
-        if (!lexicon_->takesPrefix(w, stripped.list[i])) return false;
-    return true;
+bool SpellChecker::containsTaking(std::u16string_view w, std::uint32_t takes) const {
+    const std::optional<std::uint32_t> mask = lexicon_->wordMask(w);
+    return mask && (*mask & takes) == takes;
 }
 
-// A prefix is stripped only before a word whose row takes it (Lexicon::takesPrefix): a rare row
-// would otherwise join any prefix (ingalés, imburgués). The pronouns after a verb form are not
-// judged by it.
+bool SpellChecker::isOwnWord(std::u16string_view w, const WordSet* extraWords) const {
+    return containsWordOrAccentless(w, userWords_) || (extraWords && containsWordOrAccentless(w, *extraWords));
+}
+
+// A prefix is stripped only before a word it forms words of (Lexicon::wordMask): a rare row
+// would otherwise join any prefix (ingalés, imburgués), and none joins a closed word. The
+// pronouns after a verb form are not judged by it. The words of the user and of the document
+// take every affix.
 bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords,
-                               StrippedPrefixes stripped) const {
+                               std::uint32_t stripped) const {
     if (w.size() <= 1) return true;
-    if (containsTaking(w, stripped)) return true;
-    if (containsWordOrAccentless(w, userWords_) || (extraWords && containsWordOrAccentless(w, *extraWords)))
-        return true;
+    if (containsTaking(w, stripped) || isOwnWord(w, extraWords)) return true;
     if (depth > 2) return false;
 
     const std::u16string a = stripAccents(w);
@@ -118,14 +111,24 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
                 return true;
         }
     }
-    for (View p : kPrefixes) {
-        if (!w.starts_with(p) || w.size() - p.size() <= 3 || !joins(p, w.substr(p.size()))) continue;
-        StrippedPrefixes more = stripped;
-        more.list[more.count++] = p;
-        if (isKnownForm(w.substr(p.size()), depth + 1, extraWords, more)) return true;
+    const std::span<const WordPrefix> prefixes = wordPrefixes();
+    for (std::size_t i = 0; i < prefixes.size(); ++i) {
+        const View p = prefixes[i].text;
+        const std::uint32_t bit = 1u << i;
+        if (!w.starts_with(p) || w.size() - p.size() <= 3) continue;
+        const View rest = w.substr(p.size());
+        // No prefix twice: not in one chain (desdeshacer), nor before a word that already has it
+        // (desdesorden, prepreexistente).
+        if ((stripped & bit) || !prefixJoins(p, rest) || (rest.starts_with(p) && lexicon_->contains(rest.substr(p.size()))))
+            continue;
+        if (isKnownForm(rest, depth + 1, extraWords, stripped | bit)) return true;
     }
-    if (w.ends_with(u"mente") && w.size() > 7 && isKnownForm(withoutLast(w, 5), depth + 1, extraWords, stripped))
-        return true;
+    // -mente and the plural endings join a word as it stands in the lexicon (or a word of the
+    // user's or the document's): an adverb takes no plural (actualmentes), a plural no -mente.
+    if (w.ends_with(u"mente") && w.size() > 7) {
+        const View adjective = withoutLast(w, 5);
+        if (containsTaking(adjective, stripped | kTakesMente) || isOwnWord(adjective, extraWords)) return true;
+    }
     for (View s : kSmallAndGreat) {
         if (!w.ends_with(s) || w.size() < s.size() + 3) continue;
         for (const std::u16string& v : stemVariants(withoutLast(w, s.size())))
@@ -134,12 +137,12 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     if (w.ends_with(u"es") && w.size() >= 5) {
         const View singular = withoutLast(w, 2);
         if (mayTakePluralEs(singular) && !hasOwnPlural(singular) &&
-            isKnownForm(singular, depth + 1, extraWords, stripped))
+            (containsTaking(singular, stripped | kTakesPlural) || isOwnWord(singular, extraWords)))
             return true;
     }
     if (w.ends_with(u"s") && w.size() > 3) {
         const View singular = withoutLast(w, 1);
-        if (mayTakePluralS(singular) && isKnownForm(singular, depth + 1, extraWords, stripped))
+        if (mayTakePluralS(singular) && (containsTaking(singular, stripped | kTakesPlural) || isOwnWord(singular, extraWords)))
             return true;
     }
     return false;

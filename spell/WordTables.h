@@ -24,6 +24,8 @@ struct WordTables {
     std::span<const std::u16string_view> irregularForms;   // groups, each infinitive first
     std::span<const std::u16string_view> nouns;
     std::span<const std::u16string_view> extraNouns;       // the first rule set only
+    std::span<const std::u16string_view> singularNouns;    // no plural in use: norte, sur
+    std::span<const std::u16string_view> personNouns;      // rows of the two above: ministro
     std::span<const std::u16string_view> adjectives;       // masculine singular
     std::span<const std::u16string_view> arVerbs;          // regular verbs by infinitive
     std::span<const std::u16string_view> erVerbs;
@@ -37,8 +39,9 @@ struct WordTables {
     std::span<const std::u16string_view> irregularVerbSet; // conjugated from the tables only
     std::span<const std::u16string_view> frequentWords;    // rank = position
     // The rows the open tables took as they grew, each followed by a colon and the prefixes it
-    // takes, comma-separated ("autoritario:anti"), or alone when it takes none ("galés"). The
-    // other rows take every prefix.
+    // takes, comma-separated ("autoritario:anti"), or alone when it takes none ("galés"):
+    // those hunspell-es accepts before it, whatever its class. The other rows take every prefix
+    // of their classes (Prefixes.h).
     std::span<const std::u16string_view> prefixLimitedRows;
     std::span<const WordPair> irregularPreterites;         // infinitive, strong stem
     std::span<const WordPair> irregularFutures;            // infinitive, future stem

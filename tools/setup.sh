@@ -43,9 +43,10 @@ bench_packages=(
   googletest libgtest-dev
   python3 pandoc rapidjson-dev
   libreoffice-writer-nogui hunspell hunspell-es
-  # the spelling benchmark's real Spanish texts: translated manual pages, rendered by man, and
-  # the Spanish Debian Reference, a guide in running prose
-  manpages-es man-db debian-reference-es
+  # the spelling benchmark's real Spanish texts: translated manual pages, rendered by man, the
+  # Spanish Debian Reference, a guide in running prose, and the short everyday sayings of the
+  # Spanish fortunes
+  manpages-es man-db debian-reference-es fortunes-es
   # the PDF benchmark counts pages and words of both PDFs
   poppler-utils
   # profilers for finding where a benchmark's time goes

@@ -141,17 +141,37 @@ TEST(WordTables, SizesAndClosedListsTypedInFull)
         std::size_t actual, expected;
     };
     const Size sizes[] = {
-        {"codedVerbs", t.codedVerbs.size(), 161}, {"zcVerbs", t.zcVerbs.size(), 67},
-        {"uirVerbs", t.uirVerbs.size(), 26},      {"eerVerbs", t.eerVerbs.size(), 5},
-        {"iarVerbs", t.iarVerbs.size(), 26},      {"uarVerbs", t.uarVerbs.size(), 25},
+        {"eerVerbs", t.eerVerbs.size(), 5},
         {"preterites", t.irregularPreterites.size(), 20}, {"futures", t.irregularFutures.size(), 12},
         {"participles", t.irregularParticiples.size(), 18}, {"irregularVerbSet", t.irregularVerbSet.size(), 21},
-        {"frequentWords", t.frequentWords.size(), 115}, {"compoundVerbs", t.compoundVerbs.size(), 23},
+        {"frequentWords", t.frequentWords.size(), 115},
         {"irregularPlurals", t.irregularPlurals.size(), 13},
         {"numberTimeNouns", t.numberTimeNouns.size(), 123},
         {"invariableWords", t.invariableWords.size(), 356},
     };
     for (const Size& s : sizes) EXPECT_EQ(s.actual, s.expected) << s.label;
+    // The verb classes typed in full are followed by the verbs made of a prefix and one of
+    // their rows (impedir of pedir, posponer of poner), which conjugate as that row does.
+    struct Verbs {
+        const char* label;
+        std::span<const std::u16string_view> table;
+        std::size_t typed;
+    };
+    const Verbs verbs[] = {
+        {"codedVerbs", t.codedVerbs, 161}, {"zcVerbs", t.zcVerbs, 67},  {"uirVerbs", t.uirVerbs, 26},
+        {"iarVerbs", t.iarVerbs, 26},      {"uarVerbs", t.uarVerbs, 25},
+    };
+    for (const Verbs& v : verbs) {
+        ASSERT_GE(v.table.size(), v.typed) << v.label;
+        const auto typed = v.table.first(v.typed);
+        for (std::u16string_view row : v.table.subspan(v.typed))
+            EXPECT_TRUE(std::any_of(typed.begin(), typed.end(), [&](std::u16string_view base) {
+                return row.size() > base.size() && row.ends_with(base);
+            })) << v.label << ": " << utf8(row);
+    }
+    ASSERT_GE(t.compoundVerbs.size(), 23u);
+    for (const CompoundVerb& c : t.compoundVerbs)
+        EXPECT_EQ(std::u16string(c.prefix) + std::u16string(c.base), c.compound) << utf8(c.compound);
     // The open classes hold at least their everyday core; they grow with written Spanish.
     const Size open[] = {
         {"nouns", t.nouns.size(), 1907},   {"extraNouns", t.extraNouns.size(), 191},
@@ -238,7 +258,9 @@ TEST(WordTables, OpenTablesKeepToTheirOwnWords)
     closedWords.insert(t.numberTimeNouns.begin(), t.numberTimeNouns.end());
     closedWords.insert(t.irregularForms.begin(), t.irregularForms.end());
 
-    std::map<std::u16string_view, const char*> seen;
+    // A word is a row of one nominal table at most and of one verb table at most: a verb that
+    // is an adjective too (regular, militar) is a row of both, for regularmente.
+    std::map<std::u16string_view, const char*> seen[2];
     const std::pair<const char*, std::span<const std::u16string_view>> open[] = {
         {"nouns", t.nouns}, {"extraNouns", t.extraNouns}, {"adjectives", t.adjectives},
         {"arVerbs", t.arVerbs}, {"erVerbs", t.erVerbs}, {"irVerbs", t.irVerbs},
@@ -246,19 +268,23 @@ TEST(WordTables, OpenTablesKeepToTheirOwnWords)
     for (const auto& [label, table] : open) {
         for (std::u16string_view row : table) {
             EXPECT_FALSE(closedVerbs.contains(row)) << label << ": " << utf8(row);
-            // An ordinal comes back as an adjective, for its feminine (primera, segunda).
+            // An ordinal comes back as an adjective, for its feminine (primera, segunda), and an
+            // irregular verb form that is a noun or adjective too as a nominal row, for its plural
+            // and prefixes (hechos, vinos, supuestos).
+            const bool nominal = !std::string_view(label).ends_with("Verbs");
             const bool ordinal = std::string_view(label) == "adjectives" &&
                                  std::find(t.numberTimeNouns.begin(), t.numberTimeNouns.end(), row) != t.numberTimeNouns.end();
-            EXPECT_FALSE(closedWords.contains(row) && !ordinal) << label << ": " << utf8(row);
+            const bool verbForm = nominal && holds(t.irregularForms, row);
+            EXPECT_FALSE(closedWords.contains(row) && !ordinal && !verbForm) << label << ": " << utf8(row);
             EXPECT_FALSE(row.ends_with(u"se") && std::string_view(label).ends_with("Verbs")) << utf8(row);
-            auto [it, fresh] = seen.emplace(row, label);
+            auto [it, fresh] = seen[nominal].emplace(row, label);
             EXPECT_TRUE(fresh) << utf8(row) << " in " << it->second << " and " << label;
         }
     }
 }
 
-// The rows the tables took as they grew take only the prefixes they are written with; a word
-// that any other row gives takes every prefix.
+// A word takes the prefixes of the classes of the rows that give it (a noun of a person, those
+// of a person's role too); the rows the tables took as they grew, those they are written with.
 TEST(Lexicon, PrefixesTheRowsTake)
 {
     struct Case {
@@ -266,10 +292,16 @@ TEST(Lexicon, PrefixesTheRowsTake)
         bool takes;
     };
     const Case cases[] = {
-        {u"galés", u"in", false},   {u"galeses", u"in", false}, {u"burgués", u"im", false},
-        {u"control", u"auto", true}, {u"control", u"des", true}, {u"controles", u"auto", true},
-        {u"control", u"in", false},  {u"hablar", u"in", true},   {u"hablamos", u"des", true},
-        {u"casa", u"re", true},      {u"zzz", u"in", true},
+        {u"galés", u"in", false},    {u"galeses", u"in", false},  {u"burgués", u"im", false},
+        {u"control", u"auto", true}, {u"control", u"des", true},  {u"controles", u"auto", true},
+        {u"control", u"in", false},  {u"hablar", u"des", true},   {u"hablamos", u"des", true},
+        {u"hablar", u"re", true},    {u"hablar", u"anti", false}, {u"hablar", u"vice", false},
+        {u"director", u"vice", true}, {u"según", u"des", false},  {u"zzz", u"in", false},
+        // the class a prefix forms: in- adjectives, re- verbs, ex- and vice- nouns of a person
+        {u"tiempo", u"in", false},   {u"útil", u"in", true},      {u"tiempo", u"re", false},
+        {u"mesa", u"ex", false},     {u"ministro", u"ex", true},  {u"ministros", u"ex", true},
+        {u"mesa", u"pos", false},    {u"moderno", u"pos", true},  {u"autor", u"co", true},
+        {u"existir", u"co", true},   {u"mesa", u"co", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(first().takesPrefix(c.word, c.prefix), c.takes) << utf8(c.word) << " " << utf8(c.prefix);

@@ -29,7 +29,7 @@ TEST(WordForms, AcceptedAndRejected)
         {u"casita", true},
         {u"amiguito", true},     // amigo
         {u"rapidísimo", false},  // the variants of "rapid" carry no accent
-        {u"malmente", true},     // 8 units: mal + mente
+        {u"vilmente", true},     // 8 units: vil + mente
         {u"yamente", false},     // 7 units: not split
         {u"meses", true},
         {u"gatos", true},
@@ -188,6 +188,63 @@ TEST(WordForms, WordsSpeltLikeAnUnaccentedVerbWithPronouns)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
 }
 
+// A prefix, -mente and a plural ending make only what Spanish spelling makes: im- before b and
+// p alone, in- never there, no prefix twice, no prefix on a closed word nor outside the classes
+// it forms; -mente after an adjective's feminine or invariable singular; a plural ending after a
+// singular noun, adjective or infinitive, and so never after the preterite's second person.
+TEST(WordForms, AffixesMakeOnlyWhatSpanishSpellingMakes)
+{
+    struct Case {
+        std::u16string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        {u"imcasa", false},          {u"imtiempo", false},     {u"imvida", false},
+        {u"imciudad", false},        {u"inpersona", false},    {u"inbueno", false},
+        {u"imrotar", false},         {u"imdesembarco", false}, {u"reimhombre", false},
+        {u"inlegal", false},         {u"inreal", false},       // ilegal, irreal
+        {u"desdesorden", false},     {u"prepreexistente", false}, {u"desdeshacer", false},
+        {u"antihablar", false},      {u"vicehablamos", false}, {u"desaquí", false},
+        {u"casamente", false},       {u"librosmente", false},  {u"gatosmente", false},
+        {u"casasmente", false},      {u"rápidomente", false},  {u"actualmentes", false},
+        {u"dijistes", false},        {u"hicistes", false},     {u"hablastes", false},
+        {u"hablos", false},          {u"hablandos", false},
+        // what they do make
+        {u"impuro", true},           {u"imprevisto", true},    {u"inestable", true},
+        {u"inutilizar", true},       {u"impedir", true},       {u"desorden", true},
+        {u"preexistente", true},     {u"reenviar", true},      {u"deshacer", true},
+        {u"subcarpeta", true},       {u"expresidente", true},  {u"antivirus", true},
+        {u"rápidamente", true},      {u"felizmente", true},    {u"reiteradamente", true},
+        {u"desafortunadamente", true}, {u"saberes", true},     {u"gatos", true},
+        {u"dijiste", true},          {u"hablas", true},
+        // a prefix on a class it forms no word of: in- and im- make adjectives, re- verbs,
+        // ex- nouns of a person, pos- adjectives
+        {u"intiempo", false},        {u"incasa", false},       {u"imperro", false},
+        {u"retiempo", false},        {u"reperro", false},      {u"exmesa", false},
+        {u"excasas", false},         {u"posmesa", false},      {u"intiempos", false},
+        // and on one it forms, or a word of its own
+        {u"inútil", true},           {u"inútiles", true},      {u"inseguro", true},
+        {u"incapaz", true},          {u"imposible", true},     {u"inesperado", true},
+        {u"deshacer", true},         {u"deshicieron", true},   {u"rehacer", true},
+        {u"reabrir", true},          {u"coautor", true},       {u"coexistir", true},
+        {u"posguerra", true},        {u"posmoderno", true},    {u"exministro", true},
+        {u"exministros", true},      {u"expresidente", true},  {u"exnovia", true},
+        {u"vicepresidente", true},   {u"impedir", true},       {u"impide", true},
+        {u"posponer", true},         {u"pospongo", true},      {u"inutilizar", true},
+        {u"reelección", true},
+        // a word a prefix made of another class that is a word of its own: the nouns of action
+        // and quality (and a few adjectives) hunspell-es makes of its prefixes, and the verbs
+        // whose forms read as a prefix and a noun, with their inflections
+        {u"coproducción", true},     {u"coproducciones", true}, {u"reapertura", true},
+        {u"reaperturas", true},      {u"interacción", true},   {u"inasistencia", true},
+        {u"impersonalidad", true},   {u"intrascendente", true}, {u"interestatal", true},
+        {u"desgrasa", true},         {u"desgrasas", true},     {u"despeña", true},
+        {u"imputa", true},           {u"incuba", true},        {u"expropio", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
 TEST(WordForms, PluralEndingsASingularMayTake)
 {
     struct Case {
@@ -213,8 +270,8 @@ TEST(WordForms, PluralEndingsASingularMayTake)
 TEST(WordForms, DepthLimitStripsAtMostThreeAffixes)
 {
     // Three prefixes then a direct lookup: known; a fourth strip is refused.
-    EXPECT_TRUE(checker().isKnownForm(u"desdesdeshablar", 0, nullptr));
-    EXPECT_FALSE(checker().isKnownForm(u"desdesdesdeshablar", 0, nullptr));
+    EXPECT_TRUE(checker().isKnownForm(u"subpredeshablar", 0, nullptr));
+    EXPECT_FALSE(checker().isKnownForm(u"cosubpredeshablar", 0, nullptr));
     EXPECT_TRUE(checker().isKnownForm(u"deshablar", 2, nullptr));
     EXPECT_FALSE(checker().isKnownForm(u"deshablar", 3, nullptr));
     // The document's words count at every depth.

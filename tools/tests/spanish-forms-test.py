@@ -37,6 +37,7 @@ def expected_forms():
     for name in ("Nouns", "ExtraNouns", "NumberTimeNouns"):
         for w in words[name]:
             forms |= {w, inflection.plural(w, t)}
+    forms |= set(words["SingularNouns"])
     for w in words["Adjectives"]:
         forms |= set(inflection.adjective_forms(w, t))
     coded = [(row.split(":")[0], row.split(":")[1] if ":" in row else "") for row in words["CodedVerbs"]]
