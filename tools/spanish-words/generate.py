@@ -673,8 +673,8 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
     return out
 
 
-# The word classes each of PREFIXES joins, as spell/Prefixes.cpp gives them: N nouns, A
-# adjectives, V verbs, P nouns of a person.
+# The prefixes word-form acceptance strips, in its order, with the word classes each joins, as
+# spell/Prefixes.cpp gives them: N nouns, A adjectives, V verbs, P nouns of a person.
 PREFIX_CLASSES = {'des': 'VA', 'in': 'A', 'im': 'A', 're': 'V', 'pre': 'NAV', 'sub': 'NAV',
                   'super': 'NA', 'anti': 'NA', 'auto': 'NAV', 'inter': 'A', 'semi': 'NA',
                   'multi': 'NA', 'micro': 'NA', 'mini': 'N', 'vice': 'P', 'contra': 'N',
@@ -858,9 +858,8 @@ def earlier_lemmas():
     return tables
 
 
-# The prefixes word-form acceptance strips, in its order.
-PREFIXES = ('des in im re pre sub super anti auto inter semi multi micro mini vice contra sobre '
-            'ultra ex pos post co').split()
+# The prefixes word-form acceptance strips, in its order (that of PREFIX_CLASSES).
+PREFIXES = list(PREFIX_CLASSES)
 
 
 def prefix_joins(prefix, rest):
