@@ -186,7 +186,9 @@ std::vector<MissingScript> countMissingLetters(const model::Document& document,
             const std::u16string_view text = run.text;
             for (std::size_t i = 0; i < text.size();) {
                 std::size_t units = 1;
-                const std::uint32_t c = core::codePointAt(text, i, &units);
+                std::uint32_t c = core::codePointAt(text, i, &units);
+                // Drawn as the replacement character, as the shaper hands them on.
+                if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
                 const bool extends = i > 0 && isClusterExtender(c);
                 i += units;
                 // Visible ASCII is in every text face: not worth a lookup.

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/InkStretches.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
@@ -19,28 +20,15 @@ namespace {
 
 const std::string kEthiopic = "ሰላም ሰላም"; // two words of three letters
 
-// One paragraph in C059 at 24 pt.
+// One paragraph in C059 at 24 pt, its style's font too: the document names no family that is
+// not installed.
 std::string document(const std::string& text)
 {
-    return R"({"version": 1, "sections": [{"id": "sec1", "page": {"w": 11910, "h": 16830}}], "body": [)"
-           R"({"t": "p", "id": "p1", "sec": "sec1", "runs": [{"t": "text", "text": ")"
-         + text + R"(", "char": {"font": "C059", "size": 24}}]}]})";
-}
-
-// The page's ink as stretches of columns, gaps narrower than `gap` px closed.
-std::vector<std::pair<int, int>> inkStretches(const juce::Image& image, int gap)
-{
-    std::vector<std::pair<int, int>> out;
-    for (int x = 0; x < image.getWidth(); ++x) {
-        bool ink = false;
-        for (int y = 0; y < image.getHeight() && !ink; ++y) ink = image.getPixelAt(x, y).getBrightness() < 0.5f;
-        if (!ink) continue;
-        if (!out.empty() && x - out.back().second <= gap)
-            out.back().second = x + 1;
-        else
-            out.emplace_back(x, x + 1);
-    }
-    return out;
+    return R"({"version": 1, "styles": [{"id": "Normal", "name": "Normal", "type": "paragraph",)"
+           R"( "char": {"font": "C059", "size": 24}}],)"
+           R"( "sections": [{"id": "sec1", "page": {"w": 11910, "h": 16830}}], "body": [)"
+           R"({"t": "p", "id": "p1", "sec": "sec1", "style": "Normal", "runs": [{"t": "text", "text": ")"
+         + text + R"("}]}]})";
 }
 
 // The warning lines a run printed (on standard output, beside what it wrote).

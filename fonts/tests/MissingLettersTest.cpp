@@ -48,9 +48,11 @@ TEST(MissingLetters, CountedByScript)
         {"a mark on a missing letter is part of it", {u"ሰ\u0301ላ"}, {{"etíope", 2}}},
         {"scripts in first-met order, symbols unnamed", {u"ሰ 中 \u2603ᐊ"}, {{"etíope", 1}, {"china", 1}, {"", 1}, {"silábica canadiense", 1}}},
         {"scripts without a name counted together", {u"\U00010900\U000108E0"}, {{"otra", 2}}},
+        {"a lone surrogate and U+0000 are drawn as U+FFFD", {std::u16string{u'a', char16_t(0xD800), u'b', u'\0', u'c'}}, {}},
     };
-    // Everything from the combining marks up is missing here; Latin-1 is not.
-    const auto missing = [](std::uint32_t c) { return c >= 0x0300; };
+    // Everything from the combining marks up is missing here but the replacement character;
+    // Latin-1 is not.
+    const auto missing = [](std::uint32_t c) { return c >= 0x0300 && c != 0xFFFD; };
     for (const Case& c : cases) EXPECT_EQ(countMissingLetters(documentWith(c.paragraphs), missing), c.expected) << c.name;
 }
 
