@@ -183,6 +183,8 @@ void printInfoText(const InfoFacts& facts)
     }
     if (facts.fonts.omitted != 0)
         out += "  ... and " + std::to_string(facts.fonts.omitted) + " more families not checked\n";
+    for (const std::string& line : fonts::missingLetterWarnings(facts.fonts.missingLetters))
+        out += "  " + oneLine(line) + "\n";
 
     out += facts.pages ? "pages:       " + std::to_string(*facts.pages) + "\n"
                        : std::string("pages:       unknown (--no-layout)\n");
@@ -232,6 +234,12 @@ void printInfoJson(const InfoFacts& facts)
         {"warnings", std::move(warnings)},
     });
     if (facts.fonts.omitted != 0) report.set("fontsOmitted", core::Json(static_cast<double>(facts.fonts.omitted)));
+    if (!facts.fonts.missingLetters.empty()) {
+        core::Json missing = core::Json::array();
+        for (const fonts::MissingScript& script : facts.fonts.missingLetters)
+            missing.push(core::Json::object({{"script", script.name}, {"letters", static_cast<double>(script.letters)}}));
+        report.set("missingLetters", std::move(missing));
+    }
     printJson(report);
 }
 

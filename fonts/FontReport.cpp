@@ -57,7 +57,9 @@ FontReport buildFontReport(const model::Document& document, layout::Measurer& me
 FontReport fontReportFor(const model::Document& document)
 {
     fonts::JuceMeasurer measurer;
-    return buildFontReport(document, measurer);
+    FontReport report = buildFontReport(document, measurer);
+    report.missingLetters = countMissingLetters(document, noInstalledFaceHas);
+    return report;
 }
 
 std::int32_t fontStatus(std::string_view requested, std::string_view used)
@@ -88,6 +90,7 @@ std::vector<std::string> fontWarnings(const FontReport& report, std::size_t maxL
         lines.push_back("… y " + std::to_string(count - lines.size()) + " fuentes más no están instaladas.");
     if (report.omitted != 0)
         lines.push_back("El documento usa " + std::to_string(report.omitted) + " familias más que no se comprobaron.");
+    for (std::string& line : missingLetterWarnings(report.missingLetters)) lines.push_back(std::move(line));
     return lines;
 }
 

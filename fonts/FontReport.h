@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "fonts/MissingLetters.h"
 #include "layout/Measurer.h"
 #include "model/Document.h"
 
@@ -24,6 +25,7 @@ struct FontReportRow {
 struct FontReport {
     std::vector<FontReportRow> rows; // first-use order
     std::uint64_t omitted = 0;       // distinct families beyond the first kMaxFamilies
+    std::vector<MissingScript> missingLetters; // letters no installed face has, by script
 };
 
 // Families beyond this many get no row and are only counted.
@@ -44,11 +46,12 @@ FontReport buildFontReport(const model::Document& document, layout::Measurer& me
 
 std::int32_t fontStatus(std::string_view requested, std::string_view used);
 
-// The report made with a measurer of its own on the installed fonts, destroyed before it returns.
+// The report made with a measurer of its own on the installed fonts, destroyed before it returns,
+// with the letters that no installed face has counted.
 FontReport fontReportFor(const model::Document& document);
 
 // One line per substituted family up to maxListed, then a line counting the rest, then one for
-// the families that were not checked.
+// the families that were not checked, then one for the letters no installed face has.
 std::vector<std::string> fontWarnings(const FontReport& report, std::size_t maxListed);
 
 } // namespace nolvar::fonts

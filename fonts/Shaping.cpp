@@ -8,6 +8,7 @@
 #include "core/Unicode.h"
 #include "fonts/Bidi.h"
 #include "fonts/JuceMeasurer.h"
+#include "fonts/MissingLetters.h"
 #include "fonts/Shaping.h"
 #include "fonts/ShapingTypeface.h"
 #include "fonts/SpaceSeams.h"
@@ -105,13 +106,6 @@ bool hasGlyphOrSymbol(fonts::ShapingTypeface& typeface, std::uint32_t c)
 {
     if (fonts::ShapingTypeface::isVisibleLatin1(c) && typeface.drawsLatin1()) return true;
     return typeface.hasGlyph(c) || (c < 256 && typeface.hasGlyph(0xF000 + c));
-}
-
-// Characters that draw nothing of their own: never a reason to look for another face.
-bool needsNoGlyph(std::uint32_t c)
-{
-    return c < 0x20 || c == 0x20 || c == 0x7F || c == 0xAD || (c >= 0x200B && c <= 0x200F)
-        || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
 }
 
 // Appends HarfBuzz's glyphs of a directed run at x in visual order. A character the shaper
@@ -267,8 +261,34 @@ double layOut(std::u32string_view points, const juce::Font& drawFont, const juce
     return total;
 }
 
+// Appends a box a letter wide for each letter of a run no installed face has, drawn by the
+// run's face, whose own missing glyph shows nothing; a mark on such a letter and a character
+// that draws nothing get no box and no width, but keep their place in the text.
+double layOutMissing(std::u32string_view points, const juce::Font& font, fonts::ShapingTypeface& face, double x,
+                     const RunDirection& direction, ShapeRun& run, std::size_t at)
+{
+    const PieceFonts fonts = pieceFonts(run, font, juce::Typeface::Ptr(&face), font);
+    const auto advance = static_cast<float>(fonts::missingLetterAdvance(face) * font.getHeight());
+    const std::size_t n = points.size();
+    double total = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = direction.rightToLeft ? n - 1 - k : k;
+        const bool boxed = !isClusterExtender(points[i]) && !fonts::drawsNothing(points[i]);
+        const float width = boxed ? advance : 0.0f;
+        ShapedGlyph& glyph = appendGlyph(run, fonts, static_cast<juce::juce_wchar>(points[i]),
+                                         boxed ? fonts::ShapingTypeface::kMissingLetter : fonts::ShapingTypeface::kNoGlyph,
+                                         static_cast<float>(x + total), 0.0f, width, false);
+        noteSource(run, at + i);
+        glyph.advance = width;
+        glyph.rightToLeft = direction.rightToLeft;
+        total += width;
+    }
+    return total;
+}
+
 // Draws a piece with the chain entry's font; characters that font has no glyph for go to an
-// installed face that has one, as the platform's own font fallback would.
+// installed face that has one, as the platform's own font fallback would, and those no
+// installed face has are boxed where the font would draw them as nothing.
 double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, const RunDirection& direction,
                    ShapeRun& run, std::size_t at)
 {
@@ -297,6 +317,10 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
     // piece of Arabic or Hebrew in a Latin face holds a few dozen letters again and again, and
     // the style is read from the font's name.
     std::vector<std::pair<std::uint32_t, fonts::ShapingTypeface::Ptr>> found;
+    // The code points no face has and the piece's face would draw as nothing; left empty while
+    // there are none, which is nearly always.
+    std::vector<bool> boxed;
+    int blank = -1; // whether the face's missing glyph is blank: 1 yes, 0 no, -1 not asked yet
     int bold = -1, italic = -1;
     const auto substituteFor = [&](std::uint32_t c) -> const fonts::ShapingTypeface::Ptr& {
         for (const auto& [point, face] : found)
@@ -313,25 +337,41 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
         if (latin1 && fonts::ShapingTypeface::isVisibleLatin1(c)) continue;
         if (i > 0 && isClusterExtender(c)) {
             if (!drawnBy.empty()) drawnBy[i] = drawnBy[i - 1];
+            if (!boxed.empty()) boxed[i] = boxed[i - 1];
             continue;
         }
-        if (needsNoGlyph(c) || hasGlyphOrSymbol(*shaping, c)) continue;
+        if (fonts::drawsNothing(c) || hasGlyphOrSymbol(*shaping, c)) continue;
         const fonts::ShapingTypeface::Ptr& substitute = substituteFor(c);
+        if (!substitute) {
+            if (blank < 0) blank = fonts::missingGlyphIsBlank(*shaping) ? 1 : 0;
+            if (blank == 1) {
+                if (boxed.empty()) boxed.resize(points.size());
+                boxed[i] = true;
+            }
+        }
         if (substitute.get() == shaping) continue;
         if (drawnBy.empty()) drawnBy.resize(points.size());
         drawnBy[i] = substitute;
     }
     if (drawnBy.empty()) return layOut(points, font, font, x, direction, run, at);
+    // Parts drawn alike: by one face, boxed or not.
+    const auto alike = [&](std::size_t a, std::size_t b) {
+        return drawnBy[a] == drawnBy[b] && (boxed.empty() || boxed[a] == boxed[b]);
+    };
+    const auto place = [&](std::size_t start, std::size_t end, const juce::Font& drawFont, double left) {
+        const std::u32string_view part = points.substr(start, end - start);
+        if (!boxed.empty() && boxed[start]) return layOutMissing(part, font, *shaping, left, direction, run, at + start);
+        return layOut(part, drawFont, font, left, direction, run, at + start);
+    };
 
     if (!direction.directed) {
         double total = 0.0;
         std::size_t start = 0;
         while (start < points.size()) {
             std::size_t end = start + 1;
-            while (end < points.size() && drawnBy[end] == drawnBy[start]) ++end;
-            const std::u32string_view part = points.substr(start, end - start);
+            while (end < points.size() && alike(end, start)) ++end;
             const juce::Font drawFont = drawnBy[start] ? drawnBy[start]->fontForSize(font.getHeight()) : font;
-            total += layOut(part, drawFont, font, x + total, direction, run, at + start);
+            total += place(start, end, drawFont, x + total);
             start = end;
         }
         return total;
@@ -339,7 +379,7 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
     std::vector<Span> parts;
     for (std::size_t start = 0; start < points.size();) {
         std::size_t end = start + 1;
-        while (end < points.size() && drawnBy[end] == drawnBy[start]) ++end;
+        while (end < points.size() && alike(end, start)) ++end;
         parts.emplace_back(start, end);
         start = end;
     }
@@ -353,9 +393,7 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
         return made.emplace_back(face.get(), face->fontForSize(font.getHeight())).second;
     };
     return placeInOrder(parts, direction, x, [&](const Span& part, double left) {
-        const juce::Font& drawFont = fontOf(drawnBy[part.first]);
-        return layOut(points.substr(part.first, part.second - part.first), drawFont, font, left, direction, run,
-                      at + part.first);
+        return place(part.first, part.second, fontOf(drawnBy[part.first]), left);
     });
 }
 

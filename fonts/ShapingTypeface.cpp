@@ -13,6 +13,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "fonts/MissingLetters.h"
 #include "fonts/SpaceSeams.h"
 
 namespace nolvar::fonts {
@@ -561,7 +562,8 @@ void ShapingTypeface::getGlyphPositions(const juce::String& text, juce::Array<in
 bool ShapingTypeface::getOutlineForGlyph(int glyphNumber, juce::Path& path)
 {
     path.clear();
-    if (glyphNumber < 0) return false;
+    if (glyphNumber == kMissingLetter) path = missingLetterOutline(*this);
+    if (glyphNumber < 0) return !path.isEmpty();
     std::lock_guard lock(impl_->outlineMutex);
     FT_Face ft = impl_->ftFace;
     if (FT_Load_Glyph(ft, static_cast<FT_UInt>(glyphNumber), FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0)

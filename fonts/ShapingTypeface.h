@@ -30,6 +30,8 @@ class ShapingTypeface : public juce::Typeface {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<ShapingTypeface>;
     static constexpr int kNoGlyph = -1;
+    // A letter no installed face has, drawn as a box (fonts/MissingLetters.h).
+    static constexpr int kMissingLetter = -2;
 
     // Opens the face; null when the file cannot be read as a font. `name` becomes the JUCE
     // typeface name; bold and italic are the style asked for: when the face lacks them they are

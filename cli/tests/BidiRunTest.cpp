@@ -14,6 +14,7 @@
 
 #include "core/Unicode.h"
 
+#include "testing/InkStretches.h"
 #include "testing/RunCli.h"
 #include "testing/Scratch.h"
 #include "testing/Shell.h"
@@ -41,20 +42,6 @@ std::string document(const std::vector<std::string>& paragraphs)
     std::vector<std::vector<std::string>> oneRunEach;
     for (const std::string& text : paragraphs) oneRunEach.push_back({text});
     return document(oneRunEach);
-}
-
-// The ink of a line as stretches of columns, gaps narrower than `gap` px closed.
-std::vector<std::pair<int, int>> inkStretches(const juce::Image& image, int gap)
-{
-    std::vector<std::pair<int, int>> out;
-    for (int x = 0; x < image.getWidth(); ++x) {
-        bool ink = false;
-        for (int y = 0; y < image.getHeight() && !ink; ++y) ink = image.getPixelAt(x, y).getBrightness() < 0.5f;
-        if (!ink) continue;
-        if (!out.empty() && x - out.back().second <= gap) out.back().second = x + 1;
-        else out.emplace_back(x, x + 1);
-    }
-    return out;
 }
 
 class BidiRun : public ::testing::Test {
