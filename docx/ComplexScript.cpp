@@ -14,6 +14,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace nolvar::docx {
 
@@ -78,31 +79,43 @@ std::optional<Json> DocxImporter::resolveComplexScript(RunProps& run) const {
         if (const auto found = styleScripts.find(*run.characterStyle); found != styleScripts.end())
             complex.inherit(found->second.complex);
     if (paragraphScript) complex.inherit(paragraphScript->complex);
-    if (!complex.bold && !complex.italic && !complex.size) return std::nullopt;
+    // Bold and italic of complex script are switches of their own: where nothing up the chain
+    // sets w:bCs or w:iCs they are off, whatever w:b and w:i say. The size has no such default:
+    // without w:szCs the letters take the Latin one.
+    if (!complex.bold) complex.bold = false;
+    if (!complex.italic) complex.italic = false;
 
-    // A run Word draws as complex script takes the values whole; any other gives them to its
-    // complex-script letters only, which the run reader cuts out of its text.
-    std::optional<Json> letters;
-    if (!complex.complex()) letters = run.props;
-    Json& target = letters ? *letters : run.props;
-    // The run's Latin value: its own or its character style's (both in its props), else its
-    // paragraph style's.
-    const auto settle = [&](std::string_view key, const auto& ownValue, const auto& value, const auto& paragraphValue) {
+    // The values the complex-script letters take where they differ from what the run shows:
+    // its own value or its character style's (both in its props), else its paragraph style's,
+    // else `shownByDefault`.
+    std::vector<std::pair<std::string_view, Json>> changes;
+    const ScriptProps none;
+    const ScriptProps& paragraph = paragraphScript ? *paragraphScript : none;
+    const auto settle = [&](std::string_view key, const auto& ownValue, const auto& value, const auto& paragraphValue,
+                            const auto& shownByDefault) {
         if (!value) return;
         if (!ownValue) {
             const Json* latin = run.props.find(key);
             if (latin && latin->isBool() && latin->asBool() == *value) return;
             if (latin && latin->isNumber() && latin->asNumber() == *value) return;
-            if (!latin && paragraphScript && paragraphValue == value) return;
+            if (!latin && (paragraphScript ? paragraphValue : shownByDefault) == value) return;
         }
-        target.set(key, *value);
+        changes.emplace_back(key, Json(*value));
     };
-    const ScriptProps none;
-    const ScriptProps& paragraph = paragraphScript ? *paragraphScript : none;
-    settle("bold", run.complex.bold, complex.bold, paragraph.bold);
-    settle("italic", run.complex.italic, complex.italic, paragraph.italic);
-    settle("size", run.complex.size, complex.size, paragraph.size);
-    if (letters && *letters == run.props) return std::nullopt;
+    settle("bold", run.complex.bold, complex.bold, paragraph.bold, std::optional<bool>(false));
+    settle("italic", run.complex.italic, complex.italic, paragraph.italic, std::optional<bool>(false));
+    settle("size", run.complex.size, complex.size, paragraph.size, std::optional<double>());
+    if (changes.empty()) return std::nullopt;
+
+    // A run Word draws as complex script takes the values whole; any other gives them to its
+    // complex-script letters only, which the run reader cuts out of its text.
+    if (complex.complex()) {
+        for (auto& [key, value] : changes) run.props.set(key, std::move(value));
+        return std::nullopt;
+    }
+    Json letters = run.props;
+    for (auto& [key, value] : changes) letters.set(key, std::move(value));
+    if (letters == run.props) return std::nullopt;
     return letters;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "layout/LineBreaks.h"
 #include "layout/LineBytes.h"
 #include "layout/SectionGeometry.h"
 
@@ -16,7 +17,9 @@ std::string oneOf(const std::optional<std::string>& value, std::string_view a, s
     return std::string(fallback);
 }
 
-// Word and space chunks of a text: runs of U+0020 against runs of anything else.
+// Word and space chunks of a text: runs of U+0020 against runs of anything else, the words cut
+// where a line may break inside them (between ideographs, LineBreaks.h); `continuesWord` says
+// a chunk is such a cut word's second or later piece.
 template <typename Chunk>
 void forEachChunk(std::u16string_view text, Chunk&& chunk)
 {
@@ -25,7 +28,10 @@ void forEachChunk(std::u16string_view text, Chunk&& chunk)
         const bool space = text[i] == u' ';
         std::size_t j = i + 1;
         while (j < text.size() && (text[j] == u' ') == space) ++j;
-        chunk(i, j, space);
+        if (space) chunk(i, j, true, false);
+        else
+            forEachWordPiece(text.substr(i, j - i),
+                             [&](std::size_t begin, std::size_t end) { chunk(i + begin, i + end, false, begin != 0); });
         i = j;
     }
 }
@@ -64,7 +70,7 @@ void ParagraphLayouter::collectItems()
             ++count;
             continue;
         }
-        forEachChunk(run.text, [&](std::size_t, std::size_t, bool) { ++count; });
+        forEachChunk(run.text, [&](std::size_t, std::size_t, bool, bool) { ++count; });
     }
     items.reserve(count);
 
@@ -79,10 +85,11 @@ void ParagraphLayouter::collectItems()
         item.end = pos + 1;
         switch (run.kind) {
         case model::InlineKind::Text: {
-            forEachChunk(run.text, [&](std::size_t i, std::size_t j, bool space) {
+            forEachChunk(run.text, [&](std::size_t i, std::size_t j, bool space, bool continuesWord) {
                 InlineItem chunk;
                 chunk.kind = ItemKind::Text;
                 chunk.isSpace = space;
+                chunk.continuesWord = continuesWord;
                 chunk.run = item.run;
                 chunk.format = item.format;
                 chunk.start = pos + static_cast<int>(i);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "layout/LineBreaks.h"
 #include "layout/ParagraphLayouter.h"
 
 namespace nolvar::layout {
@@ -45,12 +46,15 @@ std::uint64_t lineBytes(const LayoutLine& line)
 std::uint64_t paragraphWorkBytes(const model::Block& block)
 {
     // A resolved format per run, with its start and what its edge words continue into; an item
-    // per run and per word or space chunk of its text, in a list grown by doubling that is copied
-    // once while floating objects are taken out (so up to three lists' worth at once).
+    // per run and per word or space chunk of its text, and per piece a word is cut into between
+    // ideographs (about one a unit of theirs), in a list grown by doubling that is copied once
+    // while floating objects are taken out (so up to three lists' worth at once).
     std::uint64_t items = 0;
     std::uint64_t bytes = 0;
     for (const model::Inline& run : block.runs) {
         items += 1 + 2 * static_cast<std::uint64_t>(std::count(run.text.begin(), run.text.end(), u' '));
+        items += static_cast<std::uint64_t>(std::count_if(run.text.begin(), run.text.end(),
+                                                          [](char16_t unit) { return unit >= kFirstIdeographicUnit; }));
         bytes += sizeof(model::CharFormat) + kOverhead + 2 * run.text.size() + sizeof(std::optional<RunWordContexts>) +
                  sizeof(int);
     }

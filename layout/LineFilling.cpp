@@ -125,8 +125,9 @@ void ParagraphLayouter::addTextFragment(const InlineItem& item, int start, int e
 {
     // Lines that will not be justified merge touching text of one run when they finish; doing it
     // as the text comes gives the same fragment (the same widths summed in the same order)
-    // without building one per word and space.
-    if (mergesAsItGoes && !fragments.empty()) {
+    // without building one per word and space. The pieces of a word cut between ideographs make
+    // one fragment on any line, as the word did before it was cut.
+    if ((mergesAsItGoes || item.continuesWord) && !fragments.empty()) {
         LineFragment& last = fragments.back();
         if (last.kind == FragmentKind::Text && last.run == item.run && last.end == start && last.spaceExtra == 0) {
             const std::shared_ptr<const std::u16string>& whole = runText(item.run);

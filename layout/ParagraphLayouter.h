@@ -25,6 +25,9 @@ enum class BreakType : std::int8_t { Line = 0, Page = 1, Column = 2 };
 struct InlineItem {
     ItemKind kind = ItemKind::Text;
     bool isSpace = false; // Text: U+0020 only
+    // Text: the second or later piece of a word cut where a line may break inside it (between
+    // ideographs): on one line, the pieces make one fragment, as the whole word would.
+    bool continuesWord = false;
     BreakType breakType = BreakType::Line;
     int run = 0;
     int start = 0;

@@ -112,7 +112,7 @@ TEST(RunProperties, PropertiesTable) {
              {"<w:bCs/><w:iCs/><w:szCs w:val=\"40\"/>", "null"},
              {"<w:bCs/><w:iCs/><w:szCs w:val=\"40\"/><w:rtl/>", R"({"bold":true,"italic":true,"size":20})"},
              {"<w:rtl/><w:b/><w:bCs w:val=\"0\"/><w:i/><w:sz w:val=\"24\"/>",
-              R"({"bold":false,"italic":true,"size":12})"},
+              R"({"bold":false,"italic":false,"size":12})"},
              {"<w:cs/><w:bCs/><w:szCs w:val=\"0\"/><w:sz w:val=\"22\"/>", R"({"size":11,"bold":true})"},
              {"<w:rtl w:val=\"0\"/><w:bCs/>", "null"},
          })
@@ -250,6 +250,67 @@ TEST(RunProperties, ComplexScriptLettersTakeTheirValuesByTheirScript) {
         const Json read = doc.runs();
         for (const Json& run : read.arrayRef()) pieces.push_back(run["text"].asString() + " " + run["char"].dump());
         EXPECT_EQ(pieces, c.pieces) << c.style << " " << c.runs.front().text;
+    }
+}
+
+// Complex-script bold and italic are switches of their own: letters of complex scripts take
+// only w:bCs and w:iCs, from the run, its character style, its paragraph style or the document
+// defaults, and are regular and upright where none gives them, whatever w:b and w:i say; the
+// Latin letters of the same runs keep w:b and w:i.
+TEST(RunProperties, ComplexScriptLettersTakeBoldAndItalicOnlyFromTheirOwnSwitches) {
+    const std::string arabic = "\u0645\u062F\u0631\u0633\u0629";
+    const std::string styles =
+        "<w:style w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+        "<w:style w:styleId=\"LatinBold\"><w:basedOn w:val=\"Normal\"/><w:rPr><w:b/><w:i/></w:rPr></w:style>"
+        "<w:style w:styleId=\"BothBold\"><w:basedOn w:val=\"Normal\"/><w:rPr><w:b/><w:bCs/></w:rPr></w:style>"
+        "<w:style w:styleId=\"CsBold\"><w:basedOn w:val=\"Normal\"/><w:rPr><w:bCs/><w:iCs/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"CharB\"><w:rPr><w:b/></w:rPr></w:style>"
+        "<w:style w:type=\"character\" w:styleId=\"CharBCs\"><w:rPr><w:bCs/></w:rPr></w:style>";
+    const std::string latinDefaults = "<w:docDefaults><w:rPrDefault><w:rPr><w:b/><w:i/></w:rPr></w:rPrDefault></w:docDefaults>";
+    const std::string bothDefaults =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:b/><w:bCs/></w:rPr></w:rPrDefault></w:docDefaults>";
+    struct Case { std::string defaults; const char* style; const char* rPr; std::vector<std::string> pieces; };
+    const std::string regular = arabic + R"( {"bold":false})", upright = arabic + R"( {"italic":false})";
+    const std::string neither = arabic + R"( {"bold":false,"italic":false})";
+    for (const Case& c : std::vector<Case>{
+             // The run's own switches.
+             {"", "Normal", "<w:b/>", {R"(abc  {"bold":true})", regular}},
+             {"", "Normal", "<w:i/>", {R"(abc  {"italic":true})", upright}},
+             {"", "Normal", "<w:b/><w:i/>", {R"(abc  {"bold":true,"italic":true})", neither}},
+             {"", "Normal", "<w:b/><w:bCs/>", {"abc " + arabic + R"( {"bold":true})"}},
+             {"", "Normal", "<w:i/><w:iCs/>", {"abc " + arabic + R"( {"italic":true})"}},
+             {"", "Normal", "<w:b/><w:bCs w:val=\"0\"/>", {R"(abc  {"bold":true})", regular}},
+             {"", "Normal", "<w:bCs/>", {"abc  null", arabic + R"( {"bold":true})"}},
+             {"", "Normal", "<w:iCs/><w:b/>", {R"(abc  {"bold":true})", arabic + R"( {"bold":false,"italic":true})"}},
+             // A run marked right to left is complex script throughout.
+             {"", "Normal", "<w:rtl/><w:b/>", {"abc " + arabic + R"( {"bold":false})"}},
+             // Character styles.
+             {"", "Normal", "<w:rStyle w:val=\"CharB\"/>", {R"(abc  {"bold":true})", regular}},
+             {"", "Normal", "<w:rStyle w:val=\"CharBCs\"/><w:b/>", {"abc " + arabic + R"( {"bold":true})"}},
+             // Paragraph styles.
+             {"", "LatinBold", "", {"abc  null", neither}},
+             {"", "LatinBold", nullptr, {"abc  null", neither}},
+             {"", "BothBold", "", {"abc " + arabic + " null"}},
+             {"", "CsBold", "", {"abc  null", arabic + R"( {"bold":true,"italic":true})"}},
+             {"", "CsBold", "<w:b/>", {R"(abc  {"bold":true})", arabic + R"( {"bold":true,"italic":true})"}},
+             // The document defaults.
+             {latinDefaults, "Normal", "", {"abc  null", neither}},
+             {bothDefaults, "Normal", "", {"abc " + arabic + " null"}},
+             // Text without complex-script letters is not cut.
+             {latinDefaults, "Normal", "<w:b/>", {}},
+         }) {
+        const std::string text = c.pieces.empty() ? "abc def" : "abc " + arabic;
+        const std::string run = c.rPr ? "<w:r><w:rPr>" + std::string(c.rPr) + "</w:rPr><w:t xml:space=\"preserve\">" +
+                                            text + "</w:t></w:r>"
+                                      : "<w:r><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+        ReadBody doc("<w:p><w:pPr><w:pStyle w:val=\"" + std::string(c.style) + "\"/></w:pPr>" + run + "</w:p><w:sectPr/>",
+                     {{"word/styles.xml", stylesXml(c.defaults + styles)}});
+        std::vector<std::string> pieces;
+        const Json runs = doc.runs();
+        for (const Json& read : runs.arrayRef()) pieces.push_back(read["text"].asString() + " " + read["char"].dump());
+        const std::vector<std::string> expected =
+            c.pieces.empty() ? std::vector<std::string>{R"(abc def {"bold":true})"} : c.pieces;
+        EXPECT_EQ(pieces, expected) << c.style << " " << (c.rPr ? c.rPr : "(no w:rPr)") << " " << c.defaults;
     }
 }
 

@@ -440,6 +440,35 @@ TEST(ParagraphLayout, FitEdgeAndCutting)
     EXPECT_DOUBLE_EQ(lines[0].height, 24);
 }
 
+// Ideographs and kana break before and after each, but not before closing punctuation nor
+// after opening punctuation; a Latin word before them no longer takes them along to the next
+// line. On a justified line the pieces of one word still make one fragment.
+TEST(ParagraphLayout, IdeographBreaks)
+{
+    runDumpCases({
+        {"a Latin word, then ideographs that fill the line", {text(u"ab 中文字，中文")}, "left", 48,
+         "line 0-5 y=0 h=16 base=12\n  text run=0 0-5 x=0 w=36 \"ab 中文\"\n"
+         "line 5-9 y=16 h=16 base=12 end\n  text run=0 5-9 x=0 w=32 \"字，中文\"\n"},
+        {"a closing comma does not start a line", {text(u"中文字，中文")}, "left", 24,
+         "line 0-2 y=0 h=16 base=12\n  text run=0 0-2 x=0 w=16 \"中文\"\n"
+         "line 2-5 y=16 h=16 base=12\n  text run=0 2-5 x=0 w=24 \"字，中\"\n"
+         "line 5-6 y=32 h=16 base=12 end\n  text run=0 5-6 x=0 w=8 \"文\"\n"},
+        {"an opening bracket does not end a line", {text(u"ab 中「文」")}, "left", 40,
+         "line 0-4 y=0 h=16 base=12\n  text run=0 0-4 x=0 w=28 \"ab 中\"\n"
+         "line 4-7 y=16 h=16 base=12 end\n  text run=0 4-7 x=0 w=24 \"「文」\"\n"},
+        {"ideographs in a run after a Latin word", {text(u"Study"), text(u"，从第二章")}, "left", 64,
+         "line 0-8 y=0 h=16 base=12\n  text run=0 0-5 x=0 w=40 \"Study\"\n  text run=1 5-8 x=40 w=24 \"，从第\"\n"
+         "line 8-10 y=16 h=16 base=12 end\n  text run=1 8-10 x=0 w=16 \"二章\"\n"},
+        {"justified: one fragment per word on the line", {text(u"ab 中文字 cd")}, "justify", 40,
+         "line 0-5 y=0 h=16 base=12\n  text run=0 0-2 x=0 w=16 \"ab\"\n"
+         "  text run=0 2-3 x=16 w=8 \" \" extra=4\n  text run=0 3-5 x=24 w=16 \"中文\"\n"
+         "line 5-9 y=16 h=16 base=12 end\n  text run=0 5-9 x=0 w=28 \"字 cd\"\n"},
+        {"Latin without spaces stays one word", {text(u"ab abcde")}, "left", 48,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"ab \"\n"
+         "line 3-8 y=16 h=16 base=12 end\n  text run=0 3-8 x=0 w=40 \"abcde\"\n"},
+    });
+}
+
 TEST(ParagraphLayout, LongWord)
 {
     // One word of 200,000 units: the pieces cover it exactly, and every line but the last is

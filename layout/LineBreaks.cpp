@@ -1,0 +1,36 @@
+#include "layout/LineBreaks.h"
+
+#include <algorithm>
+
+#include "core/Unicode.h"
+
+namespace nolvar::layout {
+
+BreakKind breakKind(char32_t c) noexcept
+{
+    const std::span<const BreakRange> ranges = breakRanges();
+    const auto after = std::upper_bound(ranges.begin(), ranges.end(), c,
+                                        [](char32_t value, const BreakRange& range) { return value < range.first; });
+    if (after == ranges.begin()) return BreakKind::Other;
+    const BreakRange& range = *std::prev(after);
+    return c <= range.last ? range.kind : BreakKind::Other;
+}
+
+bool mayHoldIdeograph(std::u16string_view text) noexcept
+{
+    return std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit >= kFirstIdeographicUnit; });
+}
+
+std::size_t nextWordBreak(std::u16string_view word, std::size_t from)
+{
+    std::size_t length = 0;
+    BreakKind before = breakKind(core::codePointAt(word, from, &length));
+    for (std::size_t at = from + length; at < word.size(); at += length) {
+        const BreakKind kind = breakKind(core::codePointAt(word, at, &length));
+        if (breaksBetween(before, kind)) return at;
+        before = kind;
+    }
+    return word.size();
+}
+
+} // namespace nolvar::layout

@@ -1,0 +1,87 @@
+#include "layout/LineBreaks.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/Unicode.h"
+
+using namespace nolvar::layout;
+
+namespace {
+
+// The pieces of a word between its break opportunities, joined by "|".
+std::string pieces(std::u16string_view word)
+{
+    std::string out;
+    forEachWordPiece(word, [&](std::size_t begin, std::size_t end) {
+        if (!out.empty()) out += "|";
+        out += nolvar::core::utf16ToUtf8(word.substr(begin, end - begin));
+    });
+    return out;
+}
+
+} // namespace
+
+TEST(LineBreaks, WhereAWordMayBreak)
+{
+    struct Case {
+        const char* name;
+        std::u16string word;
+        std::string pieces;
+    };
+    const Case cases[] = {
+        // Before and after each ideograph, kana and Hangul syllable; Latin letters before or
+        // after one break from it.
+        {"ideographs", u"从第二章", "从|第|二|章"},
+        {"kana", u"ひらがなカタカナ", "ひ|ら|が|な|カ|タ|カ|ナ"},
+        {"Hangul syllables", u"한국어", "한|국|어"},
+        {"Latin before and after", u"Study从第Guided", "Study|从|第|Guided"},
+        {"digits", u"第2章", "第|2|章"},
+        {"extension B, a surrogate pair each", u"\U00020000\U00020001a", "\U00020000|\U00020001|a"},
+        {"compatibility ideographs", u"\uF900\uFA10", "\uF900|\uFA10"},
+        // No break before closing punctuation, full stops, small kana and the prolonged sound
+        // mark, nor after opening punctuation.
+        {"fullwidth comma after Latin", u"Study，从第", "Study，|从|第"},
+        {"full stop and ideographic comma", u"中。文、字", "中。|文、|字"},
+        {"corner brackets", u"「中文」。", "「中|文」。"},
+        {"white corner brackets and parentheses", u"『中』（文）", "『中』|（文）"},
+        {"exclamation, question, colon, semicolon", u"中！文？字：词；", "中！|文？|字：|词；"},
+        {"ASCII punctuation", u"中,文.字)", "中,|文.|字)"},
+        {"ASCII opening parenthesis", u"中(文", "中|(文"},
+        {"prolonged sound mark and small kana", u"コーヒーちゃ", "コー|ヒー|ちゃ"},
+        {"iteration mark", u"人々", "人々"},
+        {"curly quotes open and close", u"中“文”中", "中|“文”|中"},
+        {"percent and currency", u"中%文￥中", "中%|文|￥中"},
+        {"between closing and opening East Asian punctuation", u"说。「你」", "说。|「你」"},
+        {"ellipsis", u"中……", "中……"},
+        {"combining mark stays with its letter", u"中\u0301文", "中\u0301|文"},
+        // Glue holds on both sides.
+        {"no-break space", u"中\u00A0文", "中\u00A0文"},
+        {"word joiner", u"中\u2060文", "中\u2060文"},
+        // Words without ideographs do not break.
+        {"Latin", u"hello-world,", "hello-world,"},
+        {"Arabic", u"مدرسة", "مدرسة"},
+        {"Thai", u"ภาษาไทย", "ภาษาไทย"},
+        {"emoji", u"a😀b", "a😀b"},
+        {"Latin in brackets", u"(ab)", "(ab)"},
+        {"empty", u"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pieces(c.word), c.pieces) << c.name;
+}
+
+TEST(LineBreaks, KindsOfTheCharactersBesideIdeographs)
+{
+    EXPECT_EQ(breakKind(U'中'), BreakKind::Ideographic);
+    EXPECT_EQ(breakKind(U'\u3002'), BreakKind::WideClosing); // 。
+    EXPECT_EQ(breakKind(U'\u300C'), BreakKind::WideOpening); // 「
+    EXPECT_EQ(breakKind(U')'), BreakKind::NoBreakBefore);
+    EXPECT_EQ(breakKind(U'('), BreakKind::NoBreakAfter);
+    EXPECT_EQ(breakKind(U'\u00A0'), BreakKind::NoBreakEither);
+    EXPECT_EQ(breakKind(U'a'), BreakKind::Other);
+    EXPECT_EQ(breakKind(U'\U0001F600'), BreakKind::Other); // emoji stay out
+    EXPECT_EQ(breakKind(U'\U0010FFFF'), BreakKind::Other);
+    EXPECT_FALSE(mayHoldIdeograph(u"Latin, ελληνικά, русский, עברית, العربية"));
+    EXPECT_TRUE(mayHoldIdeograph(u"a中"));
+}
