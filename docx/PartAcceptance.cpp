@@ -128,7 +128,8 @@ std::uint64_t importedBlockBytes(const model::Block& block) {
 }
 
 std::uint64_t importedCommentBytes(const model::Comment& comment) {
-    return withSlack(sizeof(core::Json) + model::jsonHeapBytes(model::commentToJson(comment)) + 256);
+    // Its record in the import's list, with its id and its last paragraph's id, beside the value.
+    return sizeof(core::Json) + model::jsonHeapBytes(model::commentToJson(comment)) + 320;
 }
 
 } // namespace nolvar::docx

@@ -13,15 +13,18 @@ namespace nolvar::docx {
 
 namespace {
 
-enum class ReadingTurn { Main, Early, Notes, Comments, Late };
+enum class ReadingTurn { Main, Early, Notes, Comments, Replies, Late, Never };
 
 // When the import reads a part: the main part first, then what every document reads (its
-// relationships, styles, lists, settings, properties), the notes, the comments, and last the
-// headers and footers, which the sections name as the body is walked.
+// relationships, styles, lists, settings, properties), the notes, the comments, their replies
+// once the comments' tree is dropped, and last the headers and footers, which the sections name
+// as the body is walked. The application's properties it never reads.
 ReadingTurn turnOf(std::string_view name) {
     if (name == "word/document.xml") return ReadingTurn::Main;
     if (name == "word/footnotes.xml" || name == "word/endnotes.xml") return ReadingTurn::Notes;
     if (name == "word/comments.xml") return ReadingTurn::Comments;
+    if (name == "word/commentsExtended.xml") return ReadingTurn::Replies;
+    if (name == "docProps/app.xml") return ReadingTurn::Never;
     for (const std::string_view prefix : {"word/header", "word/footer", "word/_rels/header", "word/_rels/footer"})
         if (name.starts_with(prefix)) return ReadingTurn::Late;
     return ReadingTurn::Early;
@@ -69,6 +72,7 @@ void DocxWriter::checkReadBack() const {
         for (const model::Comment& comment : document->comments) commentRecords += importedCommentBytes(comment);
     hold(commentRecords);
     held -= commentTree;
+    readTurn(ReadingTurn::Replies);
     // The records of the blocks the import reads: the body's up to its block limit, past which
     // it reads none (nor their cells), and every note's and header's.
     std::uint64_t blockRecords = 0;
