@@ -1,5 +1,6 @@
 #include "cli/CommandIo.h"
 
+#include "cli/Console.h"
 #include "cli/OptionRules.h"
 #include "cli/PageOutput.h"
 #include "cli/Reports.h"
@@ -39,6 +40,7 @@ core::Result<std::string> writeOutput(const model::Document& document, const std
         return writePageOutput(document, path, format, page, scale, warnings);
     auto saved = io::saveDocument(document, path, *fileFormat);
     if (!saved.ok()) return core::fail(withPathPrefix(path, saved.error()));
+    if (!saved.value().empty()) printWarning(saved.value());
     return std::string(outputFormatName(format));
 }
 

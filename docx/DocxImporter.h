@@ -11,7 +11,7 @@
 #include "core/Result.h"
 #include "core/WorkBudget.h"
 #include "docx/ImportWarnings.h"
-#include "docx/ReadCeilings.h"
+#include "docx/PartAcceptance.h"
 #include "docx/Tables.h"
 #include "io/FileFormat.h"
 #include "io/Xml.h"
@@ -42,28 +42,6 @@ inline constexpr std::string_view kMathNamespace = "http://schemas.openxmlformat
 inline constexpr std::string_view kDrawingNamespace = "http://schemas.openxmlformats.org/drawingml/2006/main";
 inline constexpr std::string_view kDublinCoreNamespace = "http://purl.org/dc/elements/1.1/";
 inline constexpr std::string_view kDublinCoreTermsNamespace = "http://purl.org/dc/terms/";
-
-// The memory the parsed trees of one import may take, as `parsedXmlBytes` estimates it before
-// parsing: a node for each element and each text, a record for each attribute (the texts and
-// values they copy out of the part rounded up to eight bytes), and those texts and values, at
-// most the part's own bytes, with the ends of the tree's blocks they may leave unused (a
-// sixteenth at most).
-inline constexpr std::uint64_t kXmlMemoryBudget = 939524096; // 896 MiB
-inline constexpr std::uint64_t kParsedBytesPerElement = sizeof(io::XmlNode);
-inline constexpr std::uint64_t kParsedBytesPerTextNode = sizeof(io::XmlNode) + 8;
-inline constexpr std::uint64_t kParsedBytesPerAttribute = sizeof(io::XmlAttribute) + 8;
-inline constexpr std::uint64_t kParsedSixteenthsPerTextByte = 17;
-// While a part is parsed, its text is held beside the growing tree with the parser's notes on
-// its tags and, for some parts, a rewritten copy: charged for the parse alone.
-inline constexpr std::uint64_t kParsingBytesPerTextByte = 2;
-// What an item of a run costs as JSON (its object in the run list, one or two members): charged
-// as each item is read, before its paragraph is.
-inline constexpr std::uint64_t kRunItemJsonBytes = 2 * sizeof(core::Json) + 2 * sizeof(core::Json::Member);
-// One item of a run as the import holds it at once: its JSON object in the run list and the
-// record the model makes of it. Its elements are charged with their part's tree.
-inline constexpr std::uint64_t kRunItemRecordBytes = sizeof(model::Inline) + kRunItemJsonBytes + 64;
-// Blocks in one block list, table cells' paragraphs not counted (a table counts one).
-inline constexpr std::size_t kMaxBlocks = 100000;
 
 struct ImportRelationship {
     std::string type; // the Type after its last '/'

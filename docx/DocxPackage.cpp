@@ -3,7 +3,7 @@
 #include "docx/DocxMarkup.h"
 #include "core/WorkBudget.h"
 #include "docx/Messages.h"
-#include "docx/ReadCeilings.h"
+#include "docx/PartAcceptance.h"
 #include "docx/WordDefaults.h"
 #include "docx/WordText.h"
 #include "io/TextHelpers.h"
@@ -19,19 +19,6 @@ namespace nolvar::docx {
 namespace {
 
 constexpr int xmlLevel = 6;
-
-// The pieces of a part on their way into the package, counted against what the Word import
-// reads back: a part larger than one part may be, or past what one import reads of all its
-// parts, would be read as missing and leave the document without it, so the export is
-// refused instead.
-io::ZipWriter::PieceSink withinReadCeilings(const io::ZipWriter::PieceSink& sink, std::uint64_t& packageBytes) {
-    return [&sink, &packageBytes, partBytes = std::uint64_t{0}](std::string_view piece) mutable {
-        partBytes += piece.size();
-        packageBytes += piece.size();
-        if (partBytes > kPartCeiling || packageBytes > kXmlTextBudget) throw core::WorkBudgetExceeded();
-        sink(piece);
-    };
-}
 
 // "word/header1.xml" -> "word/_rels/header1.xml.rels".
 std::string relsEntryName(std::string_view partName) {
@@ -184,12 +171,29 @@ void DocxWriter::fillPart(PackagePart& part, const std::function<void(PartPieces
         out.handOn();
         return;
     }
-    part.held = package->compressAhead(part.name, xmlLevel, [this, &write](const io::ZipWriter::PieceSink& sink) {
-        const io::ZipWriter::PieceSink counted = withinReadCeilings(sink, partPieceBytes);
+    part.held = package->compressAhead(part.name, xmlLevel, [this, &write, &part](const io::ZipWriter::PieceSink& sink) {
+        const io::ZipWriter::PieceSink counted = countedSink(sink, part.name);
         PartPieces out(counted);
         write(out);
         out.handOn();
     });
+}
+
+io::ZipWriter::PieceSink DocxWriter::countedSink(const io::ZipWriter::PieceSink& sink, std::string name) {
+    const std::size_t index = writtenParts.size();
+    writtenParts.push_back({std::move(name), {}});
+    return [this, &sink, index](std::string_view piece) {
+        XmlShapeCounter& counted = writtenParts[index].counted;
+        counted.add(piece);
+        writtenXmlBytes += piece.size();
+        if (!partSizeReadable({writtenXmlBytes - counted.bytes(), 0}, counted.bytes())) throw core::WorkBudgetExceeded();
+        sink(piece);
+    };
+}
+
+void DocxWriter::addPart(io::ZipWriter& zip, const std::string& name, std::string_view xml) {
+    const io::ZipWriter::PieceSink whole = [&zip, &name](std::string_view text) { zip.addText(name, text, xmlLevel); };
+    countedSink(whole, name)(xml);
 }
 
 void DocxWriter::writeEntries(io::ZipWriter& zip) {
@@ -216,7 +220,7 @@ void DocxWriter::writeEntries(io::ZipWriter& zip) {
     // The document part likewise: the entries before it list what writing it finds.
     io::ZipWriter::HeldEntry documentXml = zip.compressAhead(
         "word/document.xml", xmlLevel,
-        [this](const io::ZipWriter::PieceSink& sink) { writeDocumentXml(withinReadCeilings(sink, partPieceBytes)); });
+        [this](const io::ZipWriter::PieceSink& sink) { writeDocumentXml(countedSink(sink, "word/document.xml")); });
     writeComments();
     writeThemePart();
     const std::string stylesXml = writeStyles();
@@ -228,23 +232,27 @@ void DocxWriter::writeEntries(io::ZipWriter& zip) {
     documentRelsOut.items.insert(documentRelsOut.items.begin(),
                                  {{"rId1", "styles", "styles.xml", ""}, {"rId2", "settings", "settings.xml", ""}});
 
+    // The import reads the content types as text, never as a tree.
     zip.addText("[Content_Types].xml", writeContentTypes(), xmlLevel);
-    zip.addText("_rels/.rels", writePackageRels(), xmlLevel);
-    zip.addText("docProps/core.xml", coreXml, xmlLevel);
-    zip.addText("docProps/app.xml", appXml, xmlLevel);
-    zip.addText("word/_rels/document.xml.rels", documentRelsOut.writeXml(), xmlLevel);
+    addPart(zip, "_rels/.rels", writePackageRels());
+    addPart(zip, "docProps/core.xml", coreXml);
+    addPart(zip, "docProps/app.xml", appXml);
+    addPart(zip, "word/_rels/document.xml.rels", documentRelsOut.writeXml());
     zip.place(std::move(documentXml));
-    zip.addText("word/styles.xml", stylesXml, xmlLevel);
-    zip.addText("word/settings.xml", settingsXml, xmlLevel);
+    addPart(zip, "word/styles.xml", stylesXml);
+    addPart(zip, "word/settings.xml", settingsXml);
     for (auto& part : parts) {
         if (part.held) {
             zip.place(std::move(*part.held));
             part.held.reset();
         } else {
-            zip.addText(part.name, part.xml, xmlLevel);
+            addPart(zip, part.name, part.xml);
         }
-        if (!part.rels.items.empty()) zip.addText(relsEntryName(part.name), part.rels.writeXml(), xmlLevel);
+        if (!part.rels.items.empty()) addPart(zip, relsEntryName(part.name), part.rels.writeXml());
     }
+    // Before the pictures: a package the import would not read whole is refused before they
+    // are written.
+    checkReadBack();
     static const std::vector<std::uint8_t> noBytes;
     for (const auto& item : media)
         zip.addBytes("word/media/" + item.fileName, item.bytes ? *item.bytes : noBytes, 0);
@@ -292,7 +300,7 @@ core::Result<std::string> writeDocx(const model::Document& document, io::ByteOut
         io::ZipWriter zip(out);
         writer.writeEntries(zip);
         if (!zip.end()) return core::fail(std::string(messages::kCannotCreateDocx));
-        return std::string();
+        return writer.readBackWarning();
     });
 }
 

@@ -24,6 +24,7 @@
 
 #include "core/Json.h"
 #include "core/Result.h"
+#include "docx/PartAcceptance.h"
 #include "docx/PartPieces.h"
 #include "io/ZipWriter.h"
 #include "model/Document.h"
@@ -63,6 +64,12 @@ struct PackagePart {
     std::string xml;
     std::optional<io::ZipWriter::HeldEntry> held;
     Relationships rels;
+};
+
+// An XML part as written, counted as the import reads it back.
+struct WrittenPart {
+    std::string name;
+    XmlShapeCounter counted;
 };
 
 struct PackageMedia {
@@ -177,6 +184,17 @@ public:
     // as it comes (only the compressed bytes are held until the part is placed); a generator
     // called on its own keeps it whole in `part.xml`.
     void fillPart(PackagePart& part, const std::function<void(PartPieces& out)>& write);
+    // `sink`, counting what passes through it as the part `name` that the import reads back; a
+    // part past its ceiling, or past what one import reads of all parts, is refused at once.
+    io::ZipWriter::PieceSink countedSink(const io::ZipWriter::PieceSink& sink, std::string name);
+    // Adds a part kept whole to the package, counted as countedSink counts.
+    void addPart(io::ZipWriter& zip, const std::string& name, std::string_view xml);
+    // Refuses the package (core::WorkBudgetExceeded) unless the import, in a command of the same
+    // work budget, reads every part written and every record made of them: the parts in the
+    // order it reads them, the records of the blocks it reads and of the comments.
+    void checkReadBack() const;
+    // The warning a save gives of a body the import reads back only in part, or empty.
+    std::string readBackWarning() const;
 
     // --- The context ---------------------------------------------------------------------
     const model::Document* document;
@@ -192,8 +210,9 @@ public:
     std::vector<PackagePart> parts;
     // The package being written, while writeEntries runs.
     io::ZipWriter* package = nullptr;
-    // What the parts written in pieces have put into it so far.
-    std::uint64_t partPieceBytes = 0;
+    // The XML parts put into it so far, in the order written, and their bytes together.
+    std::vector<WrittenPart> writtenParts;
+    std::uint64_t writtenXmlBytes = 0;
     std::vector<PackageMedia> media;
     std::unordered_map<std::string, std::size_t> mediaIndexByFileName; // position in media
     std::vector<std::pair<std::string, std::string>> contentTypeDefaults;

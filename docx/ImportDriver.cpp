@@ -104,7 +104,7 @@ core::Result<io::LoadedDocument> DocxImporter::run() {
     const io::XmlNode* documentRoot = nullptr;
     {
         if (const std::optional<std::int64_t> size = zip->entrySize(mainPart);
-            size && static_cast<std::uint64_t>(*size) > kPartCeiling)
+            size && !partSizeReadable({}, static_cast<std::uint64_t>(*size)))
             return core::fail(messages::mainPartTooLarge(mainPart));
         std::optional<std::string> text = zip->readText(mainPart, kPartCeiling);
         if (!text) return core::fail(messages::mainPartUnreadable(mainPart));

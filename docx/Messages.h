@@ -39,6 +39,10 @@ inline constexpr std::string_view kOutOfMemoryOnDocx = "No hay memoria suficient
 // The command's work budget (core/WorkBudget.h) refused what the writer was about to hold.
 inline constexpr const char* kDocxTooLarge = "El .docx sería demasiado grande para crearlo";
 std::string cannotCreateDocx(std::string_view reason);
+// A body past the import's block limit is written whole, for the word processors that read it
+// all; this tool reads back its first blocks only.
+inline constexpr std::string_view kReadBackTruncated =
+    "Documento guardado entero, pero supera 100000 párrafos: al abrirlo de nuevo solo se leen los primeros 100000";
 
 // --- Import warnings: the package ----------------------------------------------------------
 

@@ -2,24 +2,11 @@
 
 #include "docx/DocxImporter.h"
 #include "docx/Messages.h"
-#include "io/XmlScan.h"
 
 #include <algorithm>
 #include <utility>
 
 namespace nolvar::docx {
-
-namespace {
-
-// Whether the characters between two tags make a text node: any but whitespace do, and
-// whitespace alone does as the whole content of an element (between its start and end tags).
-bool makesTextNode(std::string_view between, bool wholeContent) {
-    for (const char c : between)
-        if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0') return true;
-    return wholeContent;
-}
-
-} // namespace
 
 std::vector<std::string> splitPath(std::string_view path) {
     std::vector<std::string> segments;
@@ -93,8 +80,7 @@ const io::XmlNode* DocxImporter::readPartXml(const std::string& path) {
     const io::XmlNode* root = nullptr;
     // A part past either ceiling is left out with a word, never silently.
     if (const std::optional<std::int64_t> size = zip->entrySize(path);
-        size && (static_cast<std::uint64_t>(*size) > kPartCeiling ||
-                 static_cast<std::uint64_t>(*size) > kXmlTextBudget - std::min(xmlTextRead, kXmlTextBudget))) {
+        size && !partSizeReadable({xmlTextRead, xmlMemoryCharged}, static_cast<std::uint64_t>(*size))) {
         addWarningItem(messages::kOversizedParts, path);
     } else if (std::optional<std::string> text = zip->readText(path, kPartCeiling)) {
         const std::uint64_t charged = xmlMemoryCharged;
@@ -123,54 +109,9 @@ void DocxImporter::dropPartXml(const std::string& path) {
     }
 }
 
-// Only '<' matters outside a start tag, and only quotes, '=' and '>' inside one: the scan is told
-// of those bytes alone.
-XmlShape measureXml(std::string_view text) {
-    XmlShape shape;
-    bool inTag = false;
-    char quote = 0;
-    std::size_t textFrom = std::string_view::npos; // just past the last tag, until the next one opens
-    bool afterOpening = false;                     // that tag opened an element
-    io::xmlscan::forEachOf(text, '<', '>', '=', '"', '\'', [&](std::size_t i) {
-        const char c = text[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (inTag) {
-            if (c == '"' || c == '\'') quote = c;
-            else if (c == '=') ++shape.attributes;
-            else if (c == '>') inTag = false, textFrom = i + 1, afterOpening = text[i - 1] != '/';
-        } else if (c == '>') {
-            textFrom = i + 1;
-            afterOpening = false;
-        } else if (c == '<') {
-            std::size_t next = i + 1;
-            while (next < text.size() && text[next] == '\0') ++next;
-            const bool endTag = next < text.size() && text[next] == '/';
-            if (textFrom < i && makesTextNode(text.substr(textFrom, i - textFrom), afterOpening && endTag))
-                ++shape.texts;
-            textFrom = std::string_view::npos;
-            if (next < text.size() && text[next] != '/' && text[next] != '!' && text[next] != '?') {
-                ++shape.elements;
-                inTag = true;
-            }
-        }
-    });
-    return shape;
-}
-
-std::uint64_t parsedXmlBytes(std::string_view text) {
-    const XmlShape shape = measureXml(text);
-    return shape.elements * kParsedBytesPerElement + shape.texts * kParsedBytesPerTextNode +
-           shape.attributes * kParsedBytesPerAttribute +
-           static_cast<std::uint64_t>(text.size()) * kParsedSixteenthsPerTextByte / 16;
-}
-
 bool DocxImporter::withinXmlBudget(std::string_view text) {
-    if (text.size() > kXmlTextBudget - xmlTextRead) return false;
     const std::uint64_t memory = parsedXmlBytes(text);
-    if (memory > kXmlMemoryBudget - std::min(xmlMemoryCharged, kXmlMemoryBudget)) return false;
-    // The tree stays until the import ends; while it is made, the text is held beside it.
-    if (!core::workFits(memory + kParsingBytesPerTextByte * text.size())) return false;
+    if (!partReadable({xmlTextRead, xmlMemoryCharged}, text.size(), memory, workRoomNow())) return false;
     xmlTextRead += text.size();
     xmlMemoryCharged += memory;
     xmlTrees.add(memory);

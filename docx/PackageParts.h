@@ -1,6 +1,7 @@
 // Package paths and the markup-compatibility choice, shared by the Word readers.
 #pragma once
 
+#include "docx/PartAcceptance.h"
 #include "io/Xml.h"
 
 #include <cstdint>
@@ -27,20 +28,5 @@ const io::XmlNode* chooseAlternateContent(const io::XmlNode& node);
 // The number of start tags in XML text, counted before parsing ('<' followed by anything but
 // '/', '!' or '?', NUL bytes of UTF-16 skipped): never fewer than the parser would build.
 std::uint64_t countStartTags(std::string_view text);
-
-// Start tags as countStartTags counts them, the "=" outside quotes inside them (an upper bound
-// on the attributes the parser will build), and the stretches between tags that may become
-// text nodes (any holding more than whitespace, and whitespace before an end tag).
-struct XmlShape {
-    std::uint64_t elements = 0;
-    std::uint64_t attributes = 0;
-    std::uint64_t texts = 0;
-};
-XmlShape measureXml(std::string_view text);
-// What the parsed tree of `text` will take in memory, estimated from its shape and size
-// (kParsedBytesPerElement, kParsedBytesPerTextNode, kParsedBytesPerAttribute,
-// kParsedSixteenthsPerTextByte): within twice what the tree really holds for parts of any size
-// that matters.
-std::uint64_t parsedXmlBytes(std::string_view text);
 
 } // namespace nolvar::docx

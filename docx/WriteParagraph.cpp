@@ -137,7 +137,9 @@ std::string writeBorders(const core::Json& borders, bool nilForNull) {
 
 std::string DocxWriter::writeParagraphProperties(std::string_view styleId, const core::Json& para, bool inheritsList) const {
     std::string out;
-    if (!styleId.empty()) out += "<w:pStyle w:val=\"" + xmlText(wordStyleId(styleId)) + "\"/>";
+    // "Normal" is the package's default paragraph style, which a paragraph naming none takes in
+    // every reader: naming it again would cost two elements a paragraph for nothing.
+    if (!styleId.empty() && styleId != "Normal") out += "<w:pStyle w:val=\"" + xmlText(wordStyleId(styleId)) + "\"/>";
     for (std::string_view key : {"keepNext", "keepLines", "pageBreakBefore", "widowControl"})
         if (const core::Json* value = para.find(key)) out += writeToggle("w:" + std::string(key), io::jsonToBool(*value));
     if (const core::Json* numbering = para.find("numbering"))

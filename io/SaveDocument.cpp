@@ -42,14 +42,27 @@ core::Result<std::string> save(const model::Document& document, const std::files
         });
         if (pictures && model::documentReadingBytes(saved, true) > model::documentReadingBudget())
             return core::fail(std::string(messages::kSavedDocumentTooLarge));
-        if (auto media = writeMediaFolder(saved, mediaFolderFor(path)); !media.ok()) return media;
-        return writeFileAtomically(path, [&saved](const PieceSink& sink) {
+        // A save that fails takes away the pictures it wrote where there were none.
+        MadeMediaFiles made;
+        if (auto media = writeMediaFolder(saved, mediaFolderFor(path), &made); !media.ok()) return media;
+        auto written = writeFileAtomically(path, [&saved](const PieceSink& sink) {
             if (model::writeDocumentJson(saved, true, sink) > model::documentReadingBudget())
                 throw core::WorkBudgetExceeded();
         });
+        if (written.ok()) made.keep();
+        return written;
     }
-    case FileFormat::Docx:
-        return writeFileAtomically(path, OutputProducer([&document](ByteOutput& out) { return writeDocx(document, out); }));
+    case FileFormat::Docx: {
+        // The writer's warning is the save's once the file is in place.
+        std::string warning;
+        auto written = writeFileAtomically(path, OutputProducer([&document, &warning](ByteOutput& out) {
+            auto made = writeDocx(document, out);
+            if (made.ok()) warning = made.value();
+            return made;
+        }));
+        if (!written.ok()) return written;
+        return warning;
+    }
     case FileFormat::Text:
         return writeFileAtomically(path, plainTextFileBytes(exportPlainText(document)));
     case FileFormat::Html: {

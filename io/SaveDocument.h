@@ -14,7 +14,8 @@
 namespace nolvar::io {
 
 // Writes `document` to `path` as `format` (Native, Json with its "media" folder beside the
-// file, Docx, Text or Html). On success the text is empty; errors are Spanish sentences.
+// file, Docx, Text or Html). On success the text is a warning for the user (a .docx that this
+// tool reads back only in part), or empty; errors are Spanish sentences.
 core::Result<std::string> saveDocument(const model::Document& document,
                                        const std::filesystem::path& path, FileFormat format);
 

@@ -164,14 +164,23 @@ core::Result<LoadedDocument> openJsonWithMediaFolder(const std::filesystem::path
     return loaded;
 }
 
+MadeMediaFiles::~MadeMediaFiles() {
+    if (kept_) return;
+    std::error_code ignored;
+    for (const std::filesystem::path& file : files_) std::filesystem::remove(file, ignored);
+    // Only a folder the save made, and only once empty: remove() leaves one holding files.
+    if (!folder_.empty()) std::filesystem::remove(folder_, ignored);
+}
+
 core::Result<std::string> writeMediaFolder(const model::Document& document,
-                                           const std::filesystem::path& mediaFolder) {
+                                           const std::filesystem::path& mediaFolder, MadeMediaFiles* made) {
     const auto& media = document.media;
     if (std::none_of(media.begin(), media.end(), [](const auto& entry) { return hasBytes(entry.second); }))
         return std::string();
 
     std::error_code ec;
-    std::filesystem::create_directories(mediaFolder, ec);
+    const bool folderMade = std::filesystem::create_directories(mediaFolder, ec);
+    if (made && folderMade) made->folder_ = mediaFolder;
     if (ec)
         return core::fail(messages::cannotCreateMediaFolder(pathToUtf8(mediaFolder), ec.message()));
 
@@ -181,8 +190,10 @@ core::Result<std::string> writeMediaFolder(const model::Document& document,
         // Saving again rewrites only the media that changed; a different picture of the same
         // size must still be written, so the bytes are compared, not just the size.
         if (holdsSameBytes(target, *item.bytes)) continue;
+        const bool existed = std::filesystem::exists(std::filesystem::symlink_status(target, ec));
         auto written = writeFileAtomically(target, std::span<const std::uint8_t>(*item.bytes));
         if (!written.ok()) return written;
+        if (made && !existed) made->files_.push_back(target);
     }
     return std::string();
 }

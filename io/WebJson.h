@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace nolvar::io {
 
@@ -25,8 +26,31 @@ core::Result<LoadedDocument> openJsonWithMediaFolder(const std::filesystem::path
 // already there with exactly the same bytes is left alone. Items whose file names are the same
 // but whose bytes differ do not share the file: the later one is written under its key (see
 // withDistinctMediaFiles), and one that has no free safe name is not written.
+// The files it makes where there were none (and the folder, when it made it) are listed in
+// `made`, so that a save that fails later can take them away again.
+class MadeMediaFiles;
 core::Result<std::string> writeMediaFolder(const model::Document& document,
-                                           const std::filesystem::path& mediaFolder);
+                                           const std::filesystem::path& mediaFolder,
+                                           MadeMediaFiles* made = nullptr);
+
+// The media files one save made: removed when it ends, unless the save kept them. Files that
+// were there before are never among them.
+class MadeMediaFiles {
+public:
+    MadeMediaFiles() = default;
+    ~MadeMediaFiles();
+    MadeMediaFiles(const MadeMediaFiles&) = delete;
+    MadeMediaFiles& operator=(const MadeMediaFiles&) = delete;
+
+    void keep() noexcept { kept_ = true; }
+
+private:
+    friend core::Result<std::string> writeMediaFolder(const model::Document&, const std::filesystem::path&,
+                                                      MadeMediaFiles*);
+    std::vector<std::filesystem::path> files_;
+    std::filesystem::path folder_; // empty unless the save made it
+    bool kept_ = false;
+};
 
 // A copy of the document in which every media item that writeMediaFolder writes under its key,
 // because its own file name holds another picture, has its `file` pointing there, so that the

@@ -27,8 +27,9 @@ public:
     virtual core::Result<LoadedDocument> importDocx(std::span<const std::uint8_t> bytes,
                                                     std::string_view name) const = 0;
 
-    // The .docx archive of a document, written to `out` as it is made. A failure is a sentence
-    // for the user, and what was written is left for the caller to drop.
+    // The .docx archive of a document, written to `out` as it is made. Success carries a warning
+    // for the user, or nothing; a failure is a sentence for the user, and what was written is
+    // left for the caller to drop.
     virtual core::Result<std::string> writeDocx(const model::Document& document, ByteOutput& out) const = 0;
 };
 

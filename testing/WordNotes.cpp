@@ -18,7 +18,7 @@ std::string wordsOf(std::size_t characters) {
     return text;
 }
 
-std::string package(const std::string& body, const char* partName, const std::string& part) {
+std::string package(const std::string& body, const char* partName = nullptr, const std::string& part = {}) {
     ZipBuilder zip;
     zip.text("[Content_Types].xml",
              std::string(kDeclaration) +
@@ -27,7 +27,7 @@ std::string package(const std::string& body, const char* partName, const std::st
                  R"(vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)");
     zip.text("word/document.xml",
              std::string(kDeclaration) + "<w:document" + kWordNamespace + "<w:body>" + body + "</w:body></w:document>", 1);
-    zip.text(partName, part, 1);
+    if (partName) zip.text(partName, part, 1);
     return zip.finishText();
 }
 
@@ -57,6 +57,36 @@ std::string wordFootnotesDocument(int notes, std::size_t characters) {
         part += R"(<w:footnote w:id=")" + id + R"("><w:p><w:r><w:t>)" + text + "</w:t></w:r></w:p></w:footnote>";
     }
     return package(body, "word/footnotes.xml", part + "</w:footnotes>");
+}
+
+std::string wordTableDocument(int rows) {
+    static const char* const run =
+        R"(<w:r><w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial"/>%s<w:sz w:val="18"/></w:rPr><w:t xml:space="preserve">)";
+    auto runOf = [](const char* look, const std::string& text) {
+        std::string out(run);
+        out.replace(out.find("%s"), 2, look);
+        return out + text + "</w:t></w:r>";
+    };
+    std::string body = R"(<w:tbl><w:tblPr><w:tblW w:w="9000" w:type="dxa"/></w:tblPr><w:tblGrid>)";
+    for (int c = 0; c < 4; ++c) body += R"(<w:gridCol w:w="1800"/>)";
+    body += "</w:tblGrid>";
+    for (int r = 0; r < rows; ++r) {
+        body += R"(<w:tr><w:trPr><w:trHeight w:val="300"/></w:trPr>)";
+        for (int c = 0; c < 4; ++c) {
+            body += R"(<w:tc><w:tcPr><w:tcW w:w="1800" w:type="dxa"/><w:shd w:val="clear" w:color="auto" w:fill=")";
+            body += (r + c) % 2 ? "FFFFFF" : "D9E2F3";
+            body += R"("/><w:tcBorders><w:top w:val="single" w:sz="4" w:space="0" w:color="000000"/>)"
+                    R"(<w:bottom w:val="single" w:sz="4" w:space="0" w:color="000000"/></w:tcBorders>)"
+                    R"(<w:vAlign w:val="center"/></w:tcPr><w:p><w:pPr><w:spacing w:before="0" w:after="0"/>)"
+                    R"(<w:jc w:val="center"/></w:pPr>)";
+            body += runOf(R"(<w:b/><w:color w:val="1F3864"/>)", "R" + std::to_string(r));
+            body += runOf(R"(<w:i/><w:color w:val="C00000"/>)", " c" + std::to_string(c) + " ");
+            if (c == 0) body += runOf(R"(<w:u w:val="single"/>)", "x");
+            body += "</w:p></w:tc>";
+        }
+        body += "</w:tr>";
+    }
+    return package(body + "</w:tbl><w:p/>");
 }
 
 } // namespace nolvar::test

@@ -1,6 +1,6 @@
-// Word documents heavy with comments or footnotes, for the tests and benchmarks of what an
-// import holds: each paragraph of the body cites one comment or note of `characters` letters
-// of ordinary words, so a file of a few megabytes holds hundreds of megabytes of text.
+// Word documents heavy with comments, footnotes or table rows, for the tests and benchmarks of
+// what an import holds: each paragraph of the body cites one comment or note of `characters`
+// letters of ordinary words, so a file of a few megabytes holds hundreds of megabytes of text.
 #pragma once
 
 #include <cstddef>
@@ -13,5 +13,10 @@ std::string wordCommentsDocument(int comments, std::size_t characters);
 
 // `notes` paragraphs, each citing one footnote of word/footnotes.xml.
 std::string wordFootnotesDocument(int notes, std::size_t characters);
+
+// One table of `rows` rows of four cells, each cell shaded and bordered, its paragraph spaced
+// and centred, its runs in a named font, bold or italic and coloured, as report generators
+// write them.
+std::string wordTableDocument(int rows);
 
 } // namespace nolvar::test

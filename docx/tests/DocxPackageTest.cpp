@@ -71,7 +71,7 @@ TEST(DocxPackage, NewWritesABlankDocument) {
     EXPECT_EQ(checkPackage(package), "");
     EXPECT_EQ(entryText(package, "word/document.xml"),
               std::string(xmlDeclaration) + "<w:document" + rootNamespaces() +
-                  "><w:body><w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr></w:p><w:sectPr><w:pgSz w:w=\"11906\" "
+                  "><w:body><w:p></w:p><w:sectPr><w:pgSz w:w=\"11906\" "
                   "w:h=\"16838\"/><w:pgMar w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" "
                   "w:header=\"720\" w:footer=\"720\" w:gutter=\"0\"/><w:cols w:space=\"708\"/>"
                   "<w:docGrid w:linePitch=\"360\"/></w:sectPr></w:body></w:document>");

@@ -18,7 +18,7 @@ TEST(DocxParagraph, Properties) {
     };
     const Case cases[] = {
         {"", "{}", ""},
-        {"Normal", "{}", "<w:pStyle w:val=\"Normal\"/>"},
+        {"Normal", "{}", ""}, // the default paragraph style, which no name gives as well
         {"Título 1", "{}", "<w:pStyle w:val=\"Ttulo1\"/>"},
         {"", R"({"keepNext":false,"keepLines":null,"pageBreakBefore":true,"widowControl":1})",
          "<w:keepNext w:val=\"0\"/><w:keepLines w:val=\"0\"/><w:pageBreakBefore/><w:widowControl/>"},

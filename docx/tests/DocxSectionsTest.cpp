@@ -109,7 +109,7 @@ TEST(DocxSections, HeaderAndFooterParts) {
     EXPECT_EQ(writer->parts[1].contentType, "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
     EXPECT_NE(writer->parts[1].xml.find("<w:ftr"), std::string::npos);
     EXPECT_NE(writer->parts[3].xml.find("<w:hdr"), std::string::npos) << "a kind of \"Footer\" is a header";
-    EXPECT_NE(writer->parts[4].xml.find("><w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr></w:p></w:ftr>"), std::string::npos) << "any block is written as a paragraph";
+    EXPECT_NE(writer->parts[4].xml.find("><w:p></w:p></w:ftr>"), std::string::npos) << "any block is written as a paragraph";
     EXPECT_EQ(writer->documentRels.items[0].type, "header");
     EXPECT_EQ(writer->documentRels.items[0].target, "header1.xml");
 

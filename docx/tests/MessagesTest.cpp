@@ -33,6 +33,8 @@ TEST(DocxMessages, ExactTexts) {
                                        "admite: guárdelo como documento de Word (.docx) normal"},
         {s(messages::kDamagedDocx), "El archivo .docx está dañado y no se pudo abrir"},
         {s(messages::kCannotCreateDocx), "No se pudo crear el .docx"},
+        {s(messages::kReadBackTruncated),
+         "Documento guardado entero, pero supera 100000 párrafos: al abrirlo de nuevo solo se leen los primeros 100000"},
         {s(messages::kOutOfMemoryOnDocx), "No hay memoria suficiente para crear el .docx"},
         {messages::cannotCreateDocx("disk full"), "No se pudo crear el .docx: disk full"},
         {s(messages::kUnreadableStyles), "word/styles.xml ilegible: se usan los estilos por defecto"},

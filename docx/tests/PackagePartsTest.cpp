@@ -144,6 +144,19 @@ TEST(PackageParts, MeasureXmlCountsStartTagsEqualsOutsideQuotesAndTexts) {
         ASSERT_EQ(shape.elements, expected.elements) << text;
         ASSERT_EQ(shape.attributes, expected.attributes) << text;
         ASSERT_EQ(shape.texts, expected.texts) << text;
+        // Handed over in pieces cut anywhere (a tag, a quoted value, a '<' and the NUL after
+        // it), as the export counts a part it streams: the counts of the whole.
+        XmlShapeCounter counter;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t length = 1 + next() % 9;
+            counter.add(std::string_view(text).substr(at, length));
+            at += length;
+        }
+        const XmlShape pieces = counter.shape();
+        ASSERT_EQ(pieces.elements, expected.elements) << text;
+        ASSERT_EQ(pieces.attributes, expected.attributes) << text;
+        ASSERT_EQ(pieces.texts, expected.texts) << text;
+        ASSERT_EQ(counter.bytes(), text.size());
     }
 }
 

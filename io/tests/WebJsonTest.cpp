@@ -326,6 +326,28 @@ TEST(WebJson, WriteMediaFolderErrors) {
     EXPECT_EQ(replaced.error(), "Es una carpeta, no un archivo: " + (folder / "m2" / "pic.gif").string());
 }
 
+// A save that fails part-way takes away the pictures it wrote where there were none, and leaves
+// those that were there.
+TEST(WebJson, AFailedSaveTakesAwayOnlyThePicturesItWrote) {
+    ScratchFolder folder;
+    model::Document document;
+    document.media["k1"] = itemWithBytes("media/a.gif", makeGif(1, 1));
+    document.media["k2"] = itemWithBytes("media/b.gif", makeGif(2, 2)); // a folder stops the save here
+    document.media["k3"] = itemWithBytes("media/kept.gif", makeGif(3, 3));
+    std::filesystem::create_directories(folder / "media" / "b.gif");
+    writeFile(folder / "media" / "old.gif", std::string("anterior"));
+    const ByteList kept = makeGif(3, 3);
+    writeFile(folder / "media" / "kept.gif", std::span<const std::uint8_t>(kept));
+
+    const auto saved = saveDocument(document, folder / "doc.json", FileFormat::Json);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_FALSE(std::filesystem::exists(folder / "media" / "a.gif"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "media" / "b.gif"));
+    EXPECT_EQ(readFile(folder / "media" / "old.gif"), "anterior");
+    EXPECT_EQ(readFile(folder / "media" / "kept.gif"), std::string(kept.begin(), kept.end()));
+    EXPECT_FALSE(std::filesystem::exists(folder / "doc.json"));
+}
+
 TEST(WebJson, MediaFolderSitsBesideTheDocument) {
     EXPECT_EQ(mediaFolderFor("/a/b/doc.json"), std::filesystem::path("/a/b/media"));
     EXPECT_EQ(mediaFolderFor("doc.json"), std::filesystem::path("media"));
