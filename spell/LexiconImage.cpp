@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <tuple>
 
 #include "spell/LexiconBuild.h"
 #include "spell/ProbeHash.h"
@@ -33,10 +34,19 @@ struct Header {
     Span pool;
 };
 
-// Fibonacci hashing of the word's hash picks the first slot: the table's size is a power of two,
-// and the word hash's low bits alone vary little over short words.
-std::uint32_t firstSlot(std::u16string_view key, unsigned shift) {
-    return static_cast<std::uint32_t>((U16Hash()(key) * 0x9e3779b97f4a7c15ull) >> shift);
+// Fibonacci hashing of the word's hash: its top bits pick the first slot of a table, whose size
+// is a power of two; the word hash's low bits alone vary little over short words.
+std::uint64_t spread(std::u16string_view key) { return U16Hash()(key) * 0x9e3779b97f4a7c15ull; }
+
+// The slot of `key` in a table of 2^(64 - shift) slots over `pool`; null when it is absent.
+const ImageSlot* findSlot(const ImageSlot* slots, unsigned shift, const char16_t* pool, std::u16string_view key,
+                          std::uint64_t spreadHash) {
+    const std::uint32_t mask = static_cast<std::uint32_t>((std::uint64_t(1) << (64 - shift)) - 1);
+    for (std::uint32_t i = static_cast<std::uint32_t>(spreadHash >> shift);; i = (i + 1) & mask) {
+        const ImageSlot& slot = slots[i];
+        if (slot.text == 0) return nullptr;
+        if (std::u16string_view(pool + slot.text + 1, pool[slot.text]) == key) return &slot;
+    }
 }
 
 // The image's sections are 8-byte aligned, the filters being 64-bit blocks.
@@ -60,25 +70,22 @@ ProbeFilterView filterOf(std::span<const std::byte> bytes, int which) {
     return ProbeFilterView(std::span(at<std::uint64_t>(bytes, s.offset), s.count));
 }
 
-// The string pool being written: each string once, as its length and its units. Position 0
-// holds an empty string, so that a slot's 0 means "no entry".
+// The string pool being written: each string as its length and its units. Position 0 holds an
+// empty string, so that a slot's 0 means "no entry".
 class Pool {
 public:
     std::uint32_t add(std::u16string_view s) {
-        if (const auto known = at_.find(s); known != at_.end()) return known->second;
-        const std::uint32_t position = append(s);
-        at_.emplace(s, position);
+        assert(s.size() <= 0xffff);
+        const std::uint32_t position = static_cast<std::uint32_t>(units_.size());
+        units_.push_back(static_cast<char16_t>(s.size()));
+        units_.insert(units_.end(), s.begin(), s.end());
         return position;
     }
-    // A word list: the units that follow, then each word; each word is the pool's string of its
-    // spelling from then on.
+    // A word list: the units that follow, then each word.
     std::uint32_t addList(std::span<const std::u16string> words) {
         const std::uint32_t position = static_cast<std::uint32_t>(units_.size());
         units_.push_back(0);
-        for (const std::u16string& w : words) {
-            const std::uint32_t word = append(w);
-            at_.try_emplace(w, word);
-        }
+        for (const std::u16string& w : words) add(w);
         const std::size_t length = units_.size() - position - 1;
         assert(length <= 0xffff);
         units_[position] = static_cast<char16_t>(length);
@@ -87,63 +94,64 @@ public:
     const std::vector<char16_t>& units() const { return units_; }
 
 private:
-    std::uint32_t append(std::u16string_view s) {
-        assert(s.size() <= 0xffff);
-        const std::uint32_t position = static_cast<std::uint32_t>(units_.size());
-        units_.push_back(static_cast<char16_t>(s.size()));
-        units_.insert(units_.end(), s.begin(), s.end());
-        return position;
-    }
-
     std::vector<char16_t> units_ = {0};
-    U16Map<std::uint32_t> at_;
 };
 
-// An open-addressing table at most half full, filled in key order.
-std::vector<ImageSlot> tableOf(Pool& pool, std::vector<std::pair<std::u16string_view, std::uint32_t>> entries) {
-    std::sort(entries.begin(), entries.end());
-    const std::size_t size = std::max<std::size_t>(2, std::bit_ceil(entries.size() * 2));
-    const unsigned shift = 64 - static_cast<unsigned>(std::countr_zero(size));
-    std::vector<ImageSlot> slots(size, ImageSlot{0, 0});
-    for (const auto& [key, value] : entries) {
-        std::uint32_t i = firstSlot(key, shift);
-        while (slots[i].text != 0) i = (i + 1) & static_cast<std::uint32_t>(size - 1);
-        slots[i] = {pool.add(key), value};
-    }
-    return slots;
+struct Entry {
+    std::uint64_t spreadHash;
+    std::u16string_view key;
+    std::uint32_t value;
+};
+
+template <typename Keyed, typename Value>
+std::vector<Entry> entriesOf(const Keyed& keyed, Value value) {
+    std::vector<Entry> out;
+    out.reserve(keyed.size());
+    for (const auto& entry : keyed) out.push_back({spread(entry.first), entry.first, value(entry.second)});
+    return out;
 }
 
-template <typename Map, typename Value>
-std::vector<std::pair<std::u16string_view, std::uint32_t>> entriesOf(const Map& map, Value value) {
-    std::vector<std::pair<std::u16string_view, std::uint32_t>> out;
-    out.reserve(map.size());
-    for (const auto& entry : map) out.emplace_back(entry.first, value(entry.second));
-    return out;
+// An open-addressing table at most half full. The entries go in by their spread hash, then their
+// key: an order that is the same whatever order the content's maps hold them in, and that
+// fills the slots front to back. A key that `words` (the table of words, being written before the
+// others) holds is the pool string of that word.
+std::vector<ImageSlot> tableOf(Pool& pool, std::vector<Entry> entries, const std::vector<ImageSlot>* words = nullptr) {
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& x, const Entry& y) { return std::tie(x.spreadHash, x.key) < std::tie(y.spreadHash, y.key); });
+    const std::size_t size = std::max<std::size_t>(2, std::bit_ceil(entries.size() * 2));
+    const unsigned shift = 64 - static_cast<unsigned>(std::countr_zero(size));
+    const unsigned wordShift = words ? 64 - static_cast<unsigned>(std::countr_zero(words->size())) : 0;
+    std::vector<ImageSlot> slots(size, ImageSlot{0, 0});
+    for (const Entry& e : entries) {
+        std::uint32_t i = static_cast<std::uint32_t>(e.spreadHash >> shift);
+        while (slots[i].text != 0) i = (i + 1) & static_cast<std::uint32_t>(size - 1);
+        const ImageSlot* word = words ? findSlot(words->data(), wordShift, pool.units().data(), e.key, e.spreadHash) : nullptr;
+        slots[i] = {word ? word->text : pool.add(e.key), e.value};
+    }
+    return slots;
 }
 
 } // namespace
 
 std::vector<std::byte> writeLexiconImage(const LexiconContent& content) {
     Pool pool;
-    // The lists first, in key order, so that their words need no second copy.
-    std::vector<std::u16string_view> keys;
-    for (const auto& [key, list] : content.byAccentlessKey) keys.push_back(key);
-    std::sort(keys.begin(), keys.end());
-    U16Map<std::uint32_t> lists;
-    for (std::u16string_view key : keys)
-        lists.emplace(key, pool.addList(content.byAccentlessKey.find(key)->second));
-
-    std::vector<std::pair<std::u16string_view, std::uint32_t>> verbForms;
+    std::vector<ImageSlot> tables[LexiconImage::kTableCount];
+    const std::vector<ImageSlot>& words = tables[LexiconImage::kWords];
+    tables[LexiconImage::kWords] = tableOf(pool, entriesOf(content.words, [](std::uint32_t mask) { return mask; }));
+    // The lists in key order, each where the pool stands before it.
+    std::vector<Entry> lists;
+    for (const auto& [key, list] : content.byAccentlessKey) lists.push_back({spread(key), key, 0});
+    std::sort(lists.begin(), lists.end(), [](const Entry& x, const Entry& y) { return x.key < y.key; });
+    for (Entry& e : lists) e.value = pool.addList(content.byAccentlessKey.find(e.key)->second);
+    tables[LexiconImage::kAccentlessKeys] = tableOf(pool, std::move(lists), &words);
+    std::vector<Entry> verbForms;
     for (const std::u16string& form : content.accentlessVerbForms) {
         const auto unspelt = content.unspeltStresses.find(form);
-        verbForms.emplace_back(form, unspelt == content.unspeltStresses.end() ? 0 : unspelt->second);
+        verbForms.push_back({spread(form), form, unspelt == content.unspeltStresses.end() ? 0u : unspelt->second});
     }
-    const std::vector<ImageSlot> tables[LexiconImage::kTableCount] = {
-        tableOf(pool, entriesOf(content.words, [](std::uint32_t mask) { return mask; })),
-        tableOf(pool, entriesOf(lists, [](std::uint32_t list) { return list; })),
-        tableOf(pool, std::move(verbForms)),
-        tableOf(pool, entriesOf(content.frequencyRank, [](int rank) { return static_cast<std::uint32_t>(rank); })),
-    };
+    tables[LexiconImage::kVerbForms] = tableOf(pool, std::move(verbForms), &words);
+    tables[LexiconImage::kRanks] =
+        tableOf(pool, entriesOf(content.frequencyRank, [](int rank) { return static_cast<std::uint32_t>(rank); }), &words);
 
     // The filters hold every word, and every word's every prefix.
     ProbeFilter filters[kFilterCount];
@@ -195,7 +203,7 @@ LexiconImage::LexiconImage(std::span<const std::byte> bytes)
     for (int t = 0; t < LexiconImage::kTableCount; ++t) {
         const Span s = h.tables[t];
         if (!std::has_single_bit(s.count) || s.offset + std::size_t(s.count) * sizeof(ImageSlot) > bytes.size()) std::abort();
-        tables_[t] = {at<ImageSlot>(bytes, s.offset), 64 - static_cast<unsigned>(std::countr_zero(s.count)), s.count - 1};
+        tables_[t] = {at<ImageSlot>(bytes, s.offset), 64 - static_cast<unsigned>(std::countr_zero(s.count))};
     }
     pool_ = at<char16_t>(bytes, h.pool.offset);
     variant_ = static_cast<int>(h.variant);
@@ -203,12 +211,8 @@ LexiconImage::LexiconImage(std::span<const std::byte> bytes)
 }
 
 const std::uint32_t* LexiconImage::find(Table table, std::u16string_view key) const {
-    const Slots& t = tables_[table];
-    for (std::uint32_t i = firstSlot(key, t.shift);; i = (i + 1) & t.mask) {
-        const ImageSlot& slot = t.slots[i];
-        if (slot.text == 0) return nullptr;
-        if (text(slot.text) == key) return &slot.value;
-    }
+    const ImageSlot* slot = findSlot(tables_[table].slots, tables_[table].shift, pool_, key, spread(key));
+    return slot ? &slot->value : nullptr;
 }
 
 } // namespace nolvar::spell

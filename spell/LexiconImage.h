@@ -66,9 +66,7 @@ private:
     struct Slots {
         const ImageSlot* slots = nullptr;
         unsigned shift = 63; // 64 less the bits of the slot count
-        std::uint32_t mask = 0;
     };
-    std::u16string_view text(std::uint32_t at) const { return {pool_ + at + 1, pool_[at]}; }
 
     Slots tables_[kTableCount];
     ProbeFilterView wordFilter_;

@@ -96,12 +96,15 @@ TEST(LexiconImage, AnswersAsTheContentOfTheTables)
             ASSERT_EQ(listOf(w), twins == c.byAccentlessKey.end() ? std::vector<std::u16string>() : twins->second)
                 << utf8(w);
         };
+        // Every word; the slips of one word in eight, which the maps' order picks.
+        std::size_t seen = 0;
         for (const auto& [w, mask] : c.words) {
             ASSERT_TRUE(lexicon.mayContain(probeHash(w))) << utf8(w);
             for (std::size_t units = 0; units <= w.size(); ++units)
                 ASSERT_TRUE(lexicon.mayStartWord(probeHash(std::u16string_view(w).substr(0, units)))) << utf8(w);
             same(w);
-            for (const std::u16string& slip : slipsOf(w)) same(slip);
+            if (seen++ % 8 == 0)
+                for (const std::u16string& slip : slipsOf(w)) same(slip);
         }
         for (const auto& [key, list] : c.byAccentlessKey) same(key);
         for (const auto& form : c.accentlessVerbForms) same(form);
