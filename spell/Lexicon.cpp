@@ -1,6 +1,7 @@
 #include "spell/Lexicon.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <span>
 #include <utility>
 #include <vector>
@@ -10,9 +11,9 @@
 #include "spell/Prefixes.h"
 #include "spell/Stress.h"
 
-// The rule-set-0 image, placed by PrebuiltLexicon.S.
+// The rule-set-0 image and its size in bytes, placed by PrebuiltLexicon.S.
 extern "C" const unsigned char nolvar_prebuilt_lexicon[];
-extern "C" const unsigned char nolvar_prebuilt_lexicon_end[];
+extern "C" const std::uint64_t nolvar_prebuilt_lexicon_size;
 
 namespace nolvar::spell {
 
@@ -26,8 +27,7 @@ std::uint8_t stressBit(int syllablesAfter) { return std::uint8_t(1u << std::min(
 } // namespace
 
 std::span<const std::byte> prebuiltLexiconImage() {
-    return {reinterpret_cast<const std::byte*>(nolvar_prebuilt_lexicon),
-            static_cast<std::size_t>(nolvar_prebuilt_lexicon_end - nolvar_prebuilt_lexicon)};
+    return {reinterpret_cast<const std::byte*>(nolvar_prebuilt_lexicon), static_cast<std::size_t>(nolvar_prebuilt_lexicon_size)};
 }
 
 struct Lexicon::Impl {

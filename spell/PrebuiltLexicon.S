@@ -8,9 +8,16 @@
         .type nolvar_prebuilt_lexicon, @object
 nolvar_prebuilt_lexicon:
         .incbin NOLVAR_LEXICON_IMAGE
-        .globl nolvar_prebuilt_lexicon_end
-        .hidden nolvar_prebuilt_lexicon_end
 nolvar_prebuilt_lexicon_end:
         .size nolvar_prebuilt_lexicon, nolvar_prebuilt_lexicon_end - nolvar_prebuilt_lexicon
+
+/* Its size in bytes. */
+        .balign 8
+        .globl nolvar_prebuilt_lexicon_size
+        .hidden nolvar_prebuilt_lexicon_size
+        .type nolvar_prebuilt_lexicon_size, @object
+nolvar_prebuilt_lexicon_size:
+        .quad nolvar_prebuilt_lexicon_end - nolvar_prebuilt_lexicon
+        .size nolvar_prebuilt_lexicon_size, 8
 
         .section .note.GNU-stack, "", @progbits
