@@ -1,7 +1,9 @@
-// Builds the spelling lexicon of each rule set and prints its build time and the number of
-// forms it holds, beside hunspell loading its Spanish dictionary (hunspell -d es_ES -l with no
-// input) in the same run. Tool and peer alternate round by round; medians are printed with the
-// load average. Target: rule set 0 builds in less time than hunspell takes to load.
+// Builds the spelling lexicon of each rule set from the tables and prints its build time and the
+// number of forms it holds, beside hunspell loading its Spanish dictionary (hunspell -d es_ES -l
+// with no input) in the same run. Tool and peer alternate round by round; medians are printed
+// with the load average. The tool itself never builds rule set 0: spell_lexicon_builder does at
+// build time, and the program reads the image it wrote (bench_spell --short times that start);
+// rule set 1 is built at run time, on first use.
 //
 //   bench_lexicon [rounds]   (default 9)
 #include <algorithm>
@@ -80,6 +82,6 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.1f %10zu\n", "lexicon, rule set 0 (build)", median(first), firstForms);
     std::printf("%-34s %10.1f %10zu\n", "lexicon, rule set 1 (build)", median(second), secondForms);
     std::printf("%-34s %10.1f %10s\n", "hunspell -d es_ES -l (load, exit)", median(peer), "-");
-    std::printf("\nrule set 0 / hunspell load: %.2fx the time (target: below 1)\n", median(first) / median(peer));
+    std::printf("\nrule set 0 / hunspell load: %.2fx the time\n", median(first) / median(peer));
     return 0;
 }

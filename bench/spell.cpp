@@ -9,11 +9,12 @@
 // (a text with more, such as the manual pages, would have the checker stop while hunspell reads
 // on) on a text where start-up weighs less. Its words are not all the checker's own, so unknown
 // words, their suggestions and the affix rules cost what they cost on documents. Target: 10
-// times there too. Beside it, each program's CPU time on a one-word file (the checker's
-// target: under 0.2 s), and the ratio with that start-up taken off each run; then the
-// lexicon's build time and memory, and suggestions per second on
-// the planted words beside `hunspell -d es_ES -a` (its dictionary load, measured on an empty
-// input, taken off). hunspell always runs in a UTF-8 locale: in the C locale it splits words at
+// times there too. Then the short texts a writer checks most, side by side with hunspell -l, CPU
+// time and peak memory of each: one word (start-up: the checker's lexicon is in the program,
+// ready; target: no more CPU than hunspell), a one-page letter (LibreOffice's AutoText letters,
+// below) and the first 50,000 words of the generated text; and the ratio on real prose with
+// each one's start-up taken off. Then suggestions per second on the planted words beside
+// `hunspell -d es_ES -a` (its dictionary load, measured on an empty input, taken off). hunspell always runs in a UTF-8 locale: in the C locale it splits words at
 // their accented letters, checking other words than the checker does.
 //
 // Last, on real Spanish texts of different kinds, the agreement with `hunspell -d es_ES` over
@@ -34,6 +35,7 @@
 //   bench_spell --texts    (only the lexicon's figures and the two real texts)
 //   bench_spell --list     (as --texts, and each text's words that hunspell reports and the
 //                           checker accepts, with their counts, the most frequent first)
+//   bench_spell --short    (only the lexicon's figures and the short texts)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -52,6 +54,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "bench/BenchRun.h"
+#include "bench/SideBySide.h"
 #include "core/Ascii.h"
 #include "core/Unicode.h"
 #include "spell/Inflection.h"
@@ -108,6 +112,13 @@ Timed run(const std::vector<std::string>& argv, const std::string& input = "/dev
 std::size_t countOf(const std::string& text, const std::string& needle) {
     std::size_t n = 0;
     for (std::size_t at = 0; (at = text.find(needle, at)) != std::string::npos; at += needle.size()) ++n;
+    return n;
+}
+
+std::size_t countWords(const std::string& text) {
+    std::istringstream in(text);
+    std::size_t n = 0;
+    for (std::string word; in >> word;) ++n;
     return n;
 }
 
@@ -277,16 +288,85 @@ long residentKiB() {
     return at == std::string::npos ? 0 : std::atol(status.c_str() + at + 6);
 }
 
-// Builds the first rule set's lexicon in this process (nothing has built it yet): its CPU time,
-// the resident memory it added, and its number of forms.
+// Opens the first rule set's lexicon in this process (nothing has opened it yet), then builds it
+// from the tables as spell_lexicon_builder does: CPU time and the resident memory each added.
 void printLexiconBuild() {
-    const long before = residentKiB();
-    const double start = cpuSeconds();
+    long before = residentKiB();
+    double start = cpuSeconds();
     const auto lexicon = spell::Lexicon::shared(0);
-    const double seconds = cpuSeconds() - start;
-    std::printf("lexicon: %zu forms, built in %.0f ms of CPU, %.1f MB resident\n", lexicon->size(), seconds * 1e3,
+    double seconds = cpuSeconds() - start;
+    std::printf("lexicon: %zu forms, ready in %.1f ms of CPU, %.1f MB resident\n", lexicon->size(), seconds * 1e3,
+                static_cast<double>(residentKiB() - before) / 1024.0);
+    before = residentKiB();
+    start = cpuSeconds();
+    const spell::Lexicon built(0);
+    seconds = cpuSeconds() - start;
+    std::printf("(built from the tables at build time: %.0f ms of CPU, %.1f MB resident)\n", seconds * 1e3,
                 static_cast<double>(residentKiB() - before) / 1024.0);
 }
+
+// The first `words` words of `text`, whole lines.
+std::string firstWords(const std::string& text, std::size_t words) {
+    std::istringstream lines(text);
+    std::string out;
+    std::size_t n = 0;
+    for (std::string line; n < words && std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::string kept;
+        for (std::string word; n < words && in >> word; ++n) kept += (kept.empty() ? "" : " ") + word;
+        out += kept + "\n";
+    }
+    return out;
+}
+
+// One text of the short-text table, checked by each program `rounds` times, alternating.
+struct ShortText {
+    const char* label;
+    std::string file;
+    bench::Series tool, peer;
+};
+
+// One word, the letter and the first 50,000 words of `generated`, each checked by each program
+// at least five times, alternating.
+std::vector<ShortText> measureShortTexts(const std::string& letter, const std::string& generated,
+                                         const test::ScratchFolder& dir, int rounds) {
+    std::vector<ShortText> texts = {{"one word", dir.file("one.txt"), {}, {}},
+                                    {"one-page letter", dir.file("page.txt"), {}, {}},
+                                    {"50,000 words", dir.file("fifty.txt"), {}, {}}};
+    test::writeFile(texts[0].file, "hola\n");
+    test::writeFile(texts[1].file, letter);
+    test::writeFile(texts[2].file, firstWords(generated, 50000));
+    for (ShortText& t : texts)
+        for (int r = 0; r < std::max(rounds, 5); ++r) {
+            t.tool.add(bench::runProgram({test::cliPath(), "spell", t.file}, dir.path()));
+            t.peer.add(bench::runProgram({"env", "LC_ALL=C.UTF-8", "hunspell", "-d", "es_ES", "-l", t.file}, dir.path()));
+        }
+    return texts;
+}
+
+void printLoad(int rounds) {
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    std::printf("load average %.2f %.2f %.2f; median of %d rounds\n", load[0], load[1], load[2], rounds);
+}
+
+void printShortTexts(const std::vector<ShortText>& texts, const std::string& letter, int rounds) {
+    std::printf("short texts, median of %d runs (the letter: LibreOffice's Spanish AutoText letters, %zu words; "
+                "the 50,000 words: the first of the generated text)\n", std::max(rounds, 5), countWords(letter));
+    std::printf("%-36s %24s %24s\n", "", "nolvar-cli spell", "hunspell -d es_ES -l");
+    std::printf("%-36s %12s %11s %12s %11s\n", "", "CPU ms", "peak MB", "CPU ms", "peak MB");
+    for (const ShortText& t : texts) {
+        if (!t.tool.measured() || !t.peer.measured()) {
+            std::printf("%-36s failed: %s%s\n", t.label, t.tool.firstError.c_str(), t.peer.firstError.c_str());
+            continue;
+        }
+        std::printf("%-36s %12.1f %11.1f %12.1f %11.1f\n", t.label, t.tool.cpuMs(), t.tool.peak(), t.peer.cpuMs(),
+                    t.peer.peak());
+    }
+    if (!texts.empty() && texts[0].tool.measured() && texts[0].peer.measured())
+        std::printf("one word: %.2fx hunspell's CPU (target: at most 1)\n", texts[0].tool.cpuMs() / texts[0].peer.cpuMs());
+}
+
 
 // The lines of the Debian Reference (all of it, translated or not) none of whose words hunspell
 // reports: prose on which the checker reports only its false alarms.
@@ -377,13 +457,13 @@ void printSideBySide(const char* toolLabel, const char* peerLabel, const PairTim
 int main(int argc, char** argv) {
     const bool listWords = argc > 1 && std::string(argv[1]) == "--list";
     const bool textsOnly = listWords || (argc > 1 && std::string(argv[1]) == "--texts");
-    const int rounds = argc > 1 && !textsOnly ? std::max(1, std::atoi(argv[1])) : 3;
+    const bool shortOnly = argc > 1 && std::string(argv[1]) == "--short";
+    const int rounds = argc > 1 && !textsOnly && !shortOnly ? std::max(1, std::atoi(argv[1])) : 3;
     test::ScratchFolder dir;
     printLexiconBuild();
     const spell::SpellChecker checker(0);
-    const RealTexts texts;
     if (textsOnly) {
-        printRealTexts(texts, checker, dir.path().string(), listWords);
+        printRealTexts(RealTexts(), checker, dir.path().string(), listWords);
         return 0;
     }
     const std::vector<std::u16string> pool = wordPool();
@@ -421,8 +501,13 @@ int main(int argc, char** argv) {
     for (const auto& w : planted) plantedText += core::utf16ToUtf8(w) + "\n";
     const std::string plantedFile = dir.file("planted.txt");
     test::writeFile(plantedFile, plantedText);
+    if (shortOnly) {
+        printLoad(rounds);
+        printShortTexts(measureShortTexts(lettersText(), text, dir, rounds), lettersText(), rounds);
+        return 0;
+    }
+    const RealTexts texts;
 
-    const std::string cli = test::cliPath();
     PairTimes own;
     if (!timeBoth(big, rounds, own)) return 1;
     // As many copies of the prose as keep the checker's reports under the spell command's limit.
@@ -449,16 +534,8 @@ int main(int argc, char** argv) {
         theirs.push_back(std::max(0.001, all.ms - load.ms));
     }
 
-    const std::string oneWord = dir.file("one.txt");
-    test::writeFile(oneWord, "hola\n");
-    std::vector<double> oneCpu, onePeerCpu;
-    for (int r = 0; r < std::max(rounds, 5); ++r) {
-        oneCpu.push_back(run({cli, "spell", oneWord}).cpuMs);
-        onePeerCpu.push_back(run({"hunspell", "-d", "es_ES", "-l", oneWord}).cpuMs);
-    }
-    double load[3] = {0, 0, 0};
-    getloadavg(load, 3);
-    std::printf("load average %.2f %.2f %.2f; median of %d rounds\n", load[0], load[1], load[2], rounds);
+    const std::vector<ShortText> shortTexts = measureShortTexts(texts.letters, text, dir, rounds);
+    printLoad(rounds);
     std::printf("input: %d lines, %d words, %.1f MB, %zu planted misspellings\n\n", kLines, kLines * kWordsPerLine,
                 static_cast<double>(text.size()) / 1e6, planted.size());
     printSideBySide("nolvar-cli spell big.txt --json", "hunspell -d es_ES -l big.txt", own);
@@ -471,11 +548,11 @@ int main(int argc, char** argv) {
             std::printf("(the checker reached the spell command's limit of 2,000 words: it stopped early)\n");
         printSideBySide("nolvar-cli spell real.txt --json", "hunspell -d es_ES -l real.txt", onReal);
     }
-    std::printf("on a one-word file (start-up): nolvar-cli spell %.0f ms of CPU (target: under 200 ms), "
-                "hunspell -l %.0f ms\n", median(oneCpu), median(onePeerCpu));
-    if (!realText.empty())
+    printShortTexts(shortTexts, texts.letters, rounds);
+    if (!realText.empty() && shortTexts[0].tool.measured() && shortTexts[0].peer.measured())
         std::printf("real text less each one's start-up: %.1fx CPU\n",
-                    (median(onReal.peerCpu) - median(onePeerCpu)) / std::max(1.0, median(onReal.toolCpu) - median(oneCpu)));
+                    (median(onReal.peerCpu) - shortTexts[0].peer.cpuMs()) /
+                        std::max(1.0, median(onReal.toolCpu) - shortTexts[0].tool.cpuMs()));
     std::printf("\n");
     const double n = static_cast<double>(planted.size());
     std::printf("suggestions (6 per word) on the %zu planted words:\n", planted.size());

@@ -1,7 +1,8 @@
 # nolvar_module(name DEPS ...): the static library nolvar_<name> from <name>/*.cpp (an entry
 # point named main.cpp stays out), and, when <name>/tests/*.cpp exist, the test program
 # <name>_tests registered with CTest, linked with the shared test support (nolvar_testing, whose
-# main runs the tests). New files are picked up without editing this file.
+# main runs the tests). New files are picked up without editing this file. EXCLUDE names sources
+# of the folder that the library takes from elsewhere (an object library among its DEPS).
 set(NOLVAR_WARNINGS -Wall -Wextra)
 # GCC 12 reports -Wrestrict inside std::string's own code at -O2 for plain concatenations
 # (a known false positive of that release); it says nothing about our code.
@@ -15,9 +16,12 @@ if(NOLVAR_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 
 function(nolvar_module name)
-  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(M "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  foreach(excluded ${M_EXCLUDE})
+    list(REMOVE_ITEM srcs ${PROJECT_SOURCE_DIR}/${name}/${excluded})
+  endforeach()
   if(srcs)
     add_library(nolvar_${name} STATIC ${srcs})
     target_include_directories(nolvar_${name} PUBLIC ${PROJECT_SOURCE_DIR})

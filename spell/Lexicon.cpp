@@ -1,21 +1,19 @@
 #include "spell/Lexicon.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <memory_resource>
-#include <mutex>
+#include <span>
 #include <utility>
+#include <vector>
 
-#include <sys/mman.h>
-
-#include "spell/Inflection.h"
+#include "spell/LexiconBuild.h"
+#include "spell/LexiconImage.h"
 #include "spell/Prefixes.h"
-#include "spell/ProbeFilter.h"
-#include "spell/SpellLetters.h"
 #include "spell/Stress.h"
-#include "spell/WordTables.h"
+
+// The rule-set-0 image and its size in bytes, placed by PrebuiltLexicon.S.
+extern "C" const unsigned char nolvar_prebuilt_lexicon[];
+extern "C" const std::uint64_t nolvar_prebuilt_lexicon_size;
 
 namespace nolvar::spell {
 
@@ -26,426 +24,69 @@ constexpr int kNotFrequent = 9999;
 // A stress as a bit of Lexicon::encliticStresses; stresses beyond the last bit share it.
 std::uint8_t stressBit(int syllablesAfter) { return std::uint8_t(1u << std::min(syllablesAfter, 7)); }
 
-bool hasDigit(std::u16string_view w) {
-    return std::any_of(w.begin(), w.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
-
-bool isAcuteVowel(char16_t c) { return c == u'á' || c == u'é' || c == u'í' || c == u'ó' || c == u'ú'; }
-
-// Table rows and the forms inflection makes of them are lower-case Spanish letters, which
-// normalising leaves as they are: such a word is taken as it is, without normalising a copy.
-bool isSpanishLower(std::u16string_view w) {
-    return std::all_of(w.begin(), w.end(), [](char16_t c) {
-        return (c >= u'a' && c <= u'z') || isAcuteVowel(c) || c == u'ü' || c == u'ñ';
-    });
-}
-
-// Room for every form the tables give, so that the word set is not rehashed while it fills:
-// a regular verb gives about sixty distinct forms, an adjective five, a noun two.
-std::size_t expectedWords(const WordTables& t) {
-    const std::size_t verbs = t.irregularVerbSet.size() + t.arVerbs.size() + t.erVerbs.size() + t.irVerbs.size() +
-                              t.codedVerbs.size() + t.zcVerbs.size() + t.uirVerbs.size() + t.eerVerbs.size() +
-                              t.iarVerbs.size() + t.uarVerbs.size() + t.compoundVerbs.size();
-    const std::size_t expected = t.invariableWords.size() + t.irregularForms.size() + t.singularNouns.size() +
-                                 2 * (t.numberTimeNouns.size() + t.nouns.size() + t.extraNouns.size()) +
-                                 5 * t.adjectives.size() + 60 * verbs;
-    return std::max<std::size_t>(80000, expected);
-}
-
-// The irregular stems that mark a row of irregularForms as a form of a compound's base.
-bool isIrregularFormOf(std::u16string_view row, std::u16string_view base) {
-    struct Stems {
-        std::u16string_view base;
-        std::initializer_list<std::u16string_view> stems;
-    };
-    static const Stems kStems[] = {
-        {u"tener", {u"ten", u"tien", u"tuv", u"tendr"}},
-        {u"poner", {u"pon", u"pus", u"pondr", u"puest"}},
-        {u"venir", {u"ven", u"vien", u"vin", u"vendr"}},
-        {u"hacer", {u"hag", u"hac", u"hic", u"hiz", u"har", u"hech", u"haz"}},
-        {u"ver", {u"ve", u"vi", u"vist"}},
-        {u"traer", {u"tra"}},
-        {u"caer", {u"ca"}},
-        {u"salir", {u"sal"}},
-        {u"valer", {u"val"}},
-    };
-    for (const Stems& s : kStems) {
-        if (s.base != base) continue;
-        for (std::u16string_view stem : s.stems)
-            if (row.starts_with(stem)) return true;
-    }
-    return false;
-}
-
-// An irregular form's class: a participle (hecho, previsto, oído) is an adjective too, whose
-// feminine singular takes -mente; an infinitive takes a plural ending; the other forms are a
-// verb's, which take none.
-std::uint32_t irregularFormMask(std::u16string_view form) {
-    const std::uint32_t verb = prefixesJoining(kVerbClass);
-    if (form.ends_with(u'r')) return verb | kTakesPlural;
-    const bool plural = form.ends_with(u's');
-    const std::u16string_view singular = plural ? form.substr(0, form.size() - 1) : form;
-    const bool feminine = singular.ends_with(u'a');
-    if (!feminine && !singular.ends_with(u'o')) return verb;
-    const std::u16string_view stem = singular.substr(0, singular.size() - 1);
-    for (std::u16string_view end : {u"t", u"ch", u"es", u"id", u"íd", u"ad"})
-        if (stem.ends_with(end))
-            return prefixesJoining(kVerbClass | kAdjectiveClass) | (feminine && !plural ? kTakesMente : 0);
-    return verb;
-}
-
 } // namespace
 
-// The arena's first block, sized for the forms the tables give and laid on huge pages where
-// the system offers them: its memory is touched once, word by word, and four-kilobyte pages
-// cost a fault each and a TLB entry for every scattered lookup.
-class FirstBlock {
-public:
-    explicit FirstBlock(std::size_t bytes) {
-        constexpr std::size_t kHugePage = std::size_t(2) << 20;
-        size_ = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        data_ = std::aligned_alloc(kHugePage, size_);
-        if (!data_) size_ = 0;
-        else madvise(data_, size_, MADV_HUGEPAGE);
-    }
-    ~FirstBlock() { std::free(data_); }
-    FirstBlock(const FirstBlock&) = delete;
-    FirstBlock& operator=(const FirstBlock&) = delete;
-    void* data() const { return data_; }
-    std::size_t size() const { return size_; }
-
-private:
-    void* data_ = nullptr;
-    std::size_t size_ = 0;
-};
-
-using ArenaSet = std::pmr::unordered_set<std::pmr::u16string, U16Hash, std::equal_to<>>;
-// Every word with what it takes (Lexicon::wordMask).
-using ArenaWords = std::pmr::unordered_map<std::pmr::u16string, std::uint32_t, U16Hash, std::equal_to<>>;
-// Prefix bits by table row, the rows being views of the tables, which outlive the map.
-using ArenaMasks = std::pmr::unordered_map<std::u16string_view, std::uint32_t, U16Hash, std::equal_to<>>;
-using ArenaMap = std::pmr::unordered_map<std::pmr::u16string, Lexicon::WordList, U16Hash, std::equal_to<>>;
+std::span<const std::byte> prebuiltLexiconImage() {
+    return {reinterpret_cast<const std::byte*>(nolvar_prebuilt_lexicon), static_cast<std::size_t>(nolvar_prebuilt_lexicon_size)};
+}
 
 struct Lexicon::Impl {
-    // Every string, node, bucket array and list of the lexicon is taken from one arena, laid
-    // close together and given back at once, instead of a hundred thousand small allocations
-    // from the general heap scattered over its pages. The first block allows about a hundred
-    // bytes a form: its node and characters, and its share of the buckets and of the
-    // accentless index.
-    FirstBlock firstBlock{expectedWords(wordTables()) * 100};
-    std::pmr::monotonic_buffer_resource arena{firstBlock.data(), firstBlock.size()};
-    int variant = 0;
-    ArenaWords words{&arena};
-    ArenaMap byAccentlessKey{&arena};
-    U16Map<int> frequencyRank;
-    ArenaSet accentlessVerbForms{&arena};
-    // The accentless verb forms whose stress is not where their accentless spelling puts it
-    // (esta of está, manten of mantén, fie of fíe, compreis of compréis), with every stress a
-    // form of that spelling has. Under two thousand: the spelling of the rest tells their stress.
-    U16Map<std::uint8_t> unspeltStresses;
-    std::u16string scratch; // an accentless form being put together
-    // The rows of prefixLimitedRows with the prefixes each takes, as bits of wordPrefixes().
-    ArenaMasks limitedRows{&arena};
-    // Quick filters in front of the word set for callers that probe many strings: one of every
-    // word, and one of every word's prefixes. Only suggestions probe, so they are built on the
-    // first probe: a check that asks for none does not pay for them.
-    ProbeFilter wordFilter;
-    ProbeFilter prefixFilter;
-    std::once_flag filtersOnce;
-    std::atomic<bool> filtersBuilt{false};
+    // An image written at run time; empty when the image is the program's own.
+    std::vector<std::byte> owned;
+    LexiconImage image;
 
-    // The flag answers every probe after the first without a call.
-    const Impl& withFilters() {
-        if (!filtersBuilt.load(std::memory_order_acquire)) {
-            std::call_once(filtersOnce, [this] {
-                buildFilters();
-                filtersBuilt.store(true, std::memory_order_release);
-            });
-        }
-        return *this;
-    }
+    explicit Impl(std::span<const std::byte> bytes) : image(bytes) {}
+    explicit Impl(std::vector<std::byte> written) : owned(std::move(written)), image(owned) {}
 
-    void buildFilters() {
-        std::size_t prefixes = 0;
-        for (const auto& [w, mask] : words) prefixes += w.size();
-        wordFilter.reset(words.size(), 16);
-        // Most prefixes are shared by many words: the sum of lengths sizes the filter generously.
-        prefixFilter.reset(prefixes, 4);
-        for (const auto& [w, mask] : words) {
-            std::uint64_t h = 0;
-            for (char16_t c : w) {
-                h = h * kProbeBase + c;
-                prefixFilter.add(h);
-            }
-            wordFilter.add(h);
-        }
-    }
-
-    bool v0() const { return variant != 1; }
-
-    // One lookup a word: a repeated word leaves its node unused in the arena (a tenth of the
-    // forms the tables give are repeats), which costs less than looking every new word up twice.
-    static void insertOnce(ArenaSet& set, std::u16string_view word) { set.emplace(word); }
-
-    // A word takes what every row that gives it takes. One lookup, as insertOnce.
-    void addWord(std::u16string_view word, std::uint32_t mask) {
-        if (word.empty() || (v0() && hasDigit(word))) return;
-        if (isSpanishLower(word)) words.emplace(word, 0).first->second |= mask;
-        else words.emplace(normalizeWord(word), 0).first->second |= mask;
-    }
-
-    // "row:pre,des" takes pre and des; a row alone takes none.
-    void readLimitedRows(std::span<const std::u16string_view> rows) {
-        limitedRows.reserve(rows.size());
-        for (std::u16string_view row : rows) {
-            const std::size_t colon = row.find(u':');
-            std::uint32_t mask = 0;
-            for (std::u16string_view list = colon == std::u16string_view::npos ? std::u16string_view() : row.substr(colon + 1);
-                 !list.empty();) {
-                const std::size_t comma = list.find(u',');
-                const int at = prefixIndex(list.substr(0, comma));
-                list = comma == std::u16string_view::npos ? std::u16string_view() : list.substr(comma + 1);
-                if (at >= 0) mask |= 1u << at; // a prefix acceptance never strips is no matter
-            }
-            limitedRows.emplace(row.substr(0, colon), mask);
-        }
-    }
-
-    // The prefixes that the row `row`, of `classes`, takes: those of its classes; but a row the
-    // tables took as they grew takes those hunspell-es accepts before it, whatever its class
-    // (descontrol, where des- forms no noun: a word of its own).
-    std::uint32_t prefixesOfRow(std::u16string_view row, std::uint8_t classes) const {
-        if (!limitedRows.empty())
-            if (const auto known = limitedRows.find(row); known != limitedRows.end()) return known->second;
-        return prefixesJoining(classes);
-    }
-
-    // A noun's singular takes a plural ending, as its plural does not (gatoses).
-    void addNoun(std::u16string_view w) {
-        const std::uint32_t prefixes = prefixesOfRow(w, kNounClass);
-        addWord(w, prefixes | kTakesPlural);
-        addWord(pluralOf(w, variant), prefixes);
-    }
-
-    // A noun that names a person (ministra) takes the prefixes of a person's role too
-    // (exministra), as its plural does; in the second rule set, which lacks the extra nouns,
-    // only where another row gave it.
-    void addPerson(std::u16string_view w) {
-        const auto singular = words.find(w);
-        if (singular == words.end()) return;
-        const std::uint32_t prefixes = prefixesOfRow(w, kPersonClass);
-        singular->second |= prefixes;
-        const std::u16string plural = pluralOf(w, variant);
-        if (const auto known = words.find(std::u16string_view(plural)); known != words.end()) known->second |= prefixes;
-    }
-
-    // The singulars take a plural ending, the feminine singular (or the one form of an
-    // adjective without a feminine: feliz, felizmente) -mente; the adverb takes neither.
-    void addAdjective(std::u16string_view w) {
-        const std::uint32_t prefixes = prefixesOfRow(w, kAdjectiveClass);
-        const std::vector<std::u16string> forms = adjectiveForms(w, variant);
-        const bool feminine = forms.size() == 5;
-        for (std::size_t i = 0; i < forms.size(); ++i) {
-            const bool singular = i == 0 || (feminine && i == 2);
-            const bool mente = feminine ? i == 2 : i == 0;
-            addWord(forms[i], prefixes | (singular ? kTakesPlural : 0) | (mente ? kTakesMente : 0));
-        }
-    }
-
-    // A form that can carry enclitics, `syllablesAfter` the syllables that follow its stress,
-    // or -1 when its spelling tells them.
-    void addAccentlessForm(std::u16string_view form, int syllablesAfter = -1) {
-        if (!v0() || form.empty()) return;
-        if (isSpanishLower(form)) scratch.assign(form);
-        else scratch = normalizeWord(form);
-        const std::u16string_view key(scratch);
-        if (syllablesAfter < 0 && !hasWrittenAccent(scratch)) {
-            // Stressed where its accentless spelling says: the common case, which only a key
-            // met before can have to mark.
-            if (accentlessVerbForms.emplace(key).second) return;
-            if (auto known = unspeltStresses.find(key); known != unspeltStresses.end())
-                known->second |= stressBit(syllablesAfterStress(key));
-            return;
-        }
-        if (syllablesAfter < 0) syllablesAfter = syllablesAfterStress(scratch);
-        stripAccentsInPlace(scratch);
-        const int spelt = syllablesAfterStress(key);
-        if (auto known = unspeltStresses.find(key); known != unspeltStresses.end())
-            known->second |= stressBit(syllablesAfter);
-        else if (syllablesAfter != spelt)
-            unspeltStresses.emplace(key, stressBit(syllablesAfter) |
-                                             (accentlessVerbForms.contains(key) ? stressBit(spelt) : 0));
-        insertOnce(accentlessVerbForms, key);
-    }
-
-    // A verb's forms with what each takes, `row` being the table row that gives them (the
-    // compound's prefix before each form). The infinitive takes a plural ending (los saberes)
-    // and the participle, an adjective too, an adjective's prefixes (inesperado), its feminine
-    // -mente (reiteradamente); no other form takes an ending (dijistes).
-    void addVerbForms(std::u16string_view row, std::u16string_view prefix, std::span<const std::u16string> forms,
-                      std::u16string_view infinitive) {
-        const std::uint32_t verb = prefixesOfRow(row, kVerbClass);
-        const std::uint32_t participle = prefixesOfRow(row, kVerbClass | kAdjectiveClass);
-        // The participle and its feminine and plurals come last (but for ser, which has no
-        // feminine nor plural).
-        const std::size_t participles = v0() && infinitive == u"ser" ? 1 : 4;
-        const std::size_t firstParticiple = forms.size() >= participles ? forms.size() - participles : 0;
-        std::u16string joined;
-        for (std::size_t i = 0; i < forms.size(); ++i) {
-            std::uint32_t mask = i == 0 ? verb | kTakesPlural : i < firstParticiple ? verb : participle;
-            if (participles == 4 && i == firstParticiple + 1) mask |= kTakesMente;
-            joined.assign(prefix).append(forms[i]);
-            addWord(joined, mask);
-        }
-    }
-
-    void registerVerb(std::u16string_view infinitive, std::u16string_view code) {
-        std::vector<std::u16string> forms, enclitic;
-        conjugateVerb(infinitive, code, variant, forms, &enclitic);
-        addVerbForms(infinitive, u"", forms, infinitive);
-        for (const auto& f : enclitic) addAccentlessForm(f);
-    }
-
-    void addCompound(const CompoundVerb& row, std::span<const std::u16string_view> irregularForms) {
-        addWord(row.compound, prefixesOfRow(row.compound, kVerbClass) | kTakesPlural);
-        addAccentlessForm(row.compound);
-        std::vector<std::u16string> forms, enclitic;
-        conjugateVerb(row.base, u"", variant, forms, &enclitic);
-        addVerbForms(row.compound, row.prefix, forms, row.base);
-        std::vector<std::u16string> irregular;
-        for (std::u16string_view form : irregularForms) {
-            if (!isIrregularFormOf(form, row.base)) continue;
-            irregular.emplace_back(form);
-            enclitic.emplace_back(form);
-        }
-        std::u16string joined;
-        for (const auto& f : irregular) {
-            joined.assign(row.prefix).append(f);
-            addWord(joined, irregularFormMask(f));
-        }
-        // A prefix adds syllables before the stress, never after it: detén, mantén and compón
-        // are stressed where ten and pon are, although written without the accent.
-        for (const auto& f : enclitic) {
-            joined.assign(row.prefix).append(f);
-            addAccentlessForm(joined, syllablesAfterStress(f));
-        }
-    }
-
-    void build() {
-        const WordTables& t = wordTables();
-        words.max_load_factor(1.0f);
-        accentlessVerbForms.max_load_factor(1.0f);
-        byAccentlessKey.max_load_factor(1.0f);
-        frequencyRank.max_load_factor(1.0f);
-        words.reserve(expectedWords(t));
-
-        readLimitedRows(t.prefixLimitedRows);
-        // The closed words take no prefix; a plural ending as before (los síes, los porqués),
-        // but for an adverb in -mente.
-        for (auto w : t.invariableWords) addWord(w, w.ends_with(u"mente") ? 0 : kTakesPlural);
-        for (auto w : t.numberTimeNouns) addNoun(w);
-        for (auto w : t.irregularForms) {
-            addWord(w, irregularFormMask(w));
-            addAccentlessForm(w);
-        }
-        for (auto w : t.nouns) addNoun(w);
-        if (v0())
-            for (auto w : t.extraNouns) addNoun(w);
-        for (auto w : t.singularNouns) addWord(w, prefixesOfRow(w, kNounClass));
-        for (auto w : t.personNouns) addPerson(w);
-        for (auto w : t.adjectives) addAdjective(w);
-        for (auto w : t.irregularVerbSet) registerVerb(w, u"");
-        for (auto table : {t.arVerbs, t.erVerbs, t.irVerbs})
-            for (auto w : table) registerVerb(w, u"");
-        for (std::u16string_view row : t.codedVerbs) {
-            const std::size_t colon = row.find(u':');
-            const std::u16string_view infinitive = row.substr(0, colon);
-            std::u16string_view code;
-            if (colon != std::u16string_view::npos) {
-                code = row.substr(colon + 1);
-                code = code.substr(0, code.find(u':'));
-            }
-            registerVerb(infinitive, code == u"rei" ? std::u16string_view() : code);
-        }
-        for (auto w : t.zcVerbs) registerVerb(w, u"zc");
-        for (auto w : t.uirVerbs) registerVerb(w, u"y");
-        for (auto w : t.eerVerbs) registerVerb(w, u"");
-        for (auto w : t.iarVerbs) registerVerb(w, u"iacc");
-        for (auto w : t.uarVerbs) registerVerb(w, u"uacc");
-        for (const CompoundVerb& row : t.compoundVerbs) addCompound(row, t.irregularForms);
-
-        // A word is listed under its accentless key only when the key differs from it, that
-        // is when it has an acute accent: the others need no copy.
-        auto accented = [](std::u16string_view w) { return std::any_of(w.begin(), w.end(), isAcuteVowel); };
-        byAccentlessKey.reserve(static_cast<std::size_t>(
-            std::count_if(words.begin(), words.end(), [&](const auto& word) { return accented(word.first); })));
-        for (const auto& [w, mask] : words) {
-            if (!accented(w)) continue;
-            scratch.assign(w);
-            stripAccentsInPlace(scratch);
-            auto list = byAccentlessKey.find(std::u16string_view(scratch));
-            if (list == byAccentlessKey.end()) list = byAccentlessKey.try_emplace(std::pmr::u16string(scratch, &arena)).first;
-            list->second.emplace_back(w);
-        }
-        for (auto& [key, list] : byAccentlessKey) std::sort(list.begin(), list.end());
-
-        int rank = 0;
-        for (auto w : t.frequentWords) frequencyRank.emplace(std::u16string(w), rank++);
-    }
+    const std::uint32_t* find(LexiconImage::Table table, std::u16string_view key) const { return image.find(table, key); }
 };
 
-// A shared lexicon lives until the process ends, which gives its memory back at once: freeing
-// its hundred thousand strings one by one at exit cost a short check a twentieth of its time.
-// The plain pointers keep it reachable for leak checkers.
+// A shared lexicon lives until the process ends. The plain pointers keep it reachable for leak
+// checkers.
 std::shared_ptr<const Lexicon> Lexicon::shared(int variant) {
     if (variant == 1) {
         static const Lexicon* const second = new Lexicon(1);
         static const std::shared_ptr<const Lexicon> held(second, [](const Lexicon*) {});
         return held;
     }
-    static const Lexicon* const first = new Lexicon(0);
+    static const Lexicon* const first = new Lexicon(std::make_unique<Impl>(prebuiltLexiconImage()));
     static const std::shared_ptr<const Lexicon> held(first, [](const Lexicon*) {});
     return held;
 }
 
-Lexicon::Lexicon(int variant) : impl_(std::make_unique<Impl>()) {
-    impl_->variant = variant;
-    impl_->build();
-}
+Lexicon::Lexicon(int variant) : impl_(std::make_unique<Impl>(writeLexiconImage(buildLexiconContent(variant)))) {}
+
+Lexicon::Lexicon(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Lexicon::~Lexicon() = default;
 
-bool Lexicon::contains(std::u16string_view word) const { return impl_->words.contains(word); }
+bool Lexicon::contains(std::u16string_view word) const { return impl_->find(LexiconImage::kWords, word) != nullptr; }
 
 std::optional<std::uint32_t> Lexicon::wordMask(std::u16string_view word) const {
-    const auto known = impl_->words.find(word);
-    if (known == impl_->words.end()) return std::nullopt;
-    return known->second;
+    const std::uint32_t* mask = impl_->find(LexiconImage::kWords, word);
+    if (!mask) return std::nullopt;
+    return *mask;
 }
 
-bool Lexicon::mayContain(std::uint64_t hash) const { return impl_->withFilters().wordFilter.mayHold(hash); }
+bool Lexicon::mayContain(std::uint64_t hash) const { return impl_->image.wordFilter().mayHold(hash); }
 
-bool Lexicon::mayStartWord(std::uint64_t hash) const {
-    return hash == 0 || impl_->withFilters().prefixFilter.mayHold(hash);
-}
+bool Lexicon::mayStartWord(std::uint64_t hash) const { return hash == 0 || impl_->image.prefixFilter().mayHold(hash); }
 
 bool Lexicon::containsAccentless(std::u16string_view key) const {
-    if (impl_->variant != 1) return impl_->accentlessVerbForms.contains(key);
-    if (impl_->words.contains(key)) return true;
-    auto it = impl_->byAccentlessKey.find(key);
-    return it != impl_->byAccentlessKey.end() && !it->second.empty();
+    if (variant() != 1) return impl_->find(LexiconImage::kVerbForms, key) != nullptr;
+    return contains(key) || impl_->find(LexiconImage::kAccentlessKeys, key) != nullptr;
 }
 
 std::uint8_t Lexicon::encliticStresses(std::u16string_view key) const {
-    if (!containsAccentless(key)) return 0;
-    if (impl_->variant == 1) return 0xff;
-    const auto unspelt = impl_->unspeltStresses.find(key);
-    return unspelt != impl_->unspeltStresses.end() ? unspelt->second : stressBit(syllablesAfterStress(key));
+    if (variant() == 1) return containsAccentless(key) ? 0xff : 0;
+    const std::uint32_t* unspelt = impl_->find(LexiconImage::kVerbForms, key);
+    if (!unspelt) return 0;
+    return *unspelt != 0 ? static_cast<std::uint8_t>(*unspelt) : stressBit(syllablesAfterStress(key));
 }
 
 const Lexicon::WordList* Lexicon::wordsForAccentlessKey(std::u16string_view key) const {
-    auto it = impl_->byAccentlessKey.find(key);
-    return it == impl_->byAccentlessKey.end() ? nullptr : &it->second;
+    const std::uint32_t* list = impl_->find(LexiconImage::kAccentlessKeys, key);
+    return list ? &impl_->image.wordList(*list) : nullptr;
 }
 
 bool Lexicon::takesPrefix(std::u16string_view word, std::u16string_view prefix) const {
@@ -455,12 +96,12 @@ bool Lexicon::takesPrefix(std::u16string_view word, std::u16string_view prefix) 
 }
 
 int Lexicon::frequencyRank(std::u16string_view word) const {
-    auto it = impl_->frequencyRank.find(word);
-    return it == impl_->frequencyRank.end() ? kNotFrequent : it->second;
+    const std::uint32_t* rank = impl_->find(LexiconImage::kRanks, word);
+    return rank ? static_cast<int>(*rank) : kNotFrequent;
 }
 
-int Lexicon::variant() const { return impl_->variant; }
+int Lexicon::variant() const { return impl_->image.variant(); }
 
-std::size_t Lexicon::size() const { return impl_->words.size(); }
+std::size_t Lexicon::size() const { return impl_->image.forms(); }
 
 } // namespace nolvar::spell

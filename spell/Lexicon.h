@@ -3,15 +3,17 @@
 // a frequency rank for ranking suggestions, and the accentless verb forms that may carry
 // enclitic pronouns with where they are stressed.
 //
-// A lexicon is built once per process and rule set, on first request, and is immutable after;
-// every checker of that rule set shares it. Rule set 0 is the one every check uses; rule set 1
-// is an alternative that keeps words with digits, leaves out the extra nouns, and answers
-// accentless lookups from all words instead of the verb forms.
+// A lexicon is immutable; every checker of a rule set shares one. Rule set 0 is the one every
+// check uses: the program carries it ready made, written at build time from the tables
+// (LexiconImage.h), so that it costs nothing to start. Rule set 1, an alternative that keeps
+// words with digits, leaves out the extra nouns, and answers accentless lookups from all words
+// instead of the verb forms, is built from the tables on first request.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,12 +49,53 @@ inline constexpr std::uint32_t kTakesMente = 1u << 31;
 
 class Lexicon {
 public:
-    // The words under one accentless key.
-    using WordList = std::pmr::vector<std::pmr::u16string>;
+    // The words under one accentless key, read where the lexicon's image holds them: the
+    // number of units that follow, then each word as its length and its units.
+    class WordList {
+    public:
+        class Iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = std::u16string_view;
+            using difference_type = std::ptrdiff_t;
+            using pointer = void;
+            using reference = std::u16string_view;
+
+            Iterator() = default;
+            explicit Iterator(const char16_t* at) : at_(at) {}
+            std::u16string_view operator*() const { return {at_ + 1, at_[0]}; }
+            Iterator& operator++() {
+                at_ += 1 + at_[0];
+                return *this;
+            }
+            Iterator operator++(int) {
+                const Iterator was = *this;
+                ++*this;
+                return was;
+            }
+            bool operator==(const Iterator&) const = default;
+
+        private:
+            const char16_t* at_ = nullptr;
+        };
+
+        WordList() = delete;
+        WordList(const WordList&) = delete;
+        WordList& operator=(const WordList&) = delete;
+        Iterator begin() const { return Iterator(units() + 1); }
+        Iterator end() const { return Iterator(units() + 1 + units_); }
+        bool empty() const { return units_ == 0; }
+
+    private:
+        const char16_t* units() const { return reinterpret_cast<const char16_t*>(this); }
+        char16_t units_;
+    };
 
     // Variant 1 gives the rule-set-1 lexicon; any other value the rule-set-0 one.
     static std::shared_ptr<const Lexicon> shared(int variant);
 
+    // Builds the lexicon of a rule set from the tables, as spell_lexicon_builder does: what
+    // shared(1) reads, and what the prebuilt rule-set-0 lexicon is checked against.
     explicit Lexicon(int variant);
     ~Lexicon();
     Lexicon(const Lexicon&) = delete;
@@ -61,8 +104,7 @@ public:
     // Exactly this normalised form is a word.
     bool contains(std::u16string_view word) const;
     // False only when `word` is certainly not a word; `hash` is probeHash of it. A cheap
-    // filter in front of contains() for callers that probe many strings (suggestions); the
-    // first call of this or mayStartWord builds the filters.
+    // filter in front of contains() for callers that probe many strings (suggestions).
     bool mayContain(std::uint64_t hash) const;
     // False only when no word starts with the string whose probeHash is `hash` (a word starts
     // with itself); the empty string starts every word.
@@ -94,6 +136,7 @@ public:
 
 private:
     struct Impl;
+    explicit Lexicon(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,317 @@
+#include "spell/LexiconBuild.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+
+#include "spell/Inflection.h"
+#include "spell/Prefixes.h"
+#include "spell/SpellLetters.h"
+#include "spell/Stress.h"
+#include "spell/WordTables.h"
+
+namespace nolvar::spell {
+
+namespace {
+
+// A stress as a bit of Lexicon::encliticStresses; stresses beyond the last bit share it.
+std::uint8_t stressBit(int syllablesAfter) { return std::uint8_t(1u << std::min(syllablesAfter, 7)); }
+
+bool hasDigit(std::u16string_view w) {
+    return std::any_of(w.begin(), w.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+bool isAcuteVowel(char16_t c) { return c == u'á' || c == u'é' || c == u'í' || c == u'ó' || c == u'ú'; }
+
+// Table rows and the forms inflection makes of them are lower-case Spanish letters, which
+// normalising leaves as they are: such a word is taken as it is, without normalising a copy.
+bool isSpanishLower(std::u16string_view w) {
+    return std::all_of(w.begin(), w.end(), [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || isAcuteVowel(c) || c == u'ü' || c == u'ñ';
+    });
+}
+
+// Room for every form the tables give, so that the word set is not rehashed while it fills:
+// a regular verb gives about sixty distinct forms, an adjective five, a noun two.
+std::size_t expectedWords(const WordTables& t) {
+    const std::size_t verbs = t.irregularVerbSet.size() + t.arVerbs.size() + t.erVerbs.size() + t.irVerbs.size() +
+                              t.codedVerbs.size() + t.zcVerbs.size() + t.uirVerbs.size() + t.eerVerbs.size() +
+                              t.iarVerbs.size() + t.uarVerbs.size() + t.compoundVerbs.size();
+    const std::size_t expected = t.invariableWords.size() + t.irregularForms.size() + t.singularNouns.size() +
+                                 2 * (t.numberTimeNouns.size() + t.nouns.size() + t.extraNouns.size()) +
+                                 5 * t.adjectives.size() + 60 * verbs;
+    return std::max<std::size_t>(80000, expected);
+}
+
+// The irregular stems that mark a row of irregularForms as a form of a compound's base.
+bool isIrregularFormOf(std::u16string_view row, std::u16string_view base) {
+    struct Stems {
+        std::u16string_view base;
+        std::initializer_list<std::u16string_view> stems;
+    };
+    static const Stems kStems[] = {
+        {u"tener", {u"ten", u"tien", u"tuv", u"tendr"}},
+        {u"poner", {u"pon", u"pus", u"pondr", u"puest"}},
+        {u"venir", {u"ven", u"vien", u"vin", u"vendr"}},
+        {u"hacer", {u"hag", u"hac", u"hic", u"hiz", u"har", u"hech", u"haz"}},
+        {u"ver", {u"ve", u"vi", u"vist"}},
+        {u"traer", {u"tra"}},
+        {u"caer", {u"ca"}},
+        {u"salir", {u"sal"}},
+        {u"valer", {u"val"}},
+    };
+    for (const Stems& s : kStems) {
+        if (s.base != base) continue;
+        for (std::u16string_view stem : s.stems)
+            if (row.starts_with(stem)) return true;
+    }
+    return false;
+}
+
+// An irregular form's class: a participle (hecho, previsto, oído) is an adjective too, whose
+// feminine singular takes -mente; an infinitive takes a plural ending; the other forms are a
+// verb's, which take none.
+std::uint32_t irregularFormMask(std::u16string_view form) {
+    const std::uint32_t verb = prefixesJoining(kVerbClass);
+    if (form.ends_with(u'r')) return verb | kTakesPlural;
+    const bool plural = form.ends_with(u's');
+    const std::u16string_view singular = plural ? form.substr(0, form.size() - 1) : form;
+    const bool feminine = singular.ends_with(u'a');
+    if (!feminine && !singular.ends_with(u'o')) return verb;
+    const std::u16string_view stem = singular.substr(0, singular.size() - 1);
+    for (std::u16string_view end : {u"t", u"ch", u"es", u"id", u"íd", u"ad"})
+        if (stem.ends_with(end))
+            return prefixesJoining(kVerbClass | kAdjectiveClass) | (feminine && !plural ? kTakesMente : 0);
+    return verb;
+}
+
+// Prefix bits by table row, the rows being views of the tables, which outlive the map.
+using RowMasks = std::unordered_map<std::u16string_view, std::uint32_t, U16Hash, std::equal_to<>>;
+
+// Works the content out row by row: each add function takes one row of a table.
+struct Builder {
+    explicit Builder(int variant) { content.variant = variant; }
+
+    LexiconContent content;
+    U16Map<std::uint32_t>& words = content.words;
+    U16Set& accentlessVerbForms = content.accentlessVerbForms;
+    U16Map<std::uint8_t>& unspeltStresses = content.unspeltStresses;
+    int& variant = content.variant;
+    std::u16string scratch; // an accentless form being put together
+    // The rows of prefixLimitedRows with the prefixes each takes, as bits of wordPrefixes().
+    RowMasks limitedRows;
+
+    bool v0() const { return variant != 1; }
+
+    // A word takes what every row that gives it takes.
+    void addWord(std::u16string_view word, std::uint32_t mask) {
+        if (word.empty() || (v0() && hasDigit(word))) return;
+        if (isSpanishLower(word)) words.emplace(word, 0).first->second |= mask;
+        else words.emplace(normalizeWord(word), 0).first->second |= mask;
+    }
+
+    // "row:pre,des" takes pre and des; a row alone takes none.
+    void readLimitedRows(std::span<const std::u16string_view> rows) {
+        limitedRows.reserve(rows.size());
+        for (std::u16string_view row : rows) {
+            const std::size_t colon = row.find(u':');
+            std::uint32_t mask = 0;
+            for (std::u16string_view list = colon == std::u16string_view::npos ? std::u16string_view() : row.substr(colon + 1);
+                 !list.empty();) {
+                const std::size_t comma = list.find(u',');
+                const int at = prefixIndex(list.substr(0, comma));
+                list = comma == std::u16string_view::npos ? std::u16string_view() : list.substr(comma + 1);
+                if (at >= 0) mask |= 1u << at; // a prefix acceptance never strips is no matter
+            }
+            limitedRows.emplace(row.substr(0, colon), mask);
+        }
+    }
+
+    // The prefixes that the row `row`, of `classes`, takes: those of its classes; but a row the
+    // tables took as they grew takes those hunspell-es accepts before it, whatever its class
+    // (descontrol, where des- forms no noun: a word of its own).
+    std::uint32_t prefixesOfRow(std::u16string_view row, std::uint8_t classes) const {
+        if (!limitedRows.empty())
+            if (const auto known = limitedRows.find(row); known != limitedRows.end()) return known->second;
+        return prefixesJoining(classes);
+    }
+
+    // A noun's singular takes a plural ending, as its plural does not (gatoses).
+    void addNoun(std::u16string_view w) {
+        const std::uint32_t prefixes = prefixesOfRow(w, kNounClass);
+        addWord(w, prefixes | kTakesPlural);
+        addWord(pluralOf(w, variant), prefixes);
+    }
+
+    // A noun that names a person (ministra) takes the prefixes of a person's role too
+    // (exministra), as its plural does; in the second rule set, which lacks the extra nouns,
+    // only where another row gave it.
+    void addPerson(std::u16string_view w) {
+        const auto singular = words.find(w);
+        if (singular == words.end()) return;
+        const std::uint32_t prefixes = prefixesOfRow(w, kPersonClass);
+        singular->second |= prefixes;
+        const std::u16string plural = pluralOf(w, variant);
+        if (const auto known = words.find(std::u16string_view(plural)); known != words.end()) known->second |= prefixes;
+    }
+
+    // The singulars take a plural ending, the feminine singular (or the one form of an
+    // adjective without a feminine: feliz, felizmente) -mente; the adverb takes neither.
+    void addAdjective(std::u16string_view w) {
+        const std::uint32_t prefixes = prefixesOfRow(w, kAdjectiveClass);
+        const std::vector<std::u16string> forms = adjectiveForms(w, variant);
+        const bool feminine = forms.size() == 5;
+        for (std::size_t i = 0; i < forms.size(); ++i) {
+            const bool singular = i == 0 || (feminine && i == 2);
+            const bool mente = feminine ? i == 2 : i == 0;
+            addWord(forms[i], prefixes | (singular ? kTakesPlural : 0) | (mente ? kTakesMente : 0));
+        }
+    }
+
+    // A form that can carry enclitics, `syllablesAfter` the syllables that follow its stress,
+    // or -1 when its spelling tells them.
+    void addAccentlessForm(std::u16string_view form, int syllablesAfter = -1) {
+        if (!v0() || form.empty()) return;
+        if (isSpanishLower(form)) scratch.assign(form);
+        else scratch = normalizeWord(form);
+        const std::u16string_view key(scratch);
+        if (syllablesAfter < 0 && !hasWrittenAccent(scratch)) {
+            // Stressed where its accentless spelling says: the common case, which only a key
+            // met before can have to mark.
+            if (accentlessVerbForms.emplace(key).second) return;
+            if (auto known = unspeltStresses.find(key); known != unspeltStresses.end())
+                known->second |= stressBit(syllablesAfterStress(key));
+            return;
+        }
+        if (syllablesAfter < 0) syllablesAfter = syllablesAfterStress(scratch);
+        stripAccentsInPlace(scratch);
+        const int spelt = syllablesAfterStress(key);
+        if (auto known = unspeltStresses.find(key); known != unspeltStresses.end())
+            known->second |= stressBit(syllablesAfter);
+        else if (syllablesAfter != spelt)
+            unspeltStresses.emplace(key, stressBit(syllablesAfter) |
+                                             (accentlessVerbForms.contains(key) ? stressBit(spelt) : 0));
+        accentlessVerbForms.emplace(key);
+    }
+
+    // A verb's forms with what each takes, `row` being the table row that gives them (the
+    // compound's prefix before each form). The infinitive takes a plural ending (los saberes)
+    // and the participle, an adjective too, an adjective's prefixes (inesperado), its feminine
+    // -mente (reiteradamente); no other form takes an ending (dijistes).
+    void addVerbForms(std::u16string_view row, std::u16string_view prefix, std::span<const std::u16string> forms,
+                      std::u16string_view infinitive) {
+        const std::uint32_t verb = prefixesOfRow(row, kVerbClass);
+        const std::uint32_t participle = prefixesOfRow(row, kVerbClass | kAdjectiveClass);
+        // The participle and its feminine and plurals come last (but for ser, which has no
+        // feminine nor plural).
+        const std::size_t participles = v0() && infinitive == u"ser" ? 1 : 4;
+        const std::size_t firstParticiple = forms.size() >= participles ? forms.size() - participles : 0;
+        std::u16string joined;
+        for (std::size_t i = 0; i < forms.size(); ++i) {
+            std::uint32_t mask = i == 0 ? verb | kTakesPlural : i < firstParticiple ? verb : participle;
+            if (participles == 4 && i == firstParticiple + 1) mask |= kTakesMente;
+            joined.assign(prefix).append(forms[i]);
+            addWord(joined, mask);
+        }
+    }
+
+    void registerVerb(std::u16string_view infinitive, std::u16string_view code) {
+        std::vector<std::u16string> forms, enclitic;
+        conjugateVerb(infinitive, code, variant, forms, &enclitic);
+        addVerbForms(infinitive, u"", forms, infinitive);
+        for (const auto& f : enclitic) addAccentlessForm(f);
+    }
+
+    void addCompound(const CompoundVerb& row, std::span<const std::u16string_view> irregularForms) {
+        addWord(row.compound, prefixesOfRow(row.compound, kVerbClass) | kTakesPlural);
+        addAccentlessForm(row.compound);
+        std::vector<std::u16string> forms, enclitic;
+        conjugateVerb(row.base, u"", variant, forms, &enclitic);
+        addVerbForms(row.compound, row.prefix, forms, row.base);
+        std::vector<std::u16string> irregular;
+        for (std::u16string_view form : irregularForms) {
+            if (!isIrregularFormOf(form, row.base)) continue;
+            irregular.emplace_back(form);
+            enclitic.emplace_back(form);
+        }
+        std::u16string joined;
+        for (const auto& f : irregular) {
+            joined.assign(row.prefix).append(f);
+            addWord(joined, irregularFormMask(f));
+        }
+        // A prefix adds syllables before the stress, never after it: detén, mantén and compón
+        // are stressed where ten and pon are, although written without the accent.
+        for (const auto& f : enclitic) {
+            joined.assign(row.prefix).append(f);
+            addAccentlessForm(joined, syllablesAfterStress(f));
+        }
+    }
+
+    void build() {
+        const WordTables& t = wordTables();
+        words.max_load_factor(1.0f);
+        accentlessVerbForms.max_load_factor(1.0f);
+        words.reserve(expectedWords(t));
+
+        readLimitedRows(t.prefixLimitedRows);
+        // The closed words take no prefix; a plural ending as before (los síes, los porqués),
+        // but for an adverb in -mente.
+        for (auto w : t.invariableWords) addWord(w, w.ends_with(u"mente") ? 0 : kTakesPlural);
+        for (auto w : t.numberTimeNouns) addNoun(w);
+        for (auto w : t.irregularForms) {
+            addWord(w, irregularFormMask(w));
+            addAccentlessForm(w);
+        }
+        for (auto w : t.nouns) addNoun(w);
+        if (v0())
+            for (auto w : t.extraNouns) addNoun(w);
+        for (auto w : t.singularNouns) addWord(w, prefixesOfRow(w, kNounClass));
+        for (auto w : t.personNouns) addPerson(w);
+        for (auto w : t.adjectives) addAdjective(w);
+        for (auto w : t.irregularVerbSet) registerVerb(w, u"");
+        for (auto table : {t.arVerbs, t.erVerbs, t.irVerbs})
+            for (auto w : table) registerVerb(w, u"");
+        for (std::u16string_view row : t.codedVerbs) {
+            const std::size_t colon = row.find(u':');
+            const std::u16string_view infinitive = row.substr(0, colon);
+            std::u16string_view code;
+            if (colon != std::u16string_view::npos) {
+                code = row.substr(colon + 1);
+                code = code.substr(0, code.find(u':'));
+            }
+            registerVerb(infinitive, code == u"rei" ? std::u16string_view() : code);
+        }
+        for (auto w : t.zcVerbs) registerVerb(w, u"zc");
+        for (auto w : t.uirVerbs) registerVerb(w, u"y");
+        for (auto w : t.eerVerbs) registerVerb(w, u"");
+        for (auto w : t.iarVerbs) registerVerb(w, u"iacc");
+        for (auto w : t.uarVerbs) registerVerb(w, u"uacc");
+        for (const CompoundVerb& row : t.compoundVerbs) addCompound(row, t.irregularForms);
+
+        // A word is listed under its accentless key only when the key differs from it, that
+        // is when it has an acute accent: the others need no copy.
+        auto accented = [](std::u16string_view w) { return std::any_of(w.begin(), w.end(), isAcuteVowel); };
+        for (const auto& [w, mask] : words) {
+            if (!accented(w)) continue;
+            scratch.assign(w);
+            stripAccentsInPlace(scratch);
+            content.byAccentlessKey[scratch].emplace_back(w);
+        }
+        for (auto& [key, list] : content.byAccentlessKey) std::sort(list.begin(), list.end());
+
+        int rank = 0;
+        for (auto w : t.frequentWords) content.frequencyRank.emplace(std::u16string(w), rank++);
+    }
+};
+
+} // namespace
+
+LexiconContent buildLexiconContent(int variant) {
+    Builder builder(variant == 1 ? 1 : 0);
+    builder.build();
+    return std::move(builder.content);
+}
+
+} // namespace nolvar::spell
