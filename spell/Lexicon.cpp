@@ -165,6 +165,11 @@ struct Lexicon::Impl {
         return *this;
     }
 
+    // False only when the filters are built and rule `word` out.
+    bool mayHold(std::u16string_view word) const {
+        return !filtersBuilt.load(std::memory_order_acquire) || wordFilter.mayHold(probeHash(word));
+    }
+
     void buildFilters() {
         std::size_t prefixes = 0;
         for (const auto& [w, mask] : words) prefixes += w.size();
@@ -415,9 +420,12 @@ Lexicon::Lexicon(int variant) : impl_(std::make_unique<Impl>()) {
 
 Lexicon::~Lexicon() = default;
 
-bool Lexicon::contains(std::u16string_view word) const { return impl_->words.contains(word); }
+// Once suggestions have built the filters, a word they rule out costs no walk of the word set:
+// the suggestion search asks whether thousands of strings are words the rules make of others.
+bool Lexicon::contains(std::u16string_view word) const { return impl_->mayHold(word) && impl_->words.contains(word); }
 
 std::optional<std::uint32_t> Lexicon::wordMask(std::u16string_view word) const {
+    if (!impl_->mayHold(word)) return std::nullopt;
     const auto known = impl_->words.find(word);
     if (known == impl_->words.end()) return std::nullopt;
     return known->second;

@@ -122,6 +122,10 @@ std::optional<std::u16string> applySpellingRules(std::u16string_view w);
 bool containsWordOrAccentless(std::u16string_view w, const WordSet& set);
 // Without the white space (tab to CR, space, no-break spaces, the Unicode spaces, BOM) at either end.
 std::u16string_view trimSpellSpaces(std::u16string_view text);
+// Whether a normalised word has the shape of one the affix rules make: a prefix before four
+// units or more, or an ending they strip (a pronoun, -mente, a diminutive or superlative, a
+// plural). isKnownForm accepts no word outside the lexicon and the user's words without it.
+bool hasAffixShape(std::u16string_view w);
 // The candidate dictionary forms of what a diminutive or superlative suffix leaves.
 std::vector<std::u16string> stemVariants(std::u16string_view base);
 

@@ -76,6 +76,21 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     return isKnownForm(w, depth, extraWords, 0);
 }
 
+// The suggestion search asks this of every string one edit from a word: each affix's first or
+// last unit is compared before the affix itself.
+bool hasAffixShape(std::u16string_view w) {
+    if (w.size() < 2) return false;
+    // -mente ends in the pronoun te, every plural ending in s.
+    if (w.back() == u's') return true;
+    for (View e : kEnclitics)
+        if (e.back() == w.back() && w.ends_with(e)) return true;
+    for (View s : kSmallAndGreat)
+        if (s.back() == w.back() && w.ends_with(s)) return true;
+    for (const WordPrefix& p : wordPrefixes())
+        if (p.text.front() == w.front() && w.size() > p.text.size() + 3 && w.starts_with(p.text)) return true;
+    return false;
+}
+
 bool SpellChecker::containsTaking(std::u16string_view w, std::uint32_t takes) const {
     const std::optional<std::uint32_t> mask = lexicon_->wordMask(w);
     return mask && (*mask & takes) == takes;
