@@ -91,6 +91,11 @@ private:
     bool containsTaking(std::u16string_view w, std::uint32_t takes) const;
     // A word of the user's or of the document's.
     bool isOwnWord(std::u16string_view w, const WordSet* extraWords) const;
+    // False for a normalised word outside the lexicon that isKnownForm, without extra words,
+    // certainly rejects: one with no prefix before four units or more and no ending the affix
+    // rules strip (a pronoun, -mente, a diminutive or superlative), or whose only such ending is
+    // a plural one after no word.
+    bool mayBeMadeForm(std::u16string_view w) const;
 
     std::shared_ptr<const Lexicon> lexicon_;
     WordSet userWords_;                // this program adds none
@@ -122,10 +127,6 @@ std::optional<std::u16string> applySpellingRules(std::u16string_view w);
 bool containsWordOrAccentless(std::u16string_view w, const WordSet& set);
 // Without the white space (tab to CR, space, no-break spaces, the Unicode spaces, BOM) at either end.
 std::u16string_view trimSpellSpaces(std::u16string_view text);
-// Whether a normalised word has the shape of one the affix rules make: a prefix before four
-// units or more, or an ending they strip (a pronoun, -mente, a diminutive or superlative, a
-// plural). isKnownForm accepts no word outside the lexicon and the user's words without it.
-bool hasAffixShape(std::u16string_view w);
 // The candidate dictionary forms of what a diminutive or superlative suffix leaves.
 std::vector<std::u16string> stemVariants(std::u16string_view base);
 

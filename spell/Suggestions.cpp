@@ -195,7 +195,7 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
             return;
         }
         if (!lexicon_->contains(c) &&
-            !(orMade && c.size() > 1 && hasAffixShape(c) && isKnownForm(c, 0, nullptr) && !applySpellingRules(c)))
+            !(orMade && mayBeMadeForm(c) && isKnownForm(c, 0, nullptr) && !applySpellingRules(c)))
             return;
         candidates.emplace(std::u16string(c), Entry{tier, lexicon_->frequencyRank(c)});
     };
@@ -225,7 +225,7 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
         if (candidates.size() < max)
             word.walk([&](const Edit& edit, std::uint64_t) {
                 if (edit.kind == EditKind::Itself) return true;
-                if (const View c = word.text(edit, text); hasAffixShape(c)) addCandidate(c, 2, true);
+                if (const View c = word.text(edit, text); mayBeMadeForm(c)) addCandidate(c, 2, true);
                 return true;
             });
         if (candidates.size() < max && w.size() <= kMaxTwoEditUnits)
