@@ -15,6 +15,8 @@ using View = std::u16string_view;
 constexpr View kAlphabet = EditWalk::kAlphabet;
 constexpr std::size_t kMaxTwoEditUnits = 9;
 constexpr int kTwoEditProbes = 20000;
+// Past every listed word's rank (Lexicon::frequencyRank gives 9999 outside the frequency list).
+constexpr int kMadeFormRank = 10000;
 // Tier 2 walks about 68 strings for an n-unit word; no Spanish word comes near this length,
 // and a pasted run of letters must not cost its square.
 constexpr std::size_t kMaxEditUnits = EditWalk::kMaxUnits;
@@ -194,10 +196,13 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
             it->second.tier = std::min(it->second.tier, tier);
             return;
         }
-        if (!lexicon_->contains(c) &&
-            !(orMade && mayBeMadeForm(c) && isKnownForm(c, 0, nullptr) && !applySpellingRules(c)))
+        if (lexicon_->contains(c)) {
+            candidates.emplace(std::u16string(c), Entry{tier, lexicon_->frequencyRank(c)});
             return;
-        candidates.emplace(std::u16string(c), Entry{tier, lexicon_->frequencyRank(c)});
+        }
+        // A made form follows the listed words of its tier, the rarest included.
+        if (orMade && mayBeMadeForm(c) && isKnownForm(c, 0, nullptr) && !applySpellingRules(c))
+            candidates.emplace(std::u16string(c), Entry{tier, kMadeFormRank});
     };
     auto addAccentTwins = [&](View of, int tier) {
         if (const auto* twins = lexicon_->wordsForAccentlessKey(stripAccents(of)))

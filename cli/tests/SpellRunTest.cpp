@@ -96,6 +96,22 @@ TEST(SpellRun, LocaleNoteDictionaryAndEmptyReports)
     EXPECT_EQ(json.code, 0);
 }
 
+// Arabic and Hebrew passages in a Spanish text are another language's: none of their words is
+// listed, and their vowel points do not cut them into pieces that would be.
+TEST(SpellRun, OtherScriptsAreNotListed)
+{
+    ScratchFolder dir;
+    const std::string text = "El acta dice \u0628\u0650\u0633\u0652\u0645\u0650 \u0671\u0644\u0644\u0651\u064E\u0647\u0650 "
+                             "y \u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA"
+                             " en la reunion, \u0641\u064A \u0627\u0644\u0645\u062F\u064A\u0646\u0629.";
+    writeFile(dir.file("mixed.json"), webDocument("es-ES", text));
+    const RunResult r = runCli({"spell", dir.file("mixed.json")});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_TRUE(r.out.starts_with("p1:")) << r.out;
+    EXPECT_NE(r.out.find("  reunion  -> reunión"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n1 misspelled word\n")) << r.out;
+}
+
 // The first 2000 issues are listed; the count line and "truncated" say whether more were left.
 TEST(SpellRun, ListsAtMost2000AndSaysWhenItStopped)
 {

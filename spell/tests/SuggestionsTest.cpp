@@ -159,7 +159,7 @@ std::vector<std::u16string> plainSuggest(const Lexicon& lexicon, std::u16string_
                 return;
             }
         if (!accepted(c, orMade)) return;
-        found.push_back({c, tier, lexicon.frequencyRank(c)});
+        found.push_back({c, tier, lexicon.contains(c) ? lexicon.frequencyRank(c) : 10000});
     };
     auto twins = [&](const std::u16string& of, int tier) {
         if (const auto* list = lexicon.wordsForAccentlessKey(stripAccents(of)))
