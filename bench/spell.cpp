@@ -15,7 +15,8 @@
 // the planted words beside `hunspell -d es_ES -a` (its dictionary load, measured on an empty
 // input, taken off), and how often each one's suggestions hold the word a slip was made from
 // (none, first, among six): on the planted words, and on slips of words the rules make of
-// listed ones (a verb with its pronouns, a prefixed word, an adverb in -mente, a plural). hunspell always runs in a UTF-8 locale: in the C locale it splits words at
+// listed ones that hunspell accepts too (a verb with its pronouns, a prefixed word, an adverb in
+// -mente, a plural). hunspell always runs in a UTF-8 locale: in the C locale it splits words at
 // their accented letters, checking other words than the checker does.
 //
 // Last, on real Spanish texts of different kinds, the agreement with `hunspell -d es_ES` over
@@ -432,24 +433,38 @@ void printSlipShares(const char* label, const SlipShares& s) {
 }
 
 // Words the rules make of listed ones and the lexicon does not hold (a verb with its pronouns, a
-// prefixed word, an adverb in -mente, a plural), each with one letter replaced as the planted
-// slips are, `count` of those the checker reports.
+// prefixed word, an adverb in -mente, a plural) that hunspell accepts too, each with one letter
+// replaced as the planted slips are, `count` of those the checker reports.
 std::vector<Slip> madeFormSlips(const spell::SpellChecker& checker, const std::vector<std::u16string>& pool,
-                                std::mt19937& rng, std::size_t count) {
+                                std::mt19937& rng, std::size_t count, const std::string& folder) {
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     const std::u16string_view endings[] = {u"se", u"lo", u"la", u"los", u"las", u"le", u"nos", u"melo", u"mente", u"s", u"es"};
     const std::u16string_view prefixes[] = {u"des", u"re", u"in", u"im", u"pre", u"sobre", u"auto", u"contra", u"sub", u"inter"};
+    std::set<std::u16string> made;
+    for (std::size_t tries = 0; made.size() < 20 * count && tries < 2000 * count; ++tries) {
+        const std::u16string& base = pool[pick(pool.size())];
+        std::u16string m = pick(2) ? base + std::u16string(endings[pick(std::size(endings))])
+                                   : std::u16string(prefixes[pick(std::size(prefixes))]) + base;
+        if (m.size() >= 6 && !checker.lexicon().contains(m) && !checker.checkWord(m, nullptr)) made.insert(std::move(m));
+    }
+    std::string list;
+    for (const auto& m : made) list += core::utf16ToUtf8(m) + "\n";
+    const std::string file = folder + "/made.txt";
+    test::writeFile(file, list);
+    std::set<std::u16string> peerRejects;
+    std::istringstream lines(run({"hunspell", "-d", "es_ES", "-l", file}).out);
+    for (std::string line; std::getline(lines, line);) peerRejects.insert(core::utf8ToUtf16(line));
+    std::vector<std::u16string> words;
+    for (const auto& m : made)
+        if (!peerRejects.contains(m)) words.push_back(m);
     std::vector<Slip> slips;
     std::set<std::u16string> seen;
-    for (std::size_t tries = 0; slips.size() < count && tries < 200 * count; ++tries) {
-        const std::u16string& base = pool[pick(pool.size())];
-        std::u16string made = pick(2) ? base + std::u16string(endings[pick(std::size(endings))])
-                                      : std::u16string(prefixes[pick(std::size(prefixes))]) + base;
-        if (made.size() < 6 || checker.lexicon().contains(made) || checker.checkWord(made, nullptr)) continue;
-        std::u16string wrong = made;
-        wrong[1 + pick(made.size() - 2)] = u"abcdefghijklmnñopqrstuvwxyz"[pick(27)];
+    for (std::size_t tries = 0; !words.empty() && slips.size() < count && tries < 200 * count; ++tries) {
+        const std::u16string& m = words[pick(words.size())];
+        std::u16string wrong = m;
+        wrong[1 + pick(m.size() - 2)] = u"abcdefghijklmnñopqrstuvwxyz"[pick(27)];
         if (!checker.checkWord(wrong, nullptr) || !seen.insert(wrong).second) continue;
-        slips.push_back({wrong, made});
+        slips.push_back({wrong, m});
     }
     return slips;
 }
@@ -566,7 +581,7 @@ int main(int argc, char** argv) {
     std::printf("%-36s %10.0f words/s\n", "SpellChecker::suggest", n / (median(ours) / 1e3));
     std::printf("%-36s %10.0f words/s\n", "hunspell -a (less its load)", n / (median(theirs) / 1e3));
 
-    const std::vector<Slip> madeSlips = madeFormSlips(checker, pool, rng, 1000);
+    const std::vector<Slip> madeSlips = madeFormSlips(checker, pool, rng, 1000, dir.path().string());
     std::printf("\nthe word a slip was made from among the suggestions (6 per word):\n");
     printSlipShares("planted, SpellChecker::suggest", checkerSlipShares(checker, plantedSlips));
     printSlipShares("planted, hunspell -a", hunspellSlipShares(plantedSlips, dir.path().string()));
