@@ -14,7 +14,11 @@
 // ready; target: no more CPU than hunspell), a one-page letter (LibreOffice's AutoText letters,
 // below) and the first 50,000 words of the generated text; and the ratio on real prose with
 // each one's start-up taken off. Then suggestions per second on the planted words beside
-// `hunspell -d es_ES -a` (its dictionary load, measured on an empty input, taken off). hunspell always runs in a UTF-8 locale: in the C locale it splits words at
+// `hunspell -d es_ES -a` (its dictionary load, measured on an empty input, taken off), and how
+// often each one's suggestions hold the word a slip was made from (none, first, among six): on
+// the planted words, and on slips of words the rules make of listed ones that hunspell accepts
+// too (a verb with its pronouns, a prefixed word, an adverb in -mente, a plural). hunspell
+// always runs in a UTF-8 locale: in the C locale it splits words at
 // their accented letters, checking other words than the checker does.
 //
 // Last, on real Spanish texts of different kinds, the agreement with `hunspell -d es_ES` over
@@ -452,6 +456,100 @@ void printSideBySide(const char* toolLabel, const char* peerLabel, const PairTim
                 median(t.peerCpu) / median(t.toolCpu));
 }
 
+// A misspelling and the word it was made from.
+struct Slip {
+    std::u16string wrong;
+    std::u16string intended;
+};
+
+// How well suggestions find the word a slip was made from.
+struct SlipShares {
+    std::size_t slips = 0, none = 0, first = 0, among = 0;
+};
+
+SlipShares checkerSlipShares(const spell::SpellChecker& checker, const std::vector<Slip>& slips) {
+    SlipShares s;
+    for (const Slip& slip : slips) {
+        const std::vector<std::u16string> got = checker.suggest(slip.wrong, 6);
+        ++s.slips;
+        s.none += got.empty();
+        s.first += !got.empty() && got.front() == slip.intended;
+        s.among += std::find(got.begin(), got.end(), slip.intended) != got.end();
+    }
+    return s;
+}
+
+// The same from `hunspell -d es_ES -a`: "& word n offset: s1, s2, …", "# word offset" for none.
+SlipShares hunspellSlipShares(const std::vector<Slip>& slips, const std::string& folder) {
+    std::string input;
+    for (const Slip& slip : slips) input += core::utf16ToUtf8(slip.wrong) + "\n";
+    const std::string file = folder + "/slips.txt";
+    test::writeFile(file, input);
+    const Timed peer = run({"hunspell", "-d", "es_ES", "-a"}, file);
+    std::map<std::string, std::vector<std::string>> suggested;
+    std::istringstream lines(peer.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("# ")) suggested[line.substr(2, line.find(' ', 2) - 2)];
+        if (!line.starts_with("& ")) continue;
+        std::vector<std::string>& list = suggested[line.substr(2, line.find(' ', 2) - 2)];
+        std::istringstream items(line.substr(line.find(": ") + 2));
+        for (std::string item; std::getline(items, item, ',');) list.push_back(item.substr(item.starts_with(' ')));
+    }
+    SlipShares s;
+    for (const Slip& slip : slips) {
+        const auto it = suggested.find(core::utf16ToUtf8(slip.wrong));
+        if (it == suggested.end()) continue; // hunspell accepts it
+        const std::string intended = core::utf16ToUtf8(slip.intended);
+        ++s.slips;
+        s.none += it->second.empty();
+        s.first += !it->second.empty() && it->second.front() == intended;
+        s.among += std::find(it->second.begin(), it->second.end(), intended) != it->second.end();
+    }
+    return s;
+}
+
+void printSlipShares(const char* label, const SlipShares& s) {
+    std::printf("%-36s %6zu slips %6.1f %% none %6.1f %% first %6.1f %% among 6\n", label, s.slips,
+                percent(s.none, s.slips), percent(s.first, s.slips), percent(s.among, s.slips));
+}
+
+// Words the rules make of listed ones and the lexicon does not hold (a verb with its pronouns, a
+// prefixed word, an adverb in -mente, a plural) that hunspell accepts too, each with one letter
+// replaced as the planted slips are, `count` of those the checker reports.
+std::vector<Slip> madeFormSlips(const spell::SpellChecker& checker, const std::vector<std::u16string>& pool,
+                                std::mt19937& rng, std::size_t count, const std::string& folder) {
+    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    const std::u16string_view endings[] = {u"se", u"lo", u"la", u"los", u"las", u"le", u"nos", u"melo", u"mente", u"s", u"es"};
+    const std::u16string_view prefixes[] = {u"des", u"re", u"in", u"im", u"pre", u"sobre", u"auto", u"contra", u"sub", u"inter"};
+    std::set<std::u16string> made;
+    for (std::size_t tries = 0; made.size() < 20 * count && tries < 2000 * count; ++tries) {
+        const std::u16string& base = pool[pick(pool.size())];
+        std::u16string m = pick(2) ? base + std::u16string(endings[pick(std::size(endings))])
+                                   : std::u16string(prefixes[pick(std::size(prefixes))]) + base;
+        if (m.size() >= 6 && !checker.lexicon().contains(m) && !checker.checkWord(m, nullptr)) made.insert(std::move(m));
+    }
+    std::string list;
+    for (const auto& m : made) list += core::utf16ToUtf8(m) + "\n";
+    const std::string file = folder + "/made.txt";
+    test::writeFile(file, list);
+    std::set<std::u16string> peerRejects;
+    std::istringstream lines(run({"hunspell", "-d", "es_ES", "-l", file}).out);
+    for (std::string line; std::getline(lines, line);) peerRejects.insert(core::utf8ToUtf16(line));
+    std::vector<std::u16string> words;
+    for (const auto& m : made)
+        if (!peerRejects.contains(m)) words.push_back(m);
+    std::vector<Slip> slips;
+    std::set<std::u16string> seen;
+    for (std::size_t tries = 0; !words.empty() && slips.size() < count && tries < 200 * count; ++tries) {
+        const std::u16string& m = words[pick(words.size())];
+        std::u16string wrong = m;
+        wrong[1 + pick(m.size() - 2)] = u"abcdefghijklmnñopqrstuvwxyz"[pick(27)];
+        if (!checker.checkWord(wrong, nullptr) || !seen.insert(wrong).second) continue;
+        slips.push_back({wrong, m});
+    }
+    return slips;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -472,6 +570,7 @@ int main(int argc, char** argv) {
     auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
     constexpr int kLines = 20000, kWordsPerLine = 50, kPlanted = 100;
     std::vector<std::u16string> planted;
+    std::vector<Slip> plantedSlips;
     std::string text;
     text.reserve(8u << 20);
     for (int line = 0; line < kLines; ++line) {
@@ -484,6 +583,7 @@ int main(int argc, char** argv) {
                 wrong[1 + pick(word.size() - 2)] = u"abcdefghijklmnñopqrstuvwxyz"[pick(27)];
                 if (checker.checkWord(wrong, nullptr)) {
                     planted.push_back(wrong);
+                    plantedSlips.push_back({wrong, word});
                     word = wrong;
                 }
             }
@@ -558,6 +658,13 @@ int main(int argc, char** argv) {
     std::printf("suggestions (6 per word) on the %zu planted words:\n", planted.size());
     std::printf("%-36s %10.0f words/s\n", "SpellChecker::suggest", n / (median(ours) / 1e3));
     std::printf("%-36s %10.0f words/s\n", "hunspell -a (less its load)", n / (median(theirs) / 1e3));
+
+    const std::vector<Slip> madeSlips = madeFormSlips(checker, pool, rng, 1000, dir.path().string());
+    std::printf("\nthe word a slip was made from among the suggestions (6 per word):\n");
+    printSlipShares("planted, SpellChecker::suggest", checkerSlipShares(checker, plantedSlips));
+    printSlipShares("planted, hunspell -a", hunspellSlipShares(plantedSlips, dir.path().string()));
+    printSlipShares("of made forms, SpellChecker::suggest", checkerSlipShares(checker, madeSlips));
+    printSlipShares("of made forms, hunspell -a", hunspellSlipShares(madeSlips, dir.path().string()));
 
     printRealTexts(texts, checker, dir.path().string());
     return 0;

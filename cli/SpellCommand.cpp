@@ -1,6 +1,6 @@
 // spell <file> [--json]: every misspelled word of the body, table cells and notes, with its
-// block, offsets and up to six suggestions. Misspellings are the report, not an error: the
-// exit code is 0 whatever is found.
+// block, offsets and up to six suggestions; the first 2,000 words, and the report says when more
+// were left. Misspellings are the report, not an error: the exit code is 0 whatever is found.
 #include <map>
 
 #include "cli/CommandIo.h"
@@ -20,9 +20,10 @@ constexpr std::size_t kSuggestionsPerIssue = 6;
 
 using Suggestions = std::vector<std::u16string>;
 
-void printSpellText(const model::Document& document, const std::vector<spell::SpellIssue>& issues,
+void printSpellText(const model::Document& document, const spell::SpellReport& report,
                     const std::vector<const Suggestions*>& suggestions)
 {
+    const std::vector<spell::SpellIssue>& issues = report.issues;
     std::string text;
     if (!docx::isSpanishLocale(document.locale))
         text += "note: the document language is " + oneLine(document.locale) + "; it is checked with the Spanish dictionary\n";
@@ -37,13 +38,15 @@ void printSpellText(const model::Document& document, const std::vector<spell::Sp
         }
         text += "\n";
     }
-    text += pluralCount(static_cast<std::int32_t>(issues.size()), "misspelled word", "misspelled words") + "\n";
+    text += pluralCount(static_cast<std::int32_t>(issues.size()), "misspelled word", "misspelled words") +
+            (report.truncated ? " (stopped at the limit)" : "") + "\n";
     printText(text);
 }
 
 void printSpellJson(std::string_view typedPath, const model::Document& document,
-                    const std::vector<spell::SpellIssue>& issues, const std::vector<const Suggestions*>& suggestions)
+                    const spell::SpellReport& report, const std::vector<const Suggestions*>& suggestions)
 {
+    const std::vector<spell::SpellIssue>& issues = report.issues;
     core::Json list = core::Json::array();
     for (std::size_t i = 0; i < issues.size(); ++i) {
         const spell::SpellIssue& issue = issues[i];
@@ -63,6 +66,7 @@ void printSpellJson(std::string_view typedPath, const model::Document& document,
         {"locale", document.locale},
         {"spanish", docx::isSpanishLocale(document.locale)},
         {"misspellings", std::move(list)},
+        {"truncated", report.truncated},
     }));
 }
 
@@ -79,20 +83,20 @@ int cmdSpell(const CliArgs& args)
 
     const spell::SpellChecker checker(0);
     const spell::SpellOptions options{kMaxIssues, false, true};
-    const std::vector<spell::SpellIssue> issues = spell::checkDocument(document.document, checker, options);
+    const spell::SpellReport report = spell::checkDocument(document.document, checker, options);
 
     // A word repeated through the document is ranked once; the results are the same.
     std::map<std::u16string, Suggestions> memo;
     std::vector<const Suggestions*> suggestions;
-    suggestions.reserve(issues.size());
-    for (const spell::SpellIssue& issue : issues) {
+    suggestions.reserve(report.issues.size());
+    for (const spell::SpellIssue& issue : report.issues) {
         auto [it, fresh] = memo.try_emplace(issue.word);
         if (fresh) it->second = checker.suggest(issue.word, kSuggestionsPerIssue);
         suggestions.push_back(&it->second);
     }
 
-    if (args.json) printSpellJson(input, document.document, issues, suggestions);
-    else printSpellText(document.document, issues, suggestions);
+    if (args.json) printSpellJson(input, document.document, report, suggestions);
+    else printSpellText(document.document, report, suggestions);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "spell/SpellCheck.h"
 
+#include <algorithm>
+
 #include "core/Unicode.h"
 #include "spell/Addresses.h"
 #include "spell/SpellLetters.h"
@@ -19,6 +21,16 @@ bool isSpellSpace(char16_t c) {
 bool hasDigit(std::u16string_view w) {
     for (char16_t c : w)
         if (c >= u'0' && c <= u'9') return true;
+    return false;
+}
+
+// Words of other scripts (Arabic, Hebrew, Greek, Cyrillic…) are another language's.
+bool hasLatinLetter(std::u16string_view w) {
+    for (std::size_t i = 0; i < w.size();) {
+        std::size_t count = 1;
+        if (spellIsLatinLetter(core::codePointAt(w, i, &count))) return true;
+        i += count;
+    }
     return false;
 }
 
@@ -72,7 +84,8 @@ std::vector<WordSpan> tokenizeWords(std::u16string_view text) {
         }
         std::size_t count = 1;
         const std::uint32_t cp = core::codePointAt(text, i, &count);
-        const bool wordUnit = cp == kSoftHyphen || spellIsLetter(cp);
+        // A mark (a vowel point, a haraka, a combining accent) belongs to the letter before it.
+        const bool wordUnit = cp == kSoftHyphen || spellIsLetter(cp) || (inWord && spellIsMark(cp));
         if (wordUnit && !inWord) start = i;
         if (!wordUnit && inWord)
             spans.push_back({static_cast<std::int32_t>(start), static_cast<std::int32_t>(i)});
@@ -133,6 +146,7 @@ std::optional<std::u16string> SpellChecker::checkWord(std::u16string_view word, 
     if (word.size() < 2) return std::nullopt;
     if (spellIsUpper(core::codePointAt(word, 0))) return std::nullopt;
     if (hasDigit(word)) return std::nullopt;
+    if (!hasLatinLetter(word)) return std::nullopt;
     const std::u16string w = normalizeWord(word);
     if (ignoredWords_.contains(w)) return std::nullopt;
     if (lexicon_->variant() == 0 &&
@@ -179,29 +193,34 @@ std::vector<SpellIssue> checkParagraph(const model::Block& block, const SpellChe
     return issues;
 }
 
-std::vector<SpellIssue> checkDocument(const model::Document& document, const SpellChecker& checker,
-                                      const SpellOptions& options) {
+SpellReport checkDocument(const model::Document& document, const SpellChecker& checker, const SpellOptions& options) {
     WordSet extra;
     if (options.useDocumentDictionary)
         for (const std::string& entry : document.dictionary) extra.add(core::utf8ToUtf16(entry));
     const WordSet* extraWords = extra.empty() ? nullptr : &extra;
 
-    std::vector<SpellIssue> result;
+    const std::size_t limit = std::max<std::size_t>(options.maxIssues, 1);
+    SpellReport report;
     for (const model::Block& block : document.blocks) {
         if (block.kind != model::BlockKind::Paragraph || block.hf) continue;
         const std::u16string text = paragraphSpellText(block);
         walkIssues(checker, text, extraWords, [&](SpellIssue&& issue) {
+            // An issue past the limit is looked for but not kept: it tells whether any were left.
+            if (report.issues.size() >= limit) {
+                report.truncated = true;
+                return false;
+            }
             issue.blockId = block.id;
             if (options.withSuggestion) {
                 auto best = checker.suggest(issue.word, 1);
                 if (!best.empty()) issue.suggestion = std::move(best.front());
             }
-            result.push_back(std::move(issue));
-            return result.size() < options.maxIssues;
+            report.issues.push_back(std::move(issue));
+            return true;
         });
-        if (result.size() >= options.maxIssues && !result.empty()) return result;
+        if (report.truncated) return report;
     }
-    return result;
+    return report;
 }
 
 } // namespace nolvar::spell

@@ -4,8 +4,10 @@
 // A word is reported when it breaks one of three orthographic rules (three equal letters, q
 // not followed by ue/ui, a doubled consonant other than cc, ll, rr, nn), or when neither the
 // lexicon, the affix rules (enclitic pronouns, prefixes, -mente, diminutives and superlatives,
-// plurals) nor the document's own dictionary accept it. Capitalised words, one-unit words and
-// words with a digit are never reported, nor the letters of an e-mail or web address.
+// plurals) nor the document's own dictionary accept it. Capitalised words, one-unit words,
+// words with a digit and words with no letter of the Latin script (Arabic, Hebrew, Greek…: other
+// languages) are never reported, nor the letters of an e-mail or web address. A word that mixes
+// Latin letters with others is checked whole.
 //
 // Offsets are UTF-16 units of a paragraph's spell text, in which every run that is not text
 // (a tab included) is one U+FFFC. Letters and case come from the checker's own Unicode 14.0
@@ -89,22 +91,32 @@ private:
     bool containsTaking(std::u16string_view w, std::uint32_t takes) const;
     // A word of the user's or of the document's.
     bool isOwnWord(std::u16string_view w, const WordSet* extraWords) const;
+    // False for a normalised word outside the lexicon that isKnownForm, without extra words,
+    // certainly rejects: one with no prefix before four units or more and no ending the affix
+    // rules strip (a pronoun, -mente, a diminutive or superlative), or whose only such ending is
+    // a plural one after no word.
+    bool mayBeMadeForm(std::u16string_view w) const;
 
     std::shared_ptr<const Lexicon> lexicon_;
     WordSet userWords_;                // this program adds none
     U16Set ignoredWords_;              // this program adds none
 };
 
+struct SpellReport {
+    std::vector<SpellIssue> issues;
+    bool truncated = false; // maxIssues were kept and at least one more issue was left
+};
+
 // The issues of every paragraph outside headers and footers (body, table cells, notes), in
-// document order.
-std::vector<SpellIssue> checkDocument(const model::Document& document, const SpellChecker& checker,
-                                      const SpellOptions& options);
+// document order, up to the options' limit.
+SpellReport checkDocument(const model::Document& document, const SpellChecker& checker, const SpellOptions& options);
 std::vector<SpellIssue> checkParagraph(const model::Block& block, const SpellChecker& checker,
                                        const WordSet* extraWords);
 
 // Text runs as written, every other run one U+FFFC.
 std::u16string paragraphSpellText(const model::Block& block);
-// Maximal runs of letters and soft hyphens, by code point, outside e-mail and web addresses
+// Maximal runs of letters and soft hyphens, by code point, with the marks that follow a letter
+// (pointed Hebrew, vocalised Arabic, combining accents), outside e-mail and web addresses
 // (Addresses.h), whose letters are never words.
 std::vector<WordSpan> tokenizeWords(std::u16string_view text);
 // The span's units without soft hyphens; empty for a span outside the text.

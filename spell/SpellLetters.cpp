@@ -27,7 +27,7 @@ void appendCodePoint(std::u16string& out, std::uint32_t cp) {
 // The tokenizer asks for the class of every code point of a document: Latin ones are looked up
 // directly, from the same ranges.
 constexpr std::uint32_t kLatinEnd = 0x250;
-enum LatinClass : std::uint8_t { kLetter = 1, kUpper = 2, kLower = 4 };
+enum LatinClass : std::uint8_t { kLetter = 1, kUpper = 2, kLower = 4, kMark = 8, kLatinLetter = 16 };
 
 const std::array<std::uint8_t, kLatinEnd>& latinClasses() {
     static const auto table = [] {
@@ -35,7 +35,9 @@ const std::array<std::uint8_t, kLatinEnd>& latinClasses() {
         for (std::uint32_t c = 0; c < kLatinEnd; ++c)
             t[c] = static_cast<std::uint8_t>((inRanges(letterRanges(), c) ? kLetter : 0) |
                                              (inRanges(upperRanges(), c) ? kUpper : 0) |
-                                             (inRanges(lowerRanges(), c) ? kLower : 0));
+                                             (inRanges(lowerRanges(), c) ? kLower : 0) |
+                                             (inRanges(markRanges(), c) ? kMark : 0) |
+                                             (inRanges(latinLetterRanges(), c) ? kLatinLetter : 0));
         return t;
     }();
     return table;
@@ -50,6 +52,8 @@ bool inClass(std::uint32_t cp, LatinClass latin, std::span<const CodePointRange>
 bool spellIsLetter(std::uint32_t cp) noexcept { return inClass(cp, kLetter, letterRanges()); }
 bool spellIsUpper(std::uint32_t cp) noexcept { return inClass(cp, kUpper, upperRanges()); }
 bool spellIsLower(std::uint32_t cp) noexcept { return inClass(cp, kLower, lowerRanges()); }
+bool spellIsMark(std::uint32_t cp) noexcept { return inClass(cp, kMark, markRanges()); }
+bool spellIsLatinLetter(std::uint32_t cp) noexcept { return inClass(cp, kLatinLetter, latinLetterRanges()); }
 
 namespace {
 bool isCased(std::uint32_t cp) { return spellIsUpper(cp) || spellIsLower(cp); }

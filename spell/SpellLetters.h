@@ -22,10 +22,13 @@ struct CasePair {
 
 // Generated tables (spell/SpellUnicodeTables.cpp), sorted by first code point, disjoint.
 // Letters are General_Category L* (Lu, Ll, Lt, Lm, Lo); upper is Lu, lower is Ll. Title-case
-// letters are letters but neither upper nor lower.
+// letters are letters but neither upper nor lower. Marks are Mn, Mc, Me (vowel points, harakat,
+// combining accents). Latin letters are the letters of Script Latin.
 std::span<const CodePointRange> letterRanges() noexcept;
 std::span<const CodePointRange> upperRanges() noexcept;
 std::span<const CodePointRange> lowerRanges() noexcept;
+std::span<const CodePointRange> markRanges() noexcept;
+std::span<const CodePointRange> latinLetterRanges() noexcept;
 // Every code point whose simple lower case is one other code point, sorted by `from`. U+0130
 // is absent: its lower case is two code points, which `normalizeWord` writes itself.
 std::span<const CasePair> lowerPairs() noexcept;
@@ -33,6 +36,8 @@ std::span<const CasePair> lowerPairs() noexcept;
 bool spellIsLetter(std::uint32_t cp) noexcept;
 bool spellIsUpper(std::uint32_t cp) noexcept;
 bool spellIsLower(std::uint32_t cp) noexcept;
+bool spellIsMark(std::uint32_t cp) noexcept;
+bool spellIsLatinLetter(std::uint32_t cp) noexcept;
 // The lower case of `cp`, or `cp` itself when it has no single-code-point lower case.
 std::uint32_t spellToLower(std::uint32_t cp) noexcept;
 

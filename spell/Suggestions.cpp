@@ -15,6 +15,8 @@ using View = std::u16string_view;
 constexpr View kAlphabet = EditWalk::kAlphabet;
 constexpr std::size_t kMaxTwoEditUnits = 9;
 constexpr int kTwoEditProbes = 20000;
+// Past every listed word's rank (Lexicon::frequencyRank gives 9999 outside the frequency list).
+constexpr int kMadeFormRank = 10000;
 // Tier 2 walks about 68 strings for an n-unit word; no Spanish word comes near this length,
 // and a pasted run of letters must not cost its square.
 constexpr std::size_t kMaxEditUnits = EditWalk::kMaxUnits;
@@ -38,6 +40,19 @@ std::u16string replaceBefore(View w, char16_t from, char16_t to, View next) {
     std::u16string out(w);
     for (std::size_t i = 0; i + 1 < w.size(); ++i)
         if (w[i] == from && next.find(w[i + 1]) != View::npos) out[i] = to;
+    return out;
+}
+
+// The word without its accents, and with an acute accent on each of its vowels in turn.
+std::vector<std::u16string> accentVariants(View w) {
+    const std::u16string bare = stripAccents(w);
+    std::vector<std::u16string> out = {bare};
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+        const std::size_t vowel = View(u"aeiou").find(bare[i]);
+        if (vowel == View::npos) continue;
+        out.push_back(bare);
+        out.back()[i] = u"áéíóú"[vowel];
+    }
     return out;
 }
 
@@ -169,11 +184,25 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
     };
     U16Map<Entry> candidates(16);
     candidates.max_load_factor(1.0f);
-    auto addCandidate = [&](View c, int tier) {
-        if (c == w || !lexicon_->contains(c)) return;
-        auto it = candidates.find(c);
-        if (it == candidates.end()) candidates.emplace(std::u16string(c), Entry{tier, lexicon_->frequencyRank(c)});
-        else it->second.tier = std::min(it->second.tier, tier);
+    // A word the rules make of a listed one (a verb with its pronouns, a prefixed word, an adverb
+    // in -mente, a plural) is a candidate where the checker would accept it, in the accent and
+    // confusion tiers and, while fewer than max candidates were found, the one-edit tier; the
+    // two-edit tier probes listed words only. A long run of letters gets none: its variants would
+    // cost their square.
+    const bool withMadeForms = w.size() <= kMaxEditUnits;
+    auto addCandidate = [&](View c, int tier, bool orMade = false) {
+        if (c == w) return;
+        if (auto it = candidates.find(c); it != candidates.end()) {
+            it->second.tier = std::min(it->second.tier, tier);
+            return;
+        }
+        if (lexicon_->contains(c)) {
+            candidates.emplace(std::u16string(c), Entry{tier, lexicon_->frequencyRank(c)});
+            return;
+        }
+        // A made form follows the listed words of its tier, the rarest included.
+        if (orMade && mayBeMadeForm(c) && isKnownForm(c, 0, nullptr) && !applySpellingRules(c))
+            candidates.emplace(std::u16string(c), Entry{tier, kMadeFormRank});
     };
     auto addAccentTwins = [&](View of, int tier) {
         if (const auto* twins = lexicon_->wordsForAccentlessKey(stripAccents(of)))
@@ -181,9 +210,11 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
     };
 
     addAccentTwins(w, 0);
+    if (withMadeForms)
+        for (const std::u16string& v : accentVariants(w)) addCandidate(v, 0, true);
     for (const std::u16string& s : confusionVariants(w)) {
         if (s == w) continue;
-        addCandidate(s, 1);
+        addCandidate(s, 1, withMadeForms);
         addAccentTwins(s, 1);
     }
     if (w.size() <= kMaxEditUnits) {
@@ -194,6 +225,14 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
             if (edit.kind != EditKind::Itself && lexicon_->mayContain(hash)) addCandidate(word.text(edit, text), 2);
             return true;
         });
+        // Each made form costs a word-form test: like the two-edit tier, they are looked for only
+        // while the listed words left room.
+        if (candidates.size() < max)
+            word.walk([&](const Edit& edit, std::uint64_t) {
+                if (edit.kind == EditKind::Itself) return true;
+                if (const View c = word.text(edit, text); mayBeMadeForm(c)) addCandidate(c, 2, true);
+                return true;
+            });
         if (candidates.size() < max && w.size() <= kMaxTwoEditUnits)
             addTwoEditCandidates(*lexicon_, word, [&](View e2) { addCandidate(e2, 3); });
     }

@@ -6,11 +6,13 @@
 // only the words it forms words of (Lexicon::wordMask): a prefix the classes it makes, -mente an
 // adjective's feminine singular, a plural ending a singular noun, adjective or infinitive.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 
 #include "spell/PluralEndings.h"
 #include "spell/Prefixes.h"
+#include "spell/ProbeHash.h"
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
 #include "spell/Stress.h"
@@ -74,6 +76,36 @@ std::vector<std::u16string> stemVariants(std::u16string_view base) {
 
 bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords) const {
     return isKnownForm(w, depth, extraWords, 0);
+}
+
+// The suggestion search asks this of every string one edit from a word: each affix's first or
+// last unit is compared before the affix itself, and a word whose one affix can be a plural
+// ending is looked for no further unless its singular may be a word.
+bool SpellChecker::mayBeMadeForm(std::u16string_view w) const {
+    // The units an ending the rules strip ends in, and those a prefix starts with: all ASCII.
+    struct Edges {
+        std::array<bool, 128> last{}, first{};
+    };
+    static const Edges edges = [] {
+        Edges e;
+        for (View x : kEnclitics) e.last[x.back()] = true;
+        for (View x : kSmallAndGreat) e.last[x.back()] = true;
+        e.last[u's'] = true;
+        for (const WordPrefix& p : wordPrefixes()) e.first[p.text.front()] = true;
+        return e;
+    }();
+    if (w.size() < 2) return false;
+    if (!(w.back() < 128 && edges.last[w.back()]) && !(w.front() < 128 && edges.first[w.front()])) return false;
+    // -mente ends in the pronoun te.
+    for (View e : kEnclitics)
+        if (e.back() == w.back() && w.ends_with(e)) return true;
+    for (View s : kSmallAndGreat)
+        if (s.back() == w.back() && w.ends_with(s)) return true;
+    for (const WordPrefix& p : wordPrefixes())
+        if (p.text.front() == w.front() && w.size() > p.text.size() + 3 && w.starts_with(p.text)) return true;
+    if (w.back() != u's') return false;
+    return lexicon_->mayContain(probeHash(withoutLast(w, 1))) ||
+           (w.ends_with(u"es") && lexicon_->mayContain(probeHash(withoutLast(w, 2))));
 }
 
 bool SpellChecker::containsTaking(std::u16string_view w, std::uint32_t takes) const {

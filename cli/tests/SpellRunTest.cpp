@@ -1,4 +1,5 @@
-// spell end to end: the report in both forms, the locale note, the limit of 2000 issues, a
+// spell end to end: the report in both forms, the locale note, the limit of 2000 issues and
+// what the report says of it, a
 // pasted run of letters that must not explode the suggestions, and the cost of suggestions for
 // a report full of unknown words, and a line of millions of unknown words.
 #include <gtest/gtest.h>
@@ -95,19 +96,54 @@ TEST(SpellRun, LocaleNoteDictionaryAndEmptyReports)
     EXPECT_EQ(json.code, 0);
 }
 
-TEST(SpellRun, ListsAtMost2000)
+// Arabic and Hebrew passages in a Spanish text are another language's: none of their words is
+// listed, and their vowel points do not cut them into pieces that would be.
+TEST(SpellRun, OtherScriptsAreNotListed)
 {
     ScratchFolder dir;
-    std::string text;
-    for (int i = 0; i < 2100; ++i) text += i % 2 ? "zkrtu la\n" : "la zkrta\n";
-    writeFile(dir.file("many.txt"), text);
-    const RunResult r = runCli({"spell", dir.file("many.txt")});
+    const std::string text = "El acta dice \u0628\u0650\u0633\u0652\u0645\u0650 \u0671\u0644\u0644\u0651\u064E\u0647\u0650 "
+                             "y \u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD \u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA"
+                             " en la reunion, \u0641\u064A \u0627\u0644\u0645\u062F\u064A\u0646\u0629.";
+    writeFile(dir.file("mixed.json"), webDocument("es-ES", text));
+    const RunResult r = runCli({"spell", dir.file("mixed.json")});
     EXPECT_EQ(r.code, 0);
-    std::size_t lines = 0;
-    for (char c : r.out) lines += c == '\n';
-    EXPECT_EQ(lines, 2001u);
-    EXPECT_TRUE(r.out.ends_with("\nb2000:0-5  zkrtu  -> (no suggestions)\n2000 misspelled words\n"));
-    EXPECT_EQ(r.out.find("b2001:"), std::string::npos);
+    EXPECT_TRUE(r.out.starts_with("p1:")) << r.out;
+    EXPECT_NE(r.out.find("  reunion  -> reunión"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\n1 misspelled word\n")) << r.out;
+}
+
+// The first 2000 issues are listed; the count line and "truncated" say whether more were left.
+TEST(SpellRun, ListsAtMost2000AndSaysWhenItStopped)
+{
+    struct Case {
+        int unknown;
+        std::string countLine;
+        std::string truncated;
+    };
+    const Case cases[] = {
+        {2000, "\n2000 misspelled words\n", "\"truncated\": false"},
+        {2001, "\n2000 misspelled words (stopped at the limit)\n", "\"truncated\": true"},
+        {2100, "\n2000 misspelled words (stopped at the limit)\n", "\"truncated\": true"},
+    };
+    ScratchFolder dir;
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.unknown; ++i) text += i % 2 ? "zkrtu la\n" : "la zkrta\n";
+        writeFile(dir.file("many.txt"), text);
+        const RunResult r = runCli({"spell", dir.file("many.txt")});
+        EXPECT_EQ(r.code, 0);
+        std::size_t lines = 0;
+        for (char ch : r.out) lines += ch == '\n';
+        EXPECT_EQ(lines, 2001u) << c.unknown;
+        EXPECT_TRUE(r.out.ends_with("\nb2000:0-5  zkrtu  -> (no suggestions)" + c.countLine)) << c.unknown;
+        EXPECT_EQ(r.out.find("b2001:"), std::string::npos);
+
+        const RunResult json = runCli({"spell", dir.file("many.txt"), "--json"});
+        EXPECT_EQ(json.code, 0);
+        EXPECT_TRUE(json.out.ends_with("  ],\n  " + c.truncated + "\n}\n")) << c.unknown;
+    }
+    writeFile(dir.file("clean.txt"), "la casa\n");
+    EXPECT_NE(runCli({"spell", dir.file("clean.txt"), "--json"}).out.find("\"truncated\": false"), std::string::npos);
 }
 
 // Found as a fault: the check of a paragraph gathered an issue for every unknown word in it
@@ -130,7 +166,7 @@ TEST(SpellRun, ALineOfMillionsOfUnknownWordsStopsAtTheLimit)
 
     const Measured m = runMeasured(dir.path(), {"spell", dir.file("unknown.txt")});
     ASSERT_EQ(m.code, 0) << m.err;
-    EXPECT_TRUE(m.out.ends_with("\n2000 misspelled words\n"));
+    EXPECT_TRUE(m.out.ends_with("\n2000 misspelled words (stopped at the limit)\n"));
     expectWithinBounds(m);
 }
 

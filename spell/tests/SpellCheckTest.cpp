@@ -107,6 +107,41 @@ TEST(SpellCheck, TokenizerStepsOverAddresses)
     EXPECT_TRUE(checker().checkText(u"escriba a correo@empresa.com o visite https://zkrtu.org/xyzw", nullptr).empty());
 }
 
+// Marks belong to the letter before them, so pointed Hebrew and vocalised Arabic stay whole, and
+// a word without a Latin letter is another language's: never reported. A word with a Latin letter
+// is checked whole, whatever else it holds.
+TEST(SpellCheck, OtherScriptsAreWholeWordsAndNotChecked)
+{
+    using Spans = std::vector<WordSpan>;
+    struct Case {
+        std::u16string_view text;
+        Spans spans;
+        std::vector<std::u16string_view> reported;
+    };
+    const Case cases[] = {
+        // שָׁלוֹם, pointed: shin, shin dot, qamats, lamed, vav, holam, final mem.
+        {u"\u05E9\u05C1\u05B8\u05DC\u05D5\u05B9\u05DD", {{0, 7}}, {}},
+        // בְּרֵאשִׁית, with a dagesh and a sheva after its first letter.
+        {u"\u05D1\u05BC\u05B0\u05E8\u05B5\u05D0\u05E9\u05C1\u05B4\u05D9\u05EA", {{0, 11}}, {}},
+        // ٱلْكِتَابُ, vocalised, and في, unvocalised, between Spanish words.
+        {u"la \u0671\u0644\u0652\u0643\u0650\u062A\u064E\u0627\u0628\u064F y \u0641\u064A zkrta",
+         {{0, 2}, {3, 13}, {14, 15}, {16, 18}, {19, 24}}, {u"zkrta"}},
+        // Greek and Cyrillic, lower case.
+        {u"\u03BB\u03CC\u03B3\u03BF\u03C2 \u0441\u043B\u043E\u0432\u043E", {{0, 5}, {6, 11}}, {}},
+        // Latin with a Cyrillic letter inside (caѕa) or an Arabic one after: checked, reported.
+        {u"ca\u0455a casa\u0644", {{0, 4}, {5, 10}}, {u"ca\u0455a", u"casa\u0644"}},
+        // A combining accent stays in its word; one after a space starts none.
+        {u"cafe\u0301 \u0301casa", {{0, 5}, {7, 11}}, {u"cafe\u0301"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(tokenizeWords(c.text), c.spans) << utf8(c.text);
+        std::vector<std::u16string_view> reported;
+        const auto issues = checker().checkText(c.text, nullptr);
+        for (const SpellIssue& issue : issues) reported.push_back(issue.word);
+        EXPECT_EQ(reported, c.reported) << utf8(c.text);
+    }
+}
+
 TEST(SpellCheck, TokenizerSoftHyphenAndObjectRuns)
 {
     using Spans = std::vector<WordSpan>;
@@ -114,7 +149,6 @@ TEST(SpellCheck, TokenizerSoftHyphenAndObjectRuns)
     EXPECT_EQ(tokenizeWords(u"l'agua-fría"), (Spans{{0, 1}, {2, 6}, {7, 11}}));
     EXPECT_EQ(tokenizeWords(u"ca\u00ADsa"), (Spans{{0, 5}}));
     EXPECT_EQ(tokenizeWords(u"a\U0001D400b c"), (Spans{{0, 4}, {5, 6}}));
-    EXPECT_EQ(tokenizeWords(u"cafe\u0301"), (Spans{{0, 4}})); // a combining accent splits
     EXPECT_EQ(tokenizeWords(u""), Spans{});
 
     EXPECT_EQ(wordFromSpan(u"ca\u00ADsa", {0, 5}), u"casa");
@@ -171,11 +205,23 @@ TEST(SpellCheck, DocumentWalkSkipsHeadersAndStopsAtTheLimit)
     };
     using Ids = std::vector<std::string>;
     const Ids all = {"b1:zkrta", "c1:zkrtc", "n1:zkrtd", "n1:accion"};
-    EXPECT_EQ(ids(checkDocument(doc, checker(), {2000, false, true})), all);
-    EXPECT_EQ(ids(checkDocument(doc, checker(), {2, false, true})), (Ids{all[0], all[1]}));
-    EXPECT_EQ(ids(checkDocument(doc, checker(), {0, false, true})), (Ids{all[0]}));
+    // Stopped at the limit only when an issue was left past it.
+    struct Case {
+        std::size_t maxIssues;
+        Ids kept;
+        bool truncated;
+    };
+    const Case cases[] = {
+        {2000, all, false}, {5, all, false}, {4, all, false}, {3, {all[0], all[1], all[2]}, true},
+        {2, {all[0], all[1]}, true}, {1, {all[0]}, true}, {0, {all[0]}, true},
+    };
+    for (const Case& c : cases) {
+        const SpellReport report = checkDocument(doc, checker(), {c.maxIssues, false, true});
+        EXPECT_EQ(ids(report.issues), c.kept) << c.maxIssues;
+        EXPECT_EQ(report.truncated, c.truncated) << c.maxIssues;
+    }
 
-    const auto suggested = checkDocument(doc, checker(), {2000, true, true});
+    const auto suggested = checkDocument(doc, checker(), {2000, true, true}).issues;
     ASSERT_EQ(suggested.size(), 4u);
     EXPECT_EQ(suggested[3].suggestion, std::optional<std::u16string>(u"acción"));
 }
@@ -187,7 +233,8 @@ TEST(SpellCheck, DocumentDictionaryWithItsAccentlessFallback)
     doc.blocks.push_back(paragraph("b1", {textRun(u"zorbax zórbax kélmor kelmor zorbaxes")}));
     auto words = [&](bool useDictionary) {
         std::vector<std::string> out;
-        for (const auto& i : checkDocument(doc, checker(), {2000, false, useDictionary})) out.push_back(utf8(i.word));
+        for (const auto& i : checkDocument(doc, checker(), {2000, false, useDictionary}).issues)
+            out.push_back(utf8(i.word));
         return out;
     };
     using Words = std::vector<std::string>;

@@ -38,6 +38,8 @@ TEST(SpellLetters, TablesHaveTheSizesAndEndsOfUnicode14)
         {"letters", letterRanges(), 648, {0x41, 0x5A}, {0x30000, 0x3134A}},
         {"upper", upperRanges(), 646, {0x41, 0x5A}, {0x1E900, 0x1E921}},
         {"lower", lowerRanges(), 657, {0x61, 0x7A}, {0x1E922, 0x1E943}},
+        {"marks", markRanges(), 299, {0x300, 0x36F}, {0xE0100, 0xE01EF}},
+        {"Latin letters", latinLetterRanges(), 38, {0x41, 0x5A}, {0x1DF00, 0x1DF1E}},
     };
     for (const Ends& c : cases) {
         ASSERT_EQ(c.table.size(), c.size) << c.label;
@@ -82,6 +84,26 @@ TEST(SpellLetters, Classes)
         EXPECT_EQ(spellIsUpper(c.cp), c.upper) << std::hex << c.cp;
         EXPECT_EQ(spellIsLower(c.cp), c.lower) << std::hex << c.cp;
     }
+    // Marks: combining accents, Hebrew points, Arabic harakat, a Devanagari vowel sign (Mc), an
+    // enclosing circle (Me). Latin letters: those of the Latin script only.
+    struct Script {
+        std::uint32_t cp;
+        bool mark, latin;
+    };
+    const Script scripts[] = {
+        {U'a', false, true},   {U'ñ', false, true},   {0xAA, false, true},   {0x1E9E, false, true},
+        {0xFF41, false, true}, {0x0301, true, false}, {0x05B8, true, false}, {0x05C1, true, false},
+        {0x064E, true, false}, {0x0670, true, false}, {0x093E, true, false}, {0x20DD, true, false},
+        {0x05E9, false, false}, {0x0627, false, false}, {0x03B1, false, false}, {0x0430, false, false},
+        {0xB5, false, false},  {U'7', false, false},  {0xAD, false, false},   {0x02B9, false, false},
+    };
+    for (const Script& c : scripts) {
+        EXPECT_EQ(spellIsMark(c.cp), c.mark) << std::hex << c.cp;
+        EXPECT_EQ(spellIsLatinLetter(c.cp), c.latin) << std::hex << c.cp;
+        if (c.latin) {
+            EXPECT_TRUE(spellIsLetter(c.cp)) << std::hex << c.cp;
+        }
+    }
     EXPECT_EQ(spellToLower(U'Ñ'), U'ñ');
     EXPECT_EQ(spellToLower(0x1E921), 0x1E943u);
     EXPECT_EQ(spellToLower(0x130), 0x130u);
@@ -107,7 +129,7 @@ TEST(SpellLetters, ClassesFollowTheRangesEverywhere)
     };
     // Every code point where a class changes, and its neighbours.
     std::vector<std::uint32_t> points = {0, 0x24F, 0x250, 0x10FFFF};
-    for (auto ranges : {letterRanges(), upperRanges(), lowerRanges()})
+    for (auto ranges : {letterRanges(), upperRanges(), lowerRanges(), markRanges(), latinLetterRanges()})
         for (const CodePointRange& r : ranges)
             for (std::uint32_t cp : {r.first - 1, r.first, r.last, r.last + 1}) points.push_back(cp);
     for (std::uint32_t cp = 0; cp < 0x300; ++cp) points.push_back(cp);
@@ -115,6 +137,8 @@ TEST(SpellLetters, ClassesFollowTheRangesEverywhere)
         ASSERT_EQ(spellIsLetter(cp), inRanges(letterRanges(), cp)) << std::hex << cp;
         ASSERT_EQ(spellIsUpper(cp), inRanges(upperRanges(), cp)) << std::hex << cp;
         ASSERT_EQ(spellIsLower(cp), inRanges(lowerRanges(), cp)) << std::hex << cp;
+        ASSERT_EQ(spellIsMark(cp), inRanges(markRanges(), cp)) << std::hex << cp;
+        ASSERT_EQ(spellIsLatinLetter(cp), inRanges(latinLetterRanges(), cp)) << std::hex << cp;
     }
 }
 

@@ -40,6 +40,36 @@ TEST(Suggestions, TiersAndRanks)
     EXPECT_TRUE(checker().suggest(u"", 6).empty() || checker().suggest(u"", 6).size() <= 6);
 }
 
+// Slips of words the rules make of listed ones, which the lexicon does not hold: the word meant is
+// among the suggestions.
+TEST(Suggestions, FormsTheRulesMake)
+{
+    struct Case {
+        std::u16string_view slip, meant;
+    };
+    const Case cases[] = {
+        {u"dejarze", u"dejarse"},                  // a verb with its pronoun
+        {u"situarce", u"situarse"},
+        {u"camviarlo", u"cambiarlo"},
+        {u"seleccionelas", u"selecciónelas"},      // the accent the pronoun's stress needs
+        {u"previsualizacion", u"previsualización"}, // a prefixed word
+        {u"desactibar", u"desactivar"},
+        {u"imsertarlo", u"insertarlo"},            // in- before s
+        {u"encarecidaménte", u"encarecidamente"},  // an adverb in -mente
+        {u"desactibarlas", u"desactivarlas"},      // a prefix and a pronoun
+        {u"subrayandolo", u"subrayándolo"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(checker().checkWord(c.meant, nullptr)) << utf8(c.meant);
+        ASSERT_TRUE(checker().checkWord(c.slip, nullptr)) << utf8(c.slip);
+        const auto list = checker().suggest(c.slip, 6);
+        EXPECT_NE(std::find(list.begin(), list.end(), c.meant), list.end()) << utf8(c.slip);
+    }
+    // The accent alone: first, as for a listed word.
+    EXPECT_EQ(checker().suggest(u"previsualizacion", 1), std::vector<std::u16string>{u"previsualización"});
+    EXPECT_EQ(checker().suggest(u"encarecidaménte", 1), std::vector<std::u16string>{u"encarecidamente"});
+}
+
 TEST(Suggestions, SpanishOrderWithinATier)
 {
     auto candidate = [](std::u16string w) { return SpellCandidate{std::move(w), 2, 9999}; };
@@ -111,32 +141,49 @@ TEST(Suggestions, TwoEditTierOnlyForShortWords)
 namespace {
 
 // The ranking as the tiers state it, written plainly: every candidate string built, every
-// two-edit string counted against the budget.
+// two-edit string counted against the budget, the forms the checker accepts besides the listed
+// words tried in the accent and confusion tiers and, while there is room, the one-edit tier.
 std::vector<std::u16string> plainSuggest(const Lexicon& lexicon, std::u16string_view word, std::size_t max)
 {
     const std::u16string w = normalizeWord(word);
     std::vector<SpellCandidate> found;
-    auto add = [&](const std::u16string& c, int tier) {
-        if (c == w || !lexicon.contains(c)) return;
+    auto accepted = [&](const std::u16string& c, bool orMade) {
+        return lexicon.contains(c) ||
+               (orMade && w.size() <= 40 && c.size() > 1 && !applySpellingRules(c) && checker().isKnownForm(c, 0, nullptr));
+    };
+    auto add = [&](const std::u16string& c, int tier, bool orMade = false) {
+        if (c == w) return;
         for (SpellCandidate& f : found)
             if (f.word == c) {
                 f.tier = std::min(f.tier, tier);
                 return;
             }
-        found.push_back({c, tier, lexicon.frequencyRank(c)});
+        if (!accepted(c, orMade)) return;
+        found.push_back({c, tier, lexicon.contains(c) ? lexicon.frequencyRank(c) : 10000});
     };
     auto twins = [&](const std::u16string& of, int tier) {
         if (const auto* list = lexicon.wordsForAccentlessKey(stripAccents(of)))
             for (const auto& t : *list) add(std::u16string(t), tier);
     };
     twins(w, 0);
+    const std::u16string bare = stripAccents(w);
+    add(bare, 0, true);
+    for (std::size_t i = 0; i < bare.size(); ++i) {
+        const std::size_t vowel = std::u16string_view(u"aeiou").find(bare[i]);
+        if (vowel == std::u16string_view::npos) continue;
+        std::u16string accented = bare;
+        accented[i] = u"áéíóú"[vowel];
+        add(accented, 0, true);
+    }
     for (const auto& s : confusionVariants(w))
         if (s != w) {
-            add(s, 1);
+            add(s, 1, true);
             twins(s, 1);
         }
     const auto edits = editsOf(w);
     for (const auto& e : edits) add(e, 2);
+    if (found.size() < max)
+        for (const auto& e : edits) add(e, 2, true);
     if (found.size() < max && w.size() <= 9 && !edits.empty()) {
         int budget = 20000;
         for (const auto& e : edits) {

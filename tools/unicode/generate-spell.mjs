@@ -1,6 +1,6 @@
-// Writes spell/SpellUnicodeTables.cpp: the spelling checker's own letter, upper-case and
-// lower-case General_Category ranges and its lower-case pairs, from the Unicode 14.0 Character
-// Database. The checker keeps to 14.0 on purpose, apart from the tables of core/.
+// Writes spell/SpellUnicodeTables.cpp: the spelling checker's own letter, upper-case,
+// lower-case and mark General_Category ranges, the letters of the Latin script, and its
+// lower-case pairs, from the Unicode 14.0 Character Database. The checker keeps to 14.0 on purpose, apart from the tables of core/.
 //
 //   cd tools/unicode && npm ci && node generate-spell.mjs
 //
@@ -29,6 +29,13 @@ const letters = toRanges([
   ...(await category('Other_Letter')),
 ]);
 const upperRanges = toRanges(upper);
+const marks = toRanges([
+  ...(await category('Nonspacing_Mark')),
+  ...(await category('Spacing_Mark')),
+  ...(await category('Enclosing_Mark')),
+]);
+const letterSet = new Set(letters.flatMap(([a, b]) => Array.from({ length: b - a + 1 }, (_, k) => a + k)));
+const latinLetters = toRanges((await load('Script/Latin')).filter((c) => letterSet.has(c)));
 const lowerRanges = toRanges(lower);
 
 // U+0130 lower-cases to two code points (i and a combining dot); the word normaliser writes
@@ -53,6 +60,10 @@ ${table('CodePointRange', 'kLetterRanges', letters)}
 ${table('CodePointRange', 'kUpperRanges', upperRanges)}
 // General_Category Ll: ${lowerRanges.length} ranges.
 ${table('CodePointRange', 'kLowerRanges', lowerRanges)}
+// General_Category Mn, Mc, Me: ${marks.length} ranges.
+${table('CodePointRange', 'kMarkRanges', marks)}
+// Letters (as above) of Script Latin: ${latinLetters.length} ranges.
+${table('CodePointRange', 'kLatinLetterRanges', latinLetters)}
 // Simple lower-case mapping to one other code point: ${pairs.length} pairs.
 ${table('CasePair', 'kLowerPairs', pairs)}
 } // namespace
@@ -60,6 +71,8 @@ ${table('CasePair', 'kLowerPairs', pairs)}
 std::span<const CodePointRange> letterRanges() noexcept { return kLetterRanges; }
 std::span<const CodePointRange> upperRanges() noexcept { return kUpperRanges; }
 std::span<const CodePointRange> lowerRanges() noexcept { return kLowerRanges; }
+std::span<const CodePointRange> markRanges() noexcept { return kMarkRanges; }
+std::span<const CodePointRange> latinLetterRanges() noexcept { return kLatinLetterRanges; }
 std::span<const CasePair> lowerPairs() noexcept { return kLowerPairs; }
 
 } // namespace nolvar::spell
