@@ -245,6 +245,26 @@ TEST(WordForms, AffixesMakeOnlyWhatSpanishSpellingMakes)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
 }
 
+// A prefix or a diminutive makes no accentless spelling of a word held with its accent, and a
+// prefix whose last vowel the word starts with is written fused where the fused word exists.
+TEST(WordForms, NoRuleMakesAMisspelling)
+{
+    struct Case {
+        std::u16string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        {u"codigo", false},        {u"digitos", false},      {u"contraidos", false},
+        {u"sobreescribir", false}, {u"reestablece", false},  {u"reenvio", false},
+        {u"código", true},         {u"dígitos", true},       {u"contraídos", true},
+        {u"sobrescribir", true},   {u"restablece", true},    {u"reenvío", true},
+        // no fused word: the doubled vowel stands
+        {u"reelegir", true},       {u"reenviar", true},      {u"preexistente", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
 TEST(WordForms, PluralEndingsASingularMayTake)
 {
     struct Case {
