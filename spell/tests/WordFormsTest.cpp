@@ -219,7 +219,7 @@ TEST(WordForms, AffixesMakeOnlyWhatSpanishSpellingMakes)
         {u"dijiste", true},          {u"hablas", true},
         // a prefix on a class it forms no word of: in- and im- make adjectives, re- verbs,
         // ex- nouns of a person, pos- adjectives
-        {u"intiempo", false},        {u"incasa", false},       {u"imperro", false},
+        {u"intiempo", false},        {u"incasa", false},       {u"imbarco", false},
         {u"retiempo", false},        {u"reperro", false},      {u"exmesa", false},
         {u"excasas", false},         {u"posmesa", false},      {u"intiempos", false},
         // and on one it forms, or a word of its own
