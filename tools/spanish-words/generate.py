@@ -920,10 +920,10 @@ def current_rows():
     return rows
 
 
-def kept_words():
-    """kept-words.txt: table -> the rows it takes as they stand."""
+def table_sections(name):
+    """A hand-written list in sections, each opened by a table's name and a colon: table -> rows."""
     tables, table = {}, None
-    for row in words_of(read_list('kept-words.txt')):
+    for row in words_of(read_list(name)):
         if row.endswith(':'):
             table = row[:-1]
             tables[table] = []
@@ -934,14 +934,12 @@ def kept_words():
 
 def earlier_lemmas():
     """earlier-lemmas.txt: table -> the lemmas it held before the tables grew."""
-    tables, table = {}, None
-    for row in words_of(read_list('earlier-lemmas.txt')):
-        if row.endswith(':'):
-            table = row[:-1]
-            tables[table] = []
-        else:
-            tables[table].append(row)
-    return tables
+    return table_sections('earlier-lemmas.txt')
+
+
+def kept_words():
+    """kept-words.txt: table -> the rows it takes as they stand."""
+    return table_sections('kept-words.txt')
 
 
 # The prefixes word-form acceptance strips, in its order (that of PREFIX_CLASSES).
