@@ -29,7 +29,12 @@
 //     paragraphs that are translated (the same test on each paragraph);
 //   - business letters, those of LibreOffice's Spanish AutoText (bench/data, MPL-2.0);
 //   - short notes on family, friendship, feelings and life, the sayings of Debian's fortunes-es
-//     (read where the package installs them; their texts are presumed public domain).
+//     (read where the package installs them; their texts are presumed public domain);
+//   - a translated narrative, the Spanish dialogue and story of three campaigns of Debian's
+//     wesnoth-1.16-ei, -dm and -sof (GPL-2+), not those the word tables' narrative list was
+//     gathered from;
+//   - plain descriptions of things, the help texts (messages of 12 words or more) of Debian's
+//     freeciv-data catalogue (GPL-2+): buildings, units, terrain, governments.
 // For each: the false-alarm share (words reported although hunspell accepts them; target: at
 // most 1 % of checked words) and the share of hunspell's misspellings that the checker accepts
 // (goal: no more than before the word tables grew, 1.54 % and 2.34 %; most of those it accepts,
@@ -45,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <random>
 #include <sstream>
@@ -59,6 +65,7 @@
 #include <unistd.h>
 
 #include "bench/BenchRun.h"
+#include "bench/GettextCatalog.h"
 #include "bench/SideBySide.h"
 #include "core/Ascii.h"
 #include "core/Unicode.h"
@@ -408,11 +415,34 @@ std::string notesText() {
     return text;
 }
 
+// The Spanish story and dialogue of three campaigns.
+std::string narrativeText() {
+    std::string text;
+    for (const char* campaign : {"ei", "dm", "sof"})
+        text += bench::catalogueText(std::string("/usr/share/games/wesnoth/1.16/locale/es/LC_MESSAGES/wesnoth-") +
+                                     campaign + ".mo");
+    return text;
+}
+
+// The help texts of the Spanish catalogue: its messages of 12 words or more.
+std::string descriptionsText() {
+    std::string text;
+    std::istringstream lines(bench::catalogueText("/usr/share/locale/es/LC_MESSAGES/freeciv-core.mo"));
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        if (std::distance(std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()) >= 12)
+            text += line + "\n";
+    }
+    return text;
+}
+
 struct RealTexts {
     std::string manualPages = manualPagesText();
     std::string debianReference = debianReferenceText();
     std::string letters = lettersText();
     std::string notes = notesText();
+    std::string narrative = narrativeText();
+    std::string descriptions = descriptionsText();
 };
 
 void printRealTexts(const RealTexts& texts, const spell::SpellChecker& checker, const std::string& folder,
@@ -421,6 +451,8 @@ void printRealTexts(const RealTexts& texts, const spell::SpellChecker& checker, 
     printAgreement("debian-reference-es, translated paragraphs", texts.debianReference, checker, folder, listWords);
     printAgreement("LibreOffice's Spanish AutoText letters", texts.letters, checker, folder, listWords);
     printAgreement("fortunes-es: family, friendship, feelings, life", texts.notes, checker, folder, listWords);
+    printAgreement("wesnoth-1.16-ei, -dm, -sof: a translated narrative", texts.narrative, checker, folder, listWords);
+    printAgreement("freeciv-data: descriptions of things", texts.descriptions, checker, folder, listWords);
 }
 
 struct PairTimes {

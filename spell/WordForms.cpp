@@ -2,7 +2,9 @@
 // superlative suffix, or a plural ending the singular left can take. Each prefix stripped adds
 // one to the depth, so at most three prefixes are stripped in one chain. Where Spanish spelling
 // changes a word as it takes an affix (sentaos, prerrequisito, imposible, camiones, caracteres,
-// and the written accent of ejecutándose), the unchanged join is not accepted; an affix joins
+// and the written accent of ejecutándose), the unchanged join is not accepted, nor a prefix
+// and a word fused in the spelling Spanish writes (sobrescribir, not sobreescribir), nor a
+// prefixed or diminutive form spelt as a known word missing its accent (codigo); an affix joins
 // only the words it forms words of (Lexicon::wordMask): a prefix the classes it makes, -mente an
 // adjective's feminine singular, a plural ending a singular noun, adjective or infinitive.
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "spell/Lexicon.h"
 #include "spell/PluralEndings.h"
 #include "spell/Prefixes.h"
 #include "spell/ProbeHash.h"
@@ -56,6 +59,16 @@ bool accentedAsStressed(View written, std::size_t formSize, std::uint8_t stresse
     if (hasWrittenAccent(form)) return (stresses & (1u << std::min(syllablesAfterStress(form), 7))) != 0;
     const int leastAfter = std::countr_zero(stresses);
     return leastAfter + pronouns < 2;
+}
+
+// A prefix ending in the vowel its word starts with fuses with it where the fused spelling is a
+// word: Spanish then writes that one (sobrescribir, restablecer), and the doubled vowel is a
+// slip (sobreescribir, reestablece); where it is none (reelegir, preexistente), both stay.
+bool fusesWithPrefix(const Lexicon& lexicon, View prefix, View rest) {
+    if (rest.empty() || prefix.back() != rest.front() || View(u"aeiou").find(rest.front()) == View::npos) return false;
+    std::u16string fused(withoutLast(prefix, 1));
+    fused += rest;
+    return lexicon.contains(fused);
 }
 
 } // namespace
@@ -143,7 +156,11 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
                 return true;
         }
     }
-    const std::span<const WordPrefix> prefixes = wordPrefixes();
+    // No prefix nor suffix makes the accentless spelling of a word the lexicon holds with its
+    // accent: codigo is código missing its accent, not co- and digo, and digitos dígitos, not
+    // a diminutive of digo.
+    const bool accentSlip = !hasWrittenAccent(w) && lexicon_->wordsForAccentlessKey(w) != nullptr;
+    const std::span<const WordPrefix> prefixes = accentSlip ? std::span<const WordPrefix>() : wordPrefixes();
     for (std::size_t i = 0; i < prefixes.size(); ++i) {
         const View p = prefixes[i].text;
         const std::uint32_t bit = 1u << i;
@@ -153,6 +170,7 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         // (desdesorden, prepreexistente).
         if ((stripped & bit) || !prefixJoins(p, rest) || (rest.starts_with(p) && lexicon_->contains(rest.substr(p.size()))))
             continue;
+        if (fusesWithPrefix(*lexicon_, p, rest)) continue;
         if (isKnownForm(rest, depth + 1, extraWords, stripped | bit)) return true;
     }
     // -mente and the plural endings join a word as it stands in the lexicon (or a word of the
@@ -162,7 +180,7 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         if (containsTaking(adjective, stripped | kTakesMente) || isOwnWord(adjective, extraWords)) return true;
     }
     for (View s : kSmallAndGreat) {
-        if (!w.ends_with(s) || w.size() < s.size() + 3) continue;
+        if (accentSlip || !w.ends_with(s) || w.size() < s.size() + 3) continue;
         for (const std::u16string& v : stemVariants(withoutLast(w, s.size())))
             if (containsTaking(v, stripped)) return true;
     }

@@ -47,6 +47,9 @@ bench_packages=(
   # Spanish Debian Reference, a guide in running prose, and the short everyday sayings of the
   # Spanish fortunes
   manpages-es man-db debian-reference-es fortunes-es
+  # a translated narrative (three campaigns' Spanish story and dialogue) and plain descriptions
+  # of things (a game's help on buildings, units and terrain), read from their Spanish catalogues
+  wesnoth-1.16-ei wesnoth-1.16-dm wesnoth-1.16-sof freeciv-data
   # the PDF benchmark counts pages and words of both PDFs
   poppler-utils
   # profilers for finding where a benchmark's time goes

@@ -33,3 +33,25 @@ TEST(EverydayWords, AcceptedWithTheirInflections)
         if (nolvar::test::checker().checkWord(word, nullptr)) refused += " " + nolvar::test::utf8(word);
     EXPECT_EQ(refused, "");
 }
+
+// Each word in every class it has (a noun and its verb, an adjective's four forms, a verb's
+// participles, the -able and -ible adjectives of verbs), and the words of stories and of home
+// and office life.
+TEST(EverydayWords, InEveryClassTheyHave)
+{
+    const std::u16string_view words[] = {
+        u"mente", u"mentes", u"temprana", u"tempranas", u"caducado", u"caducó", u"caduca", u"anochece",
+        u"anochecía", u"proviene", u"provenía", u"denegado", u"deniega", u"teclear", u"tecleado",
+        u"sombreado", u"sombrear", u"surta", u"surtir",
+        u"imborrable", u"impensable", u"envidiable", u"ilegible", u"legible", u"responsable",
+        u"responsablemente",
+        u"portapapeles", u"hiperenlace", u"clic", u"web", u"ortográfica", u"ortográficas",
+        u"sobrescribir", u"sobrescribe", u"sobrescrito", u"módem", u"pera", u"peras",
+        // a story and a saying
+        u"galgo", u"lumbre", u"mortaja", u"olisquea", u"vadear", u"menester", u"convidado",
+    };
+    std::string refused;
+    for (std::u16string_view word : words)
+        if (nolvar::test::checker().checkWord(word, nullptr)) refused += " " + nolvar::test::utf8(word);
+    EXPECT_EQ(refused, "");
+}

@@ -143,7 +143,7 @@ TEST(WordTables, SizesAndClosedListsTypedInFull)
     const Size sizes[] = {
         {"eerVerbs", t.eerVerbs.size(), 5},
         {"preterites", t.irregularPreterites.size(), 20}, {"futures", t.irregularFutures.size(), 12},
-        {"participles", t.irregularParticiples.size(), 18}, {"irregularVerbSet", t.irregularVerbSet.size(), 21},
+        {"participles", t.irregularParticiples.size(), 19}, {"irregularVerbSet", t.irregularVerbSet.size(), 21},
         {"frequentWords", t.frequentWords.size(), 115},
         {"irregularPlurals", t.irregularPlurals.size(), 13},
         {"numberTimeNouns", t.numberTimeNouns.size(), 123},
@@ -158,7 +158,7 @@ TEST(WordTables, SizesAndClosedListsTypedInFull)
         std::size_t typed;
     };
     const Verbs verbs[] = {
-        {"codedVerbs", t.codedVerbs, 161}, {"zcVerbs", t.zcVerbs, 67},  {"uirVerbs", t.uirVerbs, 26},
+        {"codedVerbs", t.codedVerbs, 162}, {"zcVerbs", t.zcVerbs, 68},  {"uirVerbs", t.uirVerbs, 26},
         {"iarVerbs", t.iarVerbs, 26},      {"uarVerbs", t.uarVerbs, 25},
     };
     for (const Verbs& v : verbs) {
@@ -258,9 +258,10 @@ TEST(WordTables, OpenTablesKeepToTheirOwnWords)
     closedWords.insert(t.numberTimeNouns.begin(), t.numberTimeNouns.end());
     closedWords.insert(t.irregularForms.begin(), t.irregularForms.end());
 
-    // A word is a row of one nominal table at most and of one verb table at most: a verb that
-    // is an adjective too (regular, militar) is a row of both, for regularmente.
-    std::map<std::u16string_view, const char*> seen[2];
+    // A word is a row of one noun table at most, of the adjectives once and of one verb table at
+    // most: a noun or a verb that is an adjective too (clásico, responsable; regular, militar) is
+    // a row of both, for clásicamente and regularmente.
+    std::map<std::u16string_view, const char*> seen[3];
     const std::pair<const char*, std::span<const std::u16string_view>> open[] = {
         {"nouns", t.nouns}, {"extraNouns", t.extraNouns}, {"adjectives", t.adjectives},
         {"arVerbs", t.arVerbs}, {"erVerbs", t.erVerbs}, {"irVerbs", t.irVerbs},
@@ -268,16 +269,18 @@ TEST(WordTables, OpenTablesKeepToTheirOwnWords)
     for (const auto& [label, table] : open) {
         for (std::u16string_view row : table) {
             EXPECT_FALSE(closedVerbs.contains(row)) << label << ": " << utf8(row);
-            // An ordinal comes back as an adjective, for its feminine (primera, segunda), and an
-            // irregular verb form that is a noun or adjective too as a nominal row, for its plural
-            // and prefixes (hechos, vinos, supuestos).
+            // An ordinal comes back as an adjective, for its feminine (primera, segunda), and so
+            // does an adverb that is an adjective too (temprano, temprana); an irregular verb form
+            // that is a noun or adjective too as a nominal row, for its plural and prefixes
+            // (hechos, vinos, supuestos).
             const bool nominal = !std::string_view(label).ends_with("Verbs");
             const bool ordinal = std::string_view(label) == "adjectives" &&
-                                 std::find(t.numberTimeNouns.begin(), t.numberTimeNouns.end(), row) != t.numberTimeNouns.end();
+                                 (holds(t.numberTimeNouns, row) || holds(t.invariableWords, row));
             const bool verbForm = nominal && holds(t.irregularForms, row);
             EXPECT_FALSE(closedWords.contains(row) && !ordinal && !verbForm) << label << ": " << utf8(row);
             EXPECT_FALSE(row.ends_with(u"se") && std::string_view(label).ends_with("Verbs")) << utf8(row);
-            auto [it, fresh] = seen[nominal].emplace(row, label);
+            const int group = !nominal ? 0 : std::string_view(label) == "adjectives" ? 1 : 2;
+            auto [it, fresh] = seen[group].emplace(row, label);
             EXPECT_TRUE(fresh) << utf8(row) << " in " << it->second << " and " << label;
         }
     }

@@ -219,7 +219,7 @@ TEST(WordForms, AffixesMakeOnlyWhatSpanishSpellingMakes)
         {u"dijiste", true},          {u"hablas", true},
         // a prefix on a class it forms no word of: in- and im- make adjectives, re- verbs,
         // ex- nouns of a person, pos- adjectives
-        {u"intiempo", false},        {u"incasa", false},       {u"imperro", false},
+        {u"intiempo", false},        {u"incasa", false},       {u"imbarco", false},
         {u"retiempo", false},        {u"reperro", false},      {u"exmesa", false},
         {u"excasas", false},         {u"posmesa", false},      {u"intiempos", false},
         // and on one it forms, or a word of its own
@@ -240,6 +240,26 @@ TEST(WordForms, AffixesMakeOnlyWhatSpanishSpellingMakes)
         {u"impersonalidad", true},   {u"intrascendente", true}, {u"interestatal", true},
         {u"desgrasa", true},         {u"desgrasas", true},     {u"despeña", true},
         {u"imputa", true},           {u"incuba", true},        {u"expropio", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
+// A prefix or a diminutive makes no accentless spelling of a word held with its accent, and a
+// prefix whose last vowel the word starts with is written fused where the fused word exists.
+TEST(WordForms, NoRuleMakesAMisspelling)
+{
+    struct Case {
+        std::u16string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        {u"codigo", false},        {u"digitos", false},      {u"contraidos", false},
+        {u"sobreescribir", false}, {u"reestablece", false},  {u"reenvio", false},
+        {u"código", true},         {u"dígitos", true},       {u"contraídos", true},
+        {u"sobrescribir", true},   {u"restablece", true},    {u"reenvío", true},
+        // no fused word: the doubled vowel stands
+        {u"reelegir", true},       {u"reenviar", true},      {u"preexistente", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
