@@ -207,7 +207,8 @@ const RunWordContexts& ParagraphLayouter::wordContexts(int run)
 {
     std::optional<RunWordContexts>& known = runContexts[static_cast<std::size_t>(run)];
     if (!known) {
-        known = runWordContexts(*block, runFormats, static_cast<std::size_t>(run));
+        known = runWordContexts(*block, runFormats, static_cast<std::size_t>(run),
+                                static_cast<std::size_t>(runStarts[static_cast<std::size_t>(run)]));
         for (const auto* context : {&known->start, &known->end})
             if (*context) core::chargeWork((*context)->bytes() + 64);
         if (known->both && known->both != known->start && known->both != known->end)

@@ -5,6 +5,7 @@
 // run as it always was. And the layout measures what the painters then draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -202,13 +203,19 @@ TEST_F(SystemFonts, TheLayoutMeasuresAWordCutIntoRunsAsThePainterDrawsIt)
     larger.size = 24;
 
     JuceMeasurer measurer;
+    // Every character of the line is drawn once, by the fragment that holds it.
     const auto lineWidth = [&](const std::vector<std::u16string>& runs, std::size_t fragments) {
         nolvar::model::Block block = nolvar::model::makeParagraph("p", "s", "Normal");
-        for (const std::u16string& run : runs) block.runs.push_back(nolvar::model::makeText(run, nolvar::core::Json()));
+        std::u16string written;
+        for (const std::u16string& run : runs) {
+            block.runs.push_back(nolvar::model::makeText(run, nolvar::core::Json()));
+            written += run;
+        }
         const auto layout = nolvar::layout::layoutParagraph(block, 1000, measurer, resolver, false);
         EXPECT_EQ(layout.lines.size(), 1u);
         EXPECT_EQ(layout.lines.at(0).fragments.size(), fragments);
         double sum = 0;
+        std::u32string drawnCharacters;
         for (const auto& f : layout.lines.at(0).fragments) {
             const FontSpec spec = measurer.fontSpecFor(f.format);
             const std::optional<nolvar::layout::TextContext> context =
@@ -216,7 +223,13 @@ TEST_F(SystemFonts, TheLayoutMeasuresAWordCutIntoRunsAsThePainterDrawsIt)
             const auto drawn = measurer.shapeForDrawing(f.text, f.format, spec, f.rightToLeft, context ? &*context : nullptr);
             EXPECT_NEAR(drawn->width, f.width, 1e-6) << nolvar::core::utf16ToUtf8(f.text.str());
             sum += f.width;
+            for (const ShapedGlyph& g : drawn->glyphs)
+                if (g.getCharacter() != 0) drawnCharacters += static_cast<char32_t>(g.getCharacter());
         }
+        std::u32string expected = nolvar::core::utf16ToUtf32(written);
+        std::sort(expected.begin(), expected.end());
+        std::sort(drawnCharacters.begin(), drawnCharacters.end());
+        EXPECT_EQ(drawnCharacters, expected) << runs.size() << " runs in " << fragments << " fragments";
         return sum;
     };
     const std::vector<std::u16string> cut = {u"سلام ک", u"ی", u"ف", u"ی", u"ت دنیا"};
@@ -225,6 +238,8 @@ TEST_F(SystemFonts, TheLayoutMeasuresAWordCutIntoRunsAsThePainterDrawsIt)
     resolver.runFormats["p#1"] = red;
     resolver.runFormats["p#3"] = red;
     EXPECT_NEAR(lineWidth(cut, 5), whole, 1e-3);
+    // A letter of another size in the middle: its neighbours read it as context only, and are
+    // drawn with their joining forms, so the word keeps about its width.
     resolver.runFormats["p#2"] = larger;
-    lineWidth(cut, 5);
+    EXPECT_NEAR(lineWidth(cut, 5), whole, whole / 20);
 }
