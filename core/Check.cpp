@@ -5,10 +5,9 @@
 
 namespace nolvar::core {
 
-void checkFailed(const char* what, const std::source_location& where)
+void checkFailed(const char* what, const char* file, int line)
 {
-    std::fprintf(stderr, "%s:%u: %s: check failed: %s\n", where.file_name(), static_cast<unsigned>(where.line()),
-                 where.function_name(), what);
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);
     std::fflush(stderr);
     std::abort();
 }

@@ -4,17 +4,16 @@
 // assert), names where it failed on standard error and aborts.
 #pragma once
 
-#include <source_location>
-
 namespace nolvar::core {
 
-[[noreturn]] void checkFailed(const char* what, const std::source_location& where);
+[[noreturn]] void checkFailed(const char* what, const char* file, int line);
 
-// Aborts, saying `what` (the rule that was broken) and where, when `holds` is false.
-inline void check(bool holds, const char* what, const std::source_location where = std::source_location::current())
+// Aborts, saying `what` (the rule that was broken) and where, when `holds` is false. The place is
+// the caller's (the compilers' builtins, as std::source_location would give it).
+inline void check(bool holds, const char* what, const char* file = __builtin_FILE(), int line = __builtin_LINE())
 {
     if (!holds) [[unlikely]]
-        checkFailed(what, where);
+        checkFailed(what, file, line);
 }
 
 } // namespace nolvar::core

@@ -17,6 +17,7 @@
 #include "layout/ParagraphLayout.h"
 #include "model/Build.h"
 #include "testing/FakeResolver.h"
+#include "testing/Growth.h"
 #include "testing/HermeticFonts.h"
 
 using namespace nolvar::fonts;
@@ -242,4 +243,40 @@ TEST_F(SystemFonts, TheLayoutMeasuresAWordCutIntoRunsAsThePainterDrawsIt)
     // drawn with their joining forms, so the word keeps about its width.
     resolver.runFormats["p#2"] = larger;
     EXPECT_NEAR(lineWidth(cut, 5), whole, whole / 20);
+}
+
+TEST_F(SystemFonts, AWordCutIntoOneLetterRunsCostsAboutWhatItCostsInOneRun)
+{
+    // One Arabic word of 32,768 letters, laid out on the machine's fonts in one run and in one run
+    // a letter. Each run's edges are measured in the text it continues into; the runs of one
+    // window of the word share that text, so the cut word is shaped about once, not once a letter.
+    constexpr std::size_t kLetters = 32768;
+    const std::u16string letters = u"\u0628\u062A\u062B\u062C\u062D\u062E\u062F\u0633\u0634\u0635\u0636\u0637"
+                                   u"\u0639\u063A\u0641\u0642\u0643\u0644\u0645\u0646\u0647\u064A\u06A9\u06CC";
+    std::u16string word;
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < kLetters; ++i) {
+        state = state * 1103515245u + 12345u; // letters that do not repeat in any short period
+        word += letters[(state >> 16) % letters.size()];
+    }
+    nolvar::test::FakeResolver resolver;
+    nolvar::model::CharFormat format;
+    format.font = "DejaVu Sans";
+    format.size = 11;
+    resolver.charFormats["p"] = format;
+    resolver.paraFormats["p"] = nolvar::model::ParaFormat{};
+    nolvar::test::expectGrowthWithin(
+        "an Arabic word from one run to one run a letter",
+        [&](std::size_t runs) {
+            nolvar::model::Block block = nolvar::model::makeParagraph("p", "s", "Normal");
+            const std::size_t each = kLetters / runs;
+            for (std::size_t at = 0; at < kLetters; at += each)
+                block.runs.push_back(nolvar::model::makeText(word.substr(at, each), nolvar::core::Json()));
+            return nolvar::test::costInChild([&] {
+                JuceMeasurer measurer;
+                const auto laid = nolvar::layout::layoutParagraph(block, 600, measurer, resolver, false);
+                return laid.lines.size() > 100;
+            });
+        },
+        1, static_cast<unsigned>(kLetters), {3.0, 3.0});
 }
