@@ -77,6 +77,18 @@ std::vector<Placed> shapedInPieces(JuceMeasurer& measurer, const std::vector<std
     return out;
 }
 
+// Paragraphs of style "p" in DejaVu Sans at `size` points.
+nolvar::test::FakeResolver dejaVuParagraphs(double size)
+{
+    nolvar::test::FakeResolver resolver;
+    nolvar::model::CharFormat format;
+    format.font = "DejaVu Sans";
+    format.size = size;
+    resolver.charFormats["p"] = format;
+    resolver.paraFormats["p"] = nolvar::model::ParaFormat{};
+    return resolver;
+}
+
 std::vector<int> ids(const std::vector<Placed>& glyphs)
 {
     std::vector<int> out;
@@ -192,12 +204,8 @@ TEST_F(SystemFonts, TheLayoutMeasuresAWordCutIntoRunsAsThePainterDrawsIt)
     // one face whose colours differ (painting only: drawn piece by piece in their context), and
     // in runs of two sizes (context only): a line's fragments are as wide as the glyphs drawn
     // for them, and a word of one face in several runs is as wide as in one.
-    nolvar::test::FakeResolver resolver;
-    nolvar::model::CharFormat format;
-    format.font = "DejaVu Sans";
-    format.size = 20;
-    resolver.charFormats["p"] = format;
-    resolver.paraFormats["p"] = nolvar::model::ParaFormat{};
+    nolvar::test::FakeResolver resolver = dejaVuParagraphs(20);
+    const nolvar::model::CharFormat format = resolver.charFormats["p"];
     nolvar::model::CharFormat red = format;
     red.color = "#C00000";
     nolvar::model::CharFormat larger = format;
@@ -259,12 +267,7 @@ TEST_F(SystemFonts, AWordCutIntoOneLetterRunsCostsAboutWhatItCostsInOneRun)
         state = state * 1103515245u + 12345u; // letters that do not repeat in any short period
         word += letters[(state >> 16) % letters.size()];
     }
-    nolvar::test::FakeResolver resolver;
-    nolvar::model::CharFormat format;
-    format.font = "DejaVu Sans";
-    format.size = 11;
-    resolver.charFormats["p"] = format;
-    resolver.paraFormats["p"] = nolvar::model::ParaFormat{};
+    nolvar::test::FakeResolver resolver = dejaVuParagraphs(11);
     nolvar::test::expectGrowthWithin(
         "an Arabic word from one run to one run a letter",
         [&](std::size_t runs) {
