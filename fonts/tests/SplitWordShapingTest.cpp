@@ -281,5 +281,7 @@ TEST_F(SystemFonts, AWordCutIntoOneLetterRunsCostsAboutWhatItCostsInOneRun)
                 return laid.lines.size() > 100;
             });
         },
-        1, static_cast<unsigned>(kLetters), {3.0, 3.0});
+        // About twice the word in one run, with room for a loaded machine; shaped once a letter,
+        // each in its own window, the cut word cost fifteen to twenty times as much.
+        1, static_cast<unsigned>(kLetters), {4.0, 3.0});
 }
