@@ -77,6 +77,7 @@ void JuceMeasurer::clearCaches()
     caches->metricsByFace.clear();
     caches->widths.clear();
     caches->shapes.clear();
+    caches->joined.clear();
     fonts::InstalledFamilyTable::get().reset();
 }
 

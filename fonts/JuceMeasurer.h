@@ -6,7 +6,8 @@
 //
 // Every level is cached: fonts, metrics and chains in hash maps emptied whole at their cap
 // (20000 entries); widths and shaped texts in two-generation caches keyed by numbers and the
-// text as given, which forget gradually (fonts/TextCache.h). One thread at a time uses a measurer; the installed-family
+// text as given, which forget gradually (fonts/TextCache.h); the advances of a text shaped with
+// its context under the text joined with it, so the runs a word is cut into share one entry. One thread at a time uses a measurer; the installed-family
 // table behind it is process-wide and locked on its own.
 #pragma once
 
@@ -36,7 +37,8 @@ public:
 
     double textWidth(std::u16string_view text, const model::CharFormat& format) override;
     // Where no letter at the text's ends reaches across to the context (reachesAcross), the
-    // text's own width; otherwise shaped with it and not kept.
+    // text's own width; otherwise the width of its glyphs in the text joined with the context,
+    // which is kept.
     double textWidthInContext(std::u16string_view text, const model::CharFormat& format,
                               const layout::TextContext& context) override;
     // reachesAcross of the characters on either side of the cut.
@@ -99,6 +101,11 @@ private:
     const std::vector<std::string>& chainOf(std::string_view family);
     // The chain shapeUncached walks for a `FontSpec`; valid until the next call.
     const std::vector<std::string>& drawingChain(const FontSpec& spec);
+    // The text joined with the sides of `around` (reachingContext's answer, not empty) and shaped
+    // as one, read with the context past them: every glyph of the joined text, with where each
+    // one's character stands in it in `sources`. Positions and width are left as shaping gave them.
+    std::shared_ptr<ShapedText> shapeJoined(std::u16string_view text, const FontSpec& spec, bool rightToLeft,
+                                            const layout::TextContext& around, std::vector<std::uint32_t>& sources);
 };
 
 // Reads the platform's font list once; call it on the main thread before any other thread

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/Bidi.h"
+#include "core/Check.h"
 #include "core/Unicode.h"
 #include "fonts/Bidi.h"
 #include "fonts/JuceMeasurer.h"
@@ -39,6 +40,10 @@ struct ShapeRun {
     {
         return {at == 0 ? before : std::u32string_view(), at + n == length ? after : std::u32string_view()};
     }
+    // Whether the text is shaped together with what it continues into: pieces of it are then
+    // windows onto a longer text, which never come again, so they go into no per-thread memo of
+    // words or of the last text (each such window made its memo forget the words that repeat).
+    bool inContext() const { return sources != nullptr; }
 };
 
 // The fonts of one piece's glyphs, found once in the text's font list for the whole piece.
@@ -118,8 +123,8 @@ double layOutDirected(std::u32string_view points, const juce::Font& drawFont, co
 {
     const fonts::ShapingTypeface::Context context = run.contextAt(at, points.size());
     const std::vector<fonts::ShapingTypeface::RunGlyph> glyphs =
-        context.empty() ? typeface.shapeRun(points, direction.rightToLeft, direction.script)
-                        : typeface.shapeRunWhole(points, direction.rightToLeft, direction.script, context);
+        run.inContext() ? typeface.shapeRunWhole(points, direction.rightToLeft, direction.script, context)
+                        : typeface.shapeRun(points, direction.rightToLeft, direction.script);
     const double em = drawFont.getHeight();
     const PieceFonts fonts = pieceFonts(run, drawFont, juce::Typeface::Ptr(&typeface), askedFont);
     std::vector<bool> hasGlyph(points.size(), false);
@@ -208,7 +213,7 @@ double layOut(std::u32string_view points, const juce::Font& drawFont, const juce
         if (direction.directed) return layOutDirected(points, drawFont, askedFont, *shaping, x, direction, run, at);
         const fonts::ShapingTypeface::Context context = run.contextAt(at, points.size());
         const fonts::ShapingTypeface::LastShape* answer = nullptr;
-        if (context.empty()) {
+        if (!run.inContext()) {
             answer = &shaping->shapeRemembered(points);
         } else {
             // A run read in its context is shaped for itself, not remembered.
@@ -557,6 +562,7 @@ double spaceLetters(ShapedText& shaped, double spacing)
 // as they stood among the others; returns the sum of their advances.
 double keepGlyphs(ShapedText& shaped, const std::vector<std::uint32_t>& sources, std::size_t from, std::size_t to)
 {
+    core::check(sources.size() == shaped.glyphs.size(), "every glyph shaped in context names its character");
     double total = 0.0;
     float dropped = 0.0f;
     std::size_t kept = 0;
@@ -573,6 +579,18 @@ double keepGlyphs(ShapedText& shaped, const std::vector<std::uint32_t>& sources,
     }
     shaped.glyphs.resize(kept);
     return total;
+}
+
+// The code points of a UTF-16 text as utf16ToUtf32 counts them (a lone surrogate is one).
+std::size_t codePointCount(std::u16string_view text)
+{
+    std::size_t count = text.size();
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (core::isHighSurrogate(text[i]) && core::isLowSurrogate(text[i + 1])) {
+            --count;
+            ++i;
+        }
+    return count;
 }
 
 // The first and last code points of a UTF-16 text (a lone surrogate as its unit).
@@ -602,6 +620,21 @@ layout::TextContext displayedContext(const layout::TextContext& context, const m
 
 } // namespace
 
+double JoinedAdvances::width(std::size_t from, std::size_t to, double letterSpacing) const
+{
+    double total = 0.0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < advances.size(); ++i) {
+        if (sources[i] < from || sources[i] >= to) continue;
+        total += advances[i];
+        ++kept;
+    }
+    float spaced = 0.0f;
+    if (letterSpacing != 0)
+        for (std::size_t k = 0; k < kept; ++k) spaced += static_cast<float>(letterSpacing);
+    return total + spaced;
+}
+
 bool reachesAcross(std::uint32_t previous, std::uint32_t next)
 {
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
@@ -626,13 +659,18 @@ layout::TextContext reachingContext(std::u16string_view text, const layout::Text
 {
     layout::TextContext out;
     if (text.empty()) return out;
+    // A side that would make one character of a surrogate pair cut between it and the text is
+    // read as text of its own: joined, the pair would belong to neither.
+    const auto pairs = [](std::u16string_view first, std::u16string_view second) {
+        return core::isHighSurrogate(first.back()) && core::isLowSurrogate(second.front());
+    };
     const std::u16string_view before = context.before.empty() ? context.contextBefore : context.before;
-    if (!before.empty() && reachesAcross(lastPoint(before), firstPoint(text))) {
+    if (!before.empty() && !pairs(before, text) && reachesAcross(lastPoint(before), firstPoint(text))) {
         out.contextBefore = context.contextBefore;
         out.before = context.before;
     }
     const std::u16string_view after = context.after.empty() ? context.contextAfter : context.after;
-    if (!after.empty() && reachesAcross(lastPoint(text), firstPoint(after))) {
+    if (!after.empty() && !pairs(text, after) && reachesAcross(lastPoint(text), firstPoint(after))) {
         out.after = context.after;
         out.contextAfter = context.contextAfter;
     }
@@ -676,7 +714,8 @@ const juce::Font& ChainFonts::fontAt(std::size_t i)
         shaping.push_back(shapingTypeface(typefaces.back()));
         fonts.push_back(std::move(font));
     }
-    return fonts[std::min(i, fonts.size() - 1)];
+    core::check(i < fonts.size(), "a chain entry asked for is on the chain");
+    return fonts[i];
 }
 
 std::size_t typefaceForChar(ChainFonts& chainFonts, std::uint32_t c)
@@ -743,18 +782,29 @@ double JuceMeasurer::textWidthInContext(std::u16string_view text, const model::C
     const layout::TextContext shown = displayedContext(context, format, owned);
     const layout::TextContext around = reachingContext(display, shown);
     if (around.empty()) return textWidth(text, format);
-    // Kept beside the widths of texts alone, under the text with its context: the lengths of the
-    // context's four parts (a few dozen units each at most), then the parts and the text.
-    const std::u16string_view parts[] = {around.contextBefore, around.before, around.after, around.contextAfter};
-    std::u16string keyed;
-    for (const std::u16string_view part : parts) keyed += static_cast<char16_t>(std::min<std::size_t>(part.size(), 0xFFFF));
-    for (const std::u16string_view part : parts) keyed.append(part);
-    keyed.append(text);
+    // Kept under the text as it is shaped: the lengths of the context read around it, then
+    // that context and the text joined with its sides. The runs of one word share what they
+    // are shaped in, so each one's width is read off one entry.
+    std::u16string& keyed = caches->joinedKey;
+    keyed.clear();
+    keyed += static_cast<char16_t>(std::min<std::size_t>(around.contextBefore.size(), 0xFFFF));
+    keyed += static_cast<char16_t>(std::min<std::size_t>(around.contextAfter.size(), 0xFFFF));
+    keyed.append(around.contextBefore).append(around.contextAfter);
+    keyed.append(around.before).append(display).append(around.after);
     const unsigned flags = (format.bold ? 1u : 0u) | (format.italic ? 2u : 0u) | (format.smallCaps ? 4u : 0u)
         | (format.allCaps ? 8u : 0u) | 16u;
-    const TextKeyView key{{}, format.font, layout::fontPixelSize(format), layout::letterSpacing(format), flags, keyed};
-    if (const double* hit = caches->widths.find(key)) return *hit;
-    return caches->widths.insert(key, shapeUncached(display, fontSpecFor(format), false, shown)->width);
+    const double spacing = layout::letterSpacing(format);
+    const TextKeyView key{{}, format.font, layout::fontPixelSize(format), spacing, flags, keyed};
+    const std::size_t from = codePointCount(around.before);
+    const std::size_t to = from + codePointCount(display);
+    if (const JoinedAdvances* hit = caches->joined.find(key)) return hit->width(from, to, spacing);
+    std::vector<std::uint32_t> sources;
+    const std::shared_ptr<ShapedText> shaped = shapeJoined(display, fontSpecFor(format), false, around, sources);
+    JoinedAdvances advances;
+    advances.advances.reserve(shaped->glyphs.size());
+    for (const ShapedGlyph& glyph : shaped->glyphs) advances.advances.push_back(glyph.advance);
+    advances.sources = std::move(sources);
+    return caches->joined.insert(key, std::move(advances)).width(from, to, spacing);
 }
 
 std::shared_ptr<const ShapedText> JuceMeasurer::shapeForDrawing(std::u16string_view text,
@@ -804,21 +854,29 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
 {
     const layout::TextContext around = reachingContext(text, context);
     if (around.empty()) return shapeUncached(text, spec, rightToLeft);
+    std::vector<std::uint32_t> sources;
+    std::shared_ptr<ShapedText> result = shapeJoined(text, spec, rightToLeft, around, sources);
+    const std::size_t from = codePointCount(around.before);
+    const double total = keepGlyphs(*result, sources, from, from + codePointCount(text));
+    result->width = total + spaceLetters(*result, spec.letterSpacing);
+    return result;
+}
 
-    // The text with what it continues into in its own face, shaped as one; the glyphs of the
-    // text's own characters are kept.
+std::shared_ptr<ShapedText> JuceMeasurer::shapeJoined(std::u16string_view text, const FontSpec& spec, bool rightToLeft,
+                                                      const layout::TextContext& around,
+                                                      std::vector<std::uint32_t>& sources)
+{
+    // The text with what it continues into in its own face, shaped as one.
     std::u16string joined;
     joined.reserve(around.before.size() + text.size() + around.after.size());
     joined.append(around.before).append(text).append(around.after);
     const std::u32string points = core::utf16ToUtf32(joined);
-    const std::size_t from = core::utf16ToUtf32(around.before).size();
-    const std::size_t to = points.size() - core::utf16ToUtf32(around.after).size();
     const std::u32string contextBefore = core::utf16ToUtf32(around.contextBefore);
     const std::u32string contextAfter = core::utf16ToUtf32(around.contextAfter);
 
     auto result = std::make_shared<ShapedText>();
     result->glyphs.reserve(points.size());
-    std::vector<std::uint32_t> sources;
+    sources.clear();
     sources.reserve(points.size());
     ShapeRun run{*result};
     run.before = contextBefore;
@@ -827,8 +885,6 @@ std::shared_ptr<ShapedText> JuceMeasurer::shapeUncached(std::u16string_view text
     run.sources = &sources;
     shapePoints(drawingChain(spec), points, spec, rightToLeft || core::mayTakeRightToLeft(joined), rightToLeft, *this,
                 run);
-    const double total = keepGlyphs(*result, sources, from, to);
-    result->width = total + spaceLetters(*result, spec.letterSpacing);
     return result;
 }
 

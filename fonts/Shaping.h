@@ -106,6 +106,19 @@ struct DrawingChain {
     std::vector<std::string> chain;
 };
 
+// A text shaped as one with the sides of its context that reach it (JuceMeasurer::shapeJoined),
+// kept for the widths of its parts: each glyph's advance and the code point it stands for, in
+// the order shaping gave them.
+struct JoinedAdvances {
+    std::vector<float> advances;
+    std::vector<std::uint32_t> sources;
+
+    // The width of the code points [from, to) among the others: their glyphs' advances summed in
+    // that order and the letter spacing after each, as the text drawn alone in this context
+    // (JuceMeasurer::shapeUncached) is as wide.
+    double width(std::size_t from, std::size_t to, double letterSpacing) const;
+};
+
 // The measurer's five caches. The per-font maps are emptied whole when they hold their cap at the
 // moment a new entry is to go in (a document uses few fonts); the per-text ones forget gradually
 // and hold two generations, enough for the distinct words of a long document.
@@ -113,6 +126,7 @@ struct MeasureCaches {
     static constexpr std::size_t kCap = 20000;
     static constexpr std::size_t kWidthsGeneration = 1u << 16;
     static constexpr std::size_t kShapesGeneration = 1u << 13;
+    static constexpr std::size_t kJoinedGeneration = 1u << 12;
 
     std::unordered_map<std::string, std::vector<std::string>> chains; // requested family as given
     std::unordered_map<std::string, juce::Font> fonts;                // fontKey of the normalised FontSpec
@@ -123,6 +137,10 @@ struct MeasureCaches {
     std::unordered_map<FaceKey, layout::FontMetrics, FaceKeyHash, FaceKeyEqual> metricsByFace;
     TextCache<double> widths{kWidthsGeneration}; // requested family and the format's numbers, text as given
     TextCache<std::shared_ptr<const ShapedText>> shapes{kShapesGeneration}; // the whole FontSpec, text as shaped
+    // Texts shaped with the sides of their contexts, under the format's numbers and the joined
+    // text with the context read around it (textWidthInContext), and the key being looked up.
+    TextCache<JoinedAdvances> joined{kJoinedGeneration};
+    std::u16string joinedKey;
     DrawingChain drawingChain; // follows `chains`: forgotten with it
     // The fonts loaded along drawingChain for the last size and style; forgotten with it.
     ChainFonts lastChainFonts;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "core/Check.h"
 #include "fonts/MissingLetters.h"
 #include "fonts/SpaceSeams.h"
 
@@ -110,20 +111,32 @@ hb_buffer_t* threadBuffer()
 }
 
 // Puts `text` into the empty buffer, with the characters of `context` around it as the
-// shaper's pre- and post-context.
-void addText(hb_buffer_t* buffer, std::u32string_view text, const ShapingTypeface::Context& context)
+// shaper's pre- and post-context. HarfBuzz numbers a glyph's cluster by where its character
+// stands in all the buffer was given, the pre-context included: returns where `text` starts
+// there, which clusterIn takes off.
+std::uint32_t addText(hb_buffer_t* buffer, std::u32string_view text, const ShapingTypeface::Context& context)
 {
     const auto n = static_cast<int>(text.size());
     if (context.empty()) {
         hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(text.data()), n, 0, n);
-        return;
+        return 0;
     }
     thread_local std::u32string around;
     around.assign(context.before);
     around.append(text);
     around.append(context.after);
+    const auto start = static_cast<std::uint32_t>(context.before.size());
     hb_buffer_add_codepoints(buffer, reinterpret_cast<const hb_codepoint_t*>(around.data()),
-                             static_cast<int>(around.size()), static_cast<unsigned>(context.before.size()), n);
+                             static_cast<int>(around.size()), start, n);
+    return start;
+}
+
+// The index in the text shaped of the character a glyph's cluster starts at, `start` being what
+// addText answered: every glyph the shaper gives stands for a character of the text.
+std::size_t clusterIn(const hb_glyph_info_t& info, std::uint32_t start, std::size_t length)
+{
+    core::check(info.cluster >= start && info.cluster - start < length, "a glyph's cluster lies in the text shaped");
+    return info.cluster - start;
 }
 
 } // namespace
@@ -290,7 +303,7 @@ void shapeUnits(hb_font_t* font, std::u32string_view text, hb_script_t script, U
     const std::size_t n = text.size();
     hb_buffer_t* buffer = threadBuffer();
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-    addText(buffer, text, context);
+    const std::uint32_t start = addText(buffer, text, context);
     if (script != HB_SCRIPT_INVALID) hb_buffer_set_script(buffer, script);
     hb_buffer_guess_segment_properties(buffer);
     // JUCE lays glyphs out left to right in text order; there is no bidi reordering here.
@@ -301,7 +314,7 @@ void shapeUnits(hb_font_t* font, std::u32string_view text, hb_script_t script, U
     const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
     for (unsigned i = 0; i < count; ++i) {
-        const std::size_t c = std::min<std::size_t>(info[i].cluster, n - 1);
+        const std::size_t c = clusterIn(info[i], start, n);
         if (out.glyphs[c] == ShapingTypeface::kNoGlyph)
             out.glyphs[c] = static_cast<int>(info[i].codepoint);
         else
@@ -522,7 +535,7 @@ std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRunWhole(std::u32st
     if (text.empty()) return out;
     hb_buffer_t* buffer = threadBuffer();
     hb_buffer_set_cluster_level(buffer, HB_BUFFER_CLUSTER_LEVEL_MONOTONE_CHARACTERS);
-    addText(buffer, text, context);
+    const std::uint32_t start = addText(buffer, text, context);
     hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_set_script(buffer, static_cast<hb_script_t>(script));
     hb_buffer_guess_segment_properties(buffer); // the language only: direction and script are set
@@ -534,7 +547,7 @@ std::vector<ShapingTypeface::RunGlyph> ShapingTypeface::shapeRunWhole(std::u32st
     out.reserve(count);
     const double em = impl_->unitsPerEm;
     for (unsigned i = 0; i < count; ++i)
-        out.push_back({static_cast<int>(info[i].codepoint), std::min<std::uint32_t>(info[i].cluster, static_cast<std::uint32_t>(text.size() - 1)),
+        out.push_back({static_cast<int>(info[i].codepoint), static_cast<std::uint32_t>(clusterIn(info[i], start, text.size())),
                        pos[i].x_advance / em, pos[i].x_offset / em, pos[i].y_offset / em});
     hb_buffer_clear_contents(buffer);
     return out;

@@ -208,11 +208,17 @@ const RunWordContexts& ParagraphLayouter::wordContexts(int run)
 {
     std::optional<RunWordContexts>& known = runContexts[static_cast<std::size_t>(run)];
     if (!known) {
-        known = runWordContexts(*block, runFormats, static_cast<std::size_t>(run));
+        known = runWordContexts(*block, runFormats, static_cast<std::size_t>(run),
+                                static_cast<std::size_t>(runStarts[static_cast<std::size_t>(run)]));
         for (const auto* context : {&known->start, &known->end})
             if (*context) core::chargeWork((*context)->bytes() + 64);
         if (known->both && known->both != known->start && known->both != known->end)
             core::chargeWork(known->both->bytes() + 64);
+        // Asked in the order of the text, for the runs of the line being filled: those far behind
+        // are let go (a fragment keeps the context it took), and found again should they be
+        // asked, so a word cut into a run a letter does not hold every run's context at once.
+        constexpr int kKept = 1024;
+        if (run >= kKept) runContexts[static_cast<std::size_t>(run - kKept)].reset();
     }
     return *known;
 }

@@ -10,7 +10,11 @@ namespace nolvar::layout {
 
 namespace {
 
+// A run's sides reach at least kShapedUnits past its edges, to the ends of the window of
+// kWindowUnits paragraph units it starts and ends in: the one-letter runs of a long word, each
+// measured with its sides, then share one joined text, which the measurer shapes once.
 constexpr std::size_t kShapedUnits = 16;
+constexpr std::size_t kWindowUnits = 32;
 constexpr std::size_t kContextUnits = 8;
 
 // A unit that may belong to a script whose letters reach across runs (or be a mark, a joiner or
@@ -27,13 +31,11 @@ bool mayReachAcross(char16_t previous, char16_t next)
     return previous != u' ' && next != u' ' && (mayReach(previous) || mayReach(next));
 }
 
-// The text beside the run on one side, nearest run first, split between what is shaped with the
+// The text beside the run on one side, in reading order, split between what is shaped with the
 // run and what is read past it.
 struct Gathered {
-    std::vector<std::u16string_view> shaped; // nearest first
-    std::vector<std::u16string_view> context;
-    std::size_t shapedUnits = 0;
-    std::size_t contextUnits = 0;
+    std::u16string shaped;
+    std::u16string context;
 
     bool empty() const { return shaped.empty() && context.empty(); }
 };
@@ -53,7 +55,9 @@ std::u16string_view within(std::u16string_view part, std::size_t room, bool befo
     return head;
 }
 
-Gathered walk(const model::Block& block, std::span<const SharedFormat> formats, std::size_t run, bool before)
+// The units shaped with the run on one side, `shaped` at most, and the units read past them.
+Gathered walk(const model::Block& block, std::span<const SharedFormat> formats, std::size_t run, bool before,
+              std::size_t shaped)
 {
     Gathered side;
     const std::u16string& own = block.runs[run].text;
@@ -75,26 +79,16 @@ Gathered walk(const model::Block& block, std::span<const SharedFormat> formats, 
         const std::size_t space = before ? text.rfind(u' ') : text.find(u' ');
         const bool ends = space != std::u16string_view::npos;
         std::u16string_view part = !ends ? text : before ? text.substr(space + 1) : text.substr(0, space);
-        alike = alike && shapesAlike(formats[k], formats[run]);
-        std::vector<std::u16string_view>& into = alike ? side.shaped : side.context;
-        std::size_t& units = alike ? side.shapedUnits : side.contextUnits;
-        const std::size_t limit = alike ? kShapedUnits : kContextUnits;
-        const std::u16string_view taken = within(part, limit - units, before);
-        if (!taken.empty()) into.push_back(taken);
-        units += taken.size();
-        if (ends || taken.size() < part.size() || (!alike && units >= limit)) break;
+        // The runs of a word cut by revision or language marks mostly share one resolved format.
+        alike = alike && (formats[k].sameAs(formats[run]) || shapesAlike(formats[k], formats[run]));
+        std::u16string& into = alike ? side.shaped : side.context;
+        const std::size_t limit = alike ? shaped : kContextUnits;
+        const std::u16string_view taken = within(part, limit - into.size(), before);
+        if (before) into.insert(0, taken);
+        else into.append(taken);
+        if (ends || taken.size() < part.size() || (!alike && into.size() >= limit)) break;
     }
     return side;
-}
-
-std::u16string joined(const std::vector<std::u16string_view>& parts, bool before)
-{
-    std::u16string out;
-    if (before)
-        for (auto part = parts.rbegin(); part != parts.rend(); ++part) out.append(*part);
-    else
-        for (const std::u16string_view part : parts) out.append(part);
-    return out;
 }
 
 } // namespace
@@ -168,19 +162,21 @@ bool mayRunOnAcrossRuns(const model::Block& block)
     return false;
 }
 
-RunWordContexts runWordContexts(const model::Block& block, std::span<const SharedFormat> formats, std::size_t run)
+RunWordContexts runWordContexts(const model::Block& block, std::span<const SharedFormat> formats, std::size_t run,
+                                std::size_t start)
 {
     RunWordContexts out;
     if (run >= block.runs.size() || block.runs[run].kind != model::InlineKind::Text) return out;
-    const Gathered before = walk(block, formats, run, true);
-    const Gathered after = walk(block, formats, run, false);
+    const std::size_t end = start + block.runs[run].text.size();
+    Gathered before = walk(block, formats, run, true, start % kWindowUnits + kShapedUnits);
+    Gathered after = walk(block, formats, run, false, (kWindowUnits - end % kWindowUnits) % kWindowUnits + kShapedUnits);
     std::shared_ptr<const WordContext::Side> beforeSide, afterSide;
     if (!before.empty())
         beforeSide = std::make_shared<const WordContext::Side>(
-            WordContext::Side{joined(before.shaped, true), joined(before.context, true)});
+            WordContext::Side{std::move(before.shaped), std::move(before.context)});
     if (!after.empty())
         afterSide = std::make_shared<const WordContext::Side>(
-            WordContext::Side{joined(after.shaped, false), joined(after.context, false)});
+            WordContext::Side{std::move(after.shaped), std::move(after.context)});
     if (beforeSide) out.start = std::make_shared<const WordContext>(beforeSide, nullptr);
     if (afterSide) out.end = std::make_shared<const WordContext>(nullptr, afterSide);
     if (beforeSide && afterSide) out.both = std::make_shared<const WordContext>(beforeSide, afterSide);

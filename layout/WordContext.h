@@ -66,12 +66,16 @@ struct RunWordContexts {
 bool shapesAlike(const model::CharFormat& a, const model::CharFormat& b);
 
 // The text touching run `run`'s start and end in its paragraph, each side up to a U+0020 or a
-// run that is not text: at most 16 units shaped with the run (runs that shapesAlike it, next to
-// it) and 8 more read as context past them (the shaper reads five characters). A side whose
-// units at the boundary cannot belong to a script that reaches across runs (both below U+0300
-// or in General Punctuation, or either a space) is left out: text in Latin letters has none.
-// `formats` are the runs' resolved formats.
-RunWordContexts runWordContexts(const model::Block& block, std::span<const SharedFormat> formats, std::size_t run);
+// run that is not text: the units shaped with the run (runs that shapesAlike it, next to it) and
+// 8 more read as context past them (the shaper reads five characters). The units shaped with it
+// reach 16 past its edges and on to the ends of the 32-unit windows of the paragraph its edges
+// stand in (`start` is the paragraph position of its first unit), so every run of a long word
+// that starts and ends in one window is shaped with the same text. A side whose units at the
+// boundary cannot belong to a script that reaches across runs (both below U+0300 or in General
+// Punctuation, or either a space) is left out: text in Latin letters has none. `formats` are the
+// runs' resolved formats.
+RunWordContexts runWordContexts(const model::Block& block, std::span<const SharedFormat> formats, std::size_t run,
+                                std::size_t start);
 
 // Whether any run of the block may have a context: a text run touching the one before it
 // (nothing but empty text runs between) where the units on either side of the cut pass the test

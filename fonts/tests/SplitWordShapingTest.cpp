@@ -5,6 +5,7 @@
 // run as it always was. And the layout measures what the painters then draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "layout/ParagraphLayout.h"
 #include "model/Build.h"
 #include "testing/FakeResolver.h"
+#include "testing/Growth.h"
 #include "testing/HermeticFonts.h"
 
 using namespace nolvar::fonts;
@@ -73,6 +75,18 @@ std::vector<Placed> shapedInPieces(JuceMeasurer& measurer, const std::vector<std
         width += shaped[i]->width;
     }
     return out;
+}
+
+// Paragraphs of style "p" in DejaVu Sans at `size` points.
+nolvar::test::FakeResolver dejaVuParagraphs(double size)
+{
+    nolvar::test::FakeResolver resolver;
+    nolvar::model::CharFormat format;
+    format.font = "DejaVu Sans";
+    format.size = size;
+    resolver.charFormats["p"] = format;
+    resolver.paraFormats["p"] = nolvar::model::ParaFormat{};
+    return resolver;
 }
 
 std::vector<int> ids(const std::vector<Placed>& glyphs)
@@ -190,25 +204,27 @@ TEST_F(SystemFonts, TheLayoutMeasuresAWordCutIntoRunsAsThePainterDrawsIt)
     // one face whose colours differ (painting only: drawn piece by piece in their context), and
     // in runs of two sizes (context only): a line's fragments are as wide as the glyphs drawn
     // for them, and a word of one face in several runs is as wide as in one.
-    nolvar::test::FakeResolver resolver;
-    nolvar::model::CharFormat format;
-    format.font = "DejaVu Sans";
-    format.size = 20;
-    resolver.charFormats["p"] = format;
-    resolver.paraFormats["p"] = nolvar::model::ParaFormat{};
+    nolvar::test::FakeResolver resolver = dejaVuParagraphs(20);
+    const nolvar::model::CharFormat format = resolver.charFormats["p"];
     nolvar::model::CharFormat red = format;
     red.color = "#C00000";
     nolvar::model::CharFormat larger = format;
     larger.size = 24;
 
     JuceMeasurer measurer;
+    // Every character of the line is drawn once, by the fragment that holds it.
     const auto lineWidth = [&](const std::vector<std::u16string>& runs, std::size_t fragments) {
         nolvar::model::Block block = nolvar::model::makeParagraph("p", "s", "Normal");
-        for (const std::u16string& run : runs) block.runs.push_back(nolvar::model::makeText(run, nolvar::core::Json()));
+        std::u16string written;
+        for (const std::u16string& run : runs) {
+            block.runs.push_back(nolvar::model::makeText(run, nolvar::core::Json()));
+            written += run;
+        }
         const auto layout = nolvar::layout::layoutParagraph(block, 1000, measurer, resolver, false);
         EXPECT_EQ(layout.lines.size(), 1u);
         EXPECT_EQ(layout.lines.at(0).fragments.size(), fragments);
         double sum = 0;
+        std::u32string drawnCharacters;
         for (const auto& f : layout.lines.at(0).fragments) {
             const FontSpec spec = measurer.fontSpecFor(f.format);
             const std::optional<nolvar::layout::TextContext> context =
@@ -216,7 +232,13 @@ TEST_F(SystemFonts, TheLayoutMeasuresAWordCutIntoRunsAsThePainterDrawsIt)
             const auto drawn = measurer.shapeForDrawing(f.text, f.format, spec, f.rightToLeft, context ? &*context : nullptr);
             EXPECT_NEAR(drawn->width, f.width, 1e-6) << nolvar::core::utf16ToUtf8(f.text.str());
             sum += f.width;
+            for (const ShapedGlyph& g : drawn->glyphs)
+                if (g.getCharacter() != 0) drawnCharacters += static_cast<char32_t>(g.getCharacter());
         }
+        std::u32string expected = nolvar::core::utf16ToUtf32(written);
+        std::sort(expected.begin(), expected.end());
+        std::sort(drawnCharacters.begin(), drawnCharacters.end());
+        EXPECT_EQ(drawnCharacters, expected) << runs.size() << " runs in " << fragments << " fragments";
         return sum;
     };
     const std::vector<std::u16string> cut = {u"سلام ک", u"ی", u"ف", u"ی", u"ت دنیا"};
@@ -225,6 +247,41 @@ TEST_F(SystemFonts, TheLayoutMeasuresAWordCutIntoRunsAsThePainterDrawsIt)
     resolver.runFormats["p#1"] = red;
     resolver.runFormats["p#3"] = red;
     EXPECT_NEAR(lineWidth(cut, 5), whole, 1e-3);
+    // A letter of another size in the middle: its neighbours read it as context only, and are
+    // drawn with their joining forms, so the word keeps about its width.
     resolver.runFormats["p#2"] = larger;
-    lineWidth(cut, 5);
+    EXPECT_NEAR(lineWidth(cut, 5), whole, whole / 20);
+}
+
+TEST_F(SystemFonts, AWordCutIntoOneLetterRunsCostsAboutWhatItCostsInOneRun)
+{
+    // One Arabic word of 32,768 letters, laid out on the machine's fonts in one run and in one run
+    // a letter. Each run's edges are measured in the text it continues into; the runs of one
+    // window of the word share that text, so the cut word is shaped about once, not once a letter.
+    constexpr std::size_t kLetters = 32768;
+    const std::u16string letters = u"\u0628\u062A\u062B\u062C\u062D\u062E\u062F\u0633\u0634\u0635\u0636\u0637"
+                                   u"\u0639\u063A\u0641\u0642\u0643\u0644\u0645\u0646\u0647\u064A\u06A9\u06CC";
+    std::u16string word;
+    std::uint32_t state = 7;
+    for (std::size_t i = 0; i < kLetters; ++i) {
+        state = state * 1103515245u + 12345u; // letters that do not repeat in any short period
+        word += letters[(state >> 16) % letters.size()];
+    }
+    nolvar::test::FakeResolver resolver = dejaVuParagraphs(11);
+    nolvar::test::expectGrowthWithin(
+        "an Arabic word from one run to one run a letter",
+        [&](std::size_t runs) {
+            nolvar::model::Block block = nolvar::model::makeParagraph("p", "s", "Normal");
+            const std::size_t each = kLetters / runs;
+            for (std::size_t at = 0; at < kLetters; at += each)
+                block.runs.push_back(nolvar::model::makeText(word.substr(at, each), nolvar::core::Json()));
+            return nolvar::test::costInChild([&] {
+                JuceMeasurer measurer;
+                const auto laid = nolvar::layout::layoutParagraph(block, 600, measurer, resolver, false);
+                return laid.lines.size() > 100;
+            });
+        },
+        // About twice the word in one run, with room for a loaded machine; shaped once a letter,
+        // each in its own window, the cut word cost fifteen to twenty times as much.
+        1, static_cast<unsigned>(kLetters), {4.0, 3.0});
 }

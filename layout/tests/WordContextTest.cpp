@@ -73,6 +73,15 @@ public:
     int inContext = 0;
 };
 
+// Where the run's first unit stands in its paragraph: text runs take their units, others one.
+std::size_t paragraphPosition(const Block& block, std::size_t run)
+{
+    std::size_t position = 0;
+    for (std::size_t r = 0; r < run; ++r)
+        position += block.runs[r].kind == nolvar::model::InlineKind::Text ? block.runs[r].text.size() : 1;
+    return position;
+}
+
 } // namespace
 
 TEST(WordContext, ARunsEdgesContinueIntoTheRunsBesideIt)
@@ -105,8 +114,8 @@ TEST(WordContext, ARunsEdgesContinueIntoTheRunsBesideIt)
         {"Latin letters reach across nothing", {text(u"Hel"), text(u"lo")}, {plain, plain}, 1, {}, {}, {}},
         {"a combining accent after a Latin letter", {text(u"cafe"), text(u"\u0301")}, {plain, plain}, 1,
          {{}, u"cafe", {}, {}}, {}, {{}, u"cafe", {}, {}}},
-        {"at most 16 units shaped with the run", {text(std::u16string(100, u'\u0628')), text(u"ی")}, {plain, plain}, 1,
-         {{}, std::u16string(16, u'\u0628'), {}, {}}, {}, {{}, std::u16string(16, u'\u0628'), {}, {}}},
+        {"16 units shaped with the run and on to its window's start", {text(std::u16string(100, u'\u0628')), text(u"ی")},
+         {plain, plain}, 1, {{}, std::u16string(20, u'\u0628'), {}, {}}, {}, {{}, std::u16string(20, u'\u0628'), {}, {}}},
         {"at most 8 read past them", {text(std::u16string(100, u'\u0628')), text(u"ی")}, {sized(14), plain}, 1,
          {std::u16string(8, u'\u0628'), {}, {}, {}}, {}, {std::u16string(8, u'\u0628'), {}, {}, {}}},
     };
@@ -114,10 +123,29 @@ TEST(WordContext, ARunsEdgesContinueIntoTheRunsBesideIt)
         Block block = nolvar::model::makeParagraph("p", "sec1", "Normal");
         block.runs = std::move(c.runs);
         std::vector<SharedFormat> formats(c.formats.begin(), c.formats.end());
-        const RunWordContexts got = runWordContexts(block, formats, c.run);
+        const RunWordContexts got = runWordContexts(block, formats, c.run, paragraphPosition(block, c.run));
         EXPECT_EQ(shown(sidesOf(got.start)), shown(c.start)) << c.name;
         EXPECT_EQ(shown(sidesOf(got.end)), shown(c.end)) << c.name;
         EXPECT_EQ(shown(sidesOf(got.both)), shown(c.both)) << c.name;
+    }
+}
+
+TEST(WordContext, TheOneLetterRunsOfAWindowAreShapedWithOneText)
+{
+    // A word of 100 letters, one a run: the runs at paragraph positions 32 to 63 are shaped with
+    // the letters from 16 to 80, each with at least 16 on either side of it; those of the next
+    // windows with the letters from 48 and from 80 to the word's end.
+    std::u16string word;
+    for (int i = 0; i < 100; ++i) word += static_cast<char16_t>(u'\u0628' + i % 20);
+    Block block = nolvar::model::makeParagraph("p", "sec1", "Normal");
+    for (const char16_t letter : word) block.runs.push_back(text(std::u16string(1, letter)));
+    const std::vector<SharedFormat> formats(block.runs.size(), SharedFormat(CharFormat{}));
+    for (std::size_t run = 32; run < 100; ++run) {
+        const RunWordContexts contexts = runWordContexts(block, formats, run, run);
+        const TextContext sides = contexts.both->view();
+        const std::u16string joined = std::u16string(sides.before) + word[run] + std::u16string(sides.after);
+        EXPECT_EQ(joined, run < 64 ? word.substr(16, 64) : run < 96 ? word.substr(48) : word.substr(80)) << run;
+        EXPECT_TRUE(sides.contextBefore.empty() && sides.contextAfter.empty()) << run;
     }
 }
 

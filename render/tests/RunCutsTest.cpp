@@ -1,0 +1,166 @@
+// A paragraph cut into runs where its words run on across the cut, on the machine's fonts: in
+// every script, whatever differs between the runs (face, size, colour, bold) and on whichever
+// side of the cut, each character of the paragraph is drawn once, and the PDF gives back the
+// text the same paragraph in one run gives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/Json.h"
+#include "core/Unicode.h"
+#include "fonts/JuceMeasurer.h"
+#include "layout/LayoutEngine.h"
+#include "model/DocumentJson.h"
+#include "render/PageRenderer.h"
+#include "render/PdfExport.h"
+#include "testing/HermeticFonts.h"
+#include "testing/RecordingCanvas.h"
+#include "testing/Scratch.h"
+#include "testing/Shell.h"
+
+namespace nolvar::test {
+namespace {
+
+struct TextRun {
+    std::string text;
+    std::string format; // the members of its "char" object
+};
+
+constexpr const char* kPlain = R"("font": "DejaVu Sans", "size": 12)";
+
+std::string documentJson(const std::vector<TextRun>& runs)
+{
+    std::string body;
+    for (const TextRun& run : runs)
+        body += std::string(body.empty() ? "" : ", ") + R"({"t": "text", "text": ")" + run.text + R"(", "char": {)" +
+                run.format + "}}";
+    return R"({"version": 1, "sections": [{"id": "s1"}], "body": [{"t": "p", "id": "p1", "sec": "s1", "runs": [)" + body +
+           "]}]}";
+}
+
+struct Drawn {
+    std::u32string characters;          // every character the painters drew a glyph for, sorted
+    std::vector<std::u32string> pdfLines; // the lines pdftotext reads back, without spaces or embeddings
+};
+
+// pdftotext's lines without the spaces it finds between glyphs and the embeddings it puts around
+// right-to-left lines; a line of glyphs of other heights than its neighbours' can come apart.
+std::vector<std::u32string> readBack(const std::string& text)
+{
+    std::vector<std::u32string> lines;
+    for (const std::string& line : outputLines(text)) {
+        std::u32string kept;
+        for (const char32_t c : core::utf8ToUtf32(line))
+            if (c != U' ' && c != U'\f' && (c < 0x202A || c > 0x202E)) kept += c;
+        if (!kept.empty()) lines.push_back(kept);
+    }
+    return lines;
+}
+
+std::u32string withoutSpaces(std::u32string text)
+{
+    std::erase(text, U' ');
+    return text;
+}
+
+Drawn draw(const std::vector<TextRun>& runs, const ScratchFolder& dir, fonts::JuceMeasurer& measurer)
+{
+    auto parsed = core::Json::parse(documentJson(runs));
+    EXPECT_TRUE(parsed.ok()) << parsed.error();
+    auto loaded = model::documentFromJson(parsed.take());
+    EXPECT_TRUE(loaded.ok()) << loaded.error();
+    const model::Document document = loaded.take();
+    layout::LayoutEngine engine(document, measurer);
+    engine.layout();
+
+    Drawn out;
+    for (const layout::Page& page : engine.pages()) {
+        RecordingCanvas canvas;
+        render::PaintOptions options;
+        options.printing = true;
+        render::detail::renderPage(canvas, document, page, options, measurer, {});
+        for (const std::string& call : canvas.calls("glyphs")) {
+            const std::size_t open = call.find('"');
+            for (const char32_t c : core::utf8ToUtf32(call.substr(open + 1, call.rfind('"') - open - 1)))
+                if (c != 0) out.characters += c;
+        }
+    }
+    std::sort(out.characters.begin(), out.characters.end());
+    render::PdfOptions options;
+    options.measurer = &measurer;
+    const auto pdf = render::exportPdfBytes(document, engine, options);
+    EXPECT_TRUE(pdf.ok());
+    if (!pdf.ok()) return out;
+    writeFile(dir / "cut.pdf", std::span<const std::uint8_t>(pdf.value()));
+    out.pdfLines = readBack(commandOutput("pdftotext -enc UTF-8 " + shellQuote(dir / "cut.pdf") + " -"));
+    return out;
+}
+
+class RunCuts : public SystemFonts {};
+
+TEST_F(RunCuts, EveryCharacterIsDrawnOnceAndReadBackInOrder)
+{
+    if (!haveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    struct Text {
+        const char* script;
+        std::vector<std::string> pieces; // the paragraph cut in the middle of a word
+    };
+    const Text texts[] = {
+        {"Latin", {"uno ca", "fé dos"}},
+        {"Latin, a combining accent starting the run", {"uno cafe", "\u0301 con leche"}},
+        {"a lone combining accent in a run of its own", {"uno cafe", "\u0301", " dos"}},
+        {"Arabic", {"في كيف", "ية الحماية"}},
+        {"Persian", {"کیف", "یت آموزش و پرورش"}},
+        {"Persian with a non-joiner before the cut", {"ما می\u200C", "خواهیم رفت"}},
+        {"Hebrew after a parenthesis", {"אמר (", "בראשית ברא) לו"}},
+        {"pointed Hebrew", {"אמר שָׁ", "לוֹם לך"}},
+        {"Han", {"你好 世", "界。 再见"}},
+    };
+    struct Difference {
+        const char* what;
+        const char* format;
+    };
+    const Difference differences[] = {
+        {"face", R"("font": "DejaVu Serif", "size": 12)"},
+        {"size", R"("font": "DejaVu Sans", "size": 16)"},
+        {"colour", R"("font": "DejaVu Sans", "size": 12, "color": "#C00000")"},
+        {"bold", R"("font": "DejaVu Sans", "size": 12, "bold": true)"},
+    };
+    ScratchFolder dir;
+    for (const Text& text : texts) {
+        std::string whole;
+        for (const std::string& piece : text.pieces) whole += piece;
+        fonts::JuceMeasurer measurer;
+        const Drawn oneRun = draw({{whole, kPlain}}, dir, measurer);
+        std::u32string written = core::utf8ToUtf32(whole);
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(oneRun.characters, written) << text.script << " in one run";
+        ASSERT_EQ(oneRun.pdfLines, std::vector<std::u32string>{withoutSpaces(core::utf8ToUtf32(whole))}) << text.script;
+        for (const Difference& difference : differences)
+            for (const bool before : {true, false}) {
+                SCOPED_TRACE(std::string(text.script) + ", another " + difference.what + (before ? " before" : " after") +
+                             " the cut");
+                // The run of the other format stands before the cut or right after it.
+                std::vector<TextRun> runs;
+                for (std::size_t i = 0; i < text.pieces.size(); ++i)
+                    runs.push_back({text.pieces[i], (i == 0) == before ? difference.format : kPlain});
+                const Drawn cut = draw(runs, dir, measurer);
+                EXPECT_EQ(cut.characters, written);
+                // Each character once in the PDF's text, each line of it a stretch of the paragraph.
+                std::u32string read;
+                for (const std::u32string& line : cut.pdfLines) {
+                    EXPECT_NE(oneRun.pdfLines[0].find(line), std::u32string::npos) << core::utf32ToUtf8(line);
+                    read += line;
+                }
+                std::sort(read.begin(), read.end());
+                std::u32string expected = oneRun.pdfLines[0];
+                std::sort(expected.begin(), expected.end());
+                EXPECT_EQ(read, expected);
+            }
+    }
+}
+
+} // namespace
+} // namespace nolvar::test
