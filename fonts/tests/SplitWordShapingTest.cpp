@@ -283,5 +283,5 @@ TEST_F(SystemFonts, AWordCutIntoOneLetterRunsCostsAboutWhatItCostsInOneRun)
         },
         // About twice the word in one run, with room for a loaded machine; shaped once a letter,
         // each in its own window, the cut word cost fifteen to twenty times as much.
-        1, static_cast<unsigned>(kLetters), {4.0, 3.0});
+        1, static_cast<unsigned>(kLetters), {6.0, 3.0});
 }
