@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Check.h"
 #include "core/Unicode.h"
 
 namespace nolvar::layout {
@@ -19,6 +20,14 @@ BreakKind breakKind(char32_t c) noexcept
 bool mayHoldIdeograph(std::u16string_view text) noexcept
 {
     return std::any_of(text.begin(), text.end(), [](char16_t unit) { return unit >= kFirstIdeographicUnit; });
+}
+
+bool breaksAtRunCut(std::u16string_view before, std::u16string_view after)
+{
+    core::check(!before.empty() && !after.empty(), "a run cut between two texts");
+    std::size_t last = before.size() - 1;
+    if (last > 0 && core::isLowSurrogate(before[last]) && core::isHighSurrogate(before[last - 1])) --last;
+    return breaksAtRunCut(breakKind(core::codePointAt(before, last)), breakKind(core::codePointAt(after, 0)));
 }
 
 std::size_t nextWordBreak(std::u16string_view word, std::size_t from)

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/Unicode.h"
 #include "core/WorkBudget.h"
 #include "layout/EquationLayout.h"
 #include "layout/Hyphenation.h"
+#include "layout/LineBreaks.h"
 #include "layout/LineBytes.h"
 
 namespace nolvar::layout {
@@ -66,10 +68,13 @@ double measureTextLimited(std::u16string_view text, const model::CharFormat& for
     return sum;
 }
 
-int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, double available, Measurer& measurer,
-                   const TextContext* context)
+namespace {
+
+// The lengths of the heads of `text` that may be kept before a hyphen, ascending: the syllable
+// breaks of its first word (its first stretch of letters), counted from the text's start, so
+// leading punctuation such as an opening parenthesis stays with the head.
+std::vector<int> hyphenHeads(std::u16string_view text)
 {
-    if (available <= 0) return 0;
     std::size_t b = 0;
     std::size_t count = 0;
     while (b < text.size()) {
@@ -77,20 +82,31 @@ int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, do
         if (core::isUnicodeLetter(c)) break;
         b += count;
     }
-    if (b >= text.size()) return 0;
+    if (b >= text.size()) return {};
     std::size_t e = b;
     while (e < text.size()) {
         const std::uint32_t c = core::codePointAt(text, e, &count);
         if (!core::isUnicodeLetter(c)) break;
         e += count;
     }
+    std::vector<int> heads = hyphenationPoints(text.substr(b, e - b));
+    for (int& head : heads) head += static_cast<int>(b);
+    return heads;
+}
+
+} // namespace
+
+int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, double available, Measurer& measurer,
+                   const TextContext* context)
+{
+    if (available <= 0) return 0;
     int result = 0;
-    for (const int p : hyphenationPoints(text.substr(b, e - b))) {
-        const std::u16string_view kept = text.substr(0, b + p);
+    for (const int head : hyphenHeads(text)) {
+        const std::u16string_view kept = text.substr(0, static_cast<std::size_t>(head));
         const double w = context ? measurer.textWidthInContext(kept, format, context->beforeOnly())
                                  : measurer.textWidth(kept, format);
         if (w > available + kFitTolerance) break;
-        result = static_cast<int>(b) + p;
+        result = head;
     }
     return result;
 }
@@ -241,22 +257,56 @@ double ParagraphLayouter::itemWidth(const InlineItem& item, std::size_t from, st
     return measurer->textWidth(text, *item.format);
 }
 
-bool ParagraphLayouter::joinsPrevious(std::size_t index)
+bool ParagraphLayouter::continuesAcrossRuns(std::size_t index) const
 {
-    if (!wordsRunOn || index == 0 || index >= items.size()) return false;
+    if (index == 0 || index >= items.size()) return false;
     const InlineItem& before = items[index - 1];
     const InlineItem& item = items[index];
     return before.kind == ItemKind::Text && !before.isSpace && item.kind == ItemKind::Text && !item.isSpace
-        && before.end == item.start && before.run != item.run && wordContexts(item.run).start
-        && measurer->shapesAcross(itemText(before), itemText(item));
+        && before.end == item.start && before.run != item.run && !breaksAtRunCut(itemText(before), itemText(item));
 }
 
-double ParagraphLayouter::restOfWord(std::size_t index, double limit)
+double ParagraphLayouter::wholeWidth(const InlineItem& item, double limit)
 {
-    double rest = 0.0;
-    for (std::size_t j = index + 1; j < items.size() && joinsPrevious(j) && rest <= limit; ++j)
-        rest += itemWidth(items[j], 0, static_cast<std::size_t>(items[j].end - items[j].start));
-    return rest;
+    const std::u16string_view text = itemText(item);
+    const std::optional<TextContext> context = contextOf(item.run, static_cast<std::size_t>(item.offset), text.size());
+    bool truncated = false;
+    return measureTextLimited(text, *item.format, limit, *measurer, truncated, context ? &*context : nullptr);
+}
+
+double ParagraphLayouter::wordEnd(std::size_t index, double end, double limit)
+{
+    for (std::size_t j = index + 1; end <= limit && continuesAcrossRuns(j); ++j)
+        end += wholeWidth(items[j], limit - end);
+    return end;
+}
+
+std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcrossRuns(std::size_t index, double room)
+{
+    std::u16string word;
+    std::vector<std::size_t> starts; // where each item's units begin in `word`
+    for (std::size_t j = index; j == index || continuesAcrossRuns(j); ++j) {
+        starts.push_back(word.size());
+        word += itemText(items[j]);
+    }
+    core::chargeWork(2 * word.size() + 8 * starts.size() + 64);
+    std::optional<PlannedHyphen> planned;
+    std::size_t k = 0;       // the item the head ends in
+    double wholeItems = 0.0; // the width of the items before it, each as it will be placed
+    for (const int head : hyphenHeads(word)) {
+        const auto units = static_cast<std::size_t>(head);
+        while (k + 1 < starts.size() && starts[k + 1] < units) {
+            wholeItems += wholeWidth(items[index + k], std::numeric_limits<double>::infinity());
+            ++k;
+        }
+        const InlineItem& item = items[index + k];
+        const double hyphen = measurer->textWidth(u"-", *item.format);
+        const std::size_t kept = units - starts[k];
+        const double available = room - hyphen;
+        if (available <= 0 || wholeItems + itemWidth(item, 0, kept) > available + kFitTolerance) break;
+        planned = PlannedHyphen{index + k, static_cast<int>(kept), hyphen};
+    }
+    return planned;
 }
 
 void ParagraphLayouter::addText(const InlineItem& item)
@@ -265,9 +315,8 @@ void ParagraphLayouter::addText(const InlineItem& item)
     const model::CharFormat& format = *item.format;
     const auto offset = static_cast<std::size_t>(item.offset);
     // Only a word at an edge of its run may continue into another: most words are inside theirs.
-    const bool atRunEnd =
-        wordsRunOn && offset + text.size() == block->runs[static_cast<std::size_t>(item.run)].text.size();
-    const bool atRunEdge = wordsRunOn && (offset == 0 || atRunEnd);
+    const bool atRunEdge =
+        wordsRunOn && (offset == 0 || offset + text.size() == block->runs[static_cast<std::size_t>(item.run)].text.size());
     int consumed = 0;
     int position = item.start;
     bool truncated = false;
@@ -279,36 +328,48 @@ void ParagraphLayouter::addText(const InlineItem& item)
     const std::optional<TextContext> whole = restContext(0);
     double w = measureTextLimited(text, format, available + kFitTolerance, *measurer, truncated, whole ? &*whole : nullptr);
 
-    // A word whose letters reach across the runs it is cut into is not broken there: when it
-    // does not fit whole after the pen, it starts the next line, unless it is longer than a line
-    // anyway.
+    // A word cut into runs (by revision marks, proofing marks, a change of format) is one word:
+    // the cut is no place to break a line unless the text there allows one. When it does not
+    // fit whole after the pen, it is hyphenated as a whole, or else starts the next line, unless
+    // it is longer than a line anyway.
     const auto index = static_cast<std::size_t>(&item - items.data());
-    if (atRunEnd && !fragments.empty() && w + penX <= available + kFitTolerance && joinsPrevious(index + 1)
-        && !joinsPrevious(index)) {
+    const bool goesOn = continuesAcrossRuns(index + 1);
+    const bool goesOnFrom = continuesAcrossRuns(index);
+    if (goesOn && !goesOnFrom) {
         const double fresh = lineBox(finishedLines() + 1).available + kFitTolerance;
-        const double rest = restOfWord(index, fresh);
-        if (w + rest + penX > available + kFitTolerance && w + rest <= fresh) {
-            finishLine(position, false);
-            available = lineBox(finishedLines()).available;
+        const double end = wordEnd(index, penX + w, std::max(available, fresh) + kFitTolerance);
+        if (end > available + kFitTolerance) {
+            if (hyphenate) plannedHyphen = hyphenateAcrossRuns(index, available - penX);
+            if (!plannedHyphen && !fragments.empty() && end - penX <= fresh) {
+                finishLine(position, false);
+                available = lineBox(finishedLines()).available;
+            }
         }
     }
 
-    if (hyphenate && w + penX > available + kFitTolerance) {
-        const double hyphen = measurer->textWidth(u"-", format);
+    double hyphen = 0.0;
+    if (plannedHyphen && plannedHyphen->item == index) {
+        consumed = plannedHyphen->units;
+        hyphen = plannedHyphen->hyphen;
+        plannedHyphen.reset();
+    } else if (hyphenate && !goesOn && !goesOnFrom && w + penX > available + kFitTolerance) {
+        hyphen = measurer->textWidth(u"-", format);
         consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer, whole ? &*whole : nullptr);
-        if (consumed > 0) {
-            const double prefixWidth = itemWidth(item, 0, static_cast<std::size_t>(consumed));
-            addTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
-                                         static_cast<std::size_t>(consumed), prefixWidth);
-            hyphenFormat = runFormats[static_cast<std::size_t>(item.run)];
-            hyphenWidth = hyphen;
-            finishLine(position + consumed, false);
-            position += consumed;
-            available = lineBox(finishedLines()).available;
-            const std::optional<TextContext> rest = restContext(static_cast<std::size_t>(consumed));
-            w = measureTextLimited(text.substr(consumed), format, available + kFitTolerance, *measurer, truncated,
-                                   rest ? &*rest : nullptr);
-        }
+    }
+    if (consumed > 0) {
+        const double prefixWidth = itemWidth(item, 0, static_cast<std::size_t>(consumed));
+        addTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
+                        static_cast<std::size_t>(consumed), prefixWidth);
+        hyphenFormat = runFormats[static_cast<std::size_t>(item.run)];
+        hyphenWidth = hyphen;
+        finishLine(position + consumed, false);
+        // The word's hyphen may fall where its next run begins.
+        if (static_cast<std::size_t>(consumed) == text.size()) return;
+        position += consumed;
+        available = lineBox(finishedLines()).available;
+        const std::optional<TextContext> rest = restContext(static_cast<std::size_t>(consumed));
+        w = measureTextLimited(text.substr(consumed), format, available + kFitTolerance, *measurer, truncated,
+                               rest ? &*rest : nullptr);
     }
 
     if (w + penX > available + kFitTolerance) {

@@ -106,13 +106,24 @@ private:
     void joinWords(std::vector<LineFragment>& line);
     // The context of a text fragment's units, from the runs of its first and last units.
     std::shared_ptr<const WordContext> fragmentContext(const LineFragment& f, int lastRun);
-    // Whether the text item at `index` continues the word of the item before it in another run
-    // across a cut its letters reach over (Measurer::shapesAcross): no space between, and the
-    // run has a context (WordContext.h).
-    bool joinsPrevious(std::size_t index);
-    // The width of the parts of the word that run on so after the item at `index`; measuring
+    // Whether the text item at `index` goes on with the word of the item before it, in another
+    // run, where the text allows no break (breaksAtRunCut): only a space, a hyphen or an
+    // ideograph makes a cut between runs a place to break, whatever their formats.
+    bool continuesAcrossRuns(std::size_t index) const;
+    // The width of a text item's whole text, in its context; measuring stops once past `limit`.
+    double wholeWidth(const InlineItem& item, double limit);
+    // `end` moved past the items that go on with the word of the item at `index`; measuring
     // stops once it passes `limit`.
-    double restOfWord(std::size_t index, double limit);
+    double wordEnd(std::size_t index, double end, double limit);
+    // Where the word that begins with the item at `index` and goes on into later runs takes a
+    // hyphen so that its head fits in `room`: its syllables found in the whole word, as they
+    // would be in one run. None when no break fits.
+    struct PlannedHyphen {
+        std::size_t item = 0; // the item the head ends in
+        int units = 0;        // that item's units kept before the hyphen
+        double hyphen = 0.0;  // the hyphen's width, in that item's format
+    };
+    std::optional<PlannedHyphen> hyphenateAcrossRuns(std::size_t index, double room);
     void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
     void addInlineObject(const InlineItem& item);
     // Puts the fragment at the pen and moves the pen past it.
@@ -179,6 +190,7 @@ private:
     bool pendingPageBreak = false;
     bool pendingColumnBreak = false;
     std::optional<SharedFormat> hyphenFormat;
+    std::optional<PlannedHyphen> plannedHyphen; // for a later piece of the word being placed
     double hyphenWidth = 0.0;
     LineOrder lineOrder;
 };

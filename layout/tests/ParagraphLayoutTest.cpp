@@ -466,7 +466,89 @@ TEST(ParagraphLayout, IdeographBreaks)
         {"Latin without spaces stays one word", {text(u"ab abcde")}, "left", 48,
          "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"ab \"\n"
          "line 3-8 y=16 h=16 base=12 end\n  text run=0 3-8 x=0 w=40 \"abcde\"\n"},
+        // Korean is written with spaces and wraps at them, never between syllables.
+        {"a Korean word moves whole", {text(u"가나 다라마바")}, "left", 40,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"가나 \"\n"
+         "line 3-7 y=16 h=16 base=12 end\n  text run=0 3-7 x=0 w=32 \"다라마바\"\n"},
+        // The prolonged sound mark and small kana may start a line.
+        {"a prolonged sound mark starts a line", {text(u"コーヒー")}, "left", 24,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=24 \"コーヒ\"\n"
+         "line 3-4 y=16 h=16 base=12 end\n  text run=0 3-4 x=0 w=8 \"ー\"\n"},
+        {"a small kana starts a line", {text(u"ちゃちゃ")}, "left", 8,
+         "line 0-1 y=0 h=16 base=12\n  text run=0 0-1 x=0 w=8 \"ち\"\n"
+         "line 1-2 y=16 h=16 base=12\n  text run=0 1-2 x=0 w=8 \"ゃ\"\n"
+         "line 2-3 y=32 h=16 base=12\n  text run=0 2-3 x=0 w=8 \"ち\"\n"
+         "line 3-4 y=48 h=16 base=12 end\n  text run=0 3-4 x=0 w=8 \"ゃ\"\n"},
     });
+}
+
+// Word cuts words into runs all the time (revision ids, proofing marks, a bookmark, half a word
+// in bold): the cut is no place to break a line unless the text there allows it (a space, a
+// hyphen, an ideograph), whatever the format on either side.
+TEST(ParagraphLayout, WordsCutIntoRuns)
+{
+    CharFormat bold = pt(12);
+    bold.bold = true;
+    struct Case {
+        const char* name;
+        std::vector<Inline> runs;
+        bool secondBold;
+        double width;
+        bool hyphenate;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the word moves whole", {text(u"aa intern"), text(u"acional")}, false, 110, false,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
+         "line 3-16 y=16 h=16 base=12 end\n  text run=0 3-9 x=0 w=48 \"intern\"\n"
+         "  text run=1 9-16 x=48 w=56 \"acional\"\n"},
+        {"its second half bold", {text(u"aa intern"), text(u"acional")}, true, 110, false,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
+         "line 3-16 y=16 h=16 base=12 end\n  text run=0 3-9 x=0 w=48 \"intern\"\n"
+         "  text run=1 9-16 x=48 w=56 \"acional\"\n"},
+        {"cut into three runs", {text(u"aa in"), text(u"ter"), text(u"nacional")}, false, 110, false,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
+         "line 3-16 y=16 h=16 base=12 end\n  text run=0 3-5 x=0 w=16 \"in\"\n"
+         "  text run=1 5-8 x=16 w=24 \"ter\"\n  text run=2 8-16 x=40 w=64 \"nacional\"\n"},
+        {"punctuation at the cut holds too", {text(u"aa (intern"), text(u"acional)")}, false, 130, false,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
+         "line 3-18 y=16 h=16 base=12 end\n  text run=0 3-10 x=0 w=56 \"(intern\"\n"
+         "  text run=1 10-18 x=56 w=64 \"acional)\"\n"},
+        {"a Korean word cut into runs", {text(u"가나 다라"), text(u"마바")}, false, 40, false,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"가나 \"\n"
+         "line 3-7 y=16 h=16 base=12 end\n  text run=0 3-5 x=0 w=16 \"다라\"\n"
+         "  text run=1 5-7 x=16 w=16 \"마바\"\n"},
+        // Where the text allows a break, the cut is one.
+        {"after a hyphen", {text(u"aa bb-"), text(u"cc")}, false, 50, false,
+         "line 0-6 y=0 h=16 base=12\n  text run=0 0-6 x=0 w=44 \"aa bb-\"\n"
+         "line 6-8 y=16 h=16 base=12 end\n  text run=1 6-8 x=0 w=16 \"cc\"\n"},
+        {"between ideographs", {text(u"aa 中"), text(u"文字")}, false, 40, false,
+         "line 0-5 y=0 h=16 base=12\n  text run=0 0-4 x=0 w=28 \"aa 中\"\n  text run=1 4-5 x=28 w=8 \"文\"\n"
+         "line 5-6 y=16 h=16 base=12 end\n  text run=1 5-6 x=0 w=8 \"字\"\n"},
+        // A word longer than a line still breaks where it must.
+        {"longer than a line", {text(u"aa aaaa"), text(u"bbbb")}, false, 48, false,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
+         "line 3-7 y=16 h=16 base=12\n  text run=0 3-7 x=0 w=32 \"aaaa\"\n"
+         "line 7-11 y=32 h=16 base=12 end\n  text run=1 7-11 x=0 w=32 \"bbbb\"\n"},
+        // Hyphenation finds the syllables of the whole word: "in-ter-na-cio-nal", 84 - 20 - 8
+        // leaves 56 px for "interna", which ends in the second run.
+        {"hyphenated inside the second run", {text(u"aa intern"), text(u"acional")}, false, 84, true,
+         "line 0-10 y=0 h=16 base=12\n  text run=0 0-9 x=0 w=68 \"aa intern\"\n"
+         "  text run=1 9-10 x=68 w=8 \"a\"\n  hyphen x=76 w=8\n"
+         "line 10-16 y=16 h=16 base=12 end\n  text run=1 10-16 x=0 w=48 \"cional\"\n"},
+        {"hyphenated where the runs meet", {text(u"aa inter"), text(u"nacional")}, false, 76, true,
+         "line 0-8 y=0 h=16 base=12\n  text run=0 0-8 x=0 w=60 \"aa inter\"\n  hyphen x=60 w=8\n"
+         "line 8-16 y=16 h=16 base=12 end\n  text run=1 8-16 x=0 w=64 \"nacional\"\n"},
+        {"hyphenated inside the first run", {text(u"aaaaaaa intern"), text(u"acional")}, false, 96, true,
+         "line 0-10 y=0 h=16 base=12\n  text run=0 0-10 x=0 w=76 \"aaaaaaa in\"\n  hyphen x=76 w=8\n"
+         "line 10-21 y=16 h=16 base=12 end\n  text run=0 10-14 x=0 w=32 \"tern\"\n"
+         "  text run=1 14-21 x=32 w=56 \"acional\"\n"},
+    };
+    for (const Case& c : cases) {
+        Fixture f(c.runs);
+        if (c.secondBold) f.resolver.runFormats["p#1"] = bold;
+        EXPECT_EQ(f.dump(c.width, c.hyphenate), c.expected) << c.name;
+    }
 }
 
 TEST(ParagraphLayout, LongWord)

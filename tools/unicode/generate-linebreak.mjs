@@ -1,11 +1,14 @@
 // Writes layout/LineBreakTable.cpp: what the line breaking needs of the Unicode 17.0 line
 // breaking classes, as sorted, maximal, inclusive code point ranges each with its kind:
-//   Ideographic  ID, H2 and H3 from U+2E80 on, emoji (Extended_Pictographic) left out;
-//   NoBreakBefore CL, CP, EX, IS, NS, CJ, IN, HY, BA, SY, PO, CM, and QU that is final
-//                punctuation (Pf);
+//   Ideographic  ID and CJ from U+2E80 on, emoji (Extended_Pictographic) and Hangul letters
+//                (syllables H2 and H3, compatibility and halfwidth jamo) left out: Korean is
+//                written with spaces and wraps at them, and small kana and the prolonged
+//                sound mark may start a line (the normal rule, not the strict one);
+//   NoBreakBefore CL, CP, EX, IS, NS, IN, SY, PO, CM, and QU that is final punctuation (Pf);
+//   BreakAfter   HY, HH and BA (hyphens, dashes, the spaces other than U+0020);
 //   NoBreakAfter OP, PR, BB, and QU that is initial punctuation (Pi);
 //   NoBreakEither GL, WJ, ZWJ, and the other QU;
-//   WideClosing  CL, CP, EX, IS, NS and CJ from U+2E80 on (the punctuation of East Asian text);
+//   WideClosing  CL, CP, EX, IS and NS from U+2E80 on (the punctuation of East Asian text);
 //   WideOpening  OP from U+2E80 on.
 //
 //   cd tools/unicode && npm ci && node generate-linebreak.mjs
@@ -28,6 +31,7 @@ const lineBreak = async (...names) => (await Promise.all(names.map((n) => load(`
 const pictographic = new Set(await load('Binary_Property/Extended_Pictographic'));
 const initial = new Set(await load('General_Category/Initial_Punctuation'));
 const final = new Set(await load('General_Category/Final_Punctuation'));
+const otherLetters = new Set(await load('General_Category/Other_Letter'));
 
 const kind = new Map();
 const give = (codePoints, name) => {
@@ -36,13 +40,15 @@ const give = (codePoints, name) => {
     kind.set(c, name);
   }
 };
-give((await lineBreak('Ideographic', 'H2', 'H3')).filter((c) => c >= 0x2E80 && !pictographic.has(c)), 'Ideographic');
+const hangulLetters = new Set((await load('Script/Hangul')).filter((c) => otherLetters.has(c)));
+give((await lineBreak('Ideographic', 'Conditional_Japanese_Starter'))
+  .filter((c) => c >= 0x2E80 && !pictographic.has(c) && !hangulLetters.has(c)), 'Ideographic');
 const wide = (c) => c >= 0x2E80;
-const closing = await lineBreak('Close_Punctuation', 'Close_Parenthesis', 'Exclamation', 'Infix_Numeric', 'Nonstarter',
-  'Conditional_Japanese_Starter');
+const closing = await lineBreak('Close_Punctuation', 'Close_Parenthesis', 'Exclamation', 'Infix_Numeric', 'Nonstarter');
 give(closing.filter(wide), 'WideClosing');
-give([...closing.filter((c) => !wide(c)), ...(await lineBreak('Inseparable', 'Hyphen', 'Break_After', 'Break_Symbols',
-  'Postfix_Numeric', 'Combining_Mark'))], 'NoBreakBefore');
+give([...closing.filter((c) => !wide(c)), ...(await lineBreak('Inseparable', 'Break_Symbols', 'Postfix_Numeric',
+  'Combining_Mark'))], 'NoBreakBefore');
+give(await lineBreak('Hyphen', 'Unambiguous_Hyphen', 'Break_After'), 'BreakAfter');
 const opening = await lineBreak('Open_Punctuation');
 give(opening.filter(wide), 'WideOpening');
 give([...opening.filter((c) => !wide(c)), ...(await lineBreak('Prefix_Numeric', 'Break_Before'))], 'NoBreakAfter');
