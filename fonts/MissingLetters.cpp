@@ -128,6 +128,26 @@ bool drawsNothing(std::uint32_t c)
         || (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF;
 }
 
+bool isSpaceCharacter(std::uint32_t c)
+{
+    return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F
+        || c == 0x3000;
+}
+
+bool isWideLetter(std::uint32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3041 && c <= 0x33FF)
+        || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xA000 && c <= 0xA4CF)
+        || (c >= 0xA960 && c <= 0xA97F) || (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF)
+        || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF01 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6)
+        || (c >= 0x1B000 && c <= 0x1B2FF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+int missingLetterGlyph(std::uint32_t c)
+{
+    return isWideLetter(c) ? ShapingTypeface::kMissingWideLetter : ShapingTypeface::kMissingLetter;
+}
+
 bool noInstalledFaceHas(std::uint32_t c) { return TypefaceCache::substituteFor(c, false, false) == nullptr; }
 
 bool missingGlyphIsBlank(ShapingTypeface& face)
@@ -137,8 +157,9 @@ bool missingGlyphIsBlank(ShapingTypeface& face)
     return outline.isEmpty();
 }
 
-double missingLetterAdvance(const ShapingTypeface& face)
+double missingLetterAdvance(const ShapingTypeface& face, int glyph)
 {
+    if (glyph == ShapingTypeface::kMissingWideLetter) return 1.0;
     constexpr double kWithoutDigits = 0.5;
     if (!face.hasGlyph(U'0')) return kWithoutDigits;
     std::vector<int> glyphs;
@@ -148,9 +169,9 @@ double missingLetterAdvance(const ShapingTypeface& face)
     return advance > 0 ? advance : kWithoutDigits;
 }
 
-juce::Path missingLetterOutline(const ShapingTypeface& face)
+juce::Path missingLetterOutline(const ShapingTypeface& face, int glyph)
 {
-    const double advance = missingLetterAdvance(face);
+    const double advance = missingLetterAdvance(face, glyph);
     const auto left = static_cast<float>(advance * kBoxInset);
     const auto right = static_cast<float>(advance * (1.0 - kBoxInset));
     const auto top = static_cast<float>(-kBoxTop * face.ascentPerEm());
@@ -184,15 +205,18 @@ std::vector<MissingScript> countMissingLetters(const model::Document& document,
         for (const auto& run : block.runs) {
             if (run.kind != model::InlineKind::Text && run.kind != model::InlineKind::Field) continue;
             const std::u16string_view text = run.text;
+            std::uint32_t previous = 0;
             for (std::size_t i = 0; i < text.size();) {
                 std::size_t units = 1;
                 std::uint32_t c = core::codePointAt(text, i, &units);
                 // Drawn as the replacement character, as the shaper hands them on.
                 if (c == 0 || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-                const bool extends = i > 0 && isClusterExtender(c);
+                const bool extends = i > 0 && extendsCluster(previous, c);
                 i += units;
+                previous = c;
                 // Visible ASCII is in every text face: not worth a lookup.
-                if ((c > 0x20 && c < 0x7F) || extends || drawsNothing(c) || !isMissing(c)) continue;
+                if ((c > 0x20 && c < 0x7F) || extends || drawsNothing(c) || isSpaceCharacter(c) || !isMissing(c))
+                    continue;
                 const hb_script_t group = groupOf(c);
                 kana = kana || group == HB_SCRIPT_HIRAGANA || group == HB_SCRIPT_KATAKANA;
                 auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == group; });

@@ -273,15 +273,18 @@ double layOutMissing(std::u32string_view points, const juce::Font& font, fonts::
                      const RunDirection& direction, ShapeRun& run, std::size_t at)
 {
     const PieceFonts fonts = pieceFonts(run, font, juce::Typeface::Ptr(&face), font);
-    const auto advance = static_cast<float>(fonts::missingLetterAdvance(face) * font.getHeight());
+    const double em = font.getHeight();
+    const auto narrow = static_cast<float>(fonts::missingLetterAdvance(face, fonts::ShapingTypeface::kMissingLetter) * em);
+    const auto wide = static_cast<float>(fonts::missingLetterAdvance(face, fonts::ShapingTypeface::kMissingWideLetter) * em);
     const std::size_t n = points.size();
     double total = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = direction.rightToLeft ? n - 1 - k : k;
-        const bool boxed = !isClusterExtender(points[i]) && !fonts::drawsNothing(points[i]);
-        const float width = boxed ? advance : 0.0f;
-        ShapedGlyph& glyph = appendGlyph(run, fonts, static_cast<juce::juce_wchar>(points[i]),
-                                         boxed ? fonts::ShapingTypeface::kMissingLetter : fonts::ShapingTypeface::kNoGlyph,
+        const bool boxed = !extendsCluster(i > 0 ? points[i - 1] : 0, points[i]) && !fonts::drawsNothing(points[i])
+                        && !fonts::isSpaceCharacter(points[i]);
+        const int glyphNumber = boxed ? fonts::missingLetterGlyph(points[i]) : fonts::ShapingTypeface::kNoGlyph;
+        const float width = !boxed ? 0.0f : glyphNumber == fonts::ShapingTypeface::kMissingWideLetter ? wide : narrow;
+        ShapedGlyph& glyph = appendGlyph(run, fonts, static_cast<juce::juce_wchar>(points[i]), glyphNumber,
                                          static_cast<float>(x + total), 0.0f, width, false);
         noteSource(run, at + i);
         glyph.advance = width;
@@ -340,14 +343,15 @@ double placeGlyphs(std::u32string_view piece, const juce::Font& font, double x, 
         const std::uint32_t c = points[i];
         // Visible Latin-1, nearly all of most texts: the face has it, and it extends no cluster.
         if (latin1 && fonts::ShapingTypeface::isVisibleLatin1(c)) continue;
-        if (i > 0 && isClusterExtender(c)) {
+        if (i > 0 && extendsCluster(points[i - 1], c)) {
             if (!drawnBy.empty()) drawnBy[i] = drawnBy[i - 1];
             if (!boxed.empty()) boxed[i] = boxed[i - 1];
             continue;
         }
         if (fonts::drawsNothing(c) || hasGlyphOrSymbol(*shaping, c)) continue;
         const fonts::ShapingTypeface::Ptr& substitute = substituteFor(c);
-        if (!substitute) {
+        // A space no face has is drawn blank by the shaper, as wide as that space is.
+        if (!substitute && !fonts::isSpaceCharacter(c)) {
             if (blank < 0) blank = fonts::missingGlyphIsBlank(*shaping) ? 1 : 0;
             if (blank == 1) {
                 if (boxed.empty()) boxed.resize(points.size());
@@ -446,7 +450,7 @@ double shapeWithFallback(const std::vector<std::string>& chain, const std::u32st
         };
         std::size_t previous = 0;
         for (std::size_t i = 0; i < points.size(); ++i) {
-            const std::size_t entry = i > 0 && isClusterExtender(points[i]) ? previous : choose(points[i]);
+            const std::size_t entry = i > 0 && extendsCluster(points[i - 1], points[i]) ? previous : choose(points[i]);
             if (entry != 0 && index.empty()) index.assign(points.size(), 0);
             if (!index.empty()) index[i] = entry;
             previous = entry;
@@ -702,6 +706,14 @@ bool isClusterExtender(std::uint32_t c)
         || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xFE20 && c <= 0xFE2F)
         || c == 0x200C || c == 0x200D || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F)
         || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+bool extendsCluster(std::uint32_t previous, std::uint32_t c)
+{
+    if (!isClusterExtender(c)) return false;
+    if (c < 0x1F3FB || c > 0x1F3FF) return true;
+    const bool modifier = previous >= 0x1F3FB && previous <= 0x1F3FF;
+    return (previous >= 0x261D && previous <= 0x270D) || (previous >= 0x1F000 && previous <= 0x1FAFF && !modifier);
 }
 
 const juce::Font& ChainFonts::fontAt(std::size_t i)

@@ -42,6 +42,11 @@ std::size_t typefaceForChar(ChainFonts& fonts, std::uint32_t codePoint);
 // Code points that take the typeface of the character before them and never start a piece.
 bool isClusterExtender(std::uint32_t codePoint);
 
+// Whether `c` belongs to the cluster of `previous` (0: nothing before it): a mark, a joiner or a
+// variation selector always; an emoji modifier (U+1F3FB to U+1F3FF) only after a pictograph it
+// can modify, else it is a character of its own, drawn (or boxed) and kept in the text.
+bool extendsCluster(std::uint32_t previous, std::uint32_t c);
+
 // Whether shaping may tie `next` to `previous` standing right before it in another run, so the
 // two are shaped together: where either is a mark, a joiner or the Arabic tatweel, or a
 // character of a script that the shaper joins or builds into clusters (Arabic, Hebrew, the

@@ -575,7 +575,7 @@ void ShapingTypeface::getGlyphPositions(const juce::String& text, juce::Array<in
 bool ShapingTypeface::getOutlineForGlyph(int glyphNumber, juce::Path& path)
 {
     path.clear();
-    if (glyphNumber == kMissingLetter) path = missingLetterOutline(*this);
+    if (glyphNumber == kMissingLetter || glyphNumber == kMissingWideLetter) path = missingLetterOutline(*this, glyphNumber);
     if (glyphNumber < 0) return !path.isEmpty();
     std::lock_guard lock(impl_->outlineMutex);
     FT_Face ft = impl_->ftFace;

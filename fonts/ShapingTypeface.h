@@ -30,8 +30,10 @@ class ShapingTypeface : public juce::Typeface {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<ShapingTypeface>;
     static constexpr int kNoGlyph = -1;
-    // A letter no installed face has, drawn as a box (fonts/MissingLetters.h).
+    // A letter no installed face has, drawn as a box (fonts/MissingLetters.h); a wide one (an
+    // ideograph, kana, Hangul) as a box an em wide.
     static constexpr int kMissingLetter = -2;
+    static constexpr int kMissingWideLetter = -3;
 
     // Opens the face; null when the file cannot be read as a font. `name` becomes the JUCE
     // typeface name; bold and italic are the style asked for: when the face lacks them they are

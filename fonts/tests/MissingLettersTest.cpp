@@ -1,7 +1,10 @@
 #include "fonts/MissingLetters.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
+#include "core/Unicode.h"
 #include "fonts/JuceMeasurer.h"
 #include "fonts/ShapingTypeface.h"
 #include "model/Build.h"
@@ -45,6 +48,10 @@ TEST(MissingLetters, CountedByScript)
         {"kana anywhere make every ideograph Japanese", {u"中文", u"かな"}, {{"japonesa", 4}}},
         {"CJK punctuation and full-width forms go with the ideographs", {u"「中」ＭＳ"}, {{"china", 5}}},
         {"spaces and controls are no letters", {u"ሰላም ሰላም\u200B\t"}, {{"etíope", 6}}},
+        {"no space is a letter", {u"中\u3000文\u2003\u00A0\u202F\u205F\u1680"}, {{"china", 2}}},
+        // An emoji modifier with nothing to modify is a character of its own.
+        {"lone emoji modifiers", {u"\U0001F3FB \U0001F3FC\U0001F3FDa\U0001F3FE"}, {{"", 4}}},
+        {"a modifier on a pictograph is part of it", {u"\U0001F44D\U0001F3FB \u270C\U0001F3FF"}, {{"", 2}}},
         {"a mark on a missing letter is part of it", {u"ሰ\u0301ላ"}, {{"etíope", 2}}},
         {"scripts in first-met order, symbols unnamed", {u"ሰ 中 \u2603ᐊ"}, {{"etíope", 1}, {"china", 1}, {"", 1}, {"silábica canadiense", 1}}},
         {"scripts without a name counted together", {u"\U00010900\U000108E0"}, {{"otra", 2}}},
@@ -81,6 +88,8 @@ TEST_F(SystemFonts, LettersNoFaceHasAreBoxedWhereTheFaceDrawsThemBlank)
     // No font tools/setup.sh installs has Ethiopic. C059's missing glyph is blank (boxed);
     // DejaVu Sans draws its own (kept, as it was).
     for (char32_t c : {U'\u1230', U'\u120B'}) ASSERT_TRUE(noInstalledFaceHas(c)) << "a font with Ethiopic is installed";
+    ASSERT_TRUE(noInstalledFaceHas(U'\U0001F3FB')) << "a font with emoji modifiers is installed";
+    ASSERT_TRUE(noInstalledFaceHas(U'\U00020000')) << "a font with CJK extension B is installed";
     struct Case {
         const char* family;
         std::u16string text;
@@ -90,6 +99,12 @@ TEST_F(SystemFonts, LettersNoFaceHasAreBoxedWhereTheFaceDrawsThemBlank)
     const Case cases[] = {
         {"C059", u"Aሰላ B", u"A B", 2},
         {"C059", u"שלום ሰላ", u"שלום ", 2}, // laid out right to left, the Hebrew from DejaVu Sans
+        // Emoji modifiers with nothing to modify, in right-to-left text and in left-to-right.
+        {"C059", u"שלום \U0001F3FB\U0001F3FB", u"שלום ", 2},
+        {"C059", u"\U0001F3FBשלום \U0001F3FC", u"שלום ", 2},
+        {"C059", u"A \U0001F3FB\U0001F3FC", u"A ", 2},
+        // A missing ideograph's box is an em wide, as ideographs are.
+        {"C059", u"1\U000200002", u"12", 1},
         {"DejaVu Sans", u"Aሰላ B", u"A B", 0},
     };
     JuceMeasurer measurer;
@@ -102,15 +117,19 @@ TEST_F(SystemFonts, LettersNoFaceHasAreBoxedWhereTheFaceDrawsThemBlank)
         int boxes = 0;
         double boxWidths = 0;
         for (const ShapedGlyph& glyph : shaped->glyphs) {
-            if (glyph.glyphNumber != ShapingTypeface::kMissingLetter) continue;
+            const bool wide = glyph.glyphNumber == ShapingTypeface::kMissingWideLetter;
+            if (glyph.glyphNumber != ShapingTypeface::kMissingLetter && !wide) continue;
             ++boxes;
             auto* face = dynamic_cast<ShapingTypeface*>(shaped->typeface(glyph).get());
             ASSERT_NE(face, nullptr) << c.family;
-            EXPECT_FLOAT_EQ(glyph.advance, static_cast<float>(missingLetterAdvance(*face) * spec.sizePx)) << c.family;
+            EXPECT_EQ(wide, glyph.getCharacter() == 0x20000) << c.family;
+            EXPECT_FLOAT_EQ(glyph.advance, static_cast<float>(missingLetterAdvance(*face, glyph.glyphNumber) * spec.sizePx))
+                << c.family;
+            if (wide) EXPECT_FLOAT_EQ(glyph.advance, static_cast<float>(spec.sizePx)) << "an em wide";
             EXPECT_GT(glyph.advance, 0.25f * spec.sizePx) << c.family;
             EXPECT_FALSE(glyph.whitespace);
             juce::Path box;
-            ASSERT_TRUE(face->getOutlineForGlyph(ShapingTypeface::kMissingLetter, box)) << c.family;
+            ASSERT_TRUE(face->getOutlineForGlyph(glyph.glyphNumber, box)) << c.family;
             const auto bounds = box.getBounds() * static_cast<float>(spec.sizePx);
             EXPECT_GE(bounds.getX(), 0.0f);
             EXPECT_LE(bounds.getRight(), glyph.advance);
@@ -118,6 +137,13 @@ TEST_F(SystemFonts, LettersNoFaceHasAreBoxedWhereTheFaceDrawsThemBlank)
             boxWidths += glyph.advance;
         }
         EXPECT_EQ(boxes, c.boxes) << c.family;
+        // Every character stays in the text the glyphs give back (a PDF's text), once.
+        std::u32string given, written = nolvar::core::utf8ToUtf32(nolvar::core::utf16ToUtf8(c.text));
+        for (const ShapedGlyph& glyph : shaped->glyphs)
+            if (glyph.getCharacter() != 0) given += static_cast<char32_t>(glyph.getCharacter());
+        std::sort(given.begin(), given.end());
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(given, written) << c.family;
         // The layout leaves room for the boxes; a face that draws its own missing glyph keeps
         // that glyph's advance.
         if (c.boxes > 0) EXPECT_NEAR(shaped->width, plain->width + boxWidths, 1e-3) << c.family;
