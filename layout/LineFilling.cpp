@@ -289,7 +289,9 @@ std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcro
         starts.push_back(word.size());
         word += itemText(items[j]);
     }
-    core::chargeWork(2 * word.size() + 8 * starts.size() + 64);
+    // Held only while the word is looked at.
+    const std::uint64_t held = 2 * word.size() + 8 * starts.size() + 64;
+    core::chargeWork(held);
     std::optional<PlannedHyphen> planned;
     std::size_t k = 0;       // the item the head ends in
     double wholeItems = 0.0; // the width of the items before it, each as it will be placed
@@ -306,6 +308,7 @@ std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcro
         if (available <= 0 || wholeItems + itemWidth(item, 0, kept) > available + kFitTolerance) break;
         planned = PlannedHyphen{index + k, static_cast<int>(kept), hyphen};
     }
+    core::releaseWork(held);
     return planned;
 }
 
