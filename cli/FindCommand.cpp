@@ -109,12 +109,12 @@ int replaceAndWrite(const CliArgs& args, io::LoadedDocument& loaded, const edit:
     }
     const int found = static_cast<int>(listing.matches.size());
 
-    auto written = writeOutput(document, target.path, target.format, std::nullopt, std::nullopt);
+    std::FILE* notes = args.json ? stderr : stdout;
+    auto written = writeOutput(document, target.path, target.format, std::nullopt, std::nullopt, PageWarnings::None, notes);
     if (!written.ok()) return printError(written.error());
 
     // replaceAll counts the matches it found; a refused edit replaced none of them.
     const int replaced = blockedMode ? 0 : found;
-    std::FILE* notes = args.json ? stderr : stdout;
     if (listing.incomplete) printWarning(messages::kSearchIncomplete, notes);
     if (blockedMode) printWarning(messages::documentProtected(*blockedMode), notes);
     if (args.json) {

@@ -107,13 +107,14 @@ private:
 
 // An append-only folder (chattr +a) lets a file be made in it but neither renamed nor removed:
 // a temporary file written there could not take the target's place, nor go away after.
-bool isAppendOnlyFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+bool isAppendOnly(int folder) {
     int flags = 0; // the call fills an int, whatever its name says
-    const bool appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
-    ::close(fd);
-    return appendOnly;
+    return ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+}
+
+bool isAppendOnlyFolder(const std::filesystem::path& folder) {
+    const OpenedFolder opened(folder);
+    return opened.fd() >= 0 && isAppendOnly(opened.fd());
 }
 
 } // namespace
@@ -180,6 +181,22 @@ core::Result<std::string> checkTarget(const std::filesystem::path& given) {
             return core::fail(messages::fileWriteProtected(pathToUtf8(given)));
     }
     if (isAppendOnlyFolder(folderOf(path))) return core::fail(messages::folderForbidsReplacing(pathToUtf8(given)));
+    return std::string();
+}
+
+core::Result<std::string> checkTargetIn(int folder, const std::filesystem::path& folderPath, std::string_view name) {
+    const std::string named(name);
+    const auto shown = [&] { return pathToUtf8(folderPath / named); };
+    struct stat existing {};
+    if (::fstatat(folder, named.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(existing.st_mode)) return core::fail(messages::isAFolder(shown()));
+        // A link is replaced like a missing file; any other node that is no file stays.
+        if (!S_ISLNK(existing.st_mode) && !S_ISREG(existing.st_mode)) return core::fail(messages::notARegularFile(shown()));
+        if (S_ISREG(existing.st_mode) && ::faccessat(folder, named.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 &&
+            (errno == EACCES || errno == EPERM))
+            return core::fail(messages::fileWriteProtected(shown()));
+    }
+    if (isAppendOnly(folder)) return core::fail(messages::folderForbidsReplacing(shown()));
     return std::string();
 }
 

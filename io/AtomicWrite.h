@@ -62,6 +62,11 @@ core::Result<std::string> checkTargetFolder(const std::filesystem::path& path);
 // renamed over the target nor removed.
 core::Result<std::string> checkTarget(const std::filesystem::path& path);
 
+// The same refusals for the file `name` inside a folder held open (`folderPath` names it in the
+// sentences), looking at the node under the name itself: a symbolic link there is no refusal,
+// since writeFileAtomicallyIn replaces it.
+core::Result<std::string> checkTargetIn(int folder, const std::filesystem::path& folderPath, std::string_view name);
+
 // Where a write to `path` lands: the path itself, or the file a chain of symbolic links at it
 // leads to (relative links from the link's own folder), existing or not.
 std::filesystem::path linkedTarget(const std::filesystem::path& path);

@@ -8,8 +8,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,28 +16,6 @@ namespace {
 
 std::string shownName(const HeldFolder& folder, std::string_view name) {
     return pathToUtf8(folder.path() / std::string(name));
-}
-
-bool isAppendOnly(int folder) {
-    int flags = 0; // the call fills an int, whatever its name says
-    return ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
-}
-
-// The refusals writeFileAtomically's checkTarget gives, for the node under `name` itself.
-core::Result<std::string> checkNamedTarget(const HeldFolder& folder, const std::string& name) {
-    struct stat existing {};
-    if (::fstatat(folder.fd(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (S_ISDIR(existing.st_mode)) return core::fail(messages::isAFolder(shownName(folder, name)));
-        // A link is replaced like a missing file; any other node that is no file stays.
-        if (!S_ISLNK(existing.st_mode) && !S_ISREG(existing.st_mode))
-            return core::fail(messages::notARegularFile(shownName(folder, name)));
-        if (S_ISREG(existing.st_mode) &&
-            ::faccessat(folder.fd(), name.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 &&
-            (errno == EACCES || errno == EPERM))
-            return core::fail(messages::fileWriteProtected(shownName(folder, name)));
-    }
-    if (isAppendOnly(folder.fd())) return core::fail(messages::folderForbidsReplacing(shownName(folder, name)));
-    return std::string();
 }
 
 } // namespace
@@ -86,7 +62,7 @@ core::Result<HeldFolder> holdFolder(const std::filesystem::path& folder) {
 core::Result<std::string> writeFileInFolder(const HeldFolder& folder, std::string_view name,
                                             std::span<const std::uint8_t> bytes) {
     const std::string named(name);
-    if (auto checked = checkNamedTarget(folder, named); !checked.ok()) return checked;
+    if (auto checked = checkTargetIn(folder.fd(), folder.path(), named); !checked.ok()) return checked;
     return writeFileAtomicallyIn(folder.fd(), folder.path(), named, shownName(folder, named),
                                  OutputProducer([bytes](ByteOutput& out) -> core::Result<std::string> {
                                      out.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -172,4 +172,17 @@ TEST_F(ImportWarningsRun, InfoCountsEveryWarningItListsAndKeepsItsKeys)
     }
 }
 
+// What the save of a replacement says (a Word file past what the import reads back) stays off
+// standard output under --json, as the search's own notes do: the report must parse.
+TEST_F(ImportWarningsRun, TheSavesWarningLeavesAJsonReportWhole)
+{
+    std::string lines;
+    for (int i = 0; i < 100001; ++i) lines += "a\n";
+    writeFile(dir / "long.txt", lines);
+    const RunResult r = run({"find", "long.txt", "zzz", "--replace", "y", "--out", "long.docx", "--json"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(nolvar::core::Json::parse(r.out).ok()) << r.out.substr(0, 300);
+    EXPECT_EQ(warningLines(r.err).size(), 1u) << r.err;
+}
+
 } // namespace
