@@ -33,14 +33,14 @@ core::Result<io::LoadedDocument> loadForCli(std::string_view typedPath)
 
 core::Result<std::string> writeOutput(const model::Document& document, const std::filesystem::path& path,
                                       OutputFormat format, std::optional<int> page,
-                                      std::optional<double> scale, PageWarnings warnings)
+                                      std::optional<double> scale, PageWarnings warnings, std::FILE* notes)
 {
     const std::optional<io::FileFormat> fileFormat = toFileFormat(format);
     if (!fileFormat)
         return writePageOutput(document, path, format, page, scale, warnings);
     auto saved = io::saveDocument(document, path, *fileFormat);
     if (!saved.ok()) return core::fail(withPathPrefix(path, saved.error()));
-    if (!saved.value().empty()) printWarning(saved.value());
+    if (!saved.value().empty()) printWarning(saved.value(), notes);
     return std::string(outputFormatName(format));
 }
 

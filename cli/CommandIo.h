@@ -2,6 +2,7 @@
 // LoadedDocument and where an output format decides which writer runs.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,10 +42,12 @@ core::Result<PreparedOutput> prepareOutput(const CliArgs& args, std::string_view
                                            std::string_view inputPath = {});
 
 // Writes the document; success holds the description for the "wrote" line ("plain text",
-// "PDF, 3 pages", …). Document formats are written atomically. A PDF or PNG says first what
-// `warnings` asks for of the pages it is about to paint.
+// "PDF, 3 pages", …). Document formats are written atomically, and a warning of the save goes to
+// `notes` (standard error keeps a --json report alone on standard output). A PDF or PNG says
+// first what `warnings` asks for of the pages it is about to paint.
 core::Result<std::string> writeOutput(const model::Document& document, const std::filesystem::path& path,
                                       OutputFormat format, std::optional<int> page,
-                                      std::optional<double> scale, PageWarnings warnings = PageWarnings::None);
+                                      std::optional<double> scale, PageWarnings warnings = PageWarnings::None,
+                                      std::FILE* notes = stdout);
 
 } // namespace nolvar::cli

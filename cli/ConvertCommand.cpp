@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/HeapPolicy.h"
+#include "cli/ImportWarnings.h"
 #include "fonts/FontReport.h"
 
 namespace nolvar::cli {
@@ -25,7 +26,7 @@ int cmdConvert(const CliArgs& args)
     if (std::string problem = checkWritingOverInput(target, document.format); !problem.empty())
         return printError(problem);
 
-    for (const std::string& warning : document.warnings) printWarning(warning);
+    printImportWarnings(document);
     // Pages are drawn with the installed fonts: say which families they stand in for. The
     // pictures that would show blank are said once the pages are laid out, of the pages written.
     if (target.format == OutputFormat::Pdf || target.format == OutputFormat::Png)

@@ -8,6 +8,7 @@
 #include "cli/Console.h"
 #include "cli/FindContext.h"
 #include "cli/HeapPolicy.h"
+#include "cli/ImportWarnings.h"
 #include "cli/Messages.h"
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
@@ -66,9 +67,9 @@ void printMatchesText(const model::Document& document, const edit::FindResult& r
     printText(text);
 }
 
-void printMatchesJson(const model::Document& document, const edit::FindResult& result, std::string_view query)
+void printMatchesJson(const io::LoadedDocument& loaded, const edit::FindResult& result, std::string_view query)
 {
-    FindContext context(document);
+    FindContext context(loaded.document);
     core::Json::Array matches;
     for (const model::Range& match : result.matches) {
         matches.push_back(core::Json::object({
@@ -82,14 +83,16 @@ void printMatchesJson(const model::Document& document, const edit::FindResult& r
         {"query", validUtf8(query)},
         {"matches", core::Json(std::move(matches))},
         {"truncated", result.truncated},
+        {"warnings", importWarningsJson(loaded)},
     }));
 }
 
 // Replaces every match, writes the document and reports. A protected document is written
 // unchanged, and the report says why nothing was replaced.
-int replaceAndWrite(const CliArgs& args, model::Document& document, const edit::FindResult& listing,
+int replaceAndWrite(const CliArgs& args, io::LoadedDocument& loaded, const edit::FindResult& listing,
                     const OutputTarget& target)
 {
+    model::Document& document = loaded.document;
     edit::EditHistory history;
     history.maxDepth = 100;
     edit::Commands commands(document, history);
@@ -106,12 +109,12 @@ int replaceAndWrite(const CliArgs& args, model::Document& document, const edit::
     }
     const int found = static_cast<int>(listing.matches.size());
 
-    auto written = writeOutput(document, target.path, target.format, std::nullopt, std::nullopt);
+    std::FILE* notes = args.json ? stderr : stdout;
+    auto written = writeOutput(document, target.path, target.format, std::nullopt, std::nullopt, PageWarnings::None, notes);
     if (!written.ok()) return printError(written.error());
 
     // replaceAll counts the matches it found; a refused edit replaced none of them.
     const int replaced = blockedMode ? 0 : found;
-    std::FILE* notes = args.json ? stderr : stdout;
     if (listing.incomplete) printWarning(messages::kSearchIncomplete, notes);
     if (blockedMode) printWarning(messages::documentProtected(*blockedMode), notes);
     if (args.json) {
@@ -121,6 +124,7 @@ int replaceAndWrite(const CliArgs& args, model::Document& document, const edit::
             {"replaced", replaced},
             {"truncated", listing.truncated},
             {"out", target.utf8Path},
+            {"warnings", importWarningsJson(loaded)},
         }));
         return 0;
     }
@@ -145,14 +149,17 @@ int cmdFind(const CliArgs& args)
     if (target)
         if (std::string problem = checkWritingOverInput(*target, document.format); !problem.empty())
             return printError(problem);
+    // What the import dropped is said before anything else, as convert says it: a replacement
+    // writes a document that lacks it too.
+    if (!args.json) printImportWarnings(document);
 
     const std::string& query = args.positionals[1];
     const edit::FindResult result = edit::findAll(document.document, core::utf8ToUtf16(query), findOptions(args));
     if (!result.error.empty()) return printError(result.error);
-    if (args.replace && target) return replaceAndWrite(args, document.document, result, *target);
+    if (args.replace && target) return replaceAndWrite(args, document, result, *target);
 
     if (result.incomplete) printWarning(messages::kSearchIncomplete, args.json ? stderr : stdout);
-    if (args.json) printMatchesJson(document.document, result, query);
+    if (args.json) printMatchesJson(document, result, query);
     else printMatchesText(document.document, result);
     return 0;
 }

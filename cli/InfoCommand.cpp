@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/HeapPolicy.h"
+#include "cli/ImportWarnings.h"
 #include "cli/LaidOutDocument.h"
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
@@ -183,13 +184,15 @@ void printInfoText(const InfoFacts& facts)
     }
     if (facts.fonts.omitted != 0)
         out += "  ... and " + std::to_string(facts.fonts.omitted) + " more families not checked\n";
-    for (const std::string& line : fonts::missingLetterWarnings(facts.fonts.missingLetters))
-        out += "  " + oneLine(line) + "\n";
 
     out += facts.pages ? "pages:       " + std::to_string(*facts.pages) + "\n"
                        : std::string("pages:       unknown (--no-layout)\n");
-    out += "warnings:    " + std::to_string(facts.loaded->warnings.size()) + "\n";
-    for (const auto& warning : facts.loaded->warnings) out += "  " + oneLine(warning) + "\n";
+    // Letters no installed font has are a warning like the import's (convert prints them as one):
+    // the count is of every line listed under it.
+    std::vector<std::string> warnings = facts.loaded->warnings;
+    for (std::string& line : fonts::missingLetterWarnings(facts.fonts.missingLetters)) warnings.push_back(std::move(line));
+    out += "warnings:    " + std::to_string(warnings.size()) + "\n";
+    for (const auto& warning : warnings) out += "  " + oneLine(warning) + "\n";
     printText(out);
 }
 
@@ -210,8 +213,6 @@ void printInfoJson(const InfoFacts& facts)
             {"used", row.used},
             {"status", fontStatusKey(row.status)},
         }));
-    core::Json warnings = core::Json::array();
-    for (const auto& warning : facts.loaded->warnings) warnings.push(core::Json(warning));
 
     core::Json report = core::Json::object({
         {"file", facts.path},
@@ -231,15 +232,14 @@ void printInfoJson(const InfoFacts& facts)
         {"stylesUsed", std::move(styles)},
         {"fonts", std::move(fontRows)},
         {"pages", facts.pages ? core::Json(*facts.pages) : core::Json()},
-        {"warnings", std::move(warnings)},
+        {"warnings", importWarningsJson(*facts.loaded)},
     });
-    if (facts.fonts.omitted != 0) report.set("fontsOmitted", core::Json(static_cast<double>(facts.fonts.omitted)));
-    if (!facts.fonts.missingLetters.empty()) {
-        core::Json missing = core::Json::array();
-        for (const fonts::MissingScript& script : facts.fonts.missingLetters)
-            missing.push(core::Json::object({{"script", script.name}, {"letters", static_cast<double>(script.letters)}}));
-        report.set("missingLetters", std::move(missing));
-    }
+    report.set("fontsOmitted", core::Json(static_cast<double>(facts.fonts.omitted)));
+    // Always there, empty when every letter has a font: a reader need not test for the key.
+    core::Json missing = core::Json::array();
+    for (const fonts::MissingScript& script : facts.fonts.missingLetters)
+        missing.push(core::Json::object({{"script", script.name}, {"letters", static_cast<double>(script.letters)}}));
+    report.set("missingLetters", std::move(missing));
     printJson(report);
 }
 

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/HeapPolicy.h"
+#include "cli/ImportWarnings.h"
 #include "cli/LaidOutDocument.h"
 #include "cli/OutputTarget.h"
 #include "cli/Reports.h"
@@ -42,6 +43,8 @@ int cmdPages(const CliArgs& args)
     if (!loaded.ok()) return printError(loaded.error());
     const CommandLifetime<io::LoadedDocument> kept(loaded.take());
     const io::LoadedDocument& document = *kept;
+    // The warnings come first, as convert prints them, while the work on the document goes on.
+    if (!args.json) printImportWarnings(document);
     const CommandLifetime<LaidOutDocument> keptLayout(document.document);
     const LaidOutDocument& laidOut = *keptLayout;
     const auto& pages = laidOut.engine.pages();
@@ -58,7 +61,8 @@ int cmdPages(const CliArgs& args)
                                           {"lastBlock", blockOrNull(validUtf8(summary.lastBlock))},
                                           {"lines", summary.lines}}));
         }
-        printJson(core::Json::object({{"file", validUtf8(input)}, {"pages", std::move(list)}}));
+        printJson(core::Json::object(
+            {{"file", validUtf8(input)}, {"pages", std::move(list)}, {"warnings", importWarningsJson(document)}}));
         return 0;
     }
     std::string text;

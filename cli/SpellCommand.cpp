@@ -7,6 +7,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/HeapPolicy.h"
+#include "cli/ImportWarnings.h"
 #include "cli/Reports.h"
 #include "core/Unicode.h"
 #include "docx/WordText.h"
@@ -43,9 +44,10 @@ void printSpellText(const model::Document& document, const spell::SpellReport& r
     printText(text);
 }
 
-void printSpellJson(std::string_view typedPath, const model::Document& document,
+void printSpellJson(std::string_view typedPath, const io::LoadedDocument& loaded,
                     const spell::SpellReport& report, const std::vector<const Suggestions*>& suggestions)
 {
+    const model::Document& document = loaded.document;
     const std::vector<spell::SpellIssue>& issues = report.issues;
     core::Json list = core::Json::array();
     for (std::size_t i = 0; i < issues.size(); ++i) {
@@ -67,6 +69,7 @@ void printSpellJson(std::string_view typedPath, const model::Document& document,
         {"spanish", docx::isSpanishLocale(document.locale)},
         {"misspellings", std::move(list)},
         {"truncated", report.truncated},
+        {"warnings", importWarningsJson(loaded)},
     }));
 }
 
@@ -80,6 +83,8 @@ int cmdSpell(const CliArgs& args)
     if (!loaded.ok()) return printError(loaded.error());
     const CommandLifetime<io::LoadedDocument> kept(loaded.take());
     const io::LoadedDocument& document = *kept;
+    // The warnings come first, as convert prints them, while the work on the document goes on.
+    if (!args.json) printImportWarnings(document);
 
     const spell::SpellChecker checker(0);
     const spell::SpellOptions options{kMaxIssues, false, true};
@@ -95,7 +100,7 @@ int cmdSpell(const CliArgs& args)
         suggestions.push_back(&it->second);
     }
 
-    if (args.json) printSpellJson(input, document.document, report, suggestions);
+    if (args.json) printSpellJson(input, document, report, suggestions);
     else printSpellText(document.document, report, suggestions);
     return 0;
 }

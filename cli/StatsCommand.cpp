@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/HeapPolicy.h"
+#include "cli/ImportWarnings.h"
 #include "cli/LaidOutDocument.h"
 #include "cli/OutputTarget.h"
 #include "model/TextStats.h"
@@ -32,7 +33,7 @@ void printStatsText(const model::TextStats& stats, bool laidOut)
     printText(text);
 }
 
-void printStatsJson(const model::TextStats& stats, bool laidOut)
+void printStatsJson(const model::TextStats& stats, bool laidOut, const io::LoadedDocument& document)
 {
     printJson(core::Json::object({
         {"pages", laidOut ? core::Json(stats.pages) : core::Json()},
@@ -41,6 +42,7 @@ void printStatsJson(const model::TextStats& stats, bool laidOut)
         {"charactersWithSpaces", stats.charactersWithSpaces},
         {"paragraphs", stats.paragraphs},
         {"lines", laidOut ? core::Json(stats.lines) : core::Json()},
+        {"warnings", importWarningsJson(document)},
     }));
 }
 
@@ -54,6 +56,8 @@ int cmdStats(const CliArgs& args)
     if (!loaded.ok()) return printError(loaded.error());
     const CommandLifetime<io::LoadedDocument> kept(loaded.take());
     const io::LoadedDocument& document = *kept;
+    // The warnings come first, as convert prints them, while the work on the document goes on.
+    if (!args.json) printImportWarnings(document);
 
     model::TextStats stats = model::computeTextStats(document.document, false);
     const bool laidOut = !args.noLayout;
@@ -64,7 +68,7 @@ int cmdStats(const CliArgs& args)
         stats.lines = laidOutDocument.engine.lineCount();
     }
 
-    if (args.json) printStatsJson(stats, laidOut);
+    if (args.json) printStatsJson(stats, laidOut, document);
     else printStatsText(stats, laidOut);
     return 0;
 }

@@ -86,15 +86,35 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
+// A folder held open while files in it are looked at or written.
+class OpenedFolder {
+public:
+    explicit OpenedFolder(const std::filesystem::path& folder)
+        : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), error_(fd_ < 0 ? errno : 0) {}
+    ~OpenedFolder() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenedFolder(const OpenedFolder&) = delete;
+    OpenedFolder& operator=(const OpenedFolder&) = delete;
+
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+
+private:
+    int fd_;
+    int error_;
+};
+
 // An append-only folder (chattr +a) lets a file be made in it but neither renamed nor removed:
 // a temporary file written there could not take the target's place, nor go away after.
-bool isAppendOnlyFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
+bool isAppendOnly(int folder) {
     int flags = 0; // the call fills an int, whatever its name says
-    const bool appendOnly = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
-    ::close(fd);
-    return appendOnly;
+    return ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+}
+
+bool isAppendOnlyFolder(const std::filesystem::path& folder) {
+    const OpenedFolder opened(folder);
+    return opened.fd() >= 0 && isAppendOnly(opened.fd());
 }
 
 } // namespace
@@ -164,6 +184,22 @@ core::Result<std::string> checkTarget(const std::filesystem::path& given) {
     return std::string();
 }
 
+core::Result<std::string> checkTargetIn(int folder, const std::filesystem::path& folderPath, std::string_view name) {
+    const std::string named(name);
+    const auto shown = [&] { return pathToUtf8(folderPath / named); };
+    struct stat existing {};
+    if (::fstatat(folder, named.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (S_ISDIR(existing.st_mode)) return core::fail(messages::isAFolder(shown()));
+        // A link is replaced like a missing file; any other node that is no file stays.
+        if (!S_ISLNK(existing.st_mode) && !S_ISREG(existing.st_mode)) return core::fail(messages::notARegularFile(shown()));
+        if (S_ISREG(existing.st_mode) && ::faccessat(folder, named.c_str(), W_OK, AT_EACCESS | AT_SYMLINK_NOFOLLOW) != 0 &&
+            (errno == EACCES || errno == EPERM))
+            return core::fail(messages::fileWriteProtected(shown()));
+    }
+    if (isAppendOnly(folder)) return core::fail(messages::folderForbidsReplacing(shown()));
+    return std::string();
+}
+
 std::string_view temporaryTargetName(std::string_view name) {
     const std::size_t mark = name.rfind(".tmp-");
     if (mark == std::string_view::npos || mark == 0) return {};
@@ -216,24 +252,26 @@ bool removeIfStale(int folder, const char* name, std::int64_t nowSeconds) {
     return removed;
 }
 
-int removeNamed(const std::filesystem::path& folder, const std::vector<std::string>& names, std::int64_t nowSeconds) {
-    if (names.empty()) return 0;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
+int removeNamed(int folder, const std::vector<std::string>& names, std::int64_t nowSeconds) {
     int removed = 0;
     for (const std::string& name : names)
-        if (removeIfStale(fd, name.c_str(), nowSeconds)) ++removed;
-    ::close(fd);
+        if (removeIfStale(folder, name.c_str(), nowSeconds)) ++removed;
     return removed;
 }
 
-// The temporary names in a folder, by the name of the target they belong to.
+// The temporary names in the open folder, by the name of the target they belong to.
 using TemporaryNames = std::map<std::string, std::vector<std::string>, std::less<>>;
 
-TemporaryNames temporaryNamesIn(const std::filesystem::path& folder) {
+TemporaryNames temporaryNamesIn(int folder) {
     TemporaryNames names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr) return names;
+    // The listing reads through a descriptor of its own, which closedir closes.
+    const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listing < 0) return names;
+    DIR* dir = ::fdopendir(listing);
+    if (dir == nullptr) {
+        ::close(listing);
+        return names;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view target = temporaryTargetName(entry->d_name);
         if (!target.empty()) names[std::string(target)].emplace_back(entry->d_name);
@@ -245,38 +283,31 @@ TemporaryNames temporaryNamesIn(const std::filesystem::path& folder) {
 } // namespace
 
 int removeStaleTemporaryFiles(const std::filesystem::path& target, std::int64_t nowSeconds) {
-    const std::filesystem::path folder = folderOf(target);
-    TemporaryNames names = temporaryNamesIn(folder);
+    const OpenedFolder folder(folderOf(target));
+    if (folder.fd() < 0) return 0;
+    TemporaryNames names = temporaryNamesIn(folder.fd());
     const auto found = names.find(std::string_view(target.filename().native()));
-    return found == names.end() ? 0 : removeNamed(folder, found->second, nowSeconds);
+    return found == names.end() ? 0 : removeNamed(folder.fd(), found->second, nowSeconds);
 }
 
 namespace {
 
 // Each folder is read once per process, and each target's leftovers are looked at once: a
 // save of many media files into one folder must not read the folder once per file.
-void sweepOnce(const std::filesystem::path& target) {
+void sweepOnce(int folder, const std::filesystem::path& folderPath, const std::string& targetName) {
     static std::mutex mutex;
     static std::map<std::string, TemporaryNames, std::less<>> listed;
-    const std::filesystem::path folder = folderOf(target);
     std::vector<std::string> names;
     {
         const std::lock_guard<std::mutex> lock(mutex);
-        auto [entry, fresh] = listed.try_emplace(folder.native());
+        auto [entry, fresh] = listed.try_emplace(folderPath.native());
         if (fresh) entry->second = temporaryNamesIn(folder);
-        const auto found = entry->second.find(std::string_view(target.filename().native()));
+        const auto found = entry->second.find(std::string_view(targetName));
         if (found == entry->second.end()) return;
         names = std::move(found->second);
         entry->second.erase(found);
     }
     removeNamed(folder, names, static_cast<std::int64_t>(::time(nullptr)));
-}
-
-// Removes the temporary file of a failed write. One that will not go keeps its mark, or gets it
-// back if it was already taken off, so that a later write's sweep knows it for one of ours.
-void discardTemporary(const std::filesystem::path& temporary, const std::string& markValue, bool marked) {
-    if (::unlink(temporary.c_str()) == 0 || !marked) return;
-    ::lsetxattr(temporary.c_str(), kTemporaryMark, markValue.data(), markValue.size(), 0);
 }
 
 } // namespace
@@ -295,45 +326,108 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& given
     }));
 }
 
-core::Result<std::string> writeFileAtomically(const std::filesystem::path& given, const OutputProducer& produce) {
-    namespace fs = std::filesystem;
-    // Writing onto a symbolic link replaces the file it leads to, in that file's own folder; the
-    // link stays a link. Messages name the path as given.
-    const fs::path path = linkedTarget(given);
-    const std::string target = pathToUtf8(given);
-    if (auto checked = checkTarget(given); !checked.ok()) return checked;
-    struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    sweepOnce(path);
+namespace {
 
-    const std::uint32_t counter = temporaryCounter.fetch_add(1);
-    const fs::path temporary = temporaryPathFor(path, core::unixTimeMillis(),
-                                                threadNameHash(core::currentThreadId()), counter);
+// Gives the unnamed file `fd` the name `name` in `folder`; fails (with errno set) when the name
+// is taken, as an exclusive creation would.
+bool nameUnnamedFile(int fd, int folder, const char* name) {
+    // Linking by the descriptor itself needs a privilege most users lack; the descriptor's entry
+    // under /proc does the same for its owner.
+    if (::linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return true;
+    if (errno == EEXIST) return false;
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, folder, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
+// A temporary file as it was made: its descriptor (-1 and the system's error when it could not
+// be made) and whether it carries the mark.
+struct Temporary {
+    int fd = -1;
+    bool marked = false;
+    int error = 0;
+};
+
+// Makes the temporary file `name` in `folder` so that no moment exists at which a kill leaves it
+// under its name without its mark and its lock: it is made unnamed, marked and locked first, and
+// only then named. Where the file system makes no unnamed files it is created under its name at
+// once (exclusively) and marked right after. `shownPath` is what an interrupt removes.
+Temporary makeTemporary(int folder, const std::string& name, const std::filesystem::path& shownPath,
+                        std::optional<RemovedOnInterrupt>& watch) {
+    Temporary made;
+    const auto markAndLock = [&made, &name] {
+        // Held until the file is closed: it tells a later sweep that this file is not abandoned.
+        ::flock(made.fd, LOCK_EX | LOCK_NB);
+        // Tells a later sweep that a write of this program made the file (see kTemporaryMark).
+        made.marked = ::fsetxattr(made.fd, kTemporaryMark, name.data(), name.size(), XATTR_CREATE) == 0;
+    };
+
+    const int unnamed = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (unnamed >= 0) {
+        made.fd = unnamed;
+        markAndLock();
+        const InterruptsHeld held;
+        if (nameUnnamedFile(unnamed, folder, name.c_str())) {
+            watch.emplace(shownPath);
+            return made;
+        }
+        made.error = errno;
+        ::close(unnamed);
+        made.fd = -1;
+        made.marked = false;
+        // A taken name or a full disk is the answer; a system that cannot name the file is not.
+        if (made.error != ENOENT && made.error != EPERM && made.error != EACCES) return made;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        made.error = errno;
+        return made;
+    }
 
     // Exclusive creation: a file that happens to carry the temporary name is never truncated,
     // and never removed on an interrupt, since only a file made here is watched.
-    int fd = -1;
-    int openError = 0;
-    std::optional<RemovedOnInterrupt> watch;
     {
         const InterruptsHeld held;
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) watch.emplace(temporary);
-        else openError = errno;
+        made.fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (made.fd >= 0) watch.emplace(shownPath);
+        else made.error = errno;
     }
-    if (fd < 0) return core::fail(messages::cannotCreateFile(target, openError));
-    // Held until the file is closed: it tells a later sweep that this file is not abandoned.
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    // Tells a later sweep that a write of this program made the file (see kTemporaryMark).
-    const std::string markValue = temporary.filename().native();
-    const bool marked = ::fsetxattr(fd, kTemporaryMark, markValue.data(), markValue.size(), XATTR_CREATE) == 0;
+    if (made.fd >= 0) markAndLock();
+    return made;
+}
+
+} // namespace
+
+core::Result<std::string> writeFileAtomicallyIn(int folder, const std::filesystem::path& folderPath,
+                                                std::string_view name, std::string_view shownTarget,
+                                                const OutputProducer& produce) {
+    namespace fs = std::filesystem;
+    const std::string target(shownTarget);
+    const std::string targetName(name);
+    // The file now standing under the name, never a link's target: a link is replaced, not
+    // written through.
+    struct stat existing {};
+    const bool exists = ::fstatat(folder, targetName.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    sweepOnce(folder, folderPath, targetName);
+
+    const std::uint32_t counter = temporaryCounter.fetch_add(1);
+    const fs::path temporary = temporaryPathFor(folderPath / targetName, core::unixTimeMillis(),
+                                                threadNameHash(core::currentThreadId()), counter);
+    const std::string temporaryName = temporary.filename().native();
+
+    std::optional<RemovedOnInterrupt> watch;
+    const Temporary made = makeTemporary(folder, temporaryName, temporary, watch);
+    if (made.fd < 0) return core::fail(messages::cannotCreateFile(target, made.error));
+    const int fd = made.fd;
+    // Taken away by its name; one that will not go keeps its mark for a later sweep.
+    const auto discard = [&] {
+        ::unlinkat(folder, temporaryName.c_str(), 0);
+        ::close(fd);
+    };
 
     // The replacement keeps the permissions of the file it replaces: a private file must not
     // come back readable by everyone. A new file keeps the mode the umask gave it.
     if (exists && S_ISREG(existing.st_mode) && ::fchmod(fd, existing.st_mode & 07777) != 0) {
         const int error = errno;
-        ::close(fd);
-        ::unlink(temporary.c_str());
+        discard();
         return core::fail(messages::cannotCreateFile(target, error));
     }
 
@@ -344,32 +438,45 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& given
     try {
         produced.emplace(produce(out));
     } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
+        discard();
         throw;
     }
     if (!produced->ok()) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
+        discard();
         return std::move(*produced);
     }
     int error = out.error();
     if (::fsync(fd) != 0 && error == 0) error = errno;
-    // The target does not keep the mark of what was its temporary file (should this fail, the
-    // mark on a file that has the target's name misleads no sweep).
-    if (marked) ::fremovexattr(fd, kTemporaryMark);
-    if (::close(fd) != 0 && error == 0) error = errno;
     if (error != 0) {
-        discardTemporary(temporary, markValue, marked);
+        discard();
         return core::fail(messages::cannotWriteFile(target, error));
     }
 
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    // Renamed with its mark on: as long as it has its temporary name, a kill leaves a file the
+    // sweep knows for one of ours.
+    if (::renameat(folder, temporaryName.c_str(), folder, targetName.c_str()) != 0) {
         error = errno;
-        discardTemporary(temporary, markValue, marked);
+        discard();
         return core::fail(messages::cannotReplaceFile(target, error));
     }
+    // The target does not keep the mark of what was its temporary file (should this fail, or a
+    // kill come first, the mark names another file and misleads no sweep). The bytes are on disk
+    // already: closing can lose none of them.
+    if (made.marked) ::fremovexattr(fd, kTemporaryMark);
+    ::close(fd);
     return std::string();
+}
+
+core::Result<std::string> writeFileAtomically(const std::filesystem::path& given, const OutputProducer& produce) {
+    // Writing onto a symbolic link replaces the file it leads to, in that file's own folder; the
+    // link stays a link. Messages name the path as given.
+    const std::filesystem::path path = linkedTarget(given);
+    const std::string target = pathToUtf8(given);
+    if (auto checked = checkTarget(given); !checked.ok()) return checked;
+    const std::filesystem::path folderPath = folderOf(path);
+    const OpenedFolder folder(folderPath);
+    if (folder.fd() < 0) return core::fail(messages::cannotCreateFile(target, folder.error()));
+    return writeFileAtomicallyIn(folder.fd(), folderPath, path.filename().native(), target, produce);
 }
 
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,

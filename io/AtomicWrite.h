@@ -41,6 +41,14 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
 using OutputProducer = std::function<core::Result<std::string>(ByteOutput& out)>;
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& path, const OutputProducer& produce);
 
+// The same inside a folder held open (`folder`, a descriptor; `folderPath` names it for the
+// sweep and for an interrupt's removal): the file named `name` there is replaced, and a symbolic
+// link standing under that name is replaced by the file, never followed. Nothing is checked
+// before the write (see checkTarget); `shownTarget` is what messages call the file.
+core::Result<std::string> writeFileAtomicallyIn(int folder, const std::filesystem::path& folderPath,
+                                                std::string_view name, std::string_view shownTarget,
+                                                const OutputProducer& produce);
+
 // Fails with the sentence writeFileAtomically gives when the folder that would hold `path`
 // does not exist; lets a save made of several files check before it writes any of them.
 core::Result<std::string> checkTargetFolder(const std::filesystem::path& path);
@@ -54,13 +62,19 @@ core::Result<std::string> checkTargetFolder(const std::filesystem::path& path);
 // renamed over the target nor removed.
 core::Result<std::string> checkTarget(const std::filesystem::path& path);
 
+// The same refusals for the file `name` inside a folder held open (`folderPath` names it in the
+// sentences), looking at the node under the name itself: a symbolic link there is no refusal,
+// since writeFileAtomicallyIn replaces it.
+core::Result<std::string> checkTargetIn(int folder, const std::filesystem::path& folderPath, std::string_view name);
+
 // Where a write to `path` lands: the path itself, or the file a chain of symbolic links at it
 // leads to (relative links from the link's own folder), existing or not.
 std::filesystem::path linkedTarget(const std::filesystem::path& path);
 
 // Every temporary file carries this extended attribute, its value the temporary's own file
-// name, from its creation until just before it is renamed over the target (for good if a failed
-// write cannot remove it). Only a file that carries it was made by a write of this program: a
+// name, from before it has its name (it is made unnamed, marked and locked, and only then named,
+// where the file system allows) until it has been renamed over the target (for good if a failed
+// write cannot remove it), so that a kill at any moment leaves nothing a sweep cannot take away. Only a file that carries it was made by a write of this program: a
 // name of the same shape is not enough, since people name their own files "notes.tmp-2024-12-01"
 // or "report.tmp-1-2-3". Where the file system keeps no user attributes the mark is missing, and
 // such a leftover is never removed.

@@ -54,6 +54,12 @@ std::string cannotCreateMediaFolder(std::string_view folder, std::string_view re
     return withReason("No se pudo crear la carpeta de imágenes: ", folder, reason);
 }
 
+std::string mediaFolderIsLink(std::string_view folder) {
+    return joined("La carpeta de imágenes es un enlace simbólico y no se guardan imágenes a través de él "
+                  "(bórrelo o guarde el documento en otra carpeta): ",
+                  folder);
+}
+
 std::string targetFolderMissing(std::string_view folder) {
     return joined("El directorio de destino no existe: ", folder);
 }

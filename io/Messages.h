@@ -75,6 +75,8 @@ inline constexpr const char* kSavedDocumentTooLarge = "El documento sería demas
 inline constexpr const char* kWebPageOverBudget = "La página web sería demasiado grande para crearla";
 inline constexpr const char* kReplacementTooLarge = "El resultado del reemplazo sería demasiado grande";
 std::string cannotCreateMediaFolder(std::string_view folder, std::string_view reason);
+// A "media" folder that is a symbolic link: pictures are not written through it.
+std::string mediaFolderIsLink(std::string_view folder);
 
 // --- Writing a file ------------------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "io/WebJson.h"
 
-#include "io/AtomicWrite.h"
+#include "io/FolderWrite.h"
 #include "io/FileRead.h"
 #include "io/MediaSniff.h"
 #include "io/Messages.h"
@@ -56,15 +56,6 @@ private:
     std::filesystem::path folder_; // real path; empty when it cannot be resolved
     std::map<std::string, model::MediaBytes> seen_;
 };
-
-// Whether the file at `target` already holds exactly `bytes`.
-bool holdsSameBytes(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(target, ec);
-    if (ec || size != bytes.size()) return false;
-    auto existing = readFileBytes(target, bytes.size());
-    return existing.ok() && existing.value() == bytes;
-}
 
 void fillListedMedia(model::Document& document, const std::filesystem::path& folder,
                      std::vector<std::string>& warnings) {
@@ -178,22 +169,22 @@ core::Result<std::string> writeMediaFolder(const model::Document& document,
     if (std::none_of(media.begin(), media.end(), [](const auto& entry) { return hasBytes(entry.second); }))
         return std::string();
 
-    std::error_code ec;
-    const bool folderMade = std::filesystem::create_directories(mediaFolder, ec);
-    if (made && folderMade) made->folder_ = mediaFolder;
-    if (ec)
-        return core::fail(messages::cannotCreateMediaFolder(pathToUtf8(mediaFolder), ec.message()));
+    // Picture names can be foreseen: written by name inside the folder held open, never through
+    // a link, whether at the folder's own name or at a picture's.
+    auto held = holdFolder(mediaFolder);
+    if (!held.ok()) return core::fail(held.error());
+    const HeldFolder& folder = held.value();
+    if (made && folder.made()) made->folder_ = mediaFolder;
 
     for (const auto& [key, name] : mediaFileNames(document)) {
         const model::MediaItem& item = media.at(key);
-        const std::filesystem::path target = mediaFolder / name;
         // Saving again rewrites only the media that changed; a different picture of the same
         // size must still be written, so the bytes are compared, not just the size.
-        if (holdsSameBytes(target, *item.bytes)) continue;
-        const bool existed = std::filesystem::exists(std::filesystem::symlink_status(target, ec));
-        auto written = writeFileAtomically(target, std::span<const std::uint8_t>(*item.bytes));
+        if (holdsSameBytesIn(folder, name, *item.bytes)) continue;
+        const bool existed = standsIn(folder, name);
+        auto written = writeFileInFolder(folder, name, std::span<const std::uint8_t>(*item.bytes));
         if (!written.ok()) return written;
-        if (made && !existed) made->files_.push_back(target);
+        if (made && !existed) made->files_.push_back(mediaFolder / name);
     }
     return std::string();
 }

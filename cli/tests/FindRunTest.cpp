@@ -38,8 +38,8 @@ TEST(FindRun, Listings)
         {{"--json", "find", "f.nolvar", "casa"},
          "{\n  \"query\": \"casa\",\n  \"matches\": [\n    {\n      \"block\": \"b1\",\n      \"start\": 11,\n"
          "      \"end\": 15,\n      \"context\": \"perro pato [casa] cosa Cami\xc3\xb3n\"\n    }\n  ],\n"
-         "  \"truncated\": false\n}\n"},
-        {{"find", "f.nolvar", "gato", "--json"}, "{\n  \"query\": \"gato\",\n  \"matches\": [],\n  \"truncated\": false\n}\n"},
+         "  \"truncated\": false,\n  \"warnings\": []\n}\n"},
+        {{"find", "f.nolvar", "gato", "--json"}, "{\n  \"query\": \"gato\",\n  \"matches\": [],\n  \"truncated\": false,\n  \"warnings\": []\n}\n"},
         {{"find", "edge.txt", "casa"},
          "b1:24-28  012345678901234567890123[casa]012345678901234567890123\n"
          "b2:25-29  ...123456789012345678901234[casa]012345678901234567890123...\n"
@@ -60,7 +60,7 @@ TEST(FindRun, MatchLimit)
     EXPECT_TRUE(text.out.ends_with("\nb1:14997-14999  ...ab ab ab ab ab ab ab ab [ab] ab \n5000 matches (stopped at the limit)\n"))
         << text.out.substr(text.out.size() - 120);
     const RunResult json = runCli({"find", "many.txt", "ab", "--json"}, {}, dir.path().string());
-    EXPECT_TRUE(json.out.ends_with("  ],\n  \"truncated\": true\n}\n"));
+    EXPECT_TRUE(json.out.ends_with("  ],\n  \"truncated\": true,\n  \"warnings\": []\n}\n"));
 }
 
 TEST(FindRun, StoppedAtTheLimitOnlyWhenMatchesWereLeft)
@@ -88,7 +88,7 @@ TEST(FindRun, StoppedAtTheLimitOnlyWhenMatchesWereLeft)
         EXPECT_EQ(listed.code, 0);
         EXPECT_TRUE(listed.out.ends_with(std::string("\n5000 matches") + c.said + "\n")) << listed.out.substr(listed.out.size() - 80);
         const RunResult json = runCli({"find", c.file, "ab", "--json"}, {}, dir.path().string());
-        EXPECT_TRUE(json.out.ends_with(std::string("  ],\n  \"truncated\": ") + c.truncated + "\n}\n"));
+        EXPECT_TRUE(json.out.ends_with(std::string("  ],\n  \"truncated\": ") + c.truncated + ",\n  \"warnings\": []\n}\n"));
         const RunResult replaced = runCli({"find", c.file, "ab", "--replace", "x", "--out", "out.txt"}, {}, dir.path().string());
         EXPECT_EQ(replaced.code, 0);
         EXPECT_EQ(replaced.out, std::string("replaced 5000 matches") + c.said + "\nwrote out.txt: plain text\n");
@@ -108,7 +108,7 @@ TEST(FindRun, TooComplexPatternWarns)
         {{"find", "a.txt", "(a*)*b", "--regex"}, warning + "b2:0-2  [ab]\n1 match\n"},
         {{"find", "a.txt", "(a*)*b", "--regex", "--json"},
          "{\n  \"query\": \"(a*)*b\",\n  \"matches\": [\n    {\n      \"block\": \"b2\",\n      \"start\": 0,\n"
-         "      \"end\": 2,\n      \"context\": \"[ab]\"\n    }\n  ],\n  \"truncated\": false\n}\n",
+         "      \"end\": 2,\n      \"context\": \"[ab]\"\n    }\n  ],\n  \"truncated\": false,\n  \"warnings\": []\n}\n",
          warning},
     });
 }
@@ -153,7 +153,7 @@ TEST(FindRun, Replace)
          "replaced 5000 matches (stopped at the limit)\nwrote six2.txt: plain text\n"},
         {{"find", "r.nolvar", "a", "--replace", "b", "--out", "r4.txt", "--json"},
          "{\n  \"query\": \"a\",\n  \"replacement\": \"b\",\n  \"replaced\": 3,\n  \"truncated\": false,\n"
-         "  \"out\": \"r4.txt\"\n}\n"},
+         "  \"out\": \"r4.txt\",\n  \"warnings\": []\n}\n"},
         {{"find", "six2.txt", "a", "--replace", "c", "--out", "six3.txt"}, "replaced 1000 matches\nwrote six3.txt: plain text\n"},
     });
     // --out may not name the input when the rewrite would change more than the replacements
@@ -216,7 +216,7 @@ TEST(FindRun, ReplaceHonoursTrackingAndProtection)
          "wrote l2.txt: plain text\n"},
         {{"find", "locked.json", "mundo", "--replace", "amigos", "--out", "l3.txt", "--json"},
          "{\n  \"query\": \"mundo\",\n  \"replacement\": \"amigos\",\n  \"replaced\": 0,\n  \"truncated\": false,\n"
-         "  \"out\": \"l3.txt\"\n}\n",
+         "  \"out\": \"l3.txt\",\n  \"warnings\": []\n}\n",
          "warning: the document is protected (readOnly); nothing was replaced\n"},
     });
     EXPECT_EQ(readFile(dir / "l2.txt"), "hola mundo\r\n");

@@ -42,7 +42,7 @@ TEST(PagesRun, Reports)
         {{"pages", "--json", "blank.json"},
          "{\n  \"file\": \"blank.json\",\n  \"pages\": [\n    {\n      \"page\": 1,\n      \"section\": \"sec1\",\n"
          "      \"widthPx\": 793.73,\n      \"heightPx\": 1122.53,\n      \"firstBlock\": \"b1\",\n"
-         "      \"lastBlock\": \"b1\",\n      \"lines\": 1\n    }\n  ]\n}\n"},
+         "      \"lastBlock\": \"b1\",\n      \"lines\": 1\n    }\n  ],\n  \"warnings\": []\n}\n"},
         {{"pages", "flow.json"},
          "page 1  section sec1  793.7 x 1122.5 px  blocks p1 .. p23  23 lines\n"
          "page 2  section sec1  793.7 x 1122.5 px  blocks p24 .. p30  7 lines\n"
@@ -73,7 +73,7 @@ TEST(PagesRun, Reports)
     EXPECT_NE(stats.out.find("Lines:                     30\n"), std::string::npos) << stats.out;
     const RunResult statsJson = runCli({"stats", "--json", "flow.json"}, {kHermetic}, dir.path());
     EXPECT_NE(statsJson.out.find("\"pages\": 3,"), std::string::npos) << statsJson.out;
-    EXPECT_NE(statsJson.out.find("\"lines\": 30\n"), std::string::npos) << statsJson.out;
+    EXPECT_NE(statsJson.out.find("\"lines\": 30,\n"), std::string::npos) << statsJson.out;
 }
 
 TEST(PagesRun, Errors)

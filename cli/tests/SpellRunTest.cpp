@@ -140,7 +140,7 @@ TEST(SpellRun, ListsAtMost2000AndSaysWhenItStopped)
 
         const RunResult json = runCli({"spell", dir.file("many.txt"), "--json"});
         EXPECT_EQ(json.code, 0);
-        EXPECT_TRUE(json.out.ends_with("  ],\n  " + c.truncated + "\n}\n")) << c.unknown;
+        EXPECT_TRUE(json.out.ends_with("  ],\n  " + c.truncated + ",\n  \"warnings\": []\n}\n")) << c.unknown;
     }
     writeFile(dir.file("clean.txt"), "la casa\n");
     EXPECT_NE(runCli({"spell", dir.file("clean.txt"), "--json"}).out.find("\"truncated\": false"), std::string::npos);

@@ -32,7 +32,8 @@ TEST(StatsRun, NoLayoutReports)
          "  \"characters\": 19,\n"
          "  \"charactersWithSpaces\": 23,\n"
          "  \"paragraphs\": 3,\n"
-         "  \"lines\": null\n"
+         "  \"lines\": null,\n"
+         "  \"warnings\": []\n"
          "}\n"},
     }, dir.path());
 }

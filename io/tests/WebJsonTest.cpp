@@ -326,6 +326,68 @@ TEST(WebJson, WriteMediaFolderErrors) {
     EXPECT_EQ(replaced.error(), "Es una carpeta, no un archivo: " + (folder / "m2" / "pic.gif").string());
 }
 
+// Picture names can be foreseen (a hash of the bytes), so anyone who may write into the output
+// folder could plant a link under one: the save must replace the link, not write through it, and
+// must not write its pictures into a "media" that leads elsewhere.
+TEST(WebJson, APictureSaveFollowsNoLinkPlantedInTheOutputFolder) {
+    ScratchFolder folder;
+    const ByteList picture = makeGif(4, 4, "picture");
+    model::Document document;
+    document.media["k"] = itemWithBytes("media/04eabc31c66d2706.gif", picture);
+    std::filesystem::create_directories(folder / "victim");
+    std::filesystem::create_directories(folder / "elsewhere");
+    writeFile(folder / "victim" / "target.jpg", std::string("the victim's own file"));
+
+    // A link under the picture's own name, leading out of the folder.
+    std::filesystem::create_directories(folder / "out" / "media");
+    std::filesystem::create_symlink("../../victim/target.jpg", folder / "out" / "media" / "04eabc31c66d2706.gif");
+    auto saved = saveDocument(document, folder / "out" / "doc.json", FileFormat::Json);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_EQ(readFile(folder / "victim" / "target.jpg"), "the victim's own file");
+    const auto written = folder / "out" / "media" / "04eabc31c66d2706.gif";
+    EXPECT_FALSE(std::filesystem::is_symlink(written)) << "the link must be replaced by the picture";
+    EXPECT_EQ(readFile(written), toText(picture));
+    auto reopened = openJsonWithMediaFolder(folder / "out" / "doc.json");
+    ASSERT_TRUE(reopened.ok()) << reopened.error();
+    ASSERT_TRUE(reopened.value().document.media.at("k").bytes);
+    EXPECT_EQ(*reopened.value().document.media.at("k").bytes, picture);
+
+    // The same bytes behind the link are no reason to keep it.
+    writeFile(folder / "victim" / "same.gif", toText(picture));
+    std::filesystem::remove(written);
+    std::filesystem::create_symlink("../../victim/same.gif", written);
+    ASSERT_TRUE(saveDocument(document, folder / "out" / "doc.json", FileFormat::Json).ok());
+    EXPECT_FALSE(std::filesystem::is_symlink(written));
+
+    // "media" itself a link to another folder: refused, nothing written there, no document.
+    std::filesystem::create_directories(folder / "out2");
+    std::filesystem::create_directory_symlink("../elsewhere", folder / "out2" / "media");
+    auto refused = saveDocument(document, folder / "out2" / "doc.json", FileFormat::Json);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "La carpeta de imágenes es un enlace simbólico y no se guardan imágenes a través de "
+                               "él (bórrelo o guarde el documento en otra carpeta): " +
+                                   (folder / "out2" / "media").string());
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "elsewhere"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "out2" / "doc.json"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "out2" / "media"));
+}
+
+// The user's own link as the document's name is followed, as for every output; its pictures go
+// beside the name the user typed.
+TEST(WebJson, TheDocumentNameTheUserLinkedIsFollowed) {
+    ScratchFolder folder;
+    model::Document document;
+    document.media["k"] = itemWithBytes("media/p.gif", makeGif(1, 1));
+    std::filesystem::create_directories(folder / "real");
+    writeFile(folder / "real" / "doc.json", std::string("old"));
+    std::filesystem::create_symlink("real/doc.json", folder / "doc.json");
+    auto saved = saveDocument(document, folder / "doc.json", FileFormat::Json);
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "doc.json"));
+    EXPECT_NE(readFile(folder / "real" / "doc.json"), "old");
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder / "media" / "p.gif"));
+}
+
 // A save that fails part-way takes away the pictures it wrote where there were none, and leaves
 // those that were there.
 TEST(WebJson, AFailedSaveTakesAwayOnlyThePicturesItWrote) {
