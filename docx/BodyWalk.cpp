@@ -6,6 +6,7 @@
 #include "model/RecordBytes.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 namespace nolvar::docx {
@@ -25,7 +26,120 @@ bool isSkippedBlock(std::string_view local) {
     return false;
 }
 
+// What the body walk will charge for a paragraph's runs, counted on its tree: the items the run
+// reader charges (each element of the main namespace inside a w:r but its w:rPr), and a floor
+// under what its record adds to the block records (holdRecord: the record's heap less
+// kRunItemJsonBytes a run). A text run with properties holds at least its place in the run list,
+// a list of three members and its "char", which is kTextWithPropsBytes and the char's heap more
+// than the run's deduction; any other item may hold up to kOtherItemDeficit less, and a run that a field may
+// swallow (after a w:fldChar, inside a w:fldSimple) or that is hidden may hold nothing.
+struct RunTally {
+    std::uint64_t items = 0;
+    std::int64_t records = 0;
+};
+constexpr std::int64_t kListOverhead = 16; // what the record count adds to every list
+constexpr std::int64_t kTextWithPropsBytes = static_cast<std::int64_t>(sizeof(Json) + 3 * sizeof(Json::Member)) +
+                                             kListOverhead - static_cast<std::int64_t>(kRunItemJsonBytes);
+constexpr std::int64_t kOtherItemDeficit = static_cast<std::int64_t>(kRunItemJsonBytes) -
+                                           static_cast<std::int64_t>(sizeof(Json) + sizeof(Json::Member)) - kListOverhead;
+
+// False where the content may hold what the count cannot follow: a picture, an object, a text
+// box or a choice of markup, any of which may bring paragraphs of its own that the block limit
+// counts. `charOf` gives a w:rPr's hidden flag and the heap of its properties.
+template <typename CharOf>
+bool tallyRuns(const io::XmlNode& content, RunTally& tally, bool& mayBeSwallowed, const CharOf& charOf) {
+    for (const io::XmlNode* node : content.elements()) {
+        if (node->namespaceUri() != io::kWordMainNamespace) {
+            if (node->namespaceUri() == kMarkupCompatibilityNamespace) return false;
+            continue;
+        }
+        const std::string_view local = node->localName();
+        if (local == "r") {
+            std::uint64_t items = 0;
+            bool text = false;
+            std::pair<bool, std::uint64_t> props{false, 0};
+            for (const io::XmlNode* child : node->elements()) {
+                if (child->namespaceUri() != io::kWordMainNamespace) return false;
+                const std::string_view inside = child->localName();
+                if (inside == "pict" || inside == "object" || inside == "drawing" || inside == "ruby") return false;
+                if (inside == "fldChar" || inside == "instrText") mayBeSwallowed = true;
+                if (inside == "rPr") props = charOf(*child);
+                else ++items;
+                text = text || inside == "t";
+            }
+            tally.items += items;
+            if (props.first || items == 0) continue;
+            if (text && props.second > 0 && !mayBeSwallowed)
+                tally.records += kTextWithPropsBytes + static_cast<std::int64_t>(props.second) -
+                                 kOtherItemDeficit * static_cast<std::int64_t>(items - 1);
+            else
+                tally.records -= kOtherItemDeficit * static_cast<std::int64_t>(items);
+        } else if (local == "fldSimple") {
+            bool swallowed = true;
+            if (!tallyRuns(*node, tally, swallowed, charOf)) return false;
+        } else if (local == "hyperlink" || local == "ins" || local == "moveTo" || local == "smartTag" ||
+                   local == "customXml" || local == "dir" || local == "bdo") {
+            if (!tallyRuns(*node, tally, mayBeSwallowed, charOf)) return false;
+        } else if (local == "sdt") {
+            for (const io::XmlNode* inner : node->elements())
+                if (isWordElement(*inner, "sdtContent") && !tallyRuns(*inner, tally, mayBeSwallowed, charOf)) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+void DocxImporter::chargeBodyRunItems(const io::XmlNode& body) {
+    // Only the body's leading paragraphs, up to the block limit: each is one block, so every one
+    // of them is read. A table, a content control or anything else whose blocks the walk counts
+    // its own way ends the count, as does a paragraph the count cannot follow.
+    // The properties are read apart from the run reader's memo, and their warnings taken back:
+    // the runs give them again, in the order they come.
+    const ImportWarnings before = warnings;
+    std::unordered_map<std::string, std::pair<bool, std::uint64_t>, KeyHash, std::equal_to<>> charHeaps;
+    std::string key;
+    const auto charOf = [&](const io::XmlNode& rPr) {
+        key.clear();
+        appendRunPropsMarkup(key, rPr);
+        if (const auto found = charHeaps.find(std::string_view(key)); found != charHeaps.end()) return found->second;
+        const RunProps run = readRunProperties(rPr, true);
+        const std::pair<bool, std::uint64_t> heap{run.hidden, run.props.objectRef().empty() ? 0 : model::jsonHeapBytes(Json(run.props))};
+        return charHeaps.emplace(key, heap).first->second;
+    };
+    RunTally tally;
+    std::uint64_t records = 0;
+    std::size_t paragraphs = 0;
+    for (const io::XmlNode* node : body.elements()) {
+        if (!isWordElement(*node, "p")) {
+            if (isWordElement(*node, "sectPr") || isWordElement(*node, "bookmarkStart") ||
+                (node->namespaceUri() == io::kWordMainNamespace && isSkippedBlock(node->localName())))
+                continue;
+            break;
+        }
+        if (++paragraphs > kMaxBlocks) break;
+        RunTally paragraph;
+        bool mayBeSwallowed = false;
+        const bool followed = tallyRuns(*node, paragraph, mayBeSwallowed, charOf);
+        tally.items += paragraph.items;
+        if (!followed) break;
+        // A paragraph's record is never charged below nothing.
+        records += static_cast<std::uint64_t>(std::max<std::int64_t>(paragraph.records, 0));
+    }
+    warnings = before;
+    runItems.add(tally.items * kRunItemRecordBytes);
+    runItemsAhead += tally.items;
+    blockRecords.add(records);
+    blockRecordsAhead += records;
+}
+
+void DocxImporter::chargeRunItem() {
+    if (runItemsAhead > 0) {
+        --runItemsAhead;
+        return;
+    }
+    runItems.add(kRunItemRecordBytes);
+}
 
 std::vector<Json> DocxImporter::readBody(const io::XmlNode& root) {
     const io::XmlNode* body = nullptr;
@@ -40,6 +154,7 @@ std::vector<Json> DocxImporter::readBody(const io::XmlNode& root) {
     }
     std::vector<Json> blocks;
     const io::XmlNode* lastSection = nullptr;
+    if (body) chargeBodyRunItems(*body);
     if (body) readBlocks(body->elements(), blocks, &lastSection, nullptr);
     endPendingBookmarks(blocks, 0);
     bookmarksBeforeParagraph.clear();
@@ -164,7 +279,9 @@ void DocxImporter::holdRecord(const Json& record) {
     std::uint64_t bytes = sizeof(Json) + model::jsonHeapBytes(record);
     if (const Json* runs = record.find("runs"); runs && runs->isArray())
         bytes -= std::min(bytes, runs->size() * kRunItemJsonBytes);
-    blockRecords.add(bytes);
+    const std::uint64_t ahead = std::min(bytes, blockRecordsAhead);
+    blockRecordsAhead -= ahead;
+    blockRecords.add(bytes - ahead);
 }
 
 } // namespace nolvar::docx

@@ -151,6 +151,14 @@ struct RunProps {
     std::optional<std::string> characterStyle; // its w:rStyle, mapped
 };
 
+// A run's w:rPr as its run takes it: the properties of its items, those of its complex-script
+// letters where they differ, and whether it is hidden.
+struct ResolvedRunProps {
+    core::Json props = core::Json::emptyObject();
+    std::optional<core::Json> complexProps;
+    bool hidden = false;
+};
+
 // A run list that knows its UTF-16 length (every non-text run counts one). The length is
 // counted when asked, over the runs added since the last time: most lists (a run's items on
 // their way to the paragraph) are never asked, and none is counted twice.
@@ -257,6 +265,10 @@ public:
 
     // Run properties (RunProperties.cpp).
     RunProps readRunProperties(const io::XmlNode& rPr, bool inRun);
+    // What a run's w:rPr resolves to in the paragraph being read (readRunProperties, then
+    // resolveComplexScript). Documents repeat a few w:rPr over thousands of runs: each distinct
+    // one, by its markup and the paragraph's style, is read and resolved once (RunPropsMemo.cpp).
+    const ResolvedRunProps& resolvedRunProperties(const io::XmlNode& rPr);
     // The run's complex-script bold, italic and size: its own, else its character style's,
     // else its paragraph style's, else the document defaults' (the order the Latin ones
     // follow). Each is set where it differs from the Latin value the run resolves to (the run's
@@ -369,6 +381,16 @@ public:
     // The items made inside runs (texts, tabs, breaks, drawings), charged as records before they
     // are made, as the plain-text import counts its tabs; given back once the import is done.
     core::WorkCharge runItems;
+    // Items of the body's runs, and bytes of its block records, charged before the body is read
+    // (chargeBodyRunItems), which the run reader and holdRecord take instead of charging again.
+    std::uint64_t runItemsAhead = 0;
+    std::uint64_t blockRecordsAhead = 0;
+    // Charges the items of the runs the body walk is sure to read, and a floor under the records
+    // they make, counted on the tree before any is read: a body whose runs cannot fit is refused
+    // before their properties are built (BodyWalk.cpp).
+    void chargeBodyRunItems(const io::XmlNode& body);
+    // One item of a run, charged unless it was charged ahead.
+    void chargeRunItem();
     // The comments read and the JSON made of them: held until the document is made, and like
     // the blocks beside the trees they were read from.
     core::WorkCharge commentRecords;
@@ -402,6 +424,14 @@ public:
     // style's ending in the document defaults), and the paragraph style of the paragraph being read.
     std::map<std::string, ScriptProps, std::less<>> styleScripts;
     const ScriptProps* paragraphScript = nullptr;
+    // resolvedRunProperties' results, by key (the paragraph's style and the w:rPr's markup),
+    // and the key being made.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const noexcept { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, ResolvedRunProps, KeyHash, std::equal_to<>> runPropsMemo;
+    std::string runPropsKey;
     // Whether the last letter read in the paragraph so far is of a complex script: the spaces,
     // digits and punctuation after it take its run's complex-script values.
     bool afterComplexLetter = false;
@@ -481,6 +511,10 @@ public:
     std::map<std::string, model::MediaBytes, std::less<>> mediaBytes;
     std::uint64_t imageBytesRead = 0;
 };
+
+// Appends to `key` everything readRunProperties reads of a w:rPr, so that two w:rPr read alike
+// wherever their keys are equal (RunPropsMemo.cpp).
+void appendRunPropsMarkup(std::string& key, const io::XmlNode& rPr);
 
 // The entry: a .docx package's bytes and the document's name (empty gives "Documento1.docx").
 core::Result<io::LoadedDocument> importDocx(std::string_view bytes, std::string_view name);

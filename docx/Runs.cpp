@@ -42,11 +42,12 @@ bool keepsTextHeld(std::string_view local) {
 }
 
 // Built in place: the text moves in, and the two distinct keys go in without a search for an
-// earlier one or a value made beside the object and moved into it.
-Json textRun(std::string text) {
+// earlier one or a value made beside the object and moved into it. A run with properties gives
+// its text a "char" next: room is made for it, which would otherwise double the list.
+Json textRun(std::string text, bool withProps) {
     Json run = Json::emptyObject();
     Json::Object& members = run.objectMut();
-    members.reserve(2);
+    members.reserve(withProps ? 3 : 2);
     members.emplace_back("t", "text");
     members.emplace_back("text", std::move(text));
     return run;
@@ -181,7 +182,7 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
     std::optional<std::string> text;
     bool joinsNext = false; // the held text goes on with the next piece of text
     const auto flushText = [&] {
-        if (text) items.push(textRun(std::move(*text)));
+        if (text) items.push(textRun(std::move(*text), !props.objectRef().empty()));
         text.reset();
         joinsNext = false;
     };
@@ -222,12 +223,12 @@ void DocxImporter::readRun(const io::XmlNode& r, RunList& destination) {
         }
         const std::string_view local = child->localName();
         if (!keepsTextHeld(local)) flushText();
-        if (local != "rPr") runItems.add(kRunItemRecordBytes);
+        if (local != "rPr") chargeRunItem();
         if (local == "rPr") {
-            RunProps runProps = readRunProperties(*child, true);
-            complexProps = resolveComplexScript(runProps);
-            props = std::move(runProps.props);
-            hidden = runProps.hidden;
+            const ResolvedRunProps& resolved = resolvedRunProperties(*child);
+            complexProps = resolved.complexProps;
+            props = resolved.props;
+            hidden = resolved.hidden;
         } else if (local == "softHyphen") {
             joinsNext = text.has_value();
         } else if (local == "t") {

@@ -82,6 +82,36 @@ void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n
         << " KiB at " << large;
 }
 
+void expectCostWithin(const char* what, const std::function<Cost()>& baseline, const std::function<Cost()>& measure,
+                      GrowthLimits limits) {
+    if (underSanitizer()) {
+        const Cost cost = measure();
+        std::printf("[ cost     ] %s: %.2f s %ld KiB (ratios are measured in the optimised build)\n", what, cost.seconds,
+                    cost.peakKiB);
+        expectWithinGoal(what, 0, cost);
+        return;
+    }
+    Cost base = baseline();
+    if (base.held && base.seconds < kSecondsFloor)
+        ADD_FAILURE() << what << ": the baseline took " << base.seconds << " s of CPU, below the " << kSecondsFloor
+                      << " s a ratio of times needs: enlarge it";
+    Cost cost = measure();
+    if (base.held && cost.held && !withinLimits(base, cost, limits)) {
+        base = lower(base, baseline());
+        cost = lower(cost, measure());
+    }
+    std::printf("[ cost     ] %s: baseline %.2f s %ld KiB, measured %.2f s %ld KiB; ratios %.1f (limit %.1f) and %.1f (%.1f)\n",
+                what, base.seconds, base.peakKiB, cost.seconds, cost.peakKiB, timeRatio(base, cost), limits.time,
+                memoryRatio(base, cost), limits.memory);
+    expectWithinGoal(what, 0, base);
+    expectWithinGoal(what, 0, cost);
+    if (!base.held || !cost.held) return;
+    EXPECT_LE(timeRatio(base, cost), limits.time)
+        << what << ": " << cost.seconds << " s of CPU against " << base.seconds << " s for the baseline";
+    EXPECT_LE(memoryRatio(base, cost), limits.memory)
+        << what << ": a peak of " << cost.peakKiB << " KiB against " << base.peakKiB << " KiB for the baseline";
+}
+
 void expectLinearGrowth(const char* what, const std::function<Cost(std::size_t n)>& measure, std::size_t n,
                         unsigned factor) {
     expectGrowthWithin(what, measure, n, factor, {linearGrowthLimit(factor), linearGrowthLimit(factor)});

@@ -43,6 +43,13 @@ struct GrowthLimits {
 void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n)>& measure, std::size_t n,
                         unsigned factor, GrowthLimits limits);
 
+// Measures `baseline()` and `measure()`, two pieces of work on inputs of one size (the same text
+// cut two ways, say): the second may cost at most `limits` times the first, in CPU time and in
+// peak memory, with the floors, the second look and the goal's bounds of expectGrowthWithin.
+// Under the sanitizers only the goal's bounds are held, on `measure`.
+void expectCostWithin(const char* what, const std::function<Cost()>& baseline, const std::function<Cost()>& measure,
+                      GrowthLimits limits);
+
 // The same with linearGrowthLimit(factor): the work may grow as its input does, not faster.
 void expectLinearGrowth(const char* what, const std::function<Cost(std::size_t n)>& measure, std::size_t n,
                         unsigned factor = 8);

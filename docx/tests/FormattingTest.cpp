@@ -154,6 +154,7 @@ TEST(RunProperties, ComplexScriptThroughStylesAndDefaults) {
         "<w:style w:type=\"character\" w:styleId=\"CharBoth\"><w:basedOn w:val=\"CharCs\"/>"
         "<w:rPr><w:sz w:val=\"44\"/></w:rPr></w:style>";
     struct Case { const char* style; const char* rPr; const char* props; };
+    std::vector<Case> cases;
     for (const Case& c : std::vector<Case>{
              // The paragraph style's complex size (Normal's 15 pt over the defaults' 12 pt).
              {"Normal", "<w:rtl/>", R"({"size":15})"},
@@ -187,6 +188,24 @@ TEST(RunProperties, ComplexScriptThroughStylesAndDefaults) {
         ReadBody doc("<w:p><w:pPr><w:pStyle w:val=\"" + std::string(c.style) + "\"/></w:pPr>" + run + "</w:p><w:sectPr/>",
                      {{"word/styles.xml", stylesXml(styles)}});
         EXPECT_EQ(doc.runs().at(0)["char"].dump(), c.props) << c.style << " " << (c.rPr ? c.rPr : "(no w:rPr)");
+        cases.push_back(c);
+    }
+    // All of them in one document, twice over and the second time backwards: the same w:rPr in
+    // paragraphs of other styles resolves as it does alone, whichever paragraph comes first.
+    std::string body;
+    for (int pass = 0; pass < 2; ++pass)
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[pass == 0 ? i : cases.size() - 1 - i];
+            body += "<w:p><w:pPr><w:pStyle w:val=\"" + std::string(c.style) + "\"/></w:pPr>" +
+                    (c.rPr ? "<w:r><w:rPr>" + std::string(c.rPr) + "</w:rPr><w:t>x</w:t></w:r>" : "<w:r><w:t>x</w:t></w:r>") +
+                    "</w:p>";
+        }
+    ReadBody whole(body + "<w:sectPr/>", {{"word/styles.xml", stylesXml(styles)}});
+    ASSERT_EQ(whole.blocks.size(), 2 * cases.size());
+    for (std::size_t block = 0; block < whole.blocks.size(); ++block) {
+        const std::size_t i = block < cases.size() ? block : 2 * cases.size() - 1 - block;
+        EXPECT_EQ(whole.runs(block).at(0)["char"].dump(), cases[i].props)
+            << "paragraph " << block << ": " << cases[i].style << " " << (cases[i].rPr ? cases[i].rPr : "(no w:rPr)");
     }
 }
 
