@@ -48,17 +48,33 @@ bool hasOwnPlural(View singular) {
     return false;
 }
 
+// Whether a written í or ú stands before a, e or o: the accent parts them (vestíos, fíelo).
+bool partsVowels(View written) {
+    for (std::size_t i = 0; i + 1 < written.size(); ++i)
+        if ((written[i] == u'í' || written[i] == u'ú') && View(u"aeo").find(written[i + 1]) != View::npos) return true;
+    return false;
+}
+
 // Whether `written`, a verb form of the stresses `stresses` (Lexicon::encliticStresses) and
 // then `pronouns` pronouns of one syllable each, carries the written accent its stress needs.
 // The pronouns add syllables after the stress, so a form stressed on the third syllable from
 // the end or earlier shows it (ejecutándose, cómpramelo, dámelo, dármelo), and the others need
-// none (dame, comprarlo, estate). An accent, needed or not (oírlo), stands on the stressed
-// vowel of the verb form, never on a pronoun (instálelo, not instaleló).
-bool accentedAsStressed(View written, std::size_t formSize, std::uint8_t stresses, int pronouns) {
+// none (dame, comprarlo, estate). An accent stands on the stressed vowel of the verb form, never
+// on a pronoun (instálelo, not instaleló), and only where the stress needs it, where it parts a
+// weak vowel from a strong one (vestíos) or where the form carries it itself (oírlo, estate's
+// está): cortarme, not cortárme.
+bool accentedAsStressed(const Lexicon& lexicon, View written, std::size_t formSize, std::uint8_t stresses, int pronouns) {
     if (stresses == 0) return false;
     const View form = written.substr(0, formSize);
     if (hasWrittenAccent(written.substr(formSize))) return false;
-    if (hasWrittenAccent(form)) return (stresses & (1u << std::min(syllablesAfterStress(form), 7))) != 0;
+    if (hasWrittenAccent(form)) {
+        // One stress, one accent at most (secándolo, not secándólo).
+        if (std::count_if(form.begin(), form.end(), [](char16_t c) { return hasWrittenAccent(View(&c, 1)); }) > 1)
+            return false;
+        const int after = syllablesAfterStress(form);
+        if ((stresses & (1u << std::min(after, 7))) == 0) return false;
+        return after + pronouns >= 2 || partsVowels(written) || lexicon.contains(form);
+    }
     const int leastAfter = std::countr_zero(stresses);
     return leastAfter + pronouns < 2;
 }
@@ -178,15 +194,17 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     for (View e : kEnclitics) {
         if (!View(a).ends_with(e)) continue;
         const View b = withoutLast(a, e.size());
-        if (b.size() > 1 && takesPronoun(b, e) && accentedAsStressed(w, b.size(), lexicon_->encliticStresses(b), 1))
+        if (b.size() > 1 && takesPronoun(b, e) &&
+            accentedAsStressed(*lexicon_, w, b.size(), lexicon_->encliticStresses(b), 1))
             return true;
         if (e == u"os" && b.size() > 1 && !b.ends_with(u'd') &&
-            accentedAsStressed(w, b.size(), lexicon_->encliticStresses(std::u16string(b) + u'd'), 1))
+            accentedAsStressed(*lexicon_, w, b.size(), lexicon_->encliticStresses(std::u16string(b) + u'd'), 1))
             return true;
         for (View e2 : kEnclitics) {
             if (!b.ends_with(e2)) continue;
             const View c = withoutLast(b, e2.size());
-            if (c.size() > 1 && takesPronoun(c, e2) && accentedAsStressed(w, c.size(), lexicon_->encliticStresses(c), 2))
+            if (c.size() > 1 && takesPronoun(c, e2) &&
+                accentedAsStressed(*lexicon_, w, c.size(), lexicon_->encliticStresses(c), 2))
                 return true;
         }
     }

@@ -151,6 +151,13 @@ TEST(WordForms, EncliticsCarryTheAccentTheirStressNeeds)
         {u"instaleló", false},     // the accent on a pronoun
         {u"aseguresé", false},
         {u"iniciélo", false},      // the accent off the stressed syllable
+        // an accent the stress does not need, on a form that has none of its own
+        {u"cortárme", false},      {u"dárme", false},        {u"citáos", false},
+        {u"llevárlas", false},     {u"mantenérla", false},   {u"lucídlos", false},
+        {u"secándólo", false},     {u"reírse", true},        {u"sonreírle", true},
+        // os only after a vosotros form
+        {u"titúlaos", false},      {u"titulaos", true},      {u"sentaros", true},
+        {u"sentándoos", true},     {u"idos", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
