@@ -79,11 +79,11 @@ std::vector<SuffixStem> suffixStems(std::u16string_view word, Suffix suffix) {
         add(a + u"c", kEither); // cafecito, mamacita
     } else if (last == u'o' || last == u'a') {
         const std::u16string rest = withoutLast(a, 1);
-        // After a vowel the suffix would part a syllable of its own (proa, feo): none is made;
-        // the i of -io, -ia falls (armarito).
-        if (rest.ends_with(u'i')) add(withoutLast(rest, 1), genderOf(last));
-        else if (!rest.empty() && View(u"aeou").find(rest.back()) == View::npos)
-            add(beforeI(rest), genderOf(last)); // gatito, casita, poquito
+        // After a vowel the suffix would part a syllable of its own (proa, feo, economía): none
+        // is made; the i of an unstressed -io, -ia falls (armarito).
+        const bool afterVowel = !rest.empty() && View(u"aeouí").find(word[word.size() - 2]) != View::npos;
+        if (!afterVowel && rest.ends_with(u'i')) add(withoutLast(rest, 1), genderOf(last));
+        else if (!afterVowel && !rest.empty()) add(beforeI(rest), genderOf(last)); // gatito, casita, poquito
         // A word of two syllables with ie or ue takes -ecito too (pueblecito, fiestecita).
         if (vowelGroups(a) == 2 && (a.find(u"ie") != std::u16string::npos || a.find(u"ue") != std::u16string::npos))
             add(rest + u"ec", genderOf(last));

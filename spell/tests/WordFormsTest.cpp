@@ -335,6 +335,8 @@ TEST(WordForms, SmallAndGreatOnlyOfNounsAndAdjectives)
         // the few adverbs
         {u"ahorita", true},     {u"cerquita", true},    {u"lejitos", true},     {u"lejito", false},
         {u"aquisito", false},   {u"siempreito", false},
+        // a vowel before the ending: no suffix after it; the i of -io falls
+        {u"economita", false},  {u"proita", false},     {u"despacito", true},
         // the superlative: the accent falls, -ble is -bilísimo, z is c
         {u"rapidísimo", true},  {u"rápidísimo", false}, {u"facilísimo", true},  {u"fácilísimo", false},
         {u"amabilísimo", true}, {u"amablísimo", false}, {u"felicísimo", true},  {u"felizísimo", false},
