@@ -15,7 +15,8 @@ files, licences in /usr/share/doc/<package>/copyright) it prints:
   result (a slip, not another word), at most 600 a text, drawn with a fixed seed: the share the
   binary reports (caught), the share whose first suggestion is the word, the share with the word
   among the six;
-- the share of all its suggestions for those slips that hunspell rejects (not words).
+- the share of all its suggestions for those slips that hunspell rejects (not words);
+- of the slips of an accent alone, the share whose first suggestion is the word.
 """
 import json
 import os
@@ -97,6 +98,12 @@ def spell(binary, lines, folder):
 
 
 def slip(word, rng):
+    """A slip of `word` and whether it is one of its accent (dropped or moved)."""
+    text = slip_text(word, rng)
+    return text, text.translate(ACCENT) == word.translate(ACCENT)
+
+
+def slip_text(word, rng):
     kind = rng.randrange(6)
     i = rng.randrange(len(word))
     if kind == 0 and len(word) > 3:
@@ -130,10 +137,13 @@ def measure(binary, name, text, folder):
     good = [w for w in words if w not in peer and w not in tool and len(w) >= 4]
     rng = random.Random(20261216)
     candidates = {}
+    accents = set()
     for w in rng.sample(good, min(len(good), 1500)):
-        s = slip(w, rng)
+        s, accent = slip(w, rng)
         if s != w and s not in candidates:
             candidates[s] = w
+            if accent:
+                accents.add(s)
     rejected = hunspell_rejects(sorted(candidates), folder)
     slips = [(s, w) for s, w in sorted(candidates.items()) if s in rejected]
     rng.shuffle(slips)
@@ -141,6 +151,8 @@ def measure(binary, name, text, folder):
     got = spell(binary, [s for s, _ in slips], folder)
     caught = [s for s, _ in slips if s in got]
     first = sum(1 for s, w in slips if got.get(s) and got[s][0] == w)
+    accent_slips = [(s, w) for s, w in slips if s in accents]
+    accent_first = sum(1 for s, w in accent_slips if got.get(s) and got[s][0] == w)
     among = sum(1 for s, w in slips if w in got.get(s, []))
     suggested = [x for s in caught for x in got[s]]
     nonwords = hunspell_rejects(sorted(set(suggested)), folder)
@@ -149,7 +161,8 @@ def measure(binary, name, text, folder):
     print(f"  {name:36} false alarms {alarms:5} of {checked:7} ({100 * alarms / max(checked, 1):.2f} %)  "
           f"slips {len(slips):4}: caught {100 * len(caught) / n:5.1f} %  first {100 * first / n:5.1f} %  "
           f"among six {100 * among / n:5.1f} %  suggestions hunspell rejects {bad:4} of {len(suggested):5} "
-          f"({100 * bad / max(len(suggested), 1):.1f} %)")
+          f"({100 * bad / max(len(suggested), 1):.1f} %)  accent slips {len(accent_slips):3}: first "
+          f"{100 * accent_first / max(len(accent_slips), 1):5.1f} %")
     return bad, len(suggested)
 
 
