@@ -41,9 +41,15 @@ using U16Map = std::unordered_map<std::u16string, T, U16Hash, std::equal_to<>>;
 
 // What a word takes besides prefixes (Lexicon::wordMask): a plural ending, as the singular of a
 // noun or adjective, an infinitive (los saberes) or a closed word (los síes) does, and no other
-// verb form (dijistes); -mente, as the feminine singular of an adjective or participle does
-// (rápidamente, reiteradamente), or the one singular of an adjective without a feminine
-// (felizmente), and no noun (casamente) nor plural (librosmente).
+// verb form (dijistes); -mente, as the feminine singular of an adjective does, a participle the
+// tables list as an adjective included (rápidamente, reiteradamente), or the one singular of an
+// adjective without a feminine (felizmente), and no noun (casamente), plural (librosmente) nor
+// participle used only as a verb's form (podidamente).
+// A diminutive, as the singular of a noun, an adjective or a participle does (gatito, casita,
+// cansadito), and no verb form (tengaito) nor plural (cochesito); a superlative, as the singular
+// of an adjective or a participle does (rapidísimo, cansadísimo), and no noun.
+inline constexpr std::uint32_t kTakesSmall = 1u << 28;
+inline constexpr std::uint32_t kTakesGreat = 1u << 29;
 inline constexpr std::uint32_t kTakesPlural = 1u << 30;
 inline constexpr std::uint32_t kTakesMente = 1u << 31;
 
@@ -124,7 +130,7 @@ public:
     // when it is no word. Bit i: wordPrefixes()[i] (Prefixes.h) may stand before it, being a
     // prefix of a class of those rows (a noun of a person, personNouns, being of the person
     // class too) or, for a row the tables took as they grew (prefixLimitedRows), one
-    // hunspell-es accepts before the row; and kTakesPlural, kTakesMente.
+    // hunspell-es accepts before the row; and kTakesSmall, kTakesGreat, kTakesPlural, kTakesMente.
     std::optional<std::uint32_t> wordMask(std::u16string_view word) const;
     // Whether `prefix` may stand before the normalised word `word`; false when it is no word.
     bool takesPrefix(std::u16string_view word, std::u16string_view prefix) const;

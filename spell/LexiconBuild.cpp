@@ -71,8 +71,8 @@ bool isIrregularFormOf(std::u16string_view row, std::u16string_view base) {
 }
 
 // An irregular form's class: a participle (hecho, previsto, oído) is an adjective too, whose
-// feminine singular takes -mente; an infinitive takes a plural ending; the other forms are a
-// verb's, which take none.
+// singulars take a diminutive and a superlative (its -mente comes only from an adjective row);
+// an infinitive takes a plural ending; the other forms are a verb's, which take none.
 std::uint32_t irregularFormMask(std::u16string_view form) {
     const std::uint32_t verb = prefixesJoining(kVerbClass);
     if (form.ends_with(u'r')) return verb | kTakesPlural;
@@ -83,7 +83,7 @@ std::uint32_t irregularFormMask(std::u16string_view form) {
     const std::u16string_view stem = singular.substr(0, singular.size() - 1);
     for (std::u16string_view end : {u"t", u"ch", u"es", u"id", u"íd", u"ad"})
         if (stem.ends_with(end))
-            return prefixesJoining(kVerbClass | kAdjectiveClass) | (feminine && !plural ? kTakesMente : 0);
+            return prefixesJoining(kVerbClass | kAdjectiveClass) | (plural ? 0 : kTakesSmall | kTakesGreat);
     return verb;
 }
 
@@ -138,10 +138,11 @@ struct Builder {
         return prefixesJoining(classes);
     }
 
-    // A noun's singular takes a plural ending, as its plural does not (gatoses).
+    // A noun's singular takes a plural ending and a diminutive, as its plural does not (gatoses,
+    // cochesito).
     void addNoun(std::u16string_view w) {
         const std::uint32_t prefixes = prefixesOfRow(w, kNounClass);
-        addWord(w, prefixes | kTakesPlural);
+        addWord(w, prefixes | kTakesPlural | kTakesSmall);
         addWord(pluralOf(w, variant), prefixes);
     }
 
@@ -157,8 +158,9 @@ struct Builder {
         if (const auto known = words.find(std::u16string_view(plural)); known != words.end()) known->second |= prefixes;
     }
 
-    // The singulars take a plural ending, the feminine singular (or the one form of an
-    // adjective without a feminine: feliz, felizmente) -mente; the adverb takes neither.
+    // The singulars take a plural ending, a diminutive and a superlative, the feminine singular
+    // (or the one form of an adjective without a feminine: feliz, felizmente) -mente; the adverb
+    // takes none of them.
     void addAdjective(std::u16string_view w) {
         const std::uint32_t prefixes = prefixesOfRow(w, kAdjectiveClass);
         const std::vector<std::u16string> forms = adjectiveForms(w, variant);
@@ -166,7 +168,8 @@ struct Builder {
         for (std::size_t i = 0; i < forms.size(); ++i) {
             const bool singular = i == 0 || (feminine && i == 2);
             const bool mente = feminine ? i == 2 : i == 0;
-            addWord(forms[i], prefixes | (singular ? kTakesPlural : 0) | (mente ? kTakesMente : 0));
+            addWord(forms[i], prefixes | (singular ? kTakesPlural | kTakesSmall | kTakesGreat : 0) |
+                                  (mente ? kTakesMente : 0));
         }
     }
 
@@ -198,8 +201,10 @@ struct Builder {
 
     // A verb's forms with what each takes, `row` being the table row that gives them (the
     // compound's prefix before each form). The infinitive takes a plural ending (los saberes)
-    // and the participle, an adjective too, an adjective's prefixes (inesperado), its feminine
-    // -mente (reiteradamente); no other form takes an ending (dijistes).
+    // and the participle, an adjective too, an adjective's prefixes (inesperado) and, in the
+    // singular, a diminutive and a superlative (cansadito, cansadísimo); no other form takes an
+    // ending (dijistes). -mente joins a participle only where the tables list it as an adjective
+    // (reiteradamente, not podidamente).
     void addVerbForms(std::u16string_view row, std::u16string_view prefix, std::span<const std::u16string> forms,
                       std::u16string_view infinitive) {
         const std::uint32_t verb = prefixesOfRow(row, kVerbClass);
@@ -211,7 +216,7 @@ struct Builder {
         std::u16string joined;
         for (std::size_t i = 0; i < forms.size(); ++i) {
             std::uint32_t mask = i == 0 ? verb | kTakesPlural : i < firstParticiple ? verb : participle;
-            if (participles == 4 && i == firstParticiple + 1) mask |= kTakesMente;
+            if (participles == 4 && (i == firstParticiple || i == firstParticiple + 1)) mask |= kTakesSmall | kTakesGreat;
             joined.assign(prefix).append(forms[i]);
             addWord(joined, mask);
         }
@@ -267,7 +272,7 @@ struct Builder {
         for (auto w : t.nouns) addNoun(w);
         if (v0())
             for (auto w : t.extraNouns) addNoun(w);
-        for (auto w : t.singularNouns) addWord(w, prefixesOfRow(w, kNounClass));
+        for (auto w : t.singularNouns) addWord(w, prefixesOfRow(w, kNounClass) | kTakesSmall);
         for (auto w : t.personNouns) addPerson(w);
         for (auto w : t.adjectives) addAdjective(w);
         for (auto w : t.irregularVerbSet) registerVerb(w, u"");

@@ -21,7 +21,7 @@ struct WordPrefix {
     std::uint8_t classes; // the classes of the words it joins
 };
 
-// At most 30 prefixes: a word's prefixes are bits of a 32-bit mask (Lexicon::wordMask).
+// At most 28 prefixes: a word's prefixes are bits of a 32-bit mask (Lexicon::wordMask).
 std::span<const WordPrefix> wordPrefixes();
 
 // The position of `prefix` in wordPrefixes(), or -1.

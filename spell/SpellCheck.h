@@ -75,9 +75,11 @@ public:
     // Whether a normalised word that passed the rules is a known form; affixes are stripped
     // while depth is at most 2.
     bool isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords) const;
-    // At most `max` lexicon words, best first: accent-only twins, typical confusions, one edit
-    // away, then two edits away (words of at most 9 units, 20,000 probes). Words longer than
-    // 40 units get only the first two tiers. Never the word itself.
+    // At most `max` words, best first: accent-only twins, typical confusions, one edit away,
+    // then two edits away (words of at most 9 units, 20,000 probes); the listed words of one
+    // slip before the forms the rules make (Suggestions.h). Words longer than 40 units get only
+    // the first two tiers, and those longer than 24 no made form one edit away. Never the word
+    // itself.
     std::vector<std::u16string> suggest(std::u16string_view word, std::size_t max) const;
 
     const Lexicon& lexicon() const { return *lexicon_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace nolvar::spell {
 
@@ -84,6 +85,15 @@ std::uint32_t spellToLower(std::uint32_t cp) noexcept {
     return it != pairs.end() && it->from == cp ? it->to : cp;
 }
 
+std::uint32_t composeLetter(std::uint32_t letter, std::uint32_t mark) noexcept {
+    const std::span<const LetterComposition> table = letterCompositions();
+    const auto at = std::lower_bound(table.begin(), table.end(), std::pair(letter, mark),
+                                     [](const LetterComposition& c, const std::pair<std::uint32_t, std::uint32_t>& key) {
+                                         return std::pair(c.letter, c.mark) < key;
+                                     });
+    return at != table.end() && at->letter == letter && at->mark == mark ? at->composed : 0;
+}
+
 std::u16string normalizeWord(std::u16string_view word) {
     // Units below kLatinEnd are whole code points and map to one unit each, except U+0130.
     const auto& latin = latinLower();
@@ -105,6 +115,8 @@ std::u16string normalizeWord(std::u16string_view word) {
             const std::size_t next = i + count;
             const bool atEnd = next >= word.size() || !isCased(core::codePointAt(word, next));
             out.push_back(hasPrevious && isCased(previous) && atEnd ? u'\u03C2' : u'\u03C3');
+        } else if (const std::uint32_t composed = !out.empty() && spellIsMark(cp) ? composeLetter(out.back(), cp) : 0) {
+            out.back() = static_cast<char16_t>(composed);
         } else {
             appendCodePoint(out, spellToLower(cp));
         }

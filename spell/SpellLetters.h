@@ -33,6 +33,19 @@ std::span<const CodePointRange> latinLetterRanges() noexcept;
 // is absent: its lower case is two code points, which `normalizeWord` writes itself.
 std::span<const CasePair> lowerPairs() noexcept;
 
+// A letter and a combining mark that compose canonically into one precomposed Latin letter.
+struct LetterComposition {
+    std::uint32_t letter;
+    std::uint32_t mark;
+    std::uint32_t composed;
+};
+// Generated (spell/SpellCompositions.cpp), sorted by letter, then mark: every such pair whose
+// composition Unicode does not exclude. Spanish text typed with combining accents (u + U+0301,
+// n + U+0303, u + U+0308) is made of these.
+std::span<const LetterComposition> letterCompositions() noexcept;
+// The precomposed Latin letter of `letter` and `mark`, or 0 when they do not compose.
+std::uint32_t composeLetter(std::uint32_t letter, std::uint32_t mark) noexcept;
+
 bool spellIsLetter(std::uint32_t cp) noexcept;
 bool spellIsUpper(std::uint32_t cp) noexcept;
 bool spellIsLower(std::uint32_t cp) noexcept;
@@ -42,8 +55,11 @@ bool spellIsLatinLetter(std::uint32_t cp) noexcept;
 std::uint32_t spellToLower(std::uint32_t cp) noexcept;
 
 // The lookup form of a word: lower case, code point by code point (a lone surrogate is copied
-// as it is). U+0130 becomes i + U+0307; a capital sigma becomes the final sigma at the end of a
-// cased word, else the medial one. Accents, ñ and ü stay as written.
+// as it is), with each combining mark that composes with the letter before it into a Latin
+// letter composed (menu + U+0301 is menú, as typed precomposed). U+0130 becomes i + U+0307; a
+// capital sigma becomes the final sigma at the end of a cased word, else the medial one.
+// Accents, ñ and ü stay as written. Marks are composed in the order written, without the
+// canonical reordering of marks around a letter, which Spanish words never need.
 std::u16string normalizeWord(std::u16string_view word);
 
 // The accentless key of a word: á é í ó ú become a e i o u; nothing else changes (ü, ñ and

@@ -15,11 +15,16 @@ using View = std::u16string_view;
 constexpr View kAlphabet = EditWalk::kAlphabet;
 constexpr std::size_t kMaxTwoEditUnits = 9;
 constexpr int kTwoEditProbes = 20000;
-// Past every listed word's rank (Lexicon::frequencyRank gives 9999 outside the frequency list).
-constexpr int kMadeFormRank = 10000;
 // Tier 2 walks about 68 strings for an n-unit word; no Spanish word comes near this length,
 // and a pasted run of letters must not cost its square.
 constexpr std::size_t kMaxEditUnits = EditWalk::kMaxUnits;
+// The one-edit tier's made forms cost a word-form test for each of the 68 or so strings a unit of
+// the word gives, and each test costs more as the word grows (prefixes tried at every depth): a
+// long run of letters would cost their product. Past this length they are left out, as the
+// two-edit tier leaves out words past nine units; a word of this length or more is one the
+// lexicon lists or one a typo left far from any made form, and the accent and confusion tiers
+// still try the made forms of the whole word.
+constexpr std::size_t kMaxMadeEditUnits = 24;
 
 std::u16string replaceEvery(View w, View from, View to) {
     std::u16string out;
@@ -161,6 +166,8 @@ CollationKey spanishCollationKey(char16_t unit) {
 }
 
 bool compareCandidates(const SpellCandidate& a, const SpellCandidate& b) {
+    auto group = [](const SpellCandidate& c) { return c.tier >= 3 ? 2 : c.made ? 1 : 0; };
+    if (group(a) != group(b)) return group(a) < group(b);
     if (a.tier != b.tier) return a.tier < b.tier;
     if (a.rank != b.rank) return a.rank < b.rank;
     const std::size_t common = std::min(a.word.size(), b.word.size());
@@ -181,6 +188,7 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
     struct Entry {
         int tier;
         int rank;
+        bool made;
     };
     U16Map<Entry> candidates(16);
     candidates.max_load_factor(1.0f);
@@ -196,13 +204,13 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
             it->second.tier = std::min(it->second.tier, tier);
             return;
         }
-        if (lexicon_->contains(c)) {
-            candidates.emplace(std::u16string(c), Entry{tier, lexicon_->frequencyRank(c)});
+        if (lexicon_->mayContain(probeHash(c)) && lexicon_->contains(c)) {
+            candidates.emplace(std::u16string(c), Entry{tier, lexicon_->frequencyRank(c), false});
             return;
         }
-        // A made form follows the listed words of its tier, the rarest included.
+        // A made form follows the listed words of one slip (compareCandidates).
         if (orMade && mayBeMadeForm(c) && isKnownForm(c, 0, nullptr) && !applySpellingRules(c))
-            candidates.emplace(std::u16string(c), Entry{tier, kMadeFormRank});
+            candidates.emplace(std::u16string(c), Entry{tier, 0, true});
     };
     auto addAccentTwins = [&](View of, int tier) {
         if (const auto* twins = lexicon_->wordsForAccentlessKey(stripAccents(of)))
@@ -210,8 +218,12 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
     };
 
     addAccentTwins(w, 0);
+    // The accent tier holds the listed words with an accent (cambiará for cámbiara, inició for
+    // início) and the made forms; a listed word without one is an edit away (cambiara, inicio),
+    // as a misplaced accent's intended word is more often the accented one.
     if (withMadeForms)
-        for (const std::u16string& v : accentVariants(w)) addCandidate(v, 0, true);
+        for (const std::u16string& v : accentVariants(w))
+            if (!lexicon_->contains(v)) addCandidate(v, 0, true);
     for (const std::u16string& s : confusionVariants(w)) {
         if (s == w) continue;
         addCandidate(s, 1, withMadeForms);
@@ -227,7 +239,7 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
         });
         // Each made form costs a word-form test: like the two-edit tier, they are looked for only
         // while the listed words left room.
-        if (candidates.size() < max)
+        if (candidates.size() < max && w.size() <= kMaxMadeEditUnits)
             word.walk([&](const Edit& edit, std::uint64_t) {
                 if (edit.kind == EditKind::Itself) return true;
                 if (const View c = word.text(edit, text); mayBeMadeForm(c)) addCandidate(c, 2, true);
@@ -239,7 +251,7 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
 
     std::vector<SpellCandidate> sorted;
     sorted.reserve(candidates.size());
-    for (auto& [candidate, entry] : candidates) sorted.push_back({candidate, entry.tier, entry.rank});
+    for (auto& [candidate, entry] : candidates) sorted.push_back({candidate, entry.tier, entry.rank, entry.made});
     std::sort(sorted.begin(), sorted.end(), compareCandidates);
     std::vector<std::u16string> out;
     for (std::size_t i = 0; i < sorted.size() && i < max; ++i) out.push_back(std::move(sorted[i].word));

@@ -13,6 +13,7 @@ struct SpellCandidate {
     std::u16string word;
     int tier = 0; // 0 accents only, 1 a confusion, 2 one edit, 3 two edits
     int rank = 0; // Lexicon::frequencyRank
+    bool made = false; // a form the word-form rules make of a listed word, not a listed word
 };
 
 // Exactly 16 strings, in this order: b→v, v→b, ll→y, y→ll, g→j and j→g before e/i, s→c,
@@ -32,7 +33,10 @@ struct CollationKey {
 // the first level and after it at the second, ü after ú.
 CollationKey spanishCollationKey(char16_t unit);
 
-// Lower tier, then lower rank, then Spanish alphabetical order; total over distinct words.
+// Listed words of one slip (tiers 0 to 2), then made forms of one slip, then two edits; within
+// each, lower tier, then lower rank, then Spanish alphabetical order; total over distinct words.
+// A listed word thus comes before a form the rules make at the same distance, whatever tier
+// found either (soporte before a made coporte for zoporte).
 bool compareCandidates(const SpellCandidate& a, const SpellCandidate& b);
 
 } // namespace nolvar::spell

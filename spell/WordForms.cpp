@@ -6,7 +6,8 @@
 // and a word fused in the spelling Spanish writes (sobrescribir, not sobreescribir), nor a
 // prefixed or diminutive form spelt as a known word missing its accent (codigo); an affix joins
 // only the words it forms words of (Lexicon::wordMask): a prefix the classes it makes, -mente an
-// adjective's feminine singular, a plural ending a singular noun, adjective or infinitive.
+// adjective's feminine singular, a plural ending a singular noun, adjective or infinitive, a
+// diminutive or superlative a noun's or adjective's singular, spelt as SmallAndGreat.h makes it.
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -16,6 +17,7 @@
 #include "spell/PluralEndings.h"
 #include "spell/Prefixes.h"
 #include "spell/ProbeHash.h"
+#include "spell/SmallAndGreat.h"
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
 #include "spell/Stress.h"
@@ -29,14 +31,14 @@ using View = std::u16string_view;
 
 constexpr View kEnclitics[] = {u"se", u"me", u"te", u"nos", u"os", u"le", u"les", u"lo", u"la", u"los", u"las"};
 
-constexpr View kSmallAndGreat[] = {u"citos", u"citas", u"cito",   u"cita",   u"itos",  u"itas",
-                                   u"ito",   u"ita",   u"ísimos", u"ísimas", u"ísimo", u"ísima"};
-
 View withoutLast(View w, std::size_t n) { return w.substr(0, w.size() - n); }
 
-// The -d of a vosotros imperative falls before "os" (sentad + os is sentaos, stressed where
-// sentad is); only idos keeps it.
-bool takesPronoun(View form, View pronoun) { return pronoun != u"os" || !form.ends_with(u'd') || form == u"id"; }
+// "os" is the pronoun of vosotros: it follows an infinitive (sentaros), a gerund (sentándoos)
+// or the vosotros imperative, whose -d falls before it (sentad + os is sentaos, stressed where
+// sentad is; only idos keeps it), and no other form (titúlaos, of the imperative of tú).
+bool takesPronoun(View form, View pronoun) {
+    return pronoun != u"os" || form == u"id" || form.ends_with(u'r') || form.ends_with(u"ndo");
+}
 
 // A noun whose plural moves its stress (carácter, caracteres; régimen, regímenes) is listed
 // with that plural, and takes no regular ending.
@@ -46,17 +48,33 @@ bool hasOwnPlural(View singular) {
     return false;
 }
 
+// Whether a written í or ú stands before a, e or o: the accent parts them (vestíos, fíelo).
+bool partsVowels(View written) {
+    for (std::size_t i = 0; i + 1 < written.size(); ++i)
+        if ((written[i] == u'í' || written[i] == u'ú') && View(u"aeo").find(written[i + 1]) != View::npos) return true;
+    return false;
+}
+
 // Whether `written`, a verb form of the stresses `stresses` (Lexicon::encliticStresses) and
 // then `pronouns` pronouns of one syllable each, carries the written accent its stress needs.
 // The pronouns add syllables after the stress, so a form stressed on the third syllable from
 // the end or earlier shows it (ejecutándose, cómpramelo, dámelo, dármelo), and the others need
-// none (dame, comprarlo, estate). An accent, needed or not (oírlo), stands on the stressed
-// vowel of the verb form, never on a pronoun (instálelo, not instaleló).
-bool accentedAsStressed(View written, std::size_t formSize, std::uint8_t stresses, int pronouns) {
+// none (dame, comprarlo, estate). An accent stands on the stressed vowel of the verb form, never
+// on a pronoun (instálelo, not instaleló), and only where the stress needs it, where it parts a
+// weak vowel from a strong one (vestíos) or where the form carries it itself (oírlo, estate's
+// está): cortarme, not cortárme.
+bool accentedAsStressed(const Lexicon& lexicon, View written, std::size_t formSize, std::uint8_t stresses, int pronouns) {
     if (stresses == 0) return false;
     const View form = written.substr(0, formSize);
     if (hasWrittenAccent(written.substr(formSize))) return false;
-    if (hasWrittenAccent(form)) return (stresses & (1u << std::min(syllablesAfterStress(form), 7))) != 0;
+    if (hasWrittenAccent(form)) {
+        // One stress, one accent at most (secándolo, not secándólo).
+        if (std::count_if(form.begin(), form.end(), [](char16_t c) { return hasWrittenAccent(View(&c, 1)); }) > 1)
+            return false;
+        const int after = syllablesAfterStress(form);
+        if ((stresses & (1u << std::min(after, 7))) == 0) return false;
+        return after + pronouns >= 2 || partsVowels(written) || lexicon.contains(form);
+    }
     const int leastAfter = std::countr_zero(stresses);
     return leastAfter + pronouns < 2;
 }
@@ -69,6 +87,35 @@ bool fusesWithPrefix(const Lexicon& lexicon, View prefix, View rest) {
     std::u16string fused(withoutLast(prefix, 1));
     fused += rest;
     return lexicon.contains(fused);
+}
+
+// Whether `w` is a word of a class that takes a diminutive or a superlative (Lexicon::wordMask,
+// or one of the few closed words that do) with that suffix, spelt as Spanish joins them
+// (SmallAndGreat.h), the prefixes `stripped` being ones the word takes.
+bool madeWithSuffix(const Lexicon& lexicon, View w, std::uint32_t stripped) {
+    for (const SuffixEnding& ending : suffixEndings()) {
+        if (!w.ends_with(ending.text) || w.size() < ending.text.size() + 2) continue;
+        const View stem = withoutLast(w, ending.text.size());
+        // The stress moves to the suffix: the stem keeps no written accent (fácilísimo).
+        if (hasWrittenAccent(stem)) continue;
+        const std::uint32_t takes = stripped | (ending.suffix == Suffix::Small ? kTakesSmall : kTakesGreat);
+        auto makes = [&](View word) {
+            if (!lexicon.mayContain(probeHash(word))) return false;
+            const std::optional<std::uint32_t> mask = lexicon.wordMask(word);
+            if (!mask || (*mask & stripped) != stripped) return false;
+            if ((*mask & takes) != takes && !closedWordTakes(word, ending.suffix)) return false;
+            for (const SuffixStem& s : suffixStems(word, ending.suffix))
+                if (s.stem == stem && (s.genders & ending.gender) && (ending.plural || !s.pluralOnly)) return true;
+            return false;
+        };
+        for (const std::u16string& key : wordKeysForStem(stem)) {
+            if (makes(key)) return true;
+            if (const Lexicon::WordList* twins = lexicon.wordsForAccentlessKey(key))
+                for (View twin : *twins)
+                    if (makes(twin)) return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -102,7 +149,7 @@ bool SpellChecker::mayBeMadeForm(std::u16string_view w) const {
     static const Edges edges = [] {
         Edges e;
         for (View x : kEnclitics) e.last[x.back()] = true;
-        for (View x : kSmallAndGreat) e.last[x.back()] = true;
+        for (const SuffixEnding& x : suffixEndings()) e.last[x.text.back()] = true;
         e.last[u's'] = true;
         for (const WordPrefix& p : wordPrefixes()) e.first[p.text.front()] = true;
         return e;
@@ -112,8 +159,8 @@ bool SpellChecker::mayBeMadeForm(std::u16string_view w) const {
     // -mente ends in the pronoun te.
     for (View e : kEnclitics)
         if (e.back() == w.back() && w.ends_with(e)) return true;
-    for (View s : kSmallAndGreat)
-        if (s.back() == w.back() && w.ends_with(s)) return true;
+    for (const SuffixEnding& s : suffixEndings())
+        if (s.text.back() == w.back() && w.ends_with(s.text)) return true;
     for (const WordPrefix& p : wordPrefixes())
         if (p.text.front() == w.front() && w.size() > p.text.size() + 3 && w.starts_with(p.text)) return true;
     if (w.back() != u's') return false;
@@ -121,7 +168,10 @@ bool SpellChecker::mayBeMadeForm(std::u16string_view w) const {
            (w.ends_with(u"es") && lexicon_->mayContain(probeHash(withoutLast(w, 2))));
 }
 
+// The word filter answers most strings that are no word without a read of the word table: the
+// suggestion search asks this of thousands of made strings for each unknown word.
 bool SpellChecker::containsTaking(std::u16string_view w, std::uint32_t takes) const {
+    if (!lexicon_->mayContain(probeHash(w))) return false;
     const std::optional<std::uint32_t> mask = lexicon_->wordMask(w);
     return mask && (*mask & takes) == takes;
 }
@@ -144,15 +194,17 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     for (View e : kEnclitics) {
         if (!View(a).ends_with(e)) continue;
         const View b = withoutLast(a, e.size());
-        if (b.size() > 1 && takesPronoun(b, e) && accentedAsStressed(w, b.size(), lexicon_->encliticStresses(b), 1))
+        if (b.size() > 1 && takesPronoun(b, e) &&
+            accentedAsStressed(*lexicon_, w, b.size(), lexicon_->encliticStresses(b), 1))
             return true;
         if (e == u"os" && b.size() > 1 && !b.ends_with(u'd') &&
-            accentedAsStressed(w, b.size(), lexicon_->encliticStresses(std::u16string(b) + u'd'), 1))
+            accentedAsStressed(*lexicon_, w, b.size(), lexicon_->encliticStresses(std::u16string(b) + u'd'), 1))
             return true;
         for (View e2 : kEnclitics) {
             if (!b.ends_with(e2)) continue;
             const View c = withoutLast(b, e2.size());
-            if (c.size() > 1 && takesPronoun(c, e2) && accentedAsStressed(w, c.size(), lexicon_->encliticStresses(c), 2))
+            if (c.size() > 1 && takesPronoun(c, e2) &&
+                accentedAsStressed(*lexicon_, w, c.size(), lexicon_->encliticStresses(c), 2))
                 return true;
         }
     }
@@ -166,10 +218,10 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         const std::uint32_t bit = 1u << i;
         if (!w.starts_with(p) || w.size() - p.size() <= 3) continue;
         const View rest = w.substr(p.size());
-        // No prefix twice: not in one chain (desdeshacer), nor before a word that already has it
-        // (desdesorden, prepreexistente).
-        if ((stripped & bit) || !prefixJoins(p, rest) || (rest.starts_with(p) && lexicon_->contains(rest.substr(p.size()))))
-            continue;
+        // No prefix twice: not in one chain (desdeshacer), nor before a word that starts as it
+        // does (desdesplazado, prepresenta, desdesorden); a word Spanish writes so is listed
+        // (ininteligible).
+        if ((stripped & bit) || !prefixJoins(p, rest) || rest.starts_with(p)) continue;
         if (fusesWithPrefix(*lexicon_, p, rest)) continue;
         if (isKnownForm(rest, depth + 1, extraWords, stripped | bit)) return true;
     }
@@ -179,11 +231,7 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         const View adjective = withoutLast(w, 5);
         if (containsTaking(adjective, stripped | kTakesMente) || isOwnWord(adjective, extraWords)) return true;
     }
-    for (View s : kSmallAndGreat) {
-        if (accentSlip || !w.ends_with(s) || w.size() < s.size() + 3) continue;
-        for (const std::u16string& v : stemVariants(withoutLast(w, s.size())))
-            if (containsTaking(v, stripped)) return true;
-    }
+    if (!accentSlip && madeWithSuffix(*lexicon_, w, stripped)) return true;
     if (w.ends_with(u"es") && w.size() >= 5) {
         const View singular = withoutLast(w, 2);
         if (mayTakePluralEs(singular) && !hasOwnPlural(singular) &&

@@ -1,8 +1,11 @@
 // The document walk, the tokenizer, the three orthographic rules and the word check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/Unicode.h"
 #include "spell/SpellCheck.h"
+#include "spell/SpellLetters.h"
 
 #include "SpellTestSupport.h"
 
@@ -130,8 +133,9 @@ TEST(SpellCheck, OtherScriptsAreWholeWordsAndNotChecked)
         {u"\u03BB\u03CC\u03B3\u03BF\u03C2 \u0441\u043B\u043E\u0432\u043E", {{0, 5}, {6, 11}}, {}},
         // Latin with a Cyrillic letter inside (caѕa) or an Arabic one after: checked, reported.
         {u"ca\u0455a casa\u0644", {{0, 4}, {5, 10}}, {u"ca\u0455a", u"casa\u0644"}},
-        // A combining accent stays in its word; one after a space starts none.
-        {u"cafe\u0301 \u0301casa", {{0, 5}, {7, 11}}, {u"cafe\u0301"}},
+        // A combining accent stays in its word, which is checked composed (café); one after a
+        // space starts none.
+        {u"cafe\u0301 \u0301casa zkrte\u0301n", {{0, 5}, {7, 11}, {12, 19}}, {u"zkrte\u0301n"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tokenizeWords(c.text), c.spans) << utf8(c.text);
@@ -140,6 +144,43 @@ TEST(SpellCheck, OtherScriptsAreWholeWordsAndNotChecked)
         for (const SpellIssue& issue : issues) reported.push_back(issue.word);
         EXPECT_EQ(reported, c.reported) << utf8(c.text);
     }
+}
+
+// Text typed with combining accents (a letter, then U+0301, U+0303 or U+0308) reads as the same
+// text typed with precomposed letters; an issue keeps the word as written and its offsets in the
+// text as written.
+TEST(SpellCheck, CombiningAccentsReadAsPrecomposedLetters)
+{
+    const std::u16string composed = u"Abra el menú y pulse el botón; la opción más útil está aquí. Es muy fácil, "
+                                    u"año, vergüenza, ÚTIL.";
+    const std::u16string combining = u"Abra el menu\u0301 y pulse el boto\u0301n; la opcio\u0301n ma\u0301s "
+                                     u"u\u0301til esta\u0301 aqui\u0301. Es muy fa\u0301cil, an\u0303o, "
+                                     u"vergu\u0308enza, U\u0301TIL.";
+    EXPECT_TRUE(checker().checkText(composed, nullptr).empty());
+    for (const SpellIssue& issue : checker().checkText(combining, nullptr)) ADD_FAILURE() << utf8(issue.word);
+
+    const std::u16string slips = u"el menu\u0301 zkrtu\u0301 y botn\u0303";
+    const auto issues = checker().checkText(slips, nullptr);
+    ASSERT_EQ(issues.size(), 2u);
+    EXPECT_EQ(issues[0].word, u"zkrtu\u0301");
+    EXPECT_EQ(issues[0].start, 9);
+    EXPECT_EQ(issues[0].end, 15);
+    EXPECT_EQ(utf8(issues[0].message), notInDictionary(u"zkrtu\u0301"));
+    EXPECT_EQ(issues[1].word, u"botn\u0303");
+    EXPECT_EQ(issues[1].start, 18);
+    EXPECT_EQ(issues[1].end, 23);
+
+    // A word the document's dictionary holds, written either way.
+    WordSet extra;
+    extra.add(u"zkrtu\u0301");
+    EXPECT_FALSE(checker().checkWord(u"zkrtú", &extra));
+    // The word itself is never its own suggestion, however it is typed.
+    for (std::u16string_view word : {u"u\u0301til", u"menu\u0301", u"boto\u0301n"}) {
+        const auto list = checker().suggest(word, 6);
+        EXPECT_EQ(std::find(list.begin(), list.end(), normalizeWord(word)), list.end()) << utf8(word);
+    }
+    const auto util = checker().suggest(u"u\u0301tl", 6);
+    EXPECT_NE(std::find(util.begin(), util.end(), u"útil"), util.end());
 }
 
 TEST(SpellCheck, TokenizerSoftHyphenAndObjectRuns)

@@ -164,8 +164,20 @@ TEST(SpellLetters, NormalizeWord)
         {u"1Σ", u"1σ"},
         {u"Aİb", u"ai\u0307b"},          // U+0130 after letters mapped directly
         {u"ñandúΩ", u"ñandúω"},
+        // a combining mark that composes with the Latin letter before it: one letter
+        {u"menu\u0301", u"menú"},
+        {u"MENU\u0301", u"menú"},
+        {u"an\u0303o", u"año"},
+        {u"pingu\u0308ino", u"pingüino"},
+        {u"u\u0308\u0301", u"\u01D8"},     // ü, then ǘ
+        {u"e\u0300", u"è"},
+        // and one that does not stays as written
+        {u"q\u0301", u"q\u0301"},
+        {u"\u0301a", u"\u0301a"},          // no letter before it
+        {u"\u03B1\u0301", u"\u03B1\u0301"}, // not a Latin letter
+        {u"x\u0301", u"x\u0301"},
     };
-    for (const Case& c : cases) EXPECT_EQ(normalizeWord(c.in), c.out);
+    for (const Case& c : cases) EXPECT_EQ(normalizeWord(c.in), c.out) << nolvar::core::utf16ToUtf8(c.in);
 }
 
 TEST(SpellLetters, StripAccents)

@@ -11,6 +11,7 @@
 #include "spell/WordTables.h"
 
 #include "SpellTestSupport.h"
+#include "testing/Growth.h"
 
 using namespace nolvar::spell;
 using nolvar::test::checker;
@@ -55,7 +56,7 @@ TEST(Suggestions, FormsTheRulesMake)
         {u"previsualizacion", u"previsualización"}, // a prefixed word
         {u"desactibar", u"desactivar"},
         {u"imsertarlo", u"insertarlo"},            // in- before s
-        {u"encarecidaménte", u"encarecidamente"},  // an adverb in -mente
+        {u"desafortunadaménte", u"desafortunadamente"}, // an adverb in -mente
         {u"desactibarlas", u"desactivarlas"},      // a prefix and a pronoun
         {u"subrayandolo", u"subrayándolo"},
     };
@@ -67,7 +68,7 @@ TEST(Suggestions, FormsTheRulesMake)
     }
     // The accent alone: first, as for a listed word.
     EXPECT_EQ(checker().suggest(u"previsualizacion", 1), std::vector<std::u16string>{u"previsualización"});
-    EXPECT_EQ(checker().suggest(u"encarecidaménte", 1), std::vector<std::u16string>{u"encarecidamente"});
+    EXPECT_EQ(checker().suggest(u"desafortunadaménte", 1), std::vector<std::u16string>{u"desafortunadamente"});
 }
 
 TEST(Suggestions, SpanishOrderWithinATier)
@@ -159,21 +160,23 @@ std::vector<std::u16string> plainSuggest(const Lexicon& lexicon, std::u16string_
                 return;
             }
         if (!accepted(c, orMade)) return;
-        found.push_back({c, tier, lexicon.contains(c) ? lexicon.frequencyRank(c) : 10000});
+        const bool listed = lexicon.contains(c);
+        found.push_back({c, tier, listed ? lexicon.frequencyRank(c) : 0, !listed});
     };
     auto twins = [&](const std::u16string& of, int tier) {
         if (const auto* list = lexicon.wordsForAccentlessKey(stripAccents(of)))
             for (const auto& t : *list) add(std::u16string(t), tier);
     };
     twins(w, 0);
+    // The accent tier takes the listed words with an accent only; the made forms too.
     const std::u16string bare = stripAccents(w);
-    add(bare, 0, true);
+    if (!lexicon.contains(bare)) add(bare, 0, true);
     for (std::size_t i = 0; i < bare.size(); ++i) {
         const std::size_t vowel = std::u16string_view(u"aeiou").find(bare[i]);
         if (vowel == std::u16string_view::npos) continue;
         std::u16string accented = bare;
         accented[i] = u"áéíóú"[vowel];
-        add(accented, 0, true);
+        if (!lexicon.contains(accented)) add(accented, 0, true);
     }
     for (const auto& s : confusionVariants(w))
         if (s != w) {
@@ -182,7 +185,7 @@ std::vector<std::u16string> plainSuggest(const Lexicon& lexicon, std::u16string_
         }
     const auto edits = editsOf(w);
     for (const auto& e : edits) add(e, 2);
-    if (found.size() < max)
+    if (found.size() < max && w.size() <= 24)
         for (const auto& e : edits) add(e, 2, true);
     if (found.size() < max && w.size() <= 9 && !edits.empty()) {
         int budget = 20000;
@@ -231,4 +234,89 @@ TEST(Suggestions, SameAsThePlainRanking)
         for (std::size_t max : {std::size_t(1), std::size_t(6)})
             EXPECT_EQ(checker().suggest(w, max), plainSuggest(*lexicon, w, max)) << utf8(w) << " max " << max;
     }
+}
+
+// A suggestion is a word: a listed one, or a form the rules make of a word of the class the rule
+// needs, never the non-words the rules once made (a diminutive of a verb's form or of a plural,
+// "os" after the imperative of tú). A listed word comes before a made form one slip away, and
+// for an accent misplaced or missing the accented listed word comes first.
+TEST(Suggestions, SuggestionsAreWords)
+{
+    struct Case {
+        std::u16string_view slip;
+        std::u16string_view first; // empty: no word is asked of the first place
+        std::vector<std::u16string_view> never;
+    };
+    const Case cases[] = {
+        {u"digitos", u"dígitos", {u"dijitos", u"dagitos", u"dicitos", u"diegitos", u"digaitos"}},
+        {u"zoporte", u"soporte", {}},
+        {u"corazonsito", u"corazoncito", {u"corazonesito", u"corazonsitos"}},
+        {u"titúlos", u"títulos", {u"titúlaos", u"titúláos"}},
+        {u"cámbiara", u"cambiará", {}},
+        {u"início", u"inició", {}},
+        {u"parámetricos", u"", {u"parámetritos"}},
+        {u"jovenita", u"jovencita", {}},
+        {u"lucesita", u"lucecita", {}},
+        {u"fácilísimo", u"facilísimo", {}},
+        {u"cafécito", u"cafecito", {u"afecito", u"cabecito"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(checker().checkWord(c.slip, nullptr)) << utf8(c.slip);
+        const auto list = checker().suggest(c.slip, 6);
+        if (!c.first.empty()) {
+            ASSERT_FALSE(list.empty()) << utf8(c.slip);
+            EXPECT_EQ(list.front(), c.first) << utf8(c.slip) << " gives " << utf8(list.front());
+        }
+        for (std::u16string_view bad : c.never)
+            EXPECT_EQ(std::find(list.begin(), list.end(), bad), list.end()) << utf8(c.slip) << " gives " << utf8(bad);
+        for (const std::u16string& s : list) EXPECT_FALSE(checker().checkWord(s, nullptr)) << utf8(s);
+    }
+    // A word the rules make, written right, is no slip.
+    for (std::u16string_view word : {u"cafecito", u"corazoncito", u"jovencito", u"lucecita", u"facilísimo"})
+        EXPECT_FALSE(checker().checkWord(word, nullptr)) << utf8(word);
+
+    // Listed words of one slip, then made forms of one slip, then two edits.
+    const SpellCandidate madeAccent{u"b", 0, 0, true}, listedEdit{u"c", 2, 9999, false}, twoEdits{u"a", 3, 0, false};
+    EXPECT_TRUE(compareCandidates(listedEdit, madeAccent));
+    EXPECT_TRUE(compareCandidates(madeAccent, twoEdits));
+    EXPECT_FALSE(compareCandidates(madeAccent, listedEdit));
+}
+
+// The suggestions for made words (prefixes, a listed word and an ending, one letter changed) grow
+// with the word's length as the strings one edit away do, not as their number times the cost of
+// a word-form test, which itself grows with the word: words of 10 to 12 units, then of 34 to 36.
+TEST(Suggestions, MadeWordsCostWhatTheirLengthDoes)
+{
+    constexpr std::u16string_view prefixes[] = {u"des", u"re", u"pre", u"super", u"anti", u"sobre", u"contra",
+                                                u"auto", u"inter", u"semi", u"multi", u"micro", u"ultra", u"sub"};
+    constexpr std::u16string_view endings[] = {u"mente", u"itos", u"ísimas", u"selo", u"les", u"es", u"nos"};
+    const auto nouns = wordTables().nouns;
+    const auto adjectives = wordTables().adjectives;
+    // `count` made words of about `units` units, drawn with a fixed seed.
+    auto madeWords = [&](std::size_t units, std::size_t count) {
+        std::mt19937 random(20261216);
+        const std::u16string_view alphabet = u"abcdefghijklmnñopqrstuvwxyzáéíóú";
+        std::vector<std::u16string> words;
+        while (words.size() < count) {
+            const std::u16string_view core = random() % 2 ? nouns[random() % nouns.size()] : adjectives[random() % adjectives.size()];
+            const std::u16string_view ending = endings[random() % std::size(endings)];
+            std::u16string w;
+            while (w.size() + core.size() + ending.size() < units - 2) w += prefixes[random() % std::size(prefixes)];
+            w += core;
+            w += ending;
+            // Past nine units, so that no size has the two-edit tier.
+            if (w.size() < units - 2 || w.size() > units) continue;
+            w[random() % w.size()] = alphabet[random() % alphabet.size()];
+            words.push_back(std::move(w));
+        }
+        return words;
+    };
+    nolvar::test::expectLinearGrowth("suggestions for made words of a length", [&](std::size_t units) {
+        const std::vector<std::u16string> words = madeWords(units, 400);
+        return nolvar::test::costInChild([&] {
+            std::size_t suggestions = 0;
+            for (const std::u16string& w : words) suggestions += checker().suggest(w, 6).size();
+            return suggestions <= 6 * words.size();
+        });
+    }, 12, 3);
 }

@@ -28,7 +28,7 @@ TEST(WordForms, AcceptedAndRejected)
         {u"poquito", true},      // poco
         {u"casita", true},
         {u"amiguito", true},     // amigo
-        {u"rapidísimo", false},  // the variants of "rapid" carry no accent
+        {u"rapidísimo", true},   // rápido: the stress moves to the suffix
         {u"vilmente", true},     // 8 units: vil + mente
         {u"yamente", false},     // 7 units: not split
         {u"meses", true},
@@ -151,6 +151,13 @@ TEST(WordForms, EncliticsCarryTheAccentTheirStressNeeds)
         {u"instaleló", false},     // the accent on a pronoun
         {u"aseguresé", false},
         {u"iniciélo", false},      // the accent off the stressed syllable
+        // an accent the stress does not need, on a form that has none of its own
+        {u"cortárme", false},      {u"dárme", false},        {u"citáos", false},
+        {u"llevárlas", false},     {u"mantenérla", false},   {u"lucídlos", false},
+        {u"secándólo", false},     {u"reírse", true},        {u"sonreírle", true},
+        // os only after a vosotros form
+        {u"titúlaos", false},      {u"titulaos", true},      {u"sentaros", true},
+        {u"sentándoos", true},     {u"idos", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
@@ -204,6 +211,8 @@ TEST(WordForms, AffixesMakeOnlyWhatSpanishSpellingMakes)
         {u"imrotar", false},         {u"imdesembarco", false}, {u"reimhombre", false},
         {u"inlegal", false},         {u"inreal", false},       // ilegal, irreal
         {u"desdesorden", false},     {u"prepreexistente", false}, {u"desdeshacer", false},
+        {u"desdesplazado", false},   {u"prepresenta", false},  {u"rereenviar", false},
+        {u"activadamente", false},   {u"podidamente", false},  // a participle that is no adjective
         {u"antihablar", false},      {u"vicehablamos", false}, {u"desaquí", false},
         {u"casamente", false},       {u"librosmente", false},  {u"gatosmente", false},
         {u"casasmente", false},      {u"rápidomente", false},  {u"actualmentes", false},
@@ -298,6 +307,45 @@ TEST(WordForms, DepthLimitStripsAtMostThreeAffixes)
     WordSet extra;
     extra.add(u"zorbax");
     EXPECT_TRUE(checker().isKnownForm(u"deszorbaxes", 0, &extra));
+}
+
+// The diminutive and the superlative make only words: of a noun's or an adjective's singular
+// (and the few adverbs that take them), spelt as Spanish joins them, never of a verb's form nor
+// of a plural.
+TEST(WordForms, SmallAndGreatOnlyOfNounsAndAdjectives)
+{
+    struct Case {
+        std::u16string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        // -cito and -ecito after -n, -r, -e, a stressed vowel and a word of one syllable
+        {u"jovencito", true},   {u"jovenita", false},   {u"corazoncito", true}, {u"corazonito", false},
+        {u"cafecito", true},    {u"cafécito", false},   {u"cafeito", false},    {u"cochecito", true},
+        {u"trenecito", true},   {u"florecita", true},   {u"amorcito", true},
+        // z to c, qu and gu for c and g
+        {u"lucecita", true},    {u"lucesita", false},   {u"lucecito", true},    {u"poquito", true},
+        {u"amiguito", true},    {u"pedacito", true},
+        // never after a plural nor a verb's form
+        {u"cochesito", false},  {u"trenesito", false},  {u"casasita", false},   {u"tengaitos", false},
+        {u"fueitos", false},    {u"digaitos", false},   {u"hablaito", false},
+        // the suffix agrees with the word's ending
+        {u"mesita", true},      {u"mesito", false},     {u"gatito", true},      {u"gatitos", true},
+        {u"casitas", true},     {u"cabecita", true},    {u"manito", true},
+        // the few adverbs
+        {u"ahorita", true},     {u"cerquita", true},    {u"lejitos", true},     {u"lejito", false},
+        {u"aquisito", false},   {u"siempreito", false},
+        // a vowel before the ending: no suffix after it; the i of -io falls
+        {u"economita", false},  {u"proita", false},     {u"despacito", true},
+        // the superlative: the accent falls, -ble is -bilísimo, z is c
+        {u"rapidísimo", true},  {u"rápidísimo", false}, {u"facilísimo", true},  {u"fácilísimo", false},
+        {u"amabilísimo", true}, {u"amablísimo", false}, {u"felicísimo", true},  {u"felizísimo", false},
+        {u"rapidísimas", true}, {u"muchísimo", true},   {u"muchísimas", true},  {u"grandísimo", true},
+        // only of an adjective
+        {u"casísima", false},   {u"hablísimo", false},  {u"gatísimo", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
 }
 
 TEST(WordForms, StemVariants)
