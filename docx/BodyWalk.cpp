@@ -3,7 +3,6 @@
 #include "docx/Messages.h"
 #include "docx/PackageParts.h"
 #include "docx/WordValues.h"
-#include "model/RecordBytes.h"
 
 #include <algorithm>
 #include <utility>
@@ -160,11 +159,9 @@ void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& bl
     }
 }
 
-void DocxImporter::holdRecord(const Json& record) {
-    std::uint64_t bytes = sizeof(Json) + model::jsonHeapBytes(record);
-    if (const Json* runs = record.find("runs"); runs && runs->isArray())
-        bytes -= std::min(bytes, runs->size() * kRunItemJsonBytes);
-    blockRecords.add(bytes);
+void DocxImporter::holdRecord(Json& record) {
+    fitRecord(record);
+    blockRecords.add(heldRecordBytes(record));
 }
 
 } // namespace nolvar::docx
