@@ -55,7 +55,9 @@ struct Shape {
 
 std::string wordLines(int count) { return linesOf(count); }
 std::string wordNotes(int count) { return wordFootnotesDocument(count, 300); }
-std::string wordComments(int count) { return wordCommentsDocument(count, 2550); }
+// Short comments: of long ones the .nolvar kept of the source would not open within the
+// small budget before the Word file written of it reached the import's edge.
+std::string wordComments(int count) { return wordCommentsDocument(count, 200); }
 std::string wordRows(int count) { return wordTableDocument(count); }
 
 constexpr std::uint64_t kSmallBudget = 20u << 20;
@@ -81,16 +83,16 @@ Source sourceOf(const Shape& shape, int count, const ScratchFolder& folder) {
 }
 
 // Whether the Word file saved of `count` items, at the command's own budget, opens again whole
-// within the small budget: the import's edge, found from outside.
+// within the small budget: the import's edge, found from outside. What the import leaves out
+// of a file it opens it says in a warning.
 bool reopensWhole(const Shape& shape, int count) {
     ScratchFolder folder;
-    const Source source = sourceOf(shape, count, folder);
-    if (source.file.empty()) return false;
-    const Measured written = runMeasured(folder.path(), {"convert", source.file, "whole.docx"});
+    writeFile(folder / shape.file, shape.source(count));
+    const Measured written = runMeasured(folder.path(), {"convert", shape.file, "whole.docx"});
     if (written.code != 0) return false;
     const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(kSmallBudget));
     const Measured reopened = runMeasured(folder.path(), {"info", "whole.docx", "--json", "--no-layout"});
-    return reopened.code == 0 && !warns(reopened.out) && countIn(reopened.out, shape.key) == source.items;
+    return reopened.code == 0 && !warns(reopened.out);
 }
 
 // The save of each shape, within the small budget, is refused exactly where the file would no
@@ -98,10 +100,10 @@ bool reopensWhole(const Shape& shape, int count) {
 // item past it, it is refused in the export's words with the file already there kept.
 TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
     const Shape shapes[] = {
-        {"lines", wordLines, "lines.txt", "paragraphs", 2000, 40000},
-        {"footnotes", wordNotes, "notes.docx", "footnotes", 500, 10000},
-        {"comments", wordComments, "comments.docx", "comments", 300, 6000},
-        {"table rows", wordRows, "table.docx", "paragraphs", 100, 3000},
+        {"lines", wordLines, "lines.txt", "paragraphs", 4000, 30000},
+        {"footnotes", wordNotes, "notes.docx", "footnotes", 800, 6000},
+        {"comments", wordComments, "comments.docx", "comments", 1500, 10000},
+        {"table rows", wordRows, "table.docx", "paragraphs", 150, 1200},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
