@@ -275,10 +275,9 @@ void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& bl
     }
 }
 
-void DocxImporter::holdRecord(const Json& record) {
-    std::uint64_t bytes = sizeof(Json) + model::jsonHeapBytes(record);
-    if (const Json* runs = record.find("runs"); runs && runs->isArray())
-        bytes -= std::min(bytes, runs->size() * kRunItemJsonBytes);
+void DocxImporter::holdRecord(Json& record) {
+    fitRecord(record);
+    const std::uint64_t bytes = heldRecordBytes(record);
     const std::uint64_t ahead = std::min(bytes, blockRecordsAhead);
     blockRecordsAhead -= ahead;
     blockRecords.add(bytes - ahead);

@@ -31,25 +31,6 @@ std::string trimmedAttr(const io::XmlNode& node, std::string_view name) {
     return std::string(io::trimAscii(std::string_view(value)));
 }
 
-// The texts of a comment that move into the value made of it.
-std::uint64_t movedTextBytes(const CommentRecord& record) {
-    return model::textHeapBytes(record.author) + model::textHeapBytes(record.initials) +
-           model::jsonHeapBytes(record.date) + model::textHeapBytes(record.text);
-}
-
-// What a comment read holds beside the part's tree: its entry in the list and its texts.
-std::uint64_t recordBytes(const std::string& id, const CommentRecord& record) {
-    return sizeof(std::pair<std::string, CommentRecord>) + model::textHeapBytes(id) + movedTextBytes(record) +
-           model::textHeapBytes(record.paraId);
-}
-
-// What a value made from a record holds beyond the texts it took from it (charged with the
-// record already).
-std::uint64_t madeBytes(const Json& value, std::uint64_t taken) {
-    const std::uint64_t bytes = sizeof(Json) + model::jsonHeapBytes(value);
-    return bytes > taken ? bytes - taken : 0;
-}
-
 } // namespace
 
 std::string initialsFromAuthor(std::string_view author) {
@@ -98,7 +79,7 @@ void DocxImporter::readComments() {
         if (const std::string_view* date = comment->wordAttr("date")) record.date = Json(std::string(*date));
         record.text = std::string(io::trimAscii(std::string_view(text)));
         // A part of long comments makes as many texts again as its tree holds.
-        commentRecords.add(recordBytes(id, record));
+        commentRecords.add(commentEntryBytes(id, record));
         const auto [slot, added] = position.try_emplace(id, comments.size());
         if (!added) comments[slot->second].second = std::move(record);
         else comments.emplace_back(id, std::move(record));
@@ -173,13 +154,9 @@ Json DocxImporter::commentsJson() {
     for (auto& [id, record] : comments) {
         const auto root = rootOf.find(id);
         if (root == rootOf.end()) continue;
-        const std::uint64_t taken = movedTextBytes(record);
-        Json reply = Json::emptyObject();
-        reply.set("author", std::move(record.author));
-        reply.set("text", std::move(record.text));
-        if (!record.date.isNull()) reply.set("date", std::move(record.date));
-        if (!record.initials.empty()) reply.set("initials", std::move(record.initials));
-        commentRecords.add(madeBytes(reply, taken));
+        const std::uint64_t taken = commentTextBytes(record);
+        Json reply = replyValue(record);
+        commentRecords.add(madeValueBytes(reply, taken));
         auto [slot, inserted] = replies.try_emplace(root->second, Json::array());
         slot->second.push(std::move(reply));
     }
@@ -202,22 +179,12 @@ Json DocxImporter::commentsJson() {
         const auto extension = record.paraId.empty() ? commentExtensions.end() : commentExtensions.find(record.paraId);
         const bool resolved = extension != commentExtensions.end() && extension->second.done;
         const auto threadReplies = replies.find(id);
-        const std::uint64_t taken = movedTextBytes(record);
+        const std::uint64_t taken = commentTextBytes(record);
         std::string initials = record.initials.empty() ? initialsFromAuthor(record.author) : std::move(record.initials);
-        Json comment = Json::emptyObject();
-        comment.members.reserve(10);
-        comment.set("id", "c" + id);
-        comment.set("author", std::move(record.author));
-        comment.set("initials", std::move(initials));
-        comment.set("date", std::move(record.date));
-        comment.set("text", std::move(record.text));
-        comment.set("blockId", blockId);
-        comment.set("start", start);
-        comment.set("end", end);
-        comment.set("resolved", resolved);
-        comment.set("replies", threadReplies == replies.end() ? Json::array() : std::move(threadReplies->second));
+        Json comment = commentValue(id, record, std::move(initials), {blockId, start, end, resolved},
+                                    threadReplies == replies.end() ? Json::array() : std::move(threadReplies->second));
         // The replies were charged as they were made.
-        commentRecords.add(madeBytes(comment, taken + model::jsonHeapBytes(comment["replies"])));
+        commentRecords.add(madeValueBytes(comment, taken + model::jsonHeapBytes(comment["replies"])));
         out.push(std::move(comment));
     }
     return out;

@@ -12,6 +12,7 @@
 #include "core/WorkBudget.h"
 #include "docx/ImportWarnings.h"
 #include "docx/PartAcceptance.h"
+#include "docx/RecordCharges.h"
 #include "docx/Tables.h"
 #include "io/FileFormat.h"
 #include "io/Xml.h"
@@ -63,20 +64,6 @@ struct CommentAnchor {
     std::optional<std::string> blockId;
     std::int32_t start = 0;
     std::optional<std::int32_t> end; // -1 when the range ends in another paragraph
-};
-
-// A comment of word/comments.xml and its reply link from word/commentsExtended.xml.
-struct CommentRecord {
-    std::string author;
-    std::string initials;
-    core::Json date; // the w:date text, or null
-    std::string text;
-    std::string paraId; // of the comment's last paragraph
-};
-
-struct CommentExtension {
-    std::string parentParaId;
-    bool done = false;
 };
 
 // Bytes read from image parts in one import, failed reads included: the ceiling of a whole
@@ -212,8 +199,8 @@ public:
                     const io::XmlNode** lastSection, const core::Json* pendingCell);
     void addParagraphBlock(const io::XmlNode& p, std::vector<core::Json>& blocks, const core::Json* pendingCell);
     // Charges a block or table row just made to `blockRecords` (a paragraph's runs less what
-    // `runItems` charged ahead for them).
-    void holdRecord(const core::Json& record);
+    // `runItems` charged ahead for them), its lists first fitted to what they hold.
+    void holdRecord(core::Json& record);
     // Bookmarks still waiting for a paragraph when a run of content (the body, a cell, a header
     // part) has ended: they mark the end of the last paragraph of `blocks` from `first` on. With
     // no paragraph there they keep waiting.

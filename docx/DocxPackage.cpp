@@ -186,7 +186,8 @@ io::ZipWriter::PieceSink DocxWriter::countedSink(const io::ZipWriter::PieceSink&
         XmlShapeCounter& counted = writtenParts[index].counted;
         counted.add(piece);
         writtenXmlBytes += piece.size();
-        if (!partSizeReadable({writtenXmlBytes - counted.bytes(), 0}, counted.bytes())) throw core::WorkBudgetExceeded();
+        if (!partSizeReadable({writtenXmlBytes - counted.bytes(), 0}, counted.bytes()))
+            refuseSave(messages::kDocxPartTooLarge);
         sink(piece);
     };
 }

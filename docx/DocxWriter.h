@@ -189,9 +189,11 @@ public:
     io::ZipWriter::PieceSink countedSink(const io::ZipWriter::PieceSink& sink, std::string name);
     // Adds a part kept whole to the package, counted as countedSink counts.
     void addPart(io::ZipWriter& zip, const std::string& name, std::string_view xml);
-    // Refuses the package (core::WorkBudgetExceeded) unless the import, in a command of the same
-    // work budget, reads every part written and every record made of them: the parts in the
-    // order it reads them, the records of the blocks it reads and of the comments.
+    // Refuses the package (core::WorkBudgetExceeded, in the refusal of the limit it meets) unless
+    // the import, in a command of the same work budget, reads every part written and holds every
+    // record it makes of them: its charges replayed in the order it makes them, by the rules it
+    // charges with (the parts' trees, the records of the blocks, rows and comments, the
+    // document made of them).
     void checkReadBack() const;
     // The warning a save gives of a body the import reads back only in part, or empty.
     std::string readBackWarning() const;
@@ -225,6 +227,12 @@ public:
     std::map<std::string, std::string, std::less<>> crossRefBookmarks;
     std::set<std::int32_t> placedComments;
     std::map<std::int32_t, std::vector<std::int32_t>> replyIdsByComment;
+    // What the import holds of the comments written (RecordCharges.h): their entries while it
+    // reads them, and the values made of them once the body is read.
+    std::uint64_t commentEntryCharges = 0;
+    std::uint64_t commentValueCharges = 0;
+    // The comment references written in the body, each an item of a run the import reads.
+    std::uint64_t commentReferences = 0;
     bool inMainDocument = false;
     bool inStyles = false;
     bool hyperlinkStyleUsed = false;
@@ -245,6 +253,10 @@ public:
     std::unordered_set<std::string> unanchorableTargets;
     bool unanchorableTargetsGathered = false;
 };
+
+// Refuses the save with `sentence` (static storage), one of the export's refusals of a file too
+// large, as core::WorkBudgetExceeded.
+[[noreturn]] void refuseSave(const char* sentence);
 
 // exportDocx with the archive's last step replaced (tests inject failures through it).
 core::Result<Bytes> exportDocx(const model::Document& document, const DocxWriter::ArchiveFinish& finish);

@@ -36,8 +36,20 @@ inline constexpr std::string_view kDamagedDocx = "El archivo .docx está dañado
 
 inline constexpr std::string_view kCannotCreateDocx = "No se pudo crear el .docx";
 inline constexpr std::string_view kOutOfMemoryOnDocx = "No hay memoria suficiente para crear el .docx";
+// Refusals of a Word save too large, each naming the limit it meets and what works instead.
+// They start alike ("El .docx sería demasiado grande para crearlo"), which scripts may match.
 // The command's work budget (core/WorkBudget.h) refused what the writer was about to hold.
-inline constexpr const char* kDocxTooLarge = "El .docx sería demasiado grande para crearlo";
+inline constexpr const char* kDocxTooLarge =
+    "El .docx sería demasiado grande para crearlo: escribirlo supera la memoria de trabajo de una orden "
+    "(896 MiB); guárdelo como .nolvar o divida el documento";
+// The file would be written, but opening it again would take more than a command's work budget.
+inline constexpr const char* kDocxTooLargeToReopen =
+    "El .docx sería demasiado grande para crearlo: al abrirlo de nuevo superaría la memoria de trabajo de "
+    "una orden (896 MiB); guárdelo como .nolvar o divida el documento";
+// A part's XML would pass what the import reads of one part, or of all parts together.
+inline constexpr const char* kDocxPartTooLarge =
+    "El .docx sería demasiado grande para crearlo: su XML superaría lo que se lee al abrirlo (256 MiB por "
+    "parte, 512 MiB entre todas); guárdelo como .nolvar o divida el documento";
 std::string cannotCreateDocx(std::string_view reason);
 // A body past the import's block limit is written whole, for the word processors that read it
 // all; this tool reads back its first blocks only.

@@ -2,8 +2,6 @@
 
 #include "core/WorkBudget.h"
 #include "io/XmlScan.h"
-#include "model/DocumentJson.h"
-#include "model/RecordBytes.h"
 
 #include <algorithm>
 #include <limits>
@@ -17,10 +15,6 @@ bool holdsMoreThanWhitespace(std::string_view text) {
         if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0') return true;
     return false;
 }
-
-// A JSON record of the import is larger than the one the model writes of the same block by the
-// keys and values the model leaves implicit: an eighth more covers them.
-std::uint64_t withSlack(std::uint64_t bytes) { return bytes + bytes / 8; }
 
 } // namespace
 
@@ -115,21 +109,6 @@ std::uint64_t workRoomNow() noexcept {
     const std::uint64_t budget = core::workBudget();
     if (budget == 0) return std::numeric_limits<std::uint64_t>::max();
     return budget - std::min(core::workCharged(), budget);
-}
-
-std::uint64_t importedBlockBytes(const model::Block& block) {
-    // A tab or a line break inside a run's text is an item of its own between two texts.
-    std::uint64_t items = 0;
-    for (const model::Inline& run : block.runs)
-        items += 1 + 2 * static_cast<std::uint64_t>(std::count_if(run.text.begin(), run.text.end(), [](char16_t c) {
-                     return c == u'\t' || c == u'\n';
-                 }));
-    return withSlack(sizeof(core::Json) + model::jsonHeapBytes(model::blockToJson(block))) + items * kRunItemRecordBytes;
-}
-
-std::uint64_t importedCommentBytes(const model::Comment& comment) {
-    // Its record in the import's list, with its id and its last paragraph's id, beside the value.
-    return sizeof(core::Json) + model::jsonHeapBytes(model::commentToJson(comment)) + 320;
 }
 
 } // namespace nolvar::docx

@@ -1,7 +1,8 @@
 // What the Word import accepts of a package: the ceilings of a part and of all parts together,
-// the estimate of each part's parsed tree and the charges of the records it makes. The import
-// applies it to every part it reads, and the export to every part it writes, as the part is
-// made, so that a .docx the tool writes opens again with all it was written with.
+// the estimate of each part's parsed tree and what an item of a run is charged (the records'
+// charges are in RecordCharges.h). The import applies it to every part it reads, and the export
+// to every part it writes, as the part is made, so that a .docx the tool writes opens again
+// with all it was written with.
 #pragma once
 
 #include "io/Xml.h"
@@ -103,11 +104,5 @@ bool partReadable(const PartsRead& read, std::uint64_t textBytes, std::uint64_t 
 
 // What the command's work budget has left now (all of it outside any command).
 std::uint64_t workRoomNow() noexcept;
-
-// What the import charges for a block it reads back (its JSON record and the items of its
-// runs), and for a comment with its replies: an estimate from the records the export writes
-// them from, never below what the import charges.
-std::uint64_t importedBlockBytes(const model::Block& block);
-std::uint64_t importedCommentBytes(const model::Comment& comment);
 
 } // namespace nolvar::docx

@@ -1,10 +1,15 @@
 // The export's side of the import's acceptance: the package just written, read back as the
-// import would read it.
+// import would read it, charged as the import charges what it reads.
 #include "docx/DocxWriter.h"
 
+#include "core/Unicode.h"
 #include "core/WorkBudget.h"
+#include "docx/ComplexLetters.h"
 #include "docx/Messages.h"
 #include "docx/PartAcceptance.h"
+#include "docx/RecordCharges.h"
+#include "model/DocumentJson.h"
+#include "model/RecordBytes.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,17 +18,18 @@ namespace nolvar::docx {
 
 namespace {
 
-enum class ReadingTurn { Main, Early, Notes, Comments, Replies, Late, Never };
+enum class ReadingTurn { Main, Early, Notes, Comments, Replies, Properties, Late, Never };
 
 // When the import reads a part: the main part first, then what every document reads (its
-// relationships, styles, lists, settings, properties), the notes, the comments, their replies
-// once the comments' tree is dropped, and last the headers and footers, which the sections name
-// as the body is walked. The application's properties it never reads.
+// relationships, styles, lists, settings), the notes, the comments, their replies once the
+// comments' tree is dropped, the properties, and last the headers and footers, which the
+// sections name as the body is walked. The application's properties it never reads.
 ReadingTurn turnOf(std::string_view name) {
     if (name == "word/document.xml") return ReadingTurn::Main;
     if (name == "word/footnotes.xml" || name == "word/endnotes.xml") return ReadingTurn::Notes;
     if (name == "word/comments.xml") return ReadingTurn::Comments;
     if (name == "word/commentsExtended.xml") return ReadingTurn::Replies;
+    if (name == "docProps/core.xml") return ReadingTurn::Properties;
     if (name == "docProps/app.xml") return ReadingTurn::Never;
     for (const std::string_view prefix : {"word/header", "word/footer", "word/_rels/header", "word/_rels/footer"})
         if (name.starts_with(prefix)) return ReadingTurn::Late;
@@ -36,7 +42,74 @@ std::size_t flowBlocks(std::span<const model::Block> blocks) {
     return static_cast<std::size_t>(std::count_if(blocks.begin(), blocks.end(), isFlowBlock));
 }
 
+// The items the import makes of a run, each charged kRunItemRecordBytes as it is read: a text
+// with a tab or a line break inside is written as texts with the tab or break between them, and
+// a text of complex-script letters beside others may be cut where the script changes.
+std::uint64_t runItems(const model::Inline& run) {
+    std::uint64_t items = 1;
+    for (const char16_t c : run.text)
+        if (c == u'\t' || c == u'\n') items += 2;
+    if (!run.text.empty()) {
+        const std::string text = core::utf16ToUtf8(run.text);
+        if (mayHoldComplexLetter(text)) items += scriptStretches(text, false).size();
+    }
+    return items;
+}
+
+// What the import holds of a block it reads back, as it reads it and as it makes the document of it.
+struct BlockCharges {
+    // The records: the block's, or for a table each row's (its cells' paragraphs are blocks of
+    // their own), and the items of its runs.
+    std::uint64_t records = 0;
+    // What making the document's block from the record adds while the records are still held:
+    // its slot, and what the block holds beyond the record it replaces.
+    std::uint64_t made = 0;
+    // The block in the opened document.
+    std::uint64_t kept = 0;
+};
+
+// A run's vertical alignment is written as one element, which the import reads as both its
+// keys, the one not meant false; a note's number, which the import makes itself from the
+// note's mark, keeps the one key it is made with.
+void spellOutVerticalAlign(core::Json& record, bool note) {
+    core::Json* runs = record.find("runs");
+    if (!runs || !runs->isArray()) return;
+    for (core::Json& run : runs->elements) {
+        if (note && &run == &runs->elements.front()) continue;
+        core::Json* props = run.find("char");
+        if (!props || !props->isObject()) continue;
+        const bool sup = (*props)["sup"].asBool();
+        const bool sub = (*props)["sub"].asBool();
+        if (!sup && !sub) continue;
+        if (!props->find("sup")) props->set("sup", false);
+        if (!props->find("sub")) props->set("sub", false);
+    }
+}
+
+BlockCharges chargesOf(const model::Block& block) {
+    BlockCharges charges;
+    core::Json record = model::blockToJson(block);
+    spellOutVerticalAlign(record, static_cast<bool>(block.fn));
+    fitRecord(record);
+    if (block.kind == model::BlockKind::Table) {
+        for (const core::Json& row : record["rows"].arrayRef()) charges.records += heldRecordBytes(row);
+    } else {
+        charges.records += heldRecordBytes(record);
+    }
+    for (const model::Inline& run : block.runs) charges.records += runItems(run) * kRunItemRecordBytes;
+    const std::uint64_t replaced = model::jsonHeapBytes(record);
+    const std::uint64_t heap = model::blockHeapBytes(block);
+    charges.made = sizeof(model::Block) + (heap > replaced ? heap - replaced : 0);
+    charges.kept = sizeof(model::Block) + heap;
+    return charges;
+}
+
 } // namespace
+
+void refuseSave(const char* sentence) {
+    const core::WorkStep step(sentence);
+    throw core::WorkBudgetExceeded();
+}
 
 void DocxWriter::checkReadBack() const {
     // The command that opens the file again has the budget this one has.
@@ -44,48 +117,72 @@ void DocxWriter::checkReadBack() const {
     const std::uint64_t room = budget == 0 ? std::numeric_limits<std::uint64_t>::max() : budget;
     PartsRead read;
     std::uint64_t held = 0;
+    std::uint64_t trees = 0;
     auto hold = [&](std::uint64_t bytes) {
-        if (bytes > room - held) throw core::WorkBudgetExceeded();
+        if (bytes > room - held) refuseSave(messages::kDocxTooLargeToReopen);
         held += bytes;
     };
     auto readTurn = [&](ReadingTurn turn) {
-        std::uint64_t trees = 0;
+        std::uint64_t turnTrees = 0;
         for (const WrittenPart& part : writtenParts) {
             if (turnOf(part.name) != turn) continue;
             const std::uint64_t tree = parsedXmlBytes(part.counted.shape(), part.counted.bytes());
-            if (!partReadable(read, part.counted.bytes(), tree, room - held)) throw core::WorkBudgetExceeded();
+            if (!partSizeReadable(read, part.counted.bytes())) refuseSave(messages::kDocxPartTooLarge);
+            if (!partReadable(read, part.counted.bytes(), tree, room - held)) refuseSave(messages::kDocxTooLargeToReopen);
             read.textBytes += part.counted.bytes();
             read.treeBytes += tree;
             held += tree;
-            trees += tree;
+            turnTrees += tree;
         }
-        return trees;
+        trees += turnTrees;
+        return turnTrees;
+    };
+    auto dropTrees = [&](std::uint64_t bytes) {
+        held -= bytes;
+        trees -= bytes;
     };
     readTurn(ReadingTurn::Main);
     readTurn(ReadingTurn::Early);
     readTurn(ReadingTurn::Notes);
-    // The comments' records are made while their tree is held, which is dropped before the body
-    // is read.
+    // The comments' entries are made while their tree is held, which is dropped before the
+    // replies' part is read, and that one in its turn before the body.
     const std::uint64_t commentTree = readTurn(ReadingTurn::Comments);
-    std::uint64_t commentRecords = 0;
-    if (document)
-        for (const model::Comment& comment : document->comments) commentRecords += importedCommentBytes(comment);
-    hold(commentRecords);
-    held -= commentTree;
-    readTurn(ReadingTurn::Replies);
+    hold(commentEntryCharges);
+    dropTrees(commentTree);
+    dropTrees(readTurn(ReadingTurn::Replies));
+    readTurn(ReadingTurn::Properties);
     // The records of the blocks the import reads: the body's up to its block limit, past which
     // it reads none (nor their cells), and every note's and header's.
-    std::uint64_t blockRecords = 0;
+    std::uint64_t records = 0;
+    std::uint64_t made = 0;
+    std::uint64_t kept = 0;
     std::size_t flow = 0;
     bool cut = false;
     for (const model::Block& block : blocks) {
         const bool body = !block.hf && !block.fn;
         if (isFlowBlock(block) && ++flow > kMaxBlocks) cut = true;
         if (body && cut) continue;
-        blockRecords += importedBlockBytes(block);
+        const BlockCharges charges = chargesOf(block);
+        records += charges.records;
+        made += charges.made;
+        kept += charges.kept;
     }
-    hold(blockRecords);
+    hold(records + commentReferences * kRunItemRecordBytes);
     readTurn(ReadingTurn::Late);
+    // Once the body is read the comments' values are made from their entries.
+    hold(commentValueCharges);
+    // The trees go before the document is made from the records, which are held until it is.
+    dropTrees(trees);
+    hold(made);
+    // Then the records go, and the opened document is what the command holds of it.
+    held = 0;
+    if (document) {
+        for (const model::Comment& comment : document->comments)
+            kept += sizeof(model::Comment) + model::commentHeapBytes(comment);
+        for (const auto& [name, item] : document->media)
+            if (item.bytes) kept += item.bytes->size();
+    }
+    hold(kept);
 }
 
 std::string DocxWriter::readBackWarning() const {

@@ -3,8 +3,10 @@
 // range was placed in the body's text are kept.
 #include <unordered_map>
 
+#include "docx/CommentInitials.h"
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
+#include "docx/RecordCharges.h"
 #include "docx/PartPieces.h"
 #include "docx/WordText.h"
 #include "io/TextHelpers.h"
@@ -30,6 +32,21 @@ struct NoteGroups {
         notes[it->second].push_back(&block);
     }
 };
+
+// A comment as the import reads back what writeComment writes of it.
+CommentRecord readBackRecord(bool extended, std::int32_t id, const core::Json& comment) {
+    CommentRecord record;
+    const std::string author = io::jsonToText(comment["author"]);
+    record.author = std::string(io::trimAscii(std::string_view(author)));
+    if (record.author.empty()) record.author = "Autor";
+    const std::string initials = io::jsonToText(comment["initials"]);
+    record.initials = std::string(io::trimAscii(std::string_view(initials)));
+    if (auto date = normalizeIsoDateTime(io::jsonToText(comment["date"]))) record.date = core::Json(std::move(*date));
+    const std::string text = io::jsonToText(comment["text"]);
+    record.text = std::string(io::trimAscii(std::string_view(text)));
+    if (extended) record.paraId = hex8(static_cast<std::uint32_t>(id));
+    return record;
+}
 
 } // namespace
 
@@ -142,6 +159,23 @@ void DocxWriter::writeComments() {
             }
         }
     };
+
+    // What the import will hold of each comment written: its entry as it reads the part, and
+    // once the body is read the value made of it (a reply's inside the comment it answers).
+    eachComment([&](std::int32_t id, const core::Json& comment, std::string_view parent) {
+        CommentRecord record = readBackRecord(extended, id, comment);
+        ++commentReferences;
+        commentEntryCharges += commentEntryBytes(io::formatInt(id), record);
+        const std::uint64_t taken = commentTextBytes(record);
+        if (!parent.empty()) {
+            commentValueCharges += madeValueBytes(replyValue(record), taken);
+            return;
+        }
+        std::string initials = record.initials.empty() ? initialsFromAuthor(record.author) : record.initials;
+        const CommentPlace place{io::jsonToText(comment["blockId"]), 0, 0, false};
+        commentValueCharges += madeValueBytes(
+            commentValue(io::formatInt(id), record, std::move(initials), place, core::Json::array()), taken);
+    });
 
     PackagePart part;
     part.name = "word/comments.xml";

@@ -1,9 +1,9 @@
-// A .docx the tool writes opens again whole: through the built binary, documents near each
-// edge of the Word import (a long body, a large table, many notes, many comments) are written
-// to .docx and opened again with the same paragraphs, tables, notes and comments and no
-// warning, or the write is refused in the export's words with the file already there kept. A
-// small budget (NOLVAR_CLI_WORK_BUDGET) lets a file of a few megabytes stand for one near the
-// real bound.
+// A .docx the tool writes opens again whole, and a save is refused only where the file would
+// not: through the built binary, documents on both sides of each edge of the Word import (a
+// long body, a large table, many notes, many comments) are written to .docx and opened again
+// with the same paragraphs, tables, notes and comments and no warning, or the write is refused
+// in the export's words with the file already there kept. A small budget
+// (NOLVAR_CLI_WORK_BUDGET) lets a file of a few megabytes stand for one near the real bound.
 #include "io/ZipReader.h"
 #include "testing/MeasuredRun.h"
 #include "testing/Scratch.h"
@@ -39,47 +39,107 @@ std::string linesOf(int count) {
     return text;
 }
 
-TEST(DocxReadBackRun, AWordFileWrittenOpensAgainWholeOrIsRefused) {
-    // Sizes on both sides of what a budget of 20 MiB reads back of the writer's markup: the
-    // smaller of each opens again, the larger sits where the writer's part outgrows what the
-    // import reads of its source.
-    const struct {
-        const char* name;
-        const char* file;
-        std::string bytes;
-    } sources[] = {
-        {"a long body", "lines.txt", linesOf(5000)},
-        {"a longer body", "lines.txt", linesOf(20000)},
-        {"a large table", "table.docx", wordTableDocument(300)},
-        {"a larger table", "table.docx", wordTableDocument(455)},
-        {"many notes", "notes.docx", wordFootnotesDocument(2000, 300)},
-        {"more notes", "notes.docx", wordFootnotesDocument(2400, 300)},
-        {"many comments", "comments.docx", wordCommentsDocument(1400, 2550)},
-        {"more comments", "comments.docx", wordCommentsDocument(2150, 2550)},
-    };
-    const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(20u << 20));
-    for (const auto& s : sources) {
-        SCOPED_TRACE(s.name);
-        ScratchFolder folder;
-        writeFile(folder / s.file, s.bytes);
-        const Measured source = runMeasured(folder.path(), {"info", s.file, "--json", "--no-layout"});
-        ASSERT_EQ(source.code, 0) << source.err;
+// One shape of document that grows towards the import's edge, `count` its items.
+struct Shape {
+    const char* name;
+    // The source's bytes and the file they go in: a plain text for lines, else a Word file,
+    // which is opened once at the command's own budget and kept as .nolvar, so that the save
+    // of a document past the import's edge can be asked for at all.
+    std::string (*source)(int count);
+    const char* file;
+    // What `info --json` counts of it.
+    const char* key;
+    int low;  // opens again whole
+    int high; // does not
+};
 
-        writeFile(folder / "out.docx", std::string("anterior"));
-        const Measured written = runMeasured(folder.path(), {"convert", s.file, "out.docx"});
-        expectWithinBounds(written);
-        if (written.code != 0) {
-            EXPECT_EQ(written.code, 1);
-            EXPECT_NE(written.err.find("El .docx ser\u00EDa demasiado grande para crearlo"), std::string::npos) << written.err;
-            EXPECT_EQ(readFile(folder / "out.docx"), "anterior");
-            continue;
+std::string wordLines(int count) { return linesOf(count); }
+std::string wordNotes(int count) { return wordFootnotesDocument(count, 300); }
+// Short comments: of long ones the .nolvar kept of the source would not open within the
+// small budget before the Word file written of it reached the import's edge.
+std::string wordComments(int count) { return wordCommentsDocument(count, 200); }
+std::string wordRows(int count) { return wordTableDocument(count); }
+
+constexpr std::uint64_t kSmallBudget = 20u << 20;
+
+// A document of `count` items of `shape` in `folder`, as the file a save is asked from, and
+// how many of the shape's key `info` finds in it; an empty name when it could not be made.
+struct Source {
+    std::string file;
+    long long items = -1;
+};
+
+Source sourceOf(const Shape& shape, int count, const ScratchFolder& folder) {
+    writeFile(folder / shape.file, shape.source(count));
+    Source source{shape.file};
+    if (!std::string_view(shape.file).ends_with(".txt")) {
+        if (runMeasured(folder.path(), {"convert", shape.file, "source.nolvar"}).code != 0) return {};
+        source.file = "source.nolvar";
+    }
+    const Measured info = runMeasured(folder.path(), {"info", source.file, "--json", "--no-layout"});
+    if (info.code != 0) return {};
+    source.items = countIn(info.out, shape.key);
+    return source;
+}
+
+// Whether the Word file saved of `count` items, at the command's own budget, opens again whole
+// within the small budget: the import's edge, found from outside. What the import leaves out
+// of a file it opens it says in a warning.
+bool reopensWhole(const Shape& shape, int count) {
+    ScratchFolder folder;
+    writeFile(folder / shape.file, shape.source(count));
+    const Measured written = runMeasured(folder.path(), {"convert", shape.file, "whole.docx"});
+    if (written.code != 0) return false;
+    const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(kSmallBudget));
+    const Measured reopened = runMeasured(folder.path(), {"info", "whole.docx", "--json", "--no-layout"});
+    return reopened.code == 0 && !warns(reopened.out);
+}
+
+// The save of each shape, within the small budget, is refused exactly where the file would no
+// longer open again whole within it: at the import's edge it is written and reopens whole; one
+// item past it, it is refused in the export's words with the file already there kept.
+TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
+    const Shape shapes[] = {
+        {"lines", wordLines, "lines.txt", "paragraphs", 4000, 30000},
+        {"footnotes", wordNotes, "notes.docx", "footnotes", 800, 6000},
+        {"comments", wordComments, "comments.docx", "comments", 1500, 10000},
+        {"table rows", wordRows, "table.docx", "paragraphs", 150, 1200},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        int low = shape.low;
+        int high = shape.high;
+        ASSERT_TRUE(reopensWhole(shape, low));
+        ASSERT_FALSE(reopensWhole(shape, high));
+        while (high - low > 1) {
+            const int middle = low + (high - low) / 2;
+            (reopensWhole(shape, middle) ? low : high) = middle;
         }
-        const Measured reopened = runMeasured(folder.path(), {"info", "out.docx", "--json", "--no-layout"});
-        expectWithinBounds(reopened);
-        EXPECT_EQ(reopened.code, 0) << reopened.err;
-        EXPECT_FALSE(warns(reopened.out)) << reopened.out;
-        for (const char* key : {"paragraphs", "tables", "footnotes", "comments"})
-            EXPECT_EQ(countIn(reopened.out, key), countIn(source.out, key)) << key;
+        const int edge = low;
+
+        for (const int count : {edge, edge + 1}) {
+            SCOPED_TRACE(count);
+            ScratchFolder folder;
+            const Source source = sourceOf(shape, count, folder);
+            ASSERT_FALSE(source.file.empty());
+            const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(kSmallBudget));
+            writeFile(folder / "out.docx", std::string("anterior"));
+            const Measured written = runMeasured(folder.path(), {"convert", source.file, "out.docx"});
+            expectWithinBounds(written);
+            if (count > edge) {
+                EXPECT_EQ(written.code, 1);
+                EXPECT_NE(written.err.find("El .docx ser\u00EDa demasiado grande para crearlo: al abrirlo de nuevo"),
+                          std::string::npos)
+                    << written.err;
+                EXPECT_EQ(readFile(folder / "out.docx"), "anterior");
+                continue;
+            }
+            ASSERT_EQ(written.code, 0) << written.err;
+            const Measured reopened = runMeasured(folder.path(), {"info", "out.docx", "--json", "--no-layout"});
+            EXPECT_EQ(reopened.code, 0) << reopened.err;
+            EXPECT_FALSE(warns(reopened.out)) << reopened.out;
+            EXPECT_EQ(countIn(reopened.out, shape.key), source.items);
+        }
     }
 }
 

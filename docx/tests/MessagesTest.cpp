@@ -1,5 +1,8 @@
 #include "docx/Messages.h"
 
+#include "core/WorkBudget.h"
+#include "docx/PartAcceptance.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +39,14 @@ TEST(DocxMessages, ExactTexts) {
         {s(messages::kReadBackTruncated),
          "Documento guardado entero, pero supera 100000 párrafos: al abrirlo de nuevo solo se leen los primeros 100000"},
         {s(messages::kOutOfMemoryOnDocx), "No hay memoria suficiente para crear el .docx"},
+        {s(messages::kDocxTooLarge), "El .docx sería demasiado grande para crearlo: escribirlo supera la memoria de "
+                                     "trabajo de una orden (896 MiB); guárdelo como .nolvar o divida el documento"},
+        {s(messages::kDocxTooLargeToReopen),
+         "El .docx sería demasiado grande para crearlo: al abrirlo de nuevo superaría la memoria de trabajo de una "
+         "orden (896 MiB); guárdelo como .nolvar o divida el documento"},
+        {s(messages::kDocxPartTooLarge),
+         "El .docx sería demasiado grande para crearlo: su XML superaría lo que se lee al abrirlo (256 MiB por "
+         "parte, 512 MiB entre todas); guárdelo como .nolvar o divida el documento"},
         {messages::cannotCreateDocx("disk full"), "No se pudo crear el .docx: disk full"},
         {s(messages::kUnreadableStyles), "word/styles.xml ilegible: se usan los estilos por defecto"},
         {s(messages::kOversizedParts), "Partes del documento descartadas por su tamaño"},
@@ -105,6 +116,28 @@ TEST(DocxMessages, ExactTexts) {
         {s(messages::kTextBoxesAfterAnchor), "Cuadros de texto importados como párrafos a continuación de su ancla"},
     };
     for (const Row& row : rows) EXPECT_EQ(row.text, row.expected);
+}
+
+// A refused Word save keeps the start scripts match, names the limit it meets with the figure
+// the code holds, and the ways out.
+TEST(DocxMessages, ATooLargeSaveNamesItsLimitAndTheWayOut) {
+    const std::string budget = std::to_string(core::kWorkBudgetBytes >> 20) + " MiB";
+    const std::string part = std::to_string(kPartCeiling >> 20) + " MiB por parte";
+    const std::string parts = std::to_string(kXmlTextBudget >> 20) + " MiB entre todas";
+    const struct {
+        std::string_view sentence;
+        std::vector<std::string> limit;
+    } refusals[] = {
+        {messages::kDocxTooLarge, {"escribirlo", budget}},
+        {messages::kDocxTooLargeToReopen, {"al abrirlo de nuevo", budget}},
+        {messages::kDocxPartTooLarge, {part, parts}},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.sentence);
+        EXPECT_TRUE(r.sentence.starts_with("El .docx sería demasiado grande para crearlo: "));
+        for (const std::string& word : r.limit) EXPECT_NE(r.sentence.find(word), std::string_view::npos) << word;
+        EXPECT_TRUE(r.sentence.ends_with("; guárdelo como .nolvar o divida el documento"));
+    }
 }
 
 } // namespace
