@@ -167,7 +167,9 @@ TEST(InfoRun, NoLayoutJson)
     }
   ],
   "pages": null,
-  "warnings": []
+  "warnings": [],
+  "fontsOmitted": 0,
+  "missingLetters": []
 }
 )");
     EXPECT_EQ(r.code, 0);
@@ -188,7 +190,7 @@ TEST(InfoRun, FamiliesBeyondTheLimitAreCountedLast)
     EXPECT_NE(text.out.find("  ... and 31 more families not checked\npages:"), std::string::npos);
 
     const RunResult json = runCli({"info", "many.json", "--no-layout", "--json"}, {kHermetic}, dir.path());
-    EXPECT_NE(json.out.find("  \"warnings\": [],\n  \"fontsOmitted\": 31\n}\n"), std::string::npos);
+    EXPECT_NE(json.out.find("  \"warnings\": [],\n  \"fontsOmitted\": 31,\n  \"missingLetters\": []\n}\n"), std::string::npos);
 }
 
 TEST(InfoRun, MetricTwinOnDebianFonts)
