@@ -28,7 +28,7 @@ TEST(WordForms, AcceptedAndRejected)
         {u"poquito", true},      // poco
         {u"casita", true},
         {u"amiguito", true},     // amigo
-        {u"rapidísimo", false},  // the variants of "rapid" carry no accent
+        {u"rapidísimo", true},   // a word of the tables, as hunspell-es lists it
         {u"vilmente", true},     // 8 units: vil + mente
         {u"yamente", false},     // 7 units: not split
         {u"meses", true},
