@@ -7,7 +7,8 @@
 # library takes in too (nolvar_module's EXCLUDE). A source the lexicon's build comes to need
 # joins this list.
 set(NOLVAR_SPELL_LEXICON_SOURCES Inflection.cpp LexiconBuild.cpp LexiconImage.cpp PluralEndings.cpp Prefixes.cpp
-                                 SpellCompositions.cpp SpellLetters.cpp SpellUnicodeTables.cpp Stress.cpp WordTables.cpp)
+                                 SpellCompositions.cpp SpellLetters.cpp SpellUnicodeTables.cpp Stress.cpp WordTableRows.cpp
+                                 WordTables.cpp)
 list(TRANSFORM NOLVAR_SPELL_LEXICON_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/spell/ OUTPUT_VARIABLE spell_lexicon_paths)
 add_library(nolvar_spell_lexicon OBJECT ${spell_lexicon_paths})
 target_include_directories(nolvar_spell_lexicon PUBLIC ${PROJECT_SOURCE_DIR})

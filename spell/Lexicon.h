@@ -55,23 +55,28 @@ inline constexpr std::uint32_t kTakesMente = 1u << 31;
 
 class Lexicon {
 public:
-    // The words under one accentless key, read where the lexicon's image holds them: the
-    // number of units that follow, then each word as its length and its units.
+    // The words under one accentless key, read where the lexicon's image holds them: their
+    // number, then for each word where its text stands, counted in bytes from that entry. The
+    // text is shared with the word's own entry: its length and its letters, a byte each
+    // (Latin-1, which holds every Spanish letter). A word is read out as UTF-16.
     class WordList {
     public:
         class Iterator {
         public:
             using iterator_category = std::forward_iterator_tag;
-            using value_type = std::u16string_view;
+            using value_type = std::u16string;
             using difference_type = std::ptrdiff_t;
             using pointer = void;
-            using reference = std::u16string_view;
+            using reference = std::u16string;
 
             Iterator() = default;
-            explicit Iterator(const char16_t* at) : at_(at) {}
-            std::u16string_view operator*() const { return {at_ + 1, at_[0]}; }
+            explicit Iterator(const std::int32_t* at) : at_(at) {}
+            std::u16string operator*() const {
+                const auto* text = reinterpret_cast<const unsigned char*>(at_) + *at_;
+                return std::u16string(text + 1, text + 1 + text[0]);
+            }
             Iterator& operator++() {
-                at_ += 1 + at_[0];
+                ++at_;
                 return *this;
             }
             Iterator operator++(int) {
@@ -82,19 +87,19 @@ public:
             bool operator==(const Iterator&) const = default;
 
         private:
-            const char16_t* at_ = nullptr;
+            const std::int32_t* at_ = nullptr;
         };
 
         WordList() = delete;
         WordList(const WordList&) = delete;
         WordList& operator=(const WordList&) = delete;
-        Iterator begin() const { return Iterator(units() + 1); }
-        Iterator end() const { return Iterator(units() + 1 + units_); }
-        bool empty() const { return units_ == 0; }
+        Iterator begin() const { return Iterator(entries()); }
+        Iterator end() const { return Iterator(entries() + count_); }
+        bool empty() const { return count_ == 0; }
 
     private:
-        const char16_t* units() const { return reinterpret_cast<const char16_t*>(this); }
-        char16_t units_;
+        const std::int32_t* entries() const { return reinterpret_cast<const std::int32_t*>(this) + 1; }
+        std::uint32_t count_;
     };
 
     // Variant 1 gives the rule-set-1 lexicon; any other value the rule-set-0 one.

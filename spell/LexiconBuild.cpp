@@ -39,7 +39,8 @@ std::size_t expectedWords(const WordTables& t) {
     const std::size_t verbs = t.irregularVerbSet.size() + t.arVerbs.size() + t.erVerbs.size() + t.irVerbs.size() +
                               t.codedVerbs.size() + t.zcVerbs.size() + t.uirVerbs.size() + t.eerVerbs.size() +
                               t.iarVerbs.size() + t.uarVerbs.size() + t.compoundVerbs.size();
-    const std::size_t expected = t.invariableWords.size() + t.irregularForms.size() + t.singularNouns.size() +
+    const std::size_t expected = t.invariableWords.size() + t.irregularForms.size() + t.verbForms.size() +
+                                 t.singularNouns.size() +
                                  2 * (t.numberTimeNouns.size() + t.nouns.size() + t.extraNouns.size()) +
                                  5 * t.adjectives.size() + 60 * verbs;
     return std::max<std::size_t>(80000, expected);
@@ -265,10 +266,11 @@ struct Builder {
         // but for an adverb in -mente.
         for (auto w : t.invariableWords) addWord(w, w.ends_with(u"mente") ? 0 : kTakesPlural);
         for (auto w : t.numberTimeNouns) addNoun(w);
-        for (auto w : t.irregularForms) {
-            addWord(w, irregularFormMask(w));
-            addAccentlessForm(w);
-        }
+        for (auto table : {t.irregularForms, t.verbForms})
+            for (auto w : table) {
+                addWord(w, irregularFormMask(w));
+                addAccentlessForm(w);
+            }
         for (auto w : t.nouns) addNoun(w);
         if (v0())
             for (auto w : t.extraNouns) addNoun(w);

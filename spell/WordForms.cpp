@@ -43,7 +43,7 @@ bool takesPronoun(View form, View pronoun) {
 // A noun whose plural moves its stress (carácter, caracteres; régimen, regímenes) is listed
 // with that plural, and takes no regular ending.
 bool hasOwnPlural(View singular) {
-    for (const WordPair& pair : wordTables().irregularPlurals)
+    for (const WordPair& pair : irregularPluralTable())
         if (pair.first == singular) return true;
     return false;
 }

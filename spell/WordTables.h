@@ -22,6 +22,10 @@ struct WordTables {
     std::span<const std::u16string_view> invariableWords; // added as written
     std::span<const std::u16string_view> numberTimeNouns;  // added with their plurals
     std::span<const std::u16string_view> irregularForms;   // groups, each infinitive first
+    // The forms of the verbs of the word lists that no conjugation class makes whole (erguir,
+    // desleír), those alone that are words: groups, each infinitive first. Taken as the
+    // irregular forms are, but no compound is made of them.
+    std::span<const std::u16string_view> verbForms;
     std::span<const std::u16string_view> nouns;
     std::span<const std::u16string_view> extraNouns;       // the first rule set only
     std::span<const std::u16string_view> singularNouns;    // no plural in use: norte, sur
@@ -50,6 +54,10 @@ struct WordTables {
     std::span<const CompoundVerb> compoundVerbs;
 };
 
+// The tables; the word tables' rows are read out of their text on the first call
+// (WordTableRows.h).
 const WordTables& wordTables() noexcept;
+// The irregular plurals alone, which checking reads: without reading out the word tables.
+std::span<const WordPair> irregularPluralTable() noexcept;
 
 } // namespace nolvar::spell

@@ -61,7 +61,6 @@ TEST(LexiconImage, ProgramCarriesTheImageOfItsOwnTables)
     const Lexicon::WordList* esta = lexicon->wordsForAccentlessKey(u"esta");
     ASSERT_NE(esta, nullptr);
     EXPECT_TRUE(inside(prebuilt, esta));
-    EXPECT_TRUE(inside(prebuilt, (*esta->begin()).data()));
     EXPECT_EQ(lexicon->size(), content.words.size());
 }
 

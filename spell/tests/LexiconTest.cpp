@@ -151,7 +151,8 @@ TEST(WordTables, SizesAndClosedListsTypedInFull)
     };
     for (const Size& s : sizes) EXPECT_EQ(s.actual, s.expected) << s.label;
     // The verb classes typed in full are followed by the verbs made of a prefix and one of
-    // their rows (impedir of pedir, posponer of poner), which conjugate as that row does.
+    // their rows (impedir of pedir, posponer of poner), which conjugate as that row does, and
+    // the coded verbs by the verbs of the word lists that a code conjugates (prohibir:iacc).
     struct Verbs {
         const char* label;
         std::span<const std::u16string_view> table;
@@ -164,10 +165,15 @@ TEST(WordTables, SizesAndClosedListsTypedInFull)
     for (const Verbs& v : verbs) {
         ASSERT_GE(v.table.size(), v.typed) << v.label;
         const auto typed = v.table.first(v.typed);
-        for (std::u16string_view row : v.table.subspan(v.typed))
-            EXPECT_TRUE(std::any_of(typed.begin(), typed.end(), [&](std::u16string_view base) {
+        for (std::u16string_view row : v.table.subspan(v.typed)) {
+            const std::u16string_view code = row.substr(row.find(u':') + 1);
+            const bool coded = v.table.data() == t.codedVerbs.data() && row.find(u':') != std::u16string_view::npos &&
+                               std::u16string_view(u" ie ue i ie-i ue-u zc y iacc uacc hue ").find(
+                                   u" " + std::u16string(code) + u" ") != std::u16string_view::npos;
+            EXPECT_TRUE(coded || std::any_of(typed.begin(), typed.end(), [&](std::u16string_view base) {
                 return row.size() > base.size() && row.ends_with(base);
             })) << v.label << ": " << utf8(row);
+        }
     }
     ASSERT_GE(t.compoundVerbs.size(), 23u);
     for (const CompoundVerb& c : t.compoundVerbs)

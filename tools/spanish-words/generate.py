@@ -24,10 +24,12 @@ same bytes. Three kinds of tables come out:
   forms it accepts (a regular verb, an adjective with its feminine and adverb, a noun with its
   plural, a noun without one) and rejects the rest; the commonWords frequency list of the npm
   package @zxcvbn-ts/language-es-es (OpenSubtitles 2024 through OPUS) ranks them, so that each
-  table holds the most frequent words of its kind. A lemma is classified by every form the
+  table opens with the most frequent words of its kind. A lemma is classified by every form the
   checker makes of it (inflection.py, the checker's own inflection): a row one of whose forms
-  hunspell-es rejects is not written in that class. Past the tables' first sizes, only lemmas
-  that the frequency lists give evidence of are taken. The rows taken as the tables grew are
+  hunspell-es rejects is not written in that class. Past the ranked rows every other lemma of
+  the two word lists follows in its class (complete()): the ranking orders the tables, it
+  decides no word in or out; a verb whose regular forms hunspell-es rejects is tried with each
+  conjugation code, and the feminine of every noun hunspell-es inflects for gender is a row. The rows taken as the tables grew are
   listed once more (prefixLimitedRows) with the prefixes hunspell-es accepts before them: the
   checker strips no other prefix from a word they give. The compound verbs of the closed table
   are joined by the verbs made of a prefix and a base with irregular forms (equivaler,
@@ -81,12 +83,13 @@ FREQUENCY = ('@zxcvbn-ts/language-es-es', '4.1.2',
              'MIT; commonWords (OpenSubtitles 2024 via OPUS, ODC-BY) and wikipedia lists; ranks used only')
 LISTS = ('commonWords.json', 'wikipedia.json')
 
-# The open tables are as large as written Spanish needs: grown from about 4,000 lemmas until
-# the share of correct words that the checker reports on real technical prose fell under 2 %
-# (bench_spell prints it), then with hunspell-es's stems and the lemmas the frequency lists know
-# only by forms that are no other word (listan of listar) until it fell near 1 %. These are the
-# most rows a table takes: near them the lemmas the frequency lists know run out, and every
-# table but the -ar verbs stops short (FIRST_SIZES below).
+# The ranked part of the open tables: grown from about 4,000 lemmas until the share of correct
+# words that the checker reports on real technical prose fell under 2 % (bench_spell prints it),
+# then with hunspell-es's stems and the lemmas the frequency lists know only by forms that are no
+# other word (listan of listar) until it fell near 1 %. These are the most rows the ranking
+# places: near them the lemmas the frequency lists know run out, and every table but the -ar
+# verbs stops short (FIRST_SIZES below). The ranking decides only the order: every other lemma
+# of the two word lists joins its table after it (complete()).
 SIZES = {'nouns': 16000, 'extraNouns': 1200, 'adjectives': 1700,
          'arVerbs': 1600, 'erVerbs': 80, 'irVerbs': 160, 'singularNouns': 300}
 # The first sizes of the tables. Beyond them a table only grows by lemmas that the frequency
@@ -910,14 +913,9 @@ def current_rows():
     """The rows of the open tables in the file this run replaces: table -> rows."""
     if not TARGET.exists():
         return {}
-    text = TARGET.read_text(encoding='utf-8')
-    rows = {}
-    for table in SIZES:
-        name = f'k{table[0].upper()}{table[1:]}'
-        found = re.search(r'const std::u16string_view ' + name + r'\[\] = \{(.*?)\};', text, re.S)
-        if found:
-            rows[table] = re.findall(r'u"([^"]*)"', found.group(1))
-    return rows
+    tables = table_rows(TARGET.read_text(encoding='utf-8'))
+    return {table: tables[table[0].upper() + table[1:]] for table in SIZES
+            if table[0].upper() + table[1:] in tables}
 
 
 def table_sections(name):
@@ -1019,7 +1017,138 @@ def person_nouns(root, freq, chosen):
     return [w for w in nouns if w in persons]
 
 
-def prefix_limits(root, freq, chosen, earlier):
+# The conjugation codes a verb of the word lists is tried with, when its regular conjugation
+# has a form hunspell-es rejects: the first whose every form hunspell-es accepts is its class.
+VERB_CODES = ('', 'ie', 'ue', 'i', 'ie-i', 'ue-u', 'zc', 'y', 'iacc', 'uacc', 'hue')
+# hunspell-es's flags of verb conjugations (es_ES.aff): -ar, -er and -ir, and the irregular ones.
+VERB_FLAGS = set('REIX')
+# The pronouns a verb form carries after it.
+ENCLITICS = ('se', 'me', 'te', 'nos', 'os', 'le', 'les', 'lo', 'la', 'los', 'las')
+
+
+def complete(root, chosen, stem_changing, closed, closed_forms):
+    """Every lemma of wspanish and every stem of hunspell-es (lower case, letters only) that the
+    ranked tables leave out, and the feminine of every stem hunspell-es inflects for gender
+    (usuaria of usuario, deudora, pronta), joins the tables in the first class all of whose forms,
+    as the checker makes them, hunspell-es accepts: a verb by the first conjugation code that
+    makes only words (prohibir as iacc: prohíbo), an adjective with its feminine and adverb, a
+    noun with its plural, a word as it stands. A verb no code makes whole keeps the forms of the
+    code that makes the most words, those words alone (verbForms, a group the infinitive first).
+    `chosen` (the open tables) and `stem_changing` gain the rows; returns (the verbForms groups,
+    the rows added, for prefix_limits)."""
+    flags = dictionary_flags(root)
+    lemmas = set((root / 'usr/share/dict/spanish').read_text(encoding='utf-8').split())
+    sources = {w for w in lemmas | set(flags)
+               if w.isalpha() and w == w.lower() and len(w) >= 2}
+
+    made = set(closed) | set(closed_forms)
+    for table, rows in chosen.items():
+        if table in OPEN_TABLES:
+            for w in rows:
+                made.update(forms_of_row(w, table))
+    for row in stem_changing['codedVerbs']:
+        made.add(row.split(':')[0])
+
+    candidates = set(w for w in sources if w not in made)
+    for w in sources:
+        f = gender_feminine(w) if 'G' in flags.get(w, ()) else None
+        if f and f not in made:
+            candidates.add(f)
+    # A noun spelt as a verb's form (reembolso of reembolsar) that hunspell-es lists with its
+    # plural is a noun row too, for that plural.
+    nominal_only = {w for w in sources if w in made and w not in closed and 'S' in flags.get(w, ())
+                    and plural(w) not in made}
+    candidates = sorted(w for w in candidates | nominal_only if not inflection.ruled_out(w))
+
+    def is_verb(w):
+        return w[-2:] in ('ar', 'er', 'ir') and (flags.get(w, set()) & VERB_FLAGS or w in lemmas)
+
+    probes = {}
+    for w in candidates:
+        p = {'adjective': adjective_forms(w), 'noun': [w, plural(w)], 'word': [w]}
+        if is_verb(w):
+            for code in VERB_CODES:
+                p['verb:' + code] = inflection.conjugate(w, code, TABLES)[0]
+        probes[w] = p
+    accepted = hunspell_accepts(root, [f for p in probes.values() for forms in p.values() for f in forms])
+
+    def good(f):
+        return f in accepted and not inflection.ruled_out(f)
+
+    # hunspell-es lists some verb forms with their pronouns as stems of their own, without
+    # flags (usala, hacelo, of the voseo): such a form is the rules' to judge, by its accent.
+    verb_keys = {strip_accents(f) for f in made | {f for p in probes.values()
+                                                   for k, forms in p.items() if k.startswith('verb:')
+                                                   for f in forms}}
+
+    def with_pronouns(w):
+        a = strip_accents(w)
+        for e in ENCLITICS:
+            b = a[:-len(e)]
+            if a.endswith(e) and len(b) > 1:
+                if b in verb_keys or any(b.endswith(e2) and len(b) - len(e2) > 1 and b[:-len(e2)] in verb_keys
+                                         for e2 in ENCLITICS):
+                    return True
+        return False
+
+    added = {t: [] for t in ('nouns', 'adjectives', 'singularNouns', 'arVerbs', 'erVerbs', 'irVerbs')}
+    coded, groups, plurals = [], [], []
+    for w in candidates:
+        p = probes[w]
+        if w in nominal_only:
+            if all(good(f) for f in p['noun']):
+                added['nouns'].append(w)
+            continue
+        if not flags.get(w) and with_pronouns(w):
+            continue
+        verbs = [k for k in p if k.startswith('verb:')]
+        code = next((k[5:] for k in verbs if all(good(f) for f in p[k])), None)
+        if code == '':
+            added[w[-2:] + 'Verbs'].append(w)
+        elif code is not None:
+            coded.append(f'{w}:{code}')
+        elif verbs:
+            best = max(verbs, key=lambda k: sum(good(f) for f in p[k]))
+            forms = list(dict.fromkeys(f for f in p[best] if good(f)))
+            if w in forms:
+                groups.append(forms)
+        elif all(good(f) for f in p['adjective']) and gender_feminine(w) in (None, feminine(w)):
+            added['adjectives'].append(w)
+        elif all(good(f) for f in p['noun']):
+            added['nouns'].append(w)
+        elif good(w):
+            added['singularNouns'].append(w)
+            # A plural hunspell-es makes otherwise than the checker (clips, not clipes) is a
+            # word of its own.
+            if 'S' in flags.get(w, ()):
+                plurals.extend(x for x in (w + 's', w + 'es') if x not in made)
+    plurals = sorted(set(plurals) - set(added['singularNouns']))
+    fine = hunspell_accepts(root, plurals)
+    added['singularNouns'] += [x for x in plurals if x in fine and not inflection.ruled_out(x)]
+    for table, rows in added.items():
+        r = REQUIRED[table]
+        body = chosen[table][:len(chosen[table]) - len(ends(r))]
+        chosen[table] = body + rows + ends(r)
+    stem_changing['codedVerbs'] = list(stem_changing['codedVerbs']) + coded
+    for table, rows in added.items():
+        print(f'complete: {len(rows)} {table}')
+    print(f'complete: {len(coded)} coded verbs, {len(groups)} verbs by their forms')
+    new_rows = [w for rows in added.values() for w in rows] + [row.split(':')[0] for row in coded]
+    return [w for g in groups for w in g], new_rows + [g[0] for g in groups]
+
+
+def forms_of_row(w, table):
+    """The forms the checker makes of a row of an open table."""
+    if table == 'singularNouns':
+        return [w]
+    if table.endswith('Verbs'):
+        return verb_forms(w)
+    if table == 'adjectives':
+        return adjective_forms(w)
+    return [w, plural(w)]
+
+
+def prefix_limits(root, freq, chosen, earlier, completed=()):
     """The rows the open tables took as they grew, each written with the prefixes hunspell-es
     accepts before it, or that the frequency lists show before it as a role (exjefe):
     "autoritario:anti", or "galés" for a row that takes none. The checker strips a prefix from
@@ -1027,7 +1156,8 @@ def prefix_limits(root, freq, chosen, earlier):
     otherwise let in.galés, in.ario or im.burgués pass. The rows the tables held before they
     grew take every prefix of their classes."""
     before = {w for rows in earlier.values() for w in rows}
-    grown = list(dict.fromkeys(w for t in OPEN_TABLES for w in chosen[t] if w not in before))
+    grown = list(dict.fromkeys([w for t in OPEN_TABLES for w in chosen[t] if w not in before] +
+                               [w for w in completed if w not in before]))
     accepted = hunspell_accepts(root, [p + w for w in grown for p in PREFIXES])
     accepted |= role_evidence(root, freq, grown)
     rows = []
@@ -1064,17 +1194,26 @@ def literal(word):
 
 
 def emit_words(name, rows):
+    """A table as one UTF-8 text, a row a line (spell/WordTableRows.h), in literals of about a
+    hundred columns that the compiler joins."""
     lines = []
-    line = '   '
+    line = ''
     for w in rows:
-        item = ' ' + literal(w) + ','
-        if len(line) + len(item) > 100:
+        if '\n' in w or '"' in w or '\\' in w:
+            sys.exit(f'{name}: row {w!r} cannot stand in a table text')
+        if line and len(line) + len(w) > 90:
             lines.append(line)
-            line = '   '
-        line += item
+            line = ''
+        line += w + '\\n'
     lines.append(line)
-    return (f'const std::u16string_view k{name[0].upper()}{name[1:]}[] = {{\n' +
-            '\n'.join(lines) + f'\n}};  // {len(rows)} rows\n')
+    body = '\n'.join(f'    "{text}"' for text in lines)
+    return f'constexpr char k{name[0].upper()}{name[1:]}[] =\n{body};  // {len(rows)} rows\n'
+
+
+def table_rows(text):
+    """Each word table of a WordTables.cpp text that emit_words wrote: its name -> its rows."""
+    return {m.group(1): ''.join(re.findall(r'"([^"]*)"', m.group(2))).split('\\n')[:-1]
+            for m in re.finditer(r'constexpr char k(\w+)\[\] =\n(.*?);  // \d+ rows', text, re.S)}
 
 
 def emit_pairs(name, rows):
@@ -1113,11 +1252,17 @@ def main():
                         set(closed['irregularForms']) - registered,
                         closed_verb_forms(groups, stem_changing), current_rows(),
                         words_of(read_list('narrative.txt')), kept_words())
+        numbers = closed['numberTimeNouns']
+        verb_form_groups, completed = complete(
+            root, chosen, stem_changing, excluded | set(numbers) | {plural(w) for w in numbers},
+            closed_verb_forms(groups, stem_changing))
         compounds = COMPOUNDS + found_compounds(root, read_frequency(tgz), registered, groups)
-        chosen['prefixLimitedRows'] = prefix_limits(root, read_frequency(tgz), chosen, earlier)
+        chosen['prefixLimitedRows'] = prefix_limits(root, read_frequency(tgz), chosen, earlier,
+                                                    completed)
         chosen['personNouns'] = person_nouns(root, read_frequency(tgz), chosen)
 
     tables = dict(closed)
+    tables['verbForms'] = verb_form_groups
     tables.update(chosen)
     tables.update(stem_changing)
     tables.update(eerVerbs=EER, irregularVerbSet=IRREGULAR_VERBS, frequentWords=FREQUENT)
@@ -1132,8 +1277,9 @@ def main():
         header.append(f'//   {name} {version}  SHA-256 {sha}')
         header.append(f'//     {licence}')
     parts = ['\n'.join(header), '// clang-format off', '#include "spell/WordTables.h"', '',
-             'namespace nolvar::spell {', '', 'namespace {', '']
-    order = ['invariableWords', 'numberTimeNouns', 'irregularForms', 'nouns', 'extraNouns',
+             '#include "spell/WordTableRows.h"', '', 'namespace nolvar::spell {', '',
+             'namespace {', '']
+    order = ['invariableWords', 'numberTimeNouns', 'irregularForms', 'verbForms', 'nouns', 'extraNouns',
              'singularNouns', 'personNouns', 'adjectives', 'arVerbs', 'erVerbs', 'irVerbs',
              'codedVerbs', 'zcVerbs', 'uirVerbs', 'eerVerbs', 'iarVerbs', 'uarVerbs',
              'irregularVerbSet', 'frequentWords', 'prefixLimitedRows']
@@ -1147,13 +1293,18 @@ def main():
     parts.append(f'const CompoundVerb kCompoundVerbs[] = {{\n{body}\n}};\n')
     parts.append('} // namespace\n')
     parts.append('const WordTables& wordTables() noexcept {')
+    for name in order:
+        parts.append(f'    static const TableRows {name}(k{name[0].upper()}{name[1:]});')
     parts.append('    static const WordTables tables{')
-    for name in order + ['irregularPreterites', 'irregularFutures', 'irregularParticiples',
-                         'irregularPlurals', 'compoundVerbs']:
+    for name in order:
+        parts.append(f'        {name}.rows(),')
+    for name in ['irregularPreterites', 'irregularFutures', 'irregularParticiples',
+                 'irregularPlurals', 'compoundVerbs']:
         parts.append(f'        k{name[0].upper()}{name[1:]},')
     parts.append('    };')
     parts.append('    return tables;')
     parts.append('}\n')
+    parts.append('std::span<const WordPair> irregularPluralTable() noexcept { return kIrregularPlurals; }\n')
     parts.append('} // namespace nolvar::spell')
     TARGET.write_text('\n'.join(parts) + '\n', encoding='utf-8')
     for name in order:

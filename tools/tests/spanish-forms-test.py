@@ -21,8 +21,8 @@ import inflection  # noqa: E402
 
 def tables():
     text = open(os.path.join(ROOT, "spell", "WordTables.cpp"), encoding="utf-8").read()
-    words = {m.group(1): re.findall(r'u"([^"]*)"', m.group(2))
-             for m in re.finditer(r"const std::u16string_view k(\w+)\[\] = \{(.*?)\};", text, re.S)}
+    words = {m.group(1): "".join(re.findall(r'"([^"]*)"', m.group(2))).split("\\n")[:-1]
+             for m in re.finditer(r"constexpr char k(\w+)\[\] =\n(.*?);  // \d+ rows", text, re.S)}
     pairs = {m.group(1): re.findall(r'\{u"([^"]*)", u"([^"]*)"\}', m.group(2))
              for m in re.finditer(r"const WordPair k(\w+)\[\] = \{(.*?)\n\};", text, re.S)}
     return words, pairs
