@@ -274,7 +274,7 @@ struct Builder {
         for (auto w : t.nouns) addNoun(w);
         if (v0())
             for (auto w : t.extraNouns) addNoun(w);
-        for (auto w : t.singularNouns) addWord(w, prefixesOfRow(w, kNounClass) | kTakesSmall);
+        for (auto w : t.singularNouns) addWord(w, prefixesOfRow(w, kNounClass));
         for (auto w : t.personNouns) addPerson(w);
         for (auto w : t.adjectives) addAdjective(w);
         for (auto w : t.irregularVerbSet) registerVerb(w, u"");

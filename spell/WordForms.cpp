@@ -111,7 +111,7 @@ bool madeWithSuffix(const Lexicon& lexicon, View w, std::uint32_t stripped) {
         for (const std::u16string& key : wordKeysForStem(stem)) {
             if (makes(key)) return true;
             if (const Lexicon::WordList* twins = lexicon.wordsForAccentlessKey(key))
-                for (View twin : *twins)
+                for (const std::u16string twin : *twins)
                     if (makes(twin)) return true;
         }
     }
