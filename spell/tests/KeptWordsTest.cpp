@@ -11,17 +11,7 @@
 #include "spell/Inflection.h"
 #include "spell/WordTables.h"
 
-namespace {
-
-std::string reported(std::initializer_list<std::u16string_view> words)
-{
-    std::string out;
-    for (std::u16string_view word : words)
-        if (nolvar::test::checker().checkWord(word, nullptr)) out += " " + nolvar::test::utf8(word);
-    return out;
-}
-
-} // namespace
+using nolvar::test::reported;
 
 TEST(KeptWords, WordsOnceAcceptedStayAccepted)
 {

@@ -9,18 +9,7 @@
 
 #include "SpellTestSupport.h"
 
-namespace {
-
-// The words of `words` the checker reports, each after a space.
-std::string reported(std::initializer_list<std::u16string_view> words)
-{
-    std::string out;
-    for (std::u16string_view word : words)
-        if (nolvar::test::checker().checkWord(word, nullptr)) out += " " + nolvar::test::utf8(word);
-    return out;
-}
-
-} // namespace
+using nolvar::test::reported;
 
 TEST(WordLists, RareLemmasOfTheWordListsPass)
 {
