@@ -441,14 +441,7 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
     picked = set(everyday)
     pool += sorted(w for w in everyday if w not in known and w not in closed and w not in required)
 
-    def forms_of(w, table):
-        if table == 'singularNouns':
-            return [w]
-        if table.endswith('Verbs'):
-            return verb_forms(w)
-        if table == 'adjectives':
-            return adjective_forms(w)
-        return [w, plural(w)]
+    forms_of = forms_of_row
 
     probes = {}
     for w in pool:
