@@ -67,7 +67,7 @@ using test::ScratchFolder;
 
 const std::vector<std::string> kPictures = {"a.gif", "b.gif", "c.gif"};
 
-// A document of three pictures, saved as their names sort: a.gif first.
+// A document of three pictures, saved in the order of their keys: a.gif first.
 model::Document threePictures() {
     model::Document document;
     for (std::size_t i = 0; i < kPictures.size(); ++i) {
