@@ -144,7 +144,7 @@ struct Builder {
     // A word takes what every row that gives it takes, and is as frequent as the most frequent.
     // Only a ranked row takes a diminutive or a superlative: those of the rare lemmas past the
     // ranking are rarer still, and the one Spanish writes is often another word misspelt (herma,
-    // hermita for ermita; pólice, policita).
+    // hermita for ermita; compaña, compañita for compañía).
     void addWord(std::u16string_view word, std::uint32_t mask) {
         if (word.empty() || (v0() && hasDigit(word))) return;
         if (rowFrequency == 0) mask &= ~(kTakesSmall | kTakesGreat);

@@ -78,9 +78,10 @@ public:
     // Whether a normalised word outside the lexicon is a form the rules make that a suggestion
     // may offer: one isKnownForm accepts of words the word lists support as such (WordForms.cpp).
     bool isOfferedForm(std::u16string_view w) const;
-    // At most `max` words, best first: accent-only twins, typical confusions, one edit away,
-    // then two edits away (words of at most 9 units, 20,000 probes); the listed words of one
-    // slip before the forms the rules make (Suggestions.h). Words longer than 40 units get only
+    // At most `max` words, best first: the words spelt alike but for their accents (the plain
+    // one among them), typical confusions, one edit away, then two edits away (words of at most
+    // 9 units, 20,000 probes), the more frequent first within each; the listed words of one slip
+    // before the forms the rules make that isOfferedForm holds for (Suggestions.h). Words longer than 40 units get only
     // the first two tiers, and those longer than 24 no made form one edit away. Never the word
     // itself.
     std::vector<std::u16string> suggest(std::u16string_view word, std::size_t max) const;

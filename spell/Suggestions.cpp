@@ -231,6 +231,7 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
     };
 
     addAccentTwins(w, 0);
+    // The made forms spelt as the word but for its accents (previsualización).
     if (withMadeForms)
         for (const std::u16string& v : accentVariants(w)) addCandidate(v, 0, true);
     for (const std::u16string& s : confusionVariants(w)) {
