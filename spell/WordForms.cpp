@@ -146,7 +146,12 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     return isKnownForm(w, depth, extraWords, 0, false);
 }
 
-bool SpellChecker::isOfferedForm(std::u16string_view w) const { return isKnownForm(w, 0, nullptr, 0, true); }
+bool SpellChecker::isOfferedForm(std::u16string_view w) const {
+    // The te of tú does not follow a verb's form of ustedes (gestiónente, gestionen and te).
+    const std::u16string a = stripAccents(w);
+    if (a.size() > 3 && View(a).ends_with(u"nte") && lexicon_->encliticStresses(withoutLast(a, 2)) != 0) return false;
+    return isKnownForm(w, 0, nullptr, 0, true);
+}
 
 // Offered: a suggestion is a word, and a form the rules make is one only as far as the word lists
 // support it. Acceptance lets a writer's rarer word pass (a prefix on a verb's form, a diminutive

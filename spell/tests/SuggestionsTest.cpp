@@ -309,6 +309,7 @@ TEST(Suggestions, SuggestionsAreWords)
         {u"rereconoce", u"", {u"repreconoce"}},
         {u"rerespuesta", u"", {u"redespuesta"}},
         {u"expresionente", u"", {u"expresiónente"}},
+        {u"gestionente", u"", {u"gestiónente"}},
         {u"autovamso", u"", {u"autovamos"}},
         {u"sobrevamso", u"", {u"sobrevamos"}},
         {u"prepodemso", u"", {u"prepodemos"}},
