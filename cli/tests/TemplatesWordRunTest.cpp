@@ -42,9 +42,10 @@ protected:
             const RunResult r = runCli({"new", id + ".docx", "--template", id}, {}, dir.path().string());
             ASSERT_EQ(r.code, 0) << id << ": " << r.err;
         }
-        // The first python3 on the PATH may be one without the distribution's python-docx.
+        // The first python3 on the PATH may be one without the distribution's python-docx; run
+        // from the checkout, it would even import the source folder docx/ as an empty package.
         for (const char* candidate : {"python3", "/usr/bin/python3"}) {
-            if (shellStatus(std::string(candidate) + " -c 'import docx' >/dev/null 2>&1") == 0) {
+            if (shellStatus(std::string(candidate) + " -c 'import docx; docx.Document' >/dev/null 2>&1") == 0) {
                 interpreter = candidate;
                 break;
             }
