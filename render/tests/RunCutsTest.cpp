@@ -1,7 +1,8 @@
 // A paragraph cut into runs where its words run on across the cut, on the machine's fonts: in
 // every script, whatever differs between the runs (face, size, colour, bold) and on whichever
 // side of the cut, each character of the paragraph is drawn once, and the PDF gives back the
-// text the same paragraph in one run gives.
+// text the same paragraph in one run gives. A line broken after a soft hyphen reads back with
+// its hyphen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
