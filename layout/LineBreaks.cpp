@@ -27,7 +27,21 @@ bool breaksAtRunCut(std::u16string_view before, std::u16string_view after)
     core::check(!before.empty() && !after.empty(), "a run cut between two texts");
     std::size_t last = before.size() - 1;
     if (last > 0 && core::isLowSurrogate(before[last]) && core::isHighSurrogate(before[last - 1])) --last;
-    return breaksAtRunCut(breakKind(core::codePointAt(before, last)), breakKind(core::codePointAt(after, 0)));
+    const BreakKind first = breakKind(core::codePointAt(before, last));
+    const BreakKind second = breakKind(core::codePointAt(after, 0));
+    if (before[last] == kSoftHyphen) return breaksBetween(first, second);
+    return breaksAtRunCut(first, second);
+}
+
+std::vector<int> softHyphenHeads(std::u16string_view word)
+{
+    std::vector<int> heads;
+    for (std::size_t at = word.find(kSoftHyphen, 1); at != std::u16string_view::npos;
+         at = word.find(kSoftHyphen, at + 1)) {
+        if (at + 1 >= word.size() || holdsPrevious(breakKind(core::codePointAt(word, at + 1)))) continue;
+        heads.push_back(static_cast<int>(at + 1));
+    }
+    return heads;
 }
 
 std::size_t nextWordBreak(std::u16string_view word, std::size_t from)

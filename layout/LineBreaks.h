@@ -11,13 +11,16 @@
 //
 // Where one run's text ends and the next one's begins inside a word, a line breaks only where
 // the text allows it: where it could inside a run, or after a hyphen, a dash or a space other
-// than U+0020 that ends the first run.
+// than U+0020 that ends the first run. A soft hyphen is not among these: a line broken after it
+// shows a hyphen, which must fit, so the line filler takes it as a hyphenation point of the
+// whole word, wherever it stands (softHyphenHeads).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace nolvar::layout {
 
@@ -73,6 +76,14 @@ constexpr bool breaksAtRunCut(BreakKind before, BreakKind after) noexcept
 // Whether a line may break between the last character of `before` and the first of `after`,
 // two texts of touching runs (neither empty).
 bool breaksAtRunCut(std::u16string_view before, std::u16string_view after);
+
+inline constexpr char16_t kSoftHyphen = 0x00AD;
+
+// The lengths of the heads of `word` (a stretch of text without U+0020) that end just after a
+// soft hyphen where a line may break with a hyphen drawn, ascending: something follows the soft
+// hyphen in the word, and it may start a line (holdsPrevious). A soft hyphen that begins the word
+// gives none.
+std::vector<int> softHyphenHeads(std::u16string_view word);
 
 // No code unit below this is part of an ideograph.
 inline constexpr char16_t kFirstIdeographicUnit = 0x2E80;

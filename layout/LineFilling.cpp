@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "core/Unicode.h"
@@ -70,10 +71,9 @@ double measureTextLimited(std::u16string_view text, const model::CharFormat& for
 
 namespace {
 
-// The lengths of the heads of `text` that may be kept before a hyphen, ascending: the syllable
-// breaks of its first word (its first stretch of letters), counted from the text's start, so
-// leading punctuation such as an opening parenthesis stays with the head.
-std::vector<int> hyphenHeads(std::u16string_view text)
+// The syllable breaks of the first word of `text` (its first stretch of letters), counted from
+// the text's start, so leading punctuation such as an opening parenthesis stays with the head.
+std::vector<int> syllableHeads(std::u16string_view text)
 {
     std::size_t b = 0;
     std::size_t count = 0;
@@ -94,14 +94,29 @@ std::vector<int> hyphenHeads(std::u16string_view text)
     return heads;
 }
 
+// The lengths of the heads of `text` that may be kept before a hyphen, ascending: after its soft
+// hyphens always, which the writer placed, and at its first word's syllables when the paragraph
+// is hyphenated. Both break the same way: the head ends the line and a hyphen is drawn after it.
+std::vector<int> hyphenHeads(std::u16string_view text, bool syllables)
+{
+    std::vector<int> soft = softHyphenHeads(text);
+    if (!syllables) return soft;
+    std::vector<int> heads = syllableHeads(text);
+    if (soft.empty()) return heads;
+    std::vector<int> both;
+    both.reserve(heads.size() + soft.size());
+    std::set_union(heads.begin(), heads.end(), soft.begin(), soft.end(), std::back_inserter(both));
+    return both;
+}
+
 } // namespace
 
 int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, double available, Measurer& measurer,
-                   const TextContext* context)
+                   bool syllables, const TextContext* context)
 {
     if (available <= 0) return 0;
     int result = 0;
-    for (const int head : hyphenHeads(text)) {
+    for (const int head : hyphenHeads(text, syllables)) {
         const std::u16string_view kept = text.substr(0, static_cast<std::size_t>(head));
         const double w = context ? measurer.textWidthInContext(kept, format, context->beforeOnly())
                                  : measurer.textWidth(kept, format);
@@ -283,6 +298,14 @@ double ParagraphLayouter::wordEnd(std::size_t index, double end, double limit)
 
 std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcrossRuns(std::size_t index, double room)
 {
+    // Without hyphenation only a soft hyphen breaks the word: most words have none, and are not
+    // copied to find out.
+    if (!hyphenate) {
+        bool soft = false;
+        for (std::size_t j = index; !soft && (j == index || continuesAcrossRuns(j)); ++j)
+            soft = itemText(items[j]).find(kSoftHyphen) != std::u16string_view::npos;
+        if (!soft) return std::nullopt;
+    }
     std::u16string word;
     std::vector<std::size_t> starts; // where each item's units begin in `word`
     for (std::size_t j = index; j == index || continuesAcrossRuns(j); ++j) {
@@ -295,7 +318,7 @@ std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcro
     std::optional<PlannedHyphen> planned;
     std::size_t k = 0;       // the item the head ends in
     double wholeItems = 0.0; // the width of the items before it, each as it will be placed
-    for (const int head : hyphenHeads(word)) {
+    for (const int head : hyphenHeads(word, hyphenate)) {
         const auto units = static_cast<std::size_t>(head);
         while (k + 1 < starts.size() && starts[k + 1] < units) {
             wholeItems += wholeWidth(items[index + k], std::numeric_limits<double>::infinity());
@@ -342,7 +365,7 @@ void ParagraphLayouter::addText(const InlineItem& item)
         const double fresh = lineBox(finishedLines() + 1).available + kFitTolerance;
         const double end = wordEnd(index, penX + w, std::max(available, fresh) + kFitTolerance);
         if (end > available + kFitTolerance) {
-            if (hyphenate) plannedHyphen = hyphenateAcrossRuns(index, available - penX);
+            plannedHyphen = hyphenateAcrossRuns(index, available - penX);
             if (!plannedHyphen && !fragments.empty() && end - penX <= fresh) {
                 finishLine(position, false);
                 available = lineBox(finishedLines()).available;
@@ -355,9 +378,11 @@ void ParagraphLayouter::addText(const InlineItem& item)
         consumed = plannedHyphen->units;
         hyphen = plannedHyphen->hyphen;
         plannedHyphen.reset();
-    } else if (hyphenate && !goesOn && !goesOnFrom && w + penX > available + kFitTolerance) {
+    } else if ((hyphenate || text.find(kSoftHyphen) != std::u16string_view::npos) && !goesOn && !goesOnFrom
+               && w + penX > available + kFitTolerance) {
         hyphen = measurer->textWidth(u"-", format);
-        consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer, whole ? &*whole : nullptr);
+        consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer, hyphenate,
+                                  whole ? &*whole : nullptr);
     }
     if (consumed > 0) {
         const double prefixWidth = itemWidth(item, 0, static_cast<std::size_t>(consumed));

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "layout/LineBreaks.h"
 #include "layout/LineBytes.h"
 
 namespace nolvar::layout {
@@ -187,6 +188,18 @@ void ParagraphLayouter::finishLine(int end, bool paragraphEnd)
         empty.end = end;
         empty.format = lastFormatSet ? runFormats[static_cast<std::size_t>(lastRun)] : paragraphFormat;
         fragments.push_back(std::move(empty));
+    }
+    // A line that ends just after a soft hyphen shows it as a hyphen, however it came to break
+    // there: the filler plans such a break as a hyphenation point, with room for the hyphen, but
+    // a word longer than the line, or a picture or tab that does not fit after it, may end a line
+    // there too. A break item takes a position, so the line it ends does not end at the text.
+    if (!hyphenFormat && !paragraphEnd) {
+        const LineFragment& last = fragments.back();
+        if (last.kind == FragmentKind::Text && last.end == end && !last.text.empty()
+            && last.text.view().back() == kSoftHyphen) {
+            hyphenFormat = last.format;
+            hyphenWidth = measurer->textWidth(u"-", last.format);
+        }
     }
     const bool justifying = alignment == "justify" && !paragraphEnd;
     // The line is worked on in the paragraph's scratch list, which keeps its room from line to

@@ -2,7 +2,18 @@
 
 #include <algorithm>
 
+#include "layout/LineBreaks.h"
+
 namespace nolvar::layout {
+
+std::u16string_view drawnText(const LayoutLine& line, const LineFragment& fragment)
+{
+    const std::u16string_view text = fragment.text.view();
+    if (line.hyphen && fragment.kind == FragmentKind::Text && fragment.end == line.end && !text.empty()
+        && text.back() == kSoftHyphen)
+        return text.substr(0, text.size() - 1);
+    return text;
+}
 
 void LayoutLine::shiftX(double dx)
 {

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout/Diagram.h"
@@ -139,6 +140,11 @@ struct LayoutLine {
     // once the line has its place on a page; the others keep their paragraph position.
     void placeAnchoredObjects(const SectionGeometry& geometry);
 };
+
+// The text the painters draw for a text fragment of `line`: all of it, except a soft hyphen
+// that ends a line showing a hyphen, which that hyphen stands for (a reader of the page then
+// finds "inter-", as after any hyphenation break).
+std::u16string_view drawnText(const LayoutLine& line, const LineFragment& fragment);
 
 struct PageBlock {
     std::string blockId;

@@ -55,10 +55,11 @@ std::optional<ParagraphDecoration> paragraphDecoration(const model::ParaFormat& 
                                                        double rightIndent, double width);
 
 // The number of leading units of the text to keep before a hyphen so that they fit in
-// `available`; 0 when no syllable break of its first word fits. A `context` is the text's
-// (WordContext.h): the kept units are measured with its side before them.
+// `available`: the longest head ending after one of its soft hyphens or, with `syllables`, at a
+// syllable break of its first word; 0 when none fits. A `context` is the text's (WordContext.h):
+// the kept units are measured with its side before them.
 int hyphenateToFit(std::u16string_view text, const model::CharFormat& format, double available, Measurer& measurer,
-                   const TextContext* context = nullptr);
+                   bool syllables, const TextContext* context = nullptr);
 
 // The width of the text; over 1024 units it is measured in 256-unit pieces (a piece never ends
 // before a low surrogate) and measuring stops, with `truncated` set, once the sum passes `limit`.

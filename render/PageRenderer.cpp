@@ -141,9 +141,12 @@ void PageRenderer::paintLine(const layout::LayoutLine& line, LinePass pass)
         switch (fragment.kind) {
         case layout::FragmentKind::Text:
         case layout::FragmentKind::Field: {
-            const std::optional<layout::TextContext> context =
+            const std::u16string_view text = layout::drawnText(line, fragment);
+            std::optional<layout::TextContext> context =
                 fragment.context ? std::optional(fragment.context->view()) : std::nullopt;
-            paintTextRun(fragment.x, fragment.text, fragment.format, fragment.spaceExtra, false, line, 0,
+            // Its end left out, the text no longer runs into the side after it.
+            if (context && text.size() != fragment.text.size()) context = context->beforeOnly();
+            paintTextRun(fragment.x, text, fragment.format, fragment.spaceExtra, false, line, 0,
                          fragment.rightToLeft, context ? &*context : nullptr);
             break;
         }

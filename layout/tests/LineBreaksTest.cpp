@@ -120,7 +120,9 @@ TEST(LineBreaks, WhereRunsMeetInAWord)
         {"Latin after an emoji pair", u"😀", u"a", false},
         {"after a hyphen", u"well-", u"known", true},
         {"after an en dash", u"1990\u2013", u"2000", true},
-        {"after a soft hyphen", u"inter\u00AD", u"nacional", true},
+        // A soft hyphen breaks as a hyphenation point of the whole word, with its hyphen.
+        {"after a soft hyphen", u"inter\u00AD", u"nacional", false},
+        {"after a soft hyphen, before an ideograph", u"中\u00AD", u"文", true},
         {"after an ideographic space", u"中\u3000", u"a", true},
         {"hyphen before a closing bracket", u"a-", u")", false},
         {"hyphen before a no-break space", u"a-", u"\u00A0b", false},
@@ -133,4 +135,26 @@ TEST(LineBreaks, WhereRunsMeetInAWord)
         {"combining mark starting the run", u"e", u"\u0301x", false},
     };
     for (const Case& c : cases) EXPECT_EQ(breaksAtRunCut(c.before, c.after), c.breaks) << c.name;
+}
+
+// Where a word breaks at its soft hyphens, with a hyphen drawn.
+TEST(LineBreaks, SoftHyphenHeads)
+{
+    struct Case {
+        const char* name;
+        std::u16string word;
+        std::vector<int> heads;
+    };
+    const Case cases[] = {
+        {"one", u"inter\u00ADnacional", {6}},
+        {"two", u"in\u00ADter\u00ADna", {3, 7}},
+        {"none", u"internacional", {}},
+        {"ending the word", u"inter\u00AD", {}},
+        {"beginning the word", u"\u00ADinter", {}},
+        {"two in a row: after the second", u"a\u00AD\u00ADb", {3}},
+        {"before a comma", u"a\u00AD,b", {}},
+        {"before a closing bracket", u"a\u00AD)", {}},
+        {"before an ideograph", u"中\u00AD文", {2}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(softHyphenHeads(c.word), c.heads) << c.name;
 }

@@ -551,6 +551,65 @@ TEST(ParagraphLayout, WordsCutIntoRuns)
     }
 }
 
+// A soft hyphen is where the writer allows a word to break: a line broken there ends with a
+// hyphen, whether the soft hyphen is inside a run or ends one and whether the paragraph is
+// hyphenated or not; a line that does not break there shows nothing. The fake measurer gives
+// U+00AD a letter's 8 px; "aa " is 20 px, the hyphen 8 px.
+TEST(ParagraphLayout, SoftHyphens)
+{
+    struct Case {
+        const char* name;
+        std::vector<Inline> runs;
+        double width;
+        std::string expected;
+    };
+    // 80 - 20 leaves 60 px: "inter" with its soft hyphen (48) and the hyphen (8) fit.
+    const std::string brokenAfterSoftHyphen = "line 0-9 y=0 h=16 base=12\n"
+                                              "  text run=0 0-9 x=0 w=68 \"aa inter\u00AD\"\n  hyphen x=68 w=8\n"
+                                              "line 9-17 y=16 h=16 base=12 end\n";
+    const Case cases[] = {
+        {"ending a run", {text(u"aa inter\u00AD"), text(u"nacional")}, 80,
+         brokenAfterSoftHyphen + "  text run=1 9-17 x=0 w=64 \"nacional\"\n"},
+        {"inside a run", {text(u"aa inter\u00ADnacional")}, 80,
+         brokenAfterSoftHyphen + "  text run=0 9-17 x=0 w=64 \"nacional\"\n"},
+        // "casa" has no syllable break, with hyphenation or without.
+        {"the hyphen must fit: the word moves whole", {text(u"aa casa\u00AD"), text(u"do")}, 60,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
+         "line 3-10 y=16 h=16 base=12 end\n  text run=0 3-8 x=0 w=40 \"casa\u00AD\"\n"
+         "  text run=1 8-10 x=40 w=16 \"do\"\n"},
+        // Longer than a line and cut after the soft hyphen without room for the hyphen: the
+        // hyphen still shows, past the edge.
+        {"a word longer than a line cut there", {text(u"aa casa\u00AD"), text(u"mientos")}, 60,
+         "line 0-8 y=0 h=16 base=12\n  text run=0 0-8 x=0 w=60 \"aa casa\u00AD\"\n  hyphen x=60 w=8\n"
+         "line 8-15 y=16 h=16 base=12 end\n  text run=1 8-15 x=0 w=56 \"mientos\"\n"},
+        {"not broken there: nothing shows", {text(u"aa inter\u00AD"), text(u"nacional")}, 140,
+         "line 0-17 y=0 h=16 base=12 end\n  text run=0 0-9 x=0 w=68 \"aa inter\u00AD\"\n"
+         "  text run=1 9-17 x=68 w=64 \"nacional\"\n"},
+        {"before a space the space breaks", {text(u"aa inter\u00AD nacional")}, 80,
+         "line 0-10 y=0 h=16 base=12\n  text run=0 0-10 x=0 w=72 \"aa inter\u00AD \"\n"
+         "line 10-18 y=16 h=16 base=12 end\n  text run=0 10-18 x=0 w=64 \"nacional\"\n"},
+        {"no line starts with a comma", {text(u"aa casa\u00AD"), text(u",do")}, 70,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
+         "line 3-11 y=16 h=16 base=12 end\n  text run=0 3-8 x=0 w=40 \"casa\u00AD\"\n"
+         "  text run=1 8-11 x=40 w=24 \",do\"\n"},
+        {"a line break after it shows nothing", {text(u"aa inter\u00AD"), breakRun("line"), text(u"b")}, 140,
+         "line 0-10 y=0 h=16 base=12\n  text run=0 0-9 x=0 w=68 \"aa inter\u00AD\"\n"
+         "line 10-11 y=16 h=16 base=12 end\n  text run=2 10-11 x=0 w=8 \"b\"\n"},
+    };
+    for (const bool hyphenate : {false, true})
+        for (const Case& c : cases) {
+            Fixture f(c.runs);
+            EXPECT_EQ(f.dump(c.width, hyphenate), c.expected) << c.name << (hyphenate ? ", hyphenated" : "");
+        }
+
+    // Hyphenated, the syllables break the word too: "in-" is the last head that fits in 28 px,
+    // before the soft hyphen's.
+    Fixture narrow({text(u"aa inter\u00AD"), text(u"na")});
+    EXPECT_EQ(narrow.dump(48, true), "line 0-5 y=0 h=16 base=12\n  text run=0 0-5 x=0 w=36 \"aa in\"\n  hyphen x=36 w=8\n"
+                                    "line 5-11 y=16 h=16 base=12 end\n  text run=0 5-9 x=0 w=32 \"ter\u00AD\"\n"
+                                    "  text run=1 9-11 x=32 w=16 \"na\"\n");
+}
+
 TEST(ParagraphLayout, LongWord)
 {
     // One word of 200,000 units: the pieces cover it exactly, and every line but the last is

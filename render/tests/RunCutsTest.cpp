@@ -1,7 +1,8 @@
 // A paragraph cut into runs where its words run on across the cut, on the machine's fonts: in
 // every script, whatever differs between the runs (face, size, colour, bold) and on whichever
 // side of the cut, each character of the paragraph is drawn once, and the PDF gives back the
-// text the same paragraph in one run gives.
+// text the same paragraph in one run gives. A line broken after a soft hyphen reads back with
+// its hyphen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,14 +31,20 @@ struct TextRun {
 
 constexpr const char* kPlain = R"("font": "DejaVu Sans", "size": 12)";
 
-std::string documentJson(const std::vector<TextRun>& runs)
+// A paragraph of each list of runs, in a section hyphenated or not.
+std::string documentJson(const std::vector<std::vector<TextRun>>& paragraphs, bool hyphenate = false)
 {
     std::string body;
-    for (const TextRun& run : runs)
-        body += std::string(body.empty() ? "" : ", ") + R"({"t": "text", "text": ")" + run.text + R"(", "char": {)" +
-                run.format + "}}";
-    return R"({"version": 1, "sections": [{"id": "s1"}], "body": [{"t": "p", "id": "p1", "sec": "s1", "runs": [)" + body +
-           "]}]}";
+    for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+        std::string items;
+        for (const TextRun& run : paragraphs[p])
+            items += std::string(items.empty() ? "" : ", ") + R"({"t": "text", "text": ")" + run.text +
+                     R"(", "char": {)" + run.format + "}}";
+        body += std::string(body.empty() ? "" : ", ") + R"({"t": "p", "id": "p)" + std::to_string(p + 1) +
+                R"(", "sec": "s1", "runs": [)" + items + "]}";
+    }
+    return std::string(R"({"version": 1, "sections": [{"id": "s1")") + (hyphenate ? R"(, "hyphenation": true)" : "") +
+           R"(}], "body": [)" + body + "]}";
 }
 
 struct Drawn {
@@ -65,9 +72,10 @@ std::u32string withoutSpaces(std::u32string text)
     return text;
 }
 
-Drawn draw(const std::vector<TextRun>& runs, const ScratchFolder& dir, fonts::JuceMeasurer& measurer)
+Drawn draw(const std::string& json, const ScratchFolder& dir, fonts::JuceMeasurer& measurer,
+           const std::string& pdftotext = "pdftotext -enc UTF-8")
 {
-    auto parsed = core::Json::parse(documentJson(runs));
+    auto parsed = core::Json::parse(json);
     EXPECT_TRUE(parsed.ok()) << parsed.error();
     auto loaded = model::documentFromJson(parsed.take());
     EXPECT_TRUE(loaded.ok()) << loaded.error();
@@ -94,7 +102,7 @@ Drawn draw(const std::vector<TextRun>& runs, const ScratchFolder& dir, fonts::Ju
     EXPECT_TRUE(pdf.ok());
     if (!pdf.ok()) return out;
     writeFile(dir / "cut.pdf", std::span<const std::uint8_t>(pdf.value()));
-    out.pdfLines = readBack(commandOutput("pdftotext -enc UTF-8 " + shellQuote(dir / "cut.pdf") + " -"));
+    out.pdfLines = readBack(commandOutput(pdftotext + " " + shellQuote(dir / "cut.pdf") + " -"));
     return out;
 }
 
@@ -133,7 +141,7 @@ TEST_F(RunCuts, EveryCharacterIsDrawnOnceAndReadBackInOrder)
         std::string whole;
         for (const std::string& piece : text.pieces) whole += piece;
         fonts::JuceMeasurer measurer;
-        const Drawn oneRun = draw({{whole, kPlain}}, dir, measurer);
+        const Drawn oneRun = draw(documentJson({{{whole, kPlain}}}), dir, measurer);
         std::u32string written = core::utf8ToUtf32(whole);
         std::sort(written.begin(), written.end());
         EXPECT_EQ(oneRun.characters, written) << text.script << " in one run";
@@ -146,7 +154,7 @@ TEST_F(RunCuts, EveryCharacterIsDrawnOnceAndReadBackInOrder)
                 std::vector<TextRun> runs;
                 for (std::size_t i = 0; i < text.pieces.size(); ++i)
                     runs.push_back({text.pieces[i], (i == 0) == before ? difference.format : kPlain});
-                const Drawn cut = draw(runs, dir, measurer);
+                const Drawn cut = draw(documentJson({runs}), dir, measurer);
                 EXPECT_EQ(cut.characters, written);
                 // Each character once in the PDF's text, each line of it a stretch of the paragraph.
                 std::u32string read;
@@ -160,6 +168,47 @@ TEST_F(RunCuts, EveryCharacterIsDrawnOnceAndReadBackInOrder)
                 EXPECT_EQ(read, expected);
             }
     }
+}
+
+// A line broken after a soft hyphen, whether it ends a run or stands inside one, reads back
+// "inter-" from the PDF, as after a hyphenation break: never "inter" with no hyphen, nor the soft
+// hyphen; a line not broken there shows no hyphen. The break moves along the line from one
+// paragraph to the next.
+TEST_F(RunCuts, ASoftHyphenBreakReadsBackAsAHyphen)
+{
+    if (!haveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    ScratchFolder dir;
+    fonts::JuceMeasurer measurer;
+    for (const bool cut : {true, false})
+        for (const bool hyphenate : {false, true}) {
+            SCOPED_TRACE(std::string(cut ? "ending a run" : "inside a run") + (hyphenate ? ", hyphenated" : ""));
+            std::vector<std::vector<TextRun>> paragraphs;
+            std::u32string written;
+            for (int k = 0; k < 40; ++k) {
+                std::string head = "Texto ";
+                for (int i = 0; i < k; ++i) head += "ab ";
+                head += "inter\u00AD";
+                const std::string tail = "nacional fin de la frase.";
+                if (cut) paragraphs.push_back({{head, kPlain}, {tail, kPlain}});
+                else paragraphs.push_back({{head + tail, kPlain}});
+                written += withoutSpaces(core::utf8ToUtf32(head + tail));
+            }
+            std::erase(written, U'\u00AD');
+            // -layout keeps a hyphen that ends a line where it stands.
+            const Drawn drawn = draw(documentJson(paragraphs, hyphenate), dir, measurer, "pdftotext -layout -enc UTF-8");
+            int brokenThere = 0;
+            std::u32string read;
+            for (std::u32string line : drawn.pdfLines) {
+                EXPECT_FALSE(line.ends_with(U"inter\u00AD") || line.ends_with(U"inter")) << core::utf32ToUtf8(line);
+                if (line.ends_with(U"inter-")) ++brokenThere;
+                if (line.ends_with(U"-")) line.pop_back();
+                EXPECT_EQ(line.find(U'-'), std::u32string::npos) << core::utf32ToUtf8(line);
+                std::erase(line, U'\u00AD');
+                read += line;
+            }
+            EXPECT_GT(brokenThere, 0);
+            EXPECT_EQ(read, written);
+        }
 }
 
 } // namespace

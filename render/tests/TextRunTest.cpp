@@ -286,6 +286,44 @@ TEST_F(TextRunTest, FormattingMarksOnlyOnScreen)
     EXPECT_EQ(kinds(record(doc, page, screen)).size(), 3u);
 }
 
+// A line broken after a soft hyphen shows the hyphen in its place: the soft hyphen itself is
+// not drawn there, so the page reads "inter-" as after any hyphenation break. Elsewhere it is
+// drawn as it stands.
+TEST_F(TextRunTest, ASoftHyphenEndingALineIsItsHyphen)
+{
+    struct Case {
+        const char* name;
+        bool hyphen;
+        int lineEnd;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"broken there", true, 6, {"glyphs \"inter\"", "glyphs \"-\""}},
+        {"not broken", false, 6, {"glyphs \"inter\u00AD\""}},
+        {"a hyphen after a later fragment", true, 9, {"glyphs \"inter\u00AD\"", "glyphs \"abc\"", "glyphs \"-\""}},
+    };
+    for (const Case& c : cases) {
+        layout::Page page = a4Page();
+        layout::LineFragment word = textFragment(u"inter\u00AD");
+        word.end = 6;
+        std::vector<layout::LineFragment> fragments = {word};
+        if (c.lineEnd == 9) {
+            layout::LineFragment more = textFragment(u"abc", 40);
+            more.start = 6;
+            more.end = 9;
+            fragments.push_back(more);
+        }
+        layout::LayoutLine line = lineAt(100, fragments);
+        line.end = c.lineEnd;
+        if (c.hyphen) line.hyphen = layout::LineHyphen{60, 5, {}};
+        page.body = {blockOf({line})};
+        model::Document document;
+        std::vector<std::string> drawn;
+        for (const std::string& call : record(document, page).calls("glyphs")) drawn.push_back(call.substr(0, call.find("\" ") + 1));
+        EXPECT_EQ(drawn, c.expected) << c.name;
+    }
+}
+
 TEST(TextParsers, PixelLengths)
 {
     const std::vector<std::pair<const char*, std::optional<float>>> cases = {
