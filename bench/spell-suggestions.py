@@ -29,7 +29,8 @@ Licences as each package's copyright file gives them. For each text it prints:
   at most 200 a text, apart: caught, first and among six;
 - the share of all its suggestions for both kinds of slip that hunspell rejects (not words),
   and how many slips get such a non-word first;
-- the most frequent of its false alarms, with their counts.
+- the most frequent of its false alarms, with their counts, and, after the first binary, the
+  false alarms the first did not raise.
 """
 import argparse
 import glob
@@ -269,6 +270,10 @@ def measure(binaries, name, text, folder):
               flush=True)
         if alarmed:
             print("      most frequent false alarms: " + ", ".join(f"{w} {counts[w]}" for w in alarmed[:12]))
+        newly = [w for w in alarmed if w not in tools[binaries[0]]]
+        if binary != binaries[0]:
+            print(f"      false alarms the first binary did not raise: {len(newly)} words, "
+                  f"{sum(counts[w] for w in newly)} times" + (": " + ", ".join(newly[:20]) if newly else ""))
 
 
 def main():
