@@ -3,28 +3,47 @@
 hunspell -d es_ES (hunspell and hunspell-es, tools/setup.sh's bench list). Runs any binary, so
 the same figures come from an old build and a new one:
 
-    python3 bench/spell-suggestions.py path/to/nolvar-cli [more binaries...]
+    python3 bench/spell-suggestions.py [--texts bench|held-out] path/to/nolvar-cli [more binaries...]
 
-For each held-out text (Debian packages: fortunes-es, aphorisms and quotations; freeciv-data's
-Spanish catalogue, a game's interface; manpages-es, manual pages; each read from its installed
-files, licences in /usr/share/doc/<package>/copyright) it prints:
+The bench texts (the default) are read from installed Debian packages: fortunes-es, aphorisms
+and quotations; freeciv-data's Spanish catalogue, a game's interface; manpages-es, manual
+pages. The held-out texts are kinds no word list of the project was drawn from, read from
+Debian packages that `apt-get download` fetches and `dpkg -x` unpacks into a temporary folder
+(nothing is installed):
+- sword-text-sparv: a Bible translation of 1909, narrative and verse in older spelling
+  (public domain);
+- postgresql-15: a database server's messages, its Spanish catalogues (PostgreSQL licence);
+- asterisk-core-sounds-es: a telephone system's spoken prompts, as transcribed (CC-BY-SA-3.0);
+- mythes-es: a thesaurus, its headwords and synonyms (MPL-2.0).
+Licences as each package's copyright file gives them. For each text it prints:
 - false alarms: of the lower-case words the binary checks, those it reports although hunspell
   accepts them;
-- made slips: words of the text that both accept, each with one letter deleted, inserted,
-  replaced, swapped with the next or its accent dropped or moved, kept when hunspell rejects the
-  result (a slip, not another word), at most 600 a text, drawn with a fixed seed: the share the
-  binary reports (caught), the share whose first suggestion is the word, the share with the word
-  among the six;
-- the share of all its suggestions for those slips that hunspell rejects (not words);
-- of the slips of an accent alone, the share whose first suggestion is the word.
+- made slips: words of the text that hunspell and every binary given accept (so that the
+  binaries meet the same slips), each with one letter deleted, inserted, replaced, swapped with
+  the next or its accent dropped or moved, kept when hunspell rejects the result (a slip, not
+  another word), at most 600 a text, drawn with a fixed seed: the share the binary reports
+  (caught), the share whose first suggestion is the word, the share with the word among the
+  six; and, of the slips of an accent dropped or moved, the share whose first suggestion is the
+  word;
+- slips that add an accent to an unaccented word of two letters or more (fué, dió, exámen),
+  at most 200 a text, apart: caught, first and among six;
+- the share of all its suggestions for both kinds of slip that hunspell rejects (not words),
+  and how many slips get such a non-word first;
+- the most frequent of its false alarms, with their counts, and, after the first binary, the
+  false alarms the first did not raise.
 """
+import argparse
+import glob
+import gzip
 import json
 import os
 import random
 import re
+import struct
 import subprocess
 import sys
 import tempfile
+import zlib
 
 ENV = dict(os.environ, LC_ALL="C.UTF-8")
 LETTERS = "abcdefghijklmnñopqrstuvwxyzáéíóúü"
@@ -65,10 +84,62 @@ def manpages():
     return "\n".join(text)
 
 
-TEXTS = [
+BENCH_TEXTS = [
     ("fortunes-es (aphorisms)", fortunes),
     ("freeciv-data es (game interface)", lambda: catalogue("/usr/share/locale/es/LC_MESSAGES/freeciv-core.mo")),
     ("manpages-es (manual pages)", manpages),
+]
+
+
+def unpacked(package, folder):
+    """The folder `package`'s files are unpacked into, fetched with apt-get download."""
+    root = os.path.join(folder, package)
+    if not os.path.isdir(root):
+        subprocess.run(["apt-get", "download", package], cwd=folder, check=True, capture_output=True)
+        deb = glob.glob(os.path.join(folder, package + "_*.deb"))[0]
+        subprocess.run(["dpkg", "-x", deb, root], check=True)
+    return root
+
+
+def bible(root):
+    """The verses of a compressed SWORD module, its markup and notes taken off: each .bzs entry
+    is the offset, size and full size of one zlib block of the .bzz beside it."""
+    folder = os.path.join(root, "usr/share/sword/modules/texts/ztext/spaRV1909eb")
+    blocks = []
+    for part in ("ot", "nt"):
+        with open(os.path.join(folder, part + ".bzs"), "rb") as f:
+            index = f.read()
+        with open(os.path.join(folder, part + ".bzz"), "rb") as f:
+            data = f.read()
+        for k in range(0, len(index) - 11, 12):
+            offset, size, _ = struct.unpack("<III", index[k:k + 12])
+            blocks.append(zlib.decompress(data[offset:offset + size]).decode("utf-8"))
+    text = re.sub(r"<note\b.*?</note>", " ", "".join(blocks), flags=re.S)
+    return re.sub(r"<[^>]*>", "", text)
+
+
+def server_messages(root):
+    folder = os.path.join(root, "usr/share/locale/es/LC_MESSAGES")
+    return "\n".join(catalogue(path) for path in sorted(glob.glob(os.path.join(folder, "*.mo"))))
+
+
+def prompts(root):
+    """The transcripts, without each prompt's file name."""
+    path = os.path.join(root, "usr/share/doc/asterisk-core-sounds-es/core-sounds-es.txt.gz")
+    with gzip.open(path, "rt", encoding="utf-8", errors="replace") as f:
+        return "\n".join(line.split(":", 1)[1] for line in f if ":" in line and not line.startswith(";"))
+
+
+def thesaurus(root):
+    with open(os.path.join(root, "usr/share/mythes/th_es_ES_v2.dat"), encoding="iso-8859-1") as f:
+        return f.read().replace("|", "\n")
+
+
+HELD_OUT_TEXTS = [
+    ("sword-text-sparv (1909 Bible)", "sword-text-sparv", bible),
+    ("postgresql-15 es (server messages)", "postgresql-15", server_messages),
+    ("asterisk-core-sounds-es (phone prompts)", "asterisk-core-sounds-es", prompts),
+    ("mythes-es (thesaurus)", "mythes-es", thesaurus),
 ]
 
 
@@ -125,16 +196,39 @@ def slip_text(word, rng):
     return word[:i] + rng.choice(LETTERS) + word[i + 1:]
 
 
-def measure(binary, name, text, folder):
+def accent_added(words, rng):
+    """Slips that write an accent on an unaccented word (fué, dió, exámen), one a word."""
+    out = {}
+    for w in words:
+        vowels = [k for k, c in enumerate(w) if c in "aeiou"]
+        if vowels and w == w.translate(ACCENT):
+            k = rng.choice(vowels)
+            out.setdefault(w[:k] + "áéíóú"["aeiou".index(w[k])] + w[k + 1:], w)
+    return out
+
+
+def ranked(slips, got):
+    """Of `slips` (slip, word), the shares the binary reports, with the word first and among
+    its suggestions."""
+    n = max(len(slips), 1)
+    caught = sum(1 for s, _ in slips if s in got)
+    first = sum(1 for s, w in slips if got.get(s) and got[s][0] == w)
+    among = sum(1 for s, w in slips if w in got.get(s, []))
+    return 100 * caught / n, 100 * first / n, 100 * among / n
+
+
+def measure(binaries, name, text, folder):
+    """The figures of every binary on one text. The slips are made from the words hunspell and
+    every binary accept, so that the binaries meet the same slips."""
     words = sorted({w for w in WORD.findall(text) if len(w) >= 2})
     counts = {}
     for w in WORD.findall(text):
         counts[w] = counts.get(w, 0) + 1
     peer = hunspell_rejects(words, folder)
-    tool = spell(binary, words, folder)
+    tools = {binary: spell(binary, words, folder) for binary in binaries}
     checked = sum(counts[w] for w in words)
-    alarms = sum(counts[w] for w in words if w in tool and w not in peer)
-    good = [w for w in words if w not in peer and w not in tool and len(w) >= 4]
+    accepted = [w for w in words if w not in peer and not any(w in tool for tool in tools.values())]
+    good = [w for w in accepted if len(w) >= 4]
     rng = random.Random(20261216)
     candidates = {}
     accents = set()
@@ -148,34 +242,53 @@ def measure(binary, name, text, folder):
     slips = [(s, w) for s, w in sorted(candidates.items()) if s in rejected]
     rng.shuffle(slips)
     slips = slips[:600]
-    got = spell(binary, [s for s, _ in slips], folder)
-    caught = [s for s, _ in slips if s in got]
-    first = sum(1 for s, w in slips if got.get(s) and got[s][0] == w)
     accent_slips = [(s, w) for s, w in slips if s in accents]
-    accent_first = sum(1 for s, w in accent_slips if got.get(s) and got[s][0] == w)
-    among = sum(1 for s, w in slips if w in got.get(s, []))
-    suggested = [x for s in caught for x in got[s]]
-    nonwords = hunspell_rejects(sorted(set(suggested)), folder)
-    bad = sum(1 for x in suggested if x in nonwords)
-    n = max(len(slips), 1)
-    print(f"  {name:36} false alarms {alarms:5} of {checked:7} ({100 * alarms / max(checked, 1):.2f} %)  "
-          f"slips {len(slips):4}: caught {100 * len(caught) / n:5.1f} %  first {100 * first / n:5.1f} %  "
-          f"among six {100 * among / n:5.1f} %  suggestions hunspell rejects {bad:4} of {len(suggested):5} "
-          f"({100 * bad / max(len(suggested), 1):.1f} %)  accent slips {len(accent_slips):3}: first "
-          f"{100 * accent_first / max(len(accent_slips), 1):5.1f} %")
-    return bad, len(suggested)
+    added = accent_added(rng.sample(accepted, min(len(accepted), 1500)), rng)
+    rejected = hunspell_rejects(sorted(added), folder)
+    added = [(s, w) for s, w in sorted(added.items()) if s in rejected]
+    rng.shuffle(added)
+    added = added[:200]
+    print(f"  {name}: {checked} words checked; {len(slips)} made slips ({len(accent_slips)} of an accent dropped or "
+          f"moved), {len(added)} of an accent added")
+    for binary in binaries:
+        tool = tools[binary]
+        alarmed = sorted((w for w in words if w in tool and w not in peer), key=lambda w: -counts[w])
+        alarms = sum(counts[w] for w in alarmed)
+        got = spell(binary, [s for s, _ in slips] + [s for s, _ in added], folder)
+        caught, first, among = ranked(slips, got)
+        suggested = [x for s, _ in slips + added if s in got for x in got[s]]
+        nonwords = hunspell_rejects(sorted(set(suggested)), folder)
+        bad = sum(1 for x in suggested if x in nonwords)
+        nonword_first = sum(1 for s, _ in slips + added if got.get(s) and got[s][0] in nonwords)
+        _, accent_first, _ = ranked(accent_slips, got)
+        added_caught, added_first, added_among = ranked(added, got)
+        print(f"    {binary}\n      false alarms {alarms} of {checked} ({100 * alarms / max(checked, 1):.2f} %); "
+              f"slips: caught {caught:.1f} %, first {first:.1f} %, among six {among:.1f} %, accent dropped or "
+              f"moved first {accent_first:.1f} %; accent added: caught {added_caught:.1f} %, first "
+              f"{added_first:.1f} %, among six {added_among:.1f} %; suggestions hunspell rejects {bad} of "
+              f"{len(suggested)} ({100 * bad / max(len(suggested), 1):.1f} %), first of a slip {nonword_first}",
+              flush=True)
+        if alarmed:
+            print("      most frequent false alarms: " + ", ".join(f"{w} {counts[w]}" for w in alarmed[:12]))
+        newly = [w for w in alarmed if w not in tools[binaries[0]]]
+        if binary != binaries[0]:
+            print(f"      false alarms the first binary did not raise: {len(newly)} words, "
+                  f"{sum(counts[w] for w in newly)} times" + (": " + ", ".join(newly[:20]) if newly else ""))
 
 
 def main():
-    binaries = sys.argv[1:]
-    if not binaries:
-        sys.exit(__doc__)
-    texts = [(name, read()) for name, read in TEXTS]
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("binaries", nargs="+")
+    parser.add_argument("--texts", choices=["bench", "held-out"], default="bench")
+    args = parser.parse_args()
+    binaries = args.binaries
     with tempfile.TemporaryDirectory(prefix="spell-suggestions-") as folder:
-        for binary in binaries:
-            print(binary)
-            for name, text in texts:
-                measure(binary, name, text, folder)
+        if args.texts == "bench":
+            texts = [(name, read()) for name, read in BENCH_TEXTS]
+        else:
+            texts = [(name, read(unpacked(package, folder))) for name, package, read in HELD_OUT_TEXTS]
+        for name, text in texts:
+            measure(binaries, name, text, folder)
 
 
 if __name__ == "__main__":

@@ -43,6 +43,8 @@ bench_packages=(
   googletest libgtest-dev
   python3 pandoc rapidjson-dev
   libreoffice-writer-nogui hunspell hunspell-es
+  # unmunch, which expands hunspell-es's dictionary into every form for bench/form-sample.py
+  hunspell-tools
   # the spelling benchmark's real Spanish texts: translated manual pages, rendered by man, the
   # Spanish Debian Reference, a guide in running prose, and the short everyday sayings of the
   # Spanish fortunes
