@@ -90,17 +90,16 @@ BlockCharges chargesOf(const model::Block& block) {
     BlockCharges charges;
     core::Json record = model::blockToJson(block);
     spellOutVerticalAlign(record, static_cast<bool>(block.fn));
-    fitRecord(record);
     if (block.kind == model::BlockKind::Table) {
-        for (const core::Json& row : record["rows"].arrayRef()) charges.records += heldRecordBytes(row);
+        if (core::Json* rows = record.find("rows"); rows && rows->isArray())
+            for (core::Json& row : rows->arrayMut()) charges.records += holdingBytes(row);
+        fitRecord(record);
     } else {
-        charges.records += heldRecordBytes(record);
+        charges.records += holdingBytes(record);
     }
     for (const model::Inline& run : block.runs) charges.records += runItems(run) * kRunItemRecordBytes;
-    const std::uint64_t replaced = model::jsonHeapBytes(record);
-    const std::uint64_t heap = model::blockHeapBytes(block);
-    charges.made = sizeof(model::Block) + (heap > replaced ? heap - replaced : 0);
-    charges.kept = sizeof(model::Block) + heap;
+    charges.made = sizeof(model::Block) + model::blockGrowthBytes(block, model::jsonHeapBytes(record));
+    charges.kept = sizeof(model::Block) + model::blockHeapBytes(block);
     return charges;
 }
 
@@ -154,6 +153,7 @@ void DocxWriter::checkReadBack() const {
     // The records of the blocks the import reads: the body's up to its block limit, past which
     // it reads none (nor their cells), and every note's and header's.
     std::uint64_t records = 0;
+    std::uint64_t headerFooterRecords = 0;
     std::uint64_t made = 0;
     std::uint64_t kept = 0;
     std::size_t flow = 0;
@@ -163,12 +163,16 @@ void DocxWriter::checkReadBack() const {
         if (isFlowBlock(block) && ++flow > kMaxBlocks) cut = true;
         if (body && cut) continue;
         const BlockCharges charges = chargesOf(block);
-        records += charges.records;
+        (block.hf ? headerFooterRecords : records) += charges.records;
         made += charges.made;
         kept += charges.kept;
     }
+    // A header or footer part is parsed when the body's walk reaches the section naming it,
+    // and its paragraphs' records are made from its tree: the parse has beside it the notes'
+    // and the body's records, not its own.
     hold(records + commentReferences * kRunItemRecordBytes);
     readTurn(ReadingTurn::Late);
+    hold(headerFooterRecords);
     // Once the body is read the comments' values are made from their entries.
     hold(commentValueCharges);
     // The trees go before the document is made from the records, which are held until it is.

@@ -24,6 +24,17 @@ std::uint64_t heldRecordBytes(const Json& record) {
     return bytes;
 }
 
+std::uint64_t holdingBytes(Json& record) {
+    fitRecord(record);
+    return heldRecordBytes(record);
+}
+
+void placeInHeaderFooter(Json& paragraph, const HeaderFooterPlace& place) {
+    paragraph.set("hf", Json::object({{"kind", place.kind}, {"variant", place.variant}}));
+    paragraph.set("sec", place.section);
+    paragraph.erase("cell");
+}
+
 std::uint64_t commentTextBytes(const CommentRecord& record) {
     return model::textHeapBytes(record.author) + model::textHeapBytes(record.initials) +
            model::jsonHeapBytes(record.date) + model::textHeapBytes(record.text);

@@ -156,15 +156,15 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
     std::vector<Json> savedQueue = std::exchange(textBoxParagraphs, {});
     const std::size_t savedCellParagraphs = cellParagraphsInList;
     std::vector<std::string> savedBookmarks = std::exchange(bookmarksBeforeParagraph, {});
+    // Each paragraph is placed in the part as it is held (holdRecord).
+    std::optional<HeaderFooterPlace> savedPlace =
+        std::exchange(headerFooterPlace, HeaderFooterPlace{kind, variant, sectionId});
 
     const auto take = [&](Json& block) {
         if (headerFooterBlocks.size() >= kMaxBlocks) {
             addWarning(messages::kTruncated);
             return false;
         }
-        block.set("hf", Json::object({{"kind", kind}, {"variant", variant}}));
-        block.set("sec", sectionId);
-        block.erase("cell");
         headerFooterBlocks.push_back(std::move(block));
         return true;
     };
@@ -202,6 +202,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
     textBoxParagraphs = std::move(savedQueue);
     cellParagraphsInList = savedCellParagraphs;
     bookmarksBeforeParagraph = std::move(savedBookmarks);
+    headerFooterPlace = std::move(savedPlace);
 }
 
 void DocxImporter::readPageBorders(const io::XmlNode& pgBorders) {

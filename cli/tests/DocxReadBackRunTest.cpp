@@ -1,8 +1,9 @@
 // A .docx the tool writes opens again whole, and a save is refused only where the file would
 // not: through the built binary, documents on both sides of each edge of the Word import (a
-// long body, a large table, many notes, many comments) are written to .docx and opened again
-// with the same paragraphs, tables, notes and comments and no warning, or the write is refused
-// in the export's words with the file already there kept. A small budget
+// long body, a large table, many notes, many comments, a long header or footer, all of them
+// at once) are written to .docx and opened again with the same paragraphs, tables, notes and
+// comments and no warning, or the write is refused in the export's words with the file
+// already there kept. A small budget
 // (NOLVAR_CLI_WORK_BUDGET) lets a file of a few megabytes stand for one near the real bound.
 #include "io/ZipReader.h"
 #include "testing/MeasuredRun.h"
@@ -59,6 +60,9 @@ std::string wordNotes(int count) { return wordFootnotesDocument(count, 300); }
 // small budget before the Word file written of it reached the import's edge.
 std::string wordComments(int count) { return wordCommentsDocument(count, 200); }
 std::string wordRows(int count) { return wordTableDocument(count); }
+std::string wordHeader(int count) { return wordHeaderFooterDocument(count, HeaderOrFooter::Header); }
+std::string wordFooter(int count) { return wordHeaderFooterDocument(count, HeaderOrFooter::Footer); }
+std::string wordMixed(int count) { return wordMixedDocument(count); }
 
 constexpr std::uint64_t kSmallBudget = 20u << 20;
 
@@ -104,6 +108,10 @@ TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
         {"footnotes", wordNotes, "notes.docx", "footnotes", 800, 6000},
         {"comments", wordComments, "comments.docx", "comments", 1500, 10000},
         {"table rows", wordRows, "table.docx", "paragraphs", 150, 1200},
+        {"header", wordHeader, "header.docx", "paragraphs", 6000, 14000},
+        {"footer", wordFooter, "footer.docx", "paragraphs", 6000, 14000},
+        // Notes, comments, table rows and header paragraphs, as many of each.
+        {"mixed", wordMixed, "mixed.docx", "paragraphs", 500, 2000},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
