@@ -142,7 +142,9 @@ TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
                 EXPECT_EQ(readFile(folder / "out.docx"), "anterior");
                 continue;
             }
-            ASSERT_EQ(written.code, 0) << written.err;
+            // Every shape is tried, whichever fails.
+            EXPECT_EQ(written.code, 0) << written.err;
+            if (written.code != 0) continue;
             const Measured reopened = runMeasured(folder.path(), {"info", "out.docx", "--json", "--no-layout"});
             EXPECT_EQ(reopened.code, 0) << reopened.err;
             EXPECT_FALSE(warns(reopened.out)) << reopened.out;
