@@ -200,8 +200,8 @@ public:
     void addParagraphBlock(const io::XmlNode& p, std::vector<core::Json>& blocks, const core::Json* pendingCell);
     // Charges a block or table row just made to `blockRecords` (a paragraph's runs less what
     // `runItems` charged ahead for them), its lists first fitted to what they hold. A paragraph
-    // of a header or footer part is placed in it first (placeInHeaderFooter): what is charged is
-    // the record as it is held until the document is made.
+    // of a header or footer part is placed in it first (holdingBytes): what is charged is the
+    // record as it is held until the document is made.
     void holdRecord(core::Json& record);
     // Bookmarks still waiting for a paragraph when a run of content (the body, a cell, a header
     // part) has ended: they mark the end of the last paragraph of `blocks` from `first` on. With

@@ -102,6 +102,9 @@ struct RunItem {
 const core::Json& runCharProps(const model::Inline& run);
 // Whether the run is written as text: a text run, or a run without a tag (read as text).
 bool writesAsText(const model::Inline& run);
+// Whether a run with these character props is written in the "Hyperlink" character style: a
+// link with no colour of its own.
+bool inHyperlinkStyle(const core::Json& charProps);
 
 class DocxWriter {
 public:
@@ -162,6 +165,9 @@ public:
     // `text`, when given, is written in place of a text run's own text.
     std::string writeRun(const model::Inline& run, std::optional<std::u16string_view> text = std::nullopt);
     std::string writeRunProperties(const core::Json& charProps);
+    // What the import lays under the props of a run written in the "Hyperlink" style: the
+    // document's own style, gathered along its parents, or else the one the styles part adds.
+    core::Json hyperlinkStyleProps() const;
     std::string writeTrackedChange(const model::Inline& run, std::string xml);
     std::string writeField(const model::Inline& run, std::string_view runProperties, bool inDeletion);
     std::string writeHyperlink(std::string_view link, std::string content);
@@ -223,6 +229,8 @@ public:
     std::map<std::string, std::int32_t, std::less<>> footnoteIds;
     std::map<std::string, std::int32_t, std::less<>> endnoteIds;
     std::vector<std::pair<std::string, std::string>> headerFooterRefs;
+    // Each header and footer part written (its name in the package) -> the paragraphs in it.
+    std::map<std::string, std::vector<const model::Block*>, std::less<>> headerFooterParts;
     std::map<std::string, std::vector<Anchor>, std::less<>> anchorsByBlock;
     std::map<std::string, std::string, std::less<>> crossRefBookmarks;
     std::set<std::int32_t> placedComments;

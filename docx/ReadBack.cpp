@@ -6,6 +6,7 @@
 #include "core/WorkBudget.h"
 #include "docx/ComplexLetters.h"
 #include "docx/Messages.h"
+#include "docx/PackageParts.h"
 #include "docx/PartAcceptance.h"
 #include "docx/RecordCharges.h"
 #include "model/DocumentJson.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace nolvar::docx {
 
@@ -22,8 +24,9 @@ enum class ReadingTurn { Main, Early, Notes, Comments, Replies, Properties, Late
 
 // When the import reads a part: the main part first, then what every document reads (its
 // relationships, styles, lists, settings), the notes, the comments, their replies once the
-// comments' tree is dropped, the properties, and last the headers and footers, which the
-// sections name as the body is walked. The application's properties it never reads.
+// comments' tree is dropped, the properties, and last the headers and footers with their
+// relationships, each when the body's walk reaches a section naming it. The application's
+// properties it never reads.
 ReadingTurn turnOf(std::string_view name) {
     if (name == "word/document.xml") return ReadingTurn::Main;
     if (name == "word/footnotes.xml" || name == "word/endnotes.xml") return ReadingTurn::Notes;
@@ -86,14 +89,30 @@ void spellOutVerticalAlign(core::Json& record, bool note) {
     }
 }
 
-BlockCharges chargesOf(const model::Block& block) {
+// A run written in the "Hyperlink" style is read with the style's props under its own.
+void layHyperlinkStyleUnder(core::Json& record, const core::Json& styleProps) {
+    core::Json* runs = record.find("runs");
+    if (!runs || !runs->isArray()) return;
+    for (core::Json& run : runs->elements) {
+        core::Json* props = run.find("char");
+        if (!props || !props->isObject() || !inHyperlinkStyle(*props)) continue;
+        for (const core::Json::Member& member : styleProps.objectRef())
+            if (!props->find(member.key)) props->members.push_back(member);
+    }
+}
+
+BlockCharges chargesOf(const model::Block& block, const core::Json& hyperlinkProps) {
     BlockCharges charges;
     core::Json record = model::blockToJson(block);
     spellOutVerticalAlign(record, static_cast<bool>(block.fn));
+    layHyperlinkStyleUnder(record, hyperlinkProps);
     if (block.kind == model::BlockKind::Table) {
         if (core::Json* rows = record.find("rows"); rows && rows->isArray())
             for (core::Json& row : rows->arrayMut()) charges.records += holdingBytes(row);
         fitRecord(record);
+    } else if (block.hf) {
+        const HeaderFooterPlace place{block.hf->kind, block.hf->variant, block.sec};
+        charges.records += holdingBytes(record, &place);
     } else {
         charges.records += holdingBytes(record);
     }
@@ -121,19 +140,20 @@ void DocxWriter::checkReadBack() const {
         if (bytes > room - held) refuseSave(messages::kDocxTooLargeToReopen);
         held += bytes;
     };
+    auto readPart = [&](const WrittenPart& part) {
+        const std::uint64_t tree = parsedXmlBytes(part.counted.shape(), part.counted.bytes());
+        if (!partSizeReadable(read, part.counted.bytes())) refuseSave(messages::kDocxPartTooLarge);
+        if (!partReadable(read, part.counted.bytes(), tree, room - held)) refuseSave(messages::kDocxTooLargeToReopen);
+        read.textBytes += part.counted.bytes();
+        read.treeBytes += tree;
+        held += tree;
+        trees += tree;
+        return tree;
+    };
     auto readTurn = [&](ReadingTurn turn) {
         std::uint64_t turnTrees = 0;
-        for (const WrittenPart& part : writtenParts) {
-            if (turnOf(part.name) != turn) continue;
-            const std::uint64_t tree = parsedXmlBytes(part.counted.shape(), part.counted.bytes());
-            if (!partSizeReadable(read, part.counted.bytes())) refuseSave(messages::kDocxPartTooLarge);
-            if (!partReadable(read, part.counted.bytes(), tree, room - held)) refuseSave(messages::kDocxTooLargeToReopen);
-            read.textBytes += part.counted.bytes();
-            read.treeBytes += tree;
-            held += tree;
-            turnTrees += tree;
-        }
-        trees += turnTrees;
+        for (const WrittenPart& part : writtenParts)
+            if (turnOf(part.name) == turn) turnTrees += readPart(part);
         return turnTrees;
     };
     auto dropTrees = [&](std::uint64_t bytes) {
@@ -152,8 +172,9 @@ void DocxWriter::checkReadBack() const {
     readTurn(ReadingTurn::Properties);
     // The records of the blocks the import reads: the body's up to its block limit, past which
     // it reads none (nor their cells), and every note's and header's.
+    const core::Json hyperlinkProps = hyperlinkStyleProps();
     std::uint64_t records = 0;
-    std::uint64_t headerFooterRecords = 0;
+    std::unordered_map<const model::Block*, std::uint64_t> headerFooterRecords;
     std::uint64_t made = 0;
     std::uint64_t kept = 0;
     std::size_t flow = 0;
@@ -162,17 +183,28 @@ void DocxWriter::checkReadBack() const {
         const bool body = !block.hf && !block.fn;
         if (isFlowBlock(block) && ++flow > kMaxBlocks) cut = true;
         if (body && cut) continue;
-        const BlockCharges charges = chargesOf(block);
-        (block.hf ? headerFooterRecords : records) += charges.records;
+        const BlockCharges charges = chargesOf(block, hyperlinkProps);
+        if (block.hf) headerFooterRecords.emplace(&block, charges.records);
+        else records += charges.records;
         made += charges.made;
         kept += charges.kept;
     }
-    // A header or footer part is parsed when the body's walk reaches the section naming it,
-    // and its paragraphs' records are made from its tree: the parse has beside it the notes'
-    // and the body's records, not its own.
     hold(records + commentReferences * kRunItemRecordBytes);
-    readTurn(ReadingTurn::Late);
-    hold(headerFooterRecords);
+    // A header or footer part is read when the body's walk reaches the section naming it, in
+    // the order the sections name them: its tree and its relationships', then the records of
+    // its paragraphs, made from that tree. The body's records are all counted before the
+    // first, which is never less than the import holds then.
+    for (const WrittenPart& part : writtenParts) {
+        const auto placed = headerFooterParts.find(part.name);
+        if (placed == headerFooterParts.end()) continue;
+        readPart(part);
+        const std::string relationships = relationshipsPartPath(part.name);
+        for (const WrittenPart& other : writtenParts)
+            if (other.name == relationships) readPart(other);
+        std::uint64_t paragraphs = 0;
+        for (const model::Block* block : placed->second) paragraphs += headerFooterRecords[block];
+        hold(paragraphs);
+    }
     // Once the body is read the comments' values are made from their entries.
     hold(commentValueCharges);
     // The trees go before the document is made from the records, which are held until it is.

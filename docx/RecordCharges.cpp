@@ -24,15 +24,14 @@ std::uint64_t heldRecordBytes(const Json& record) {
     return bytes;
 }
 
-std::uint64_t holdingBytes(Json& record) {
+std::uint64_t holdingBytes(Json& record, const HeaderFooterPlace* place) {
+    if (place) {
+        record.set("hf", Json::object({{"kind", place->kind}, {"variant", place->variant}}));
+        record.set("sec", place->section);
+        record.erase("cell");
+    }
     fitRecord(record);
     return heldRecordBytes(record);
-}
-
-void placeInHeaderFooter(Json& paragraph, const HeaderFooterPlace& place) {
-    paragraph.set("hf", Json::object({{"kind", place.kind}, {"variant", place.variant}}));
-    paragraph.set("sec", place.section);
-    paragraph.erase("cell");
 }
 
 std::uint64_t commentTextBytes(const CommentRecord& record) {

@@ -20,21 +20,19 @@ void fitRecord(core::Json& record);
 // heap, less the JSON of its runs' items, which each item's charge (kRunItemRecordBytes) holds
 // already.
 std::uint64_t heldRecordBytes(const core::Json& record);
-// Fits a record as it is held and gives what holding it charges: the import's charge for each
-// block and row it makes, and the export's for each it reads back.
-std::uint64_t holdingBytes(core::Json& record);
-
 // The header or footer part a paragraph is read from, and the section that names it.
 struct HeaderFooterPlace {
     std::string kind;    // "header" or "footer"
     std::string variant; // "default", "first" or "even"
     std::string section;
 };
-// A paragraph of a header or footer part as it is held from the moment it is made: marked with
-// the part and its section, and in no cell (a header's tables are read as their paragraphs).
-// Placed before it is charged, so that the charge is of the record the document is made from,
-// which is the one the export reads back from the block.
-void placeInHeaderFooter(core::Json& paragraph, const HeaderFooterPlace& place);
+// Makes a block or table row just made what the import holds until the document is made from
+// it, and gives what holding it charges (heldRecordBytes): a paragraph of a header or footer
+// part (`place`) is marked with the part and its section and taken out of any cell (a header's
+// tables are read as their paragraphs), and the lists are fitted. The import charges each
+// record it makes with it, and the export each record it reads back, so that both charge the
+// record the document is made from.
+std::uint64_t holdingBytes(core::Json& record, const HeaderFooterPlace* place = nullptr);
 
 // A comment of word/comments.xml as the import reads it, and its reply link from
 // word/commentsExtended.xml.

@@ -143,6 +143,7 @@ void DocxWriter::writeHeadersFooters() {
             for (const model::Block* block : blocks) out.append(writeParagraph(*block, ""));
             out.append("</" + root + ">");
         });
+        headerFooterParts.emplace(part.name, blocks);
         parts.push_back(std::move(part));
         currentRels = &documentRels;
         headerFooterRefs.emplace_back(key, documentRels.add(kind, fileName, ""));

@@ -143,6 +143,21 @@ std::string wordTableDocument(int rows) {
     return package(body + "</w:tbl><w:p/>");
 }
 
+std::string wordLinksDocument(int paragraphs) {
+    std::string body;
+    std::string relationships = std::string(kDeclaration) +
+                                R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
+    for (int i = 0; i < paragraphs; ++i) {
+        const std::string id = std::to_string(i);
+        body += R"(<w:p xmlns:r=")" + std::string(kRelationshipsNamespace) + R"("><w:hyperlink r:id="rL)" + id +
+                R"("><w:r><w:t>enlace )" + id + "</w:t></w:r></w:hyperlink></w:p>";
+        relationships += R"(<Relationship Id="rL)" + id +
+                         R"(" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" )"
+                         R"(Target="https://example.org/)" + id + R"(" TargetMode="External"/>)";
+    }
+    return package(body, {{"word/_rels/document.xml.rels", relationships + "</Relationships>"}});
+}
+
 std::string wordHeaderFooterDocument(int paragraphs, HeaderOrFooter which) {
     const char* kind = which == HeaderOrFooter::Header ? "header" : "footer";
     const std::string partName = std::string("word/") + kind + "1.xml";

@@ -19,6 +19,9 @@ std::string wordFootnotesDocument(int notes, std::size_t characters);
 // write them.
 std::string wordTableDocument(int rows);
 
+// `paragraphs` paragraphs, each a link to its own web address.
+std::string wordLinksDocument(int paragraphs);
+
 enum class HeaderOrFooter { Header, Footer };
 
 // One paragraph of body under a section whose default header (or footer) is `paragraphs`

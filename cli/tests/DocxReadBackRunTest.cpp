@@ -1,10 +1,10 @@
 // A .docx the tool writes opens again whole, and a save is refused only where the file would
 // not: through the built binary, documents on both sides of each edge of the Word import (a
 // long body, a large table, many notes, many comments, a long header or footer, all of them
-// at once) are written to .docx and opened again with the same paragraphs, tables, notes and
-// comments and no warning, or the write is refused in the export's words with the file
-// already there kept. A small budget
-// (NOLVAR_CLI_WORK_BUDGET) lets a file of a few megabytes stand for one near the real bound.
+// at once, many links) are written to .docx and opened again with the same paragraphs,
+// tables, notes and comments and no warning, or the write is refused in the export's words
+// with the file already there kept. A small budget (NOLVAR_CLI_WORK_BUDGET) lets a file of a
+// few megabytes stand for one near the real bound.
 #include "io/ZipReader.h"
 #include "testing/MeasuredRun.h"
 #include "testing/Scratch.h"
@@ -63,6 +63,7 @@ std::string wordRows(int count) { return wordTableDocument(count); }
 std::string wordHeader(int count) { return wordHeaderFooterDocument(count, HeaderOrFooter::Header); }
 std::string wordFooter(int count) { return wordHeaderFooterDocument(count, HeaderOrFooter::Footer); }
 std::string wordMixed(int count) { return wordMixedDocument(count); }
+std::string wordLinks(int count) { return wordLinksDocument(count); }
 
 constexpr std::uint64_t kSmallBudget = 20u << 20;
 
@@ -112,6 +113,8 @@ TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
         {"footer", wordFooter, "footer.docx", "paragraphs", 6000, 14000},
         // Notes, comments, table rows and header paragraphs, as many of each.
         {"mixed", wordMixed, "mixed.docx", "paragraphs", 500, 2000},
+        // Written in the link style, which the import lays under each run.
+        {"links", wordLinks, "links.docx", "paragraphs", 4000, 12000},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
