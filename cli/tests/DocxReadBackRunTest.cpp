@@ -50,6 +50,9 @@ struct Shape {
     const char* file;
     // What `info --json` counts of it.
     const char* key;
+    // Whether it has header or footer paragraphs, which `info` does not count: they are
+    // counted in the document's JSON, beside the key.
+    bool headerFooter;
     int low;  // opens again whole
     int high; // does not
 };
@@ -74,6 +77,19 @@ struct Source {
     long long items = -1;
 };
 
+// The items of `shape` in `file`: what `info` counts of its key, and its header and footer
+// paragraphs when it has any; -1 when they could not be counted.
+long long itemsIn(const Shape& shape, const ScratchFolder& folder, const std::string& file) {
+    const Measured info = runMeasured(folder.path(), {"info", file, "--json", "--no-layout"});
+    if (info.code != 0) return -1;
+    long long items = countIn(info.out, shape.key);
+    if (!shape.headerFooter) return items;
+    if (runMeasured(folder.path(), {"convert", file, "items.json"}).code != 0) return -1;
+    const std::string json = readFile(folder / "items.json");
+    for (std::size_t at = json.find("\"hf\": {"); at != std::string::npos; at = json.find("\"hf\": {", at + 1)) ++items;
+    return items;
+}
+
 Source sourceOf(const Shape& shape, int count, const ScratchFolder& folder) {
     writeFile(folder / shape.file, shape.source(count));
     Source source{shape.file};
@@ -81,9 +97,8 @@ Source sourceOf(const Shape& shape, int count, const ScratchFolder& folder) {
         if (runMeasured(folder.path(), {"convert", shape.file, "source.nolvar"}).code != 0) return {};
         source.file = "source.nolvar";
     }
-    const Measured info = runMeasured(folder.path(), {"info", source.file, "--json", "--no-layout"});
-    if (info.code != 0) return {};
-    source.items = countIn(info.out, shape.key);
+    source.items = itemsIn(shape, folder, source.file);
+    if (source.items < 0) return {};
     return source;
 }
 
@@ -105,16 +120,16 @@ bool reopensWhole(const Shape& shape, int count) {
 // item past it, it is refused in the export's words with the file already there kept.
 TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
     const Shape shapes[] = {
-        {"lines", wordLines, "lines.txt", "paragraphs", 4000, 30000},
-        {"footnotes", wordNotes, "notes.docx", "footnotes", 800, 6000},
-        {"comments", wordComments, "comments.docx", "comments", 1500, 10000},
-        {"table rows", wordRows, "table.docx", "paragraphs", 150, 1200},
-        {"header", wordHeader, "header.docx", "paragraphs", 6000, 14000},
-        {"footer", wordFooter, "footer.docx", "paragraphs", 6000, 14000},
+        {"lines", wordLines, "lines.txt", "paragraphs", false, 4000, 30000},
+        {"footnotes", wordNotes, "notes.docx", "footnotes", false, 800, 6000},
+        {"comments", wordComments, "comments.docx", "comments", false, 1500, 10000},
+        {"table rows", wordRows, "table.docx", "paragraphs", false, 150, 1200},
+        {"header", wordHeader, "header.docx", "paragraphs", true, 6000, 14000},
+        {"footer", wordFooter, "footer.docx", "paragraphs", true, 6000, 14000},
         // Notes, comments, table rows and header paragraphs, as many of each.
-        {"mixed", wordMixed, "mixed.docx", "paragraphs", 500, 2000},
+        {"mixed", wordMixed, "mixed.docx", "paragraphs", true, 500, 2000},
         // Written in the link style, which the import lays under each run.
-        {"links", wordLinks, "links.docx", "paragraphs", 4000, 12000},
+        {"links", wordLinks, "links.docx", "paragraphs", false, 4000, 12000},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -133,9 +148,19 @@ TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
             ScratchFolder folder;
             const Source source = sourceOf(shape, count, folder);
             ASSERT_FALSE(source.file.empty());
-            const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(kSmallBudget));
+            // Every item the shape was made with is counted.
+            ASSERT_GE(source.items, count);
             writeFile(folder / "out.docx", std::string("anterior"));
-            const Measured written = runMeasured(folder.path(), {"convert", source.file, "out.docx"});
+            // The save, and the file opened again, within the small budget; its items are
+            // counted after, at the command's own.
+            Measured written;
+            Measured reopened;
+            {
+                const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(kSmallBudget));
+                written = runMeasured(folder.path(), {"convert", source.file, "out.docx"});
+                if (written.code == 0)
+                    reopened = runMeasured(folder.path(), {"info", "out.docx", "--json", "--no-layout"});
+            }
             expectWithinBounds(written);
             if (count > edge) {
                 EXPECT_EQ(written.code, 1);
@@ -148,10 +173,9 @@ TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
             // Every shape is tried, whichever fails.
             EXPECT_EQ(written.code, 0) << written.err;
             if (written.code != 0) continue;
-            const Measured reopened = runMeasured(folder.path(), {"info", "out.docx", "--json", "--no-layout"});
             EXPECT_EQ(reopened.code, 0) << reopened.err;
             EXPECT_FALSE(warns(reopened.out)) << reopened.out;
-            EXPECT_EQ(countIn(reopened.out, shape.key), source.items);
+            EXPECT_EQ(itemsIn(shape, folder, "out.docx"), source.items);
         }
     }
 }
