@@ -10,6 +10,7 @@
 #include "core/Json.h"
 #include "core/Result.h"
 #include "core/WorkBudget.h"
+#include "docx/HeaderFooterInheritance.h"
 #include "docx/ImportWarnings.h"
 #include "docx/PartAcceptance.h"
 #include "docx/RecordCharges.h"
@@ -480,8 +481,8 @@ public:
     // Kept by the readers of sections, notes, comments and images.
     // A paragraph's w:sectPr opens a section only in the body of word/document.xml.
     bool readingBody = true;
-    // The last header or footer reference of any section so far, by "kind|variant".
-    std::map<std::string, std::string, std::less<>> inheritedHeaderFooters;
+    // The header and footer references the sections so far leave to the next.
+    HeaderFooterInheritance inheritedHeaderFooters;
     std::map<std::string, const io::XmlNode*, std::less<>> footnoteNodes;
     std::map<std::string, const io::XmlNode*, std::less<>> endnoteNodes;
     std::int32_t footnoteCount = 0;

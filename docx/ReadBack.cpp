@@ -5,15 +5,19 @@
 #include "core/Unicode.h"
 #include "core/WorkBudget.h"
 #include "docx/ComplexLetters.h"
+#include "docx/HeaderFooterInheritance.h"
 #include "docx/Messages.h"
 #include "docx/PackageParts.h"
 #include "docx/PartAcceptance.h"
 #include "docx/RecordCharges.h"
+#include "io/TextHelpers.h"
 #include "model/DocumentJson.h"
 #include "model/RecordBytes.h"
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <set>
 #include <unordered_map>
 
 namespace nolvar::docx {
@@ -101,9 +105,20 @@ void layHyperlinkStyleUnder(core::Json& record, const core::Json& styleProps) {
     }
 }
 
+// The import gives every paragraph it reads an identifier ("b" and its count), the section
+// it is read in and a style, "Normal" where the file names none: a paragraph written without
+// them is read with them (their texts short enough to hold no heap of their own).
+void giveParagraphItsMembers(core::Json& record) {
+    if (record["t"].stringRef() != "p") return;
+    if (!record.find("id")) record.set("id", "b");
+    if (!record.find("sec")) record.set("sec", "sec1");
+    if (!record.find("style")) record.set("style", "Normal");
+}
+
 BlockCharges chargesOf(const model::Block& block, const core::Json& hyperlinkProps) {
     BlockCharges charges;
     core::Json record = model::blockToJson(block);
+    giveParagraphItsMembers(record);
     spellOutVerticalAlign(record, static_cast<bool>(block.fn));
     layHyperlinkStyleUnder(record, hyperlinkProps);
     if (block.kind == model::BlockKind::Table) {
@@ -171,10 +186,11 @@ void DocxWriter::checkReadBack() const {
     dropTrees(readTurn(ReadingTurn::Replies));
     readTurn(ReadingTurn::Properties);
     // The records of the blocks the import reads: the body's up to its block limit, past which
-    // it reads none (nor their cells), and every note's and header's.
+    // it reads none (nor their cells), and every note's. A header's or footer's are made each
+    // time a section reads its part (below).
     const core::Json hyperlinkProps = hyperlinkStyleProps();
     std::uint64_t records = 0;
-    std::unordered_map<const model::Block*, std::uint64_t> headerFooterRecords;
+    std::unordered_map<const model::Block*, BlockCharges> headerFooterCharges;
     std::uint64_t made = 0;
     std::uint64_t kept = 0;
     std::size_t flow = 0;
@@ -184,26 +200,52 @@ void DocxWriter::checkReadBack() const {
         if (isFlowBlock(block) && ++flow > kMaxBlocks) cut = true;
         if (body && cut) continue;
         const BlockCharges charges = chargesOf(block, hyperlinkProps);
-        if (block.hf) headerFooterRecords.emplace(&block, charges.records);
-        else records += charges.records;
+        if (block.hf) {
+            headerFooterCharges.emplace(&block, charges);
+            continue;
+        }
+        records += charges.records;
         made += charges.made;
         kept += charges.kept;
     }
     hold(records + commentReferences * kRunItemRecordBytes);
-    // A header or footer part is read when the body's walk reaches the section naming it, in
-    // the order the sections name them: its tree and its relationships', then the records of
-    // its paragraphs, made from that tree. The body's records are all counted before the
-    // first, which is never less than the import holds then.
-    for (const WrittenPart& part : writtenParts) {
-        const auto placed = headerFooterParts.find(part.name);
-        if (placed == headerFooterParts.end()) continue;
-        readPart(part);
-        const std::string relationships = relationshipsPartPath(part.name);
-        for (const WrittenPart& other : writtenParts)
-            if (other.name == relationships) readPart(other);
+    // The body's walk reads the header and footer parts each section names, as it reaches the
+    // section, and again those a section takes over: a part's tree and its relationships' the
+    // first time, and each time the records of its paragraphs, which the document keeps as
+    // blocks of that section. The body's records are all counted before the first, which is
+    // never less than the import holds then.
+    std::set<std::string, std::less<>> partsParsed;
+    auto readHeaderFooter = [&](const std::string& name) {
+        const auto placed = headerFooterParts.find(name);
+        if (placed == headerFooterParts.end()) return;
+        if (partsParsed.insert(name).second) {
+            const std::string relationships = relationshipsPartPath(name);
+            for (const WrittenPart& part : writtenParts)
+                if (part.name == name) readPart(part);
+            for (const WrittenPart& part : writtenParts)
+                if (part.name == relationships) readPart(part);
+        }
         std::uint64_t paragraphs = 0;
-        for (const model::Block* block : placed->second) paragraphs += headerFooterRecords[block];
+        for (const model::Block* block : placed->second) {
+            const BlockCharges& charges = headerFooterCharges.at(block);
+            paragraphs += charges.records;
+            made += charges.made;
+            kept += charges.kept;
+        }
         hold(paragraphs);
+    };
+    HeaderFooterInheritance inheritance;
+    const bool evenPages = evenAndOddPages(json["sections"]);
+    for (const core::Json* section : sectionsWritten) {
+        std::map<std::string, std::string, std::less<>> own;
+        for (const std::size_t position : headerFooterReferencesOf(io::jsonToText((*section)["id"]))) {
+            const HeaderFooterRef& reference = headerFooterRefs[position];
+            own.insert_or_assign(reference.key.substr(reference.key.find('|') + 1), reference.part);
+            readHeaderFooter(reference.part);
+        }
+        for (const HeaderFooterInheritance::Reference& taken :
+             inheritance.takeOver(own, io::jsonToBool((*section)["differentFirst"]), evenPages))
+            readHeaderFooter(taken.part);
     }
     // Once the body is read the comments' values are made from their entries.
     hold(commentValueCharges);

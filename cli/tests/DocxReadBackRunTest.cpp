@@ -1,10 +1,10 @@
 // A .docx the tool writes opens again whole, and a save is refused only where the file would
 // not: through the built binary, documents on both sides of each edge of the Word import (a
 // long body, a large table, many notes, many comments, a long header or footer, all of them
-// at once, many links) are written to .docx and opened again with the same paragraphs,
-// tables, notes and comments and no warning, or the write is refused in the export's words
-// with the file already there kept. A small budget (NOLVAR_CLI_WORK_BUDGET) lets a file of a
-// few megabytes stand for one near the real bound.
+// at once, many links, a header a second section takes over) are written to .docx and opened
+// again with the same paragraphs, tables, notes and comments and no warning, or the write is
+// refused in the export's words with the file already there kept. A small budget
+// (NOLVAR_CLI_WORK_BUDGET) lets a file of a few megabytes stand for one near the real bound.
 #include "io/ZipReader.h"
 #include "testing/MeasuredRun.h"
 #include "testing/Scratch.h"
@@ -43,9 +43,9 @@ std::string linesOf(int count) {
 // One shape of document that grows towards the import's edge, `count` its items.
 struct Shape {
     const char* name;
-    // The source's bytes and the file they go in: a plain text for lines, else a Word file,
-    // which is opened once at the command's own budget and kept as .nolvar, so that the save
-    // of a document past the import's edge can be asked for at all.
+    // The source's bytes and the file they go in: a plain text for lines, else a Word file (or
+    // a web JSON document), which is opened once at the command's own budget and kept as
+    // .nolvar, so that the save of a document past the import's edge can be asked for at all.
     std::string (*source)(int count);
     const char* file;
     // What `info --json` counts of it.
@@ -53,6 +53,9 @@ struct Shape {
     // Whether it has header or footer paragraphs, which `info` does not count: they are
     // counted in the document's JSON, beside the key.
     bool headerFooter;
+    // How many sections take its `count` header paragraphs over from the one before: the file
+    // opened again has them once more for each, under that section.
+    int takenOver;
     int low;  // opens again whole
     int high; // does not
 };
@@ -67,6 +70,19 @@ std::string wordHeader(int count) { return wordHeaderFooterDocument(count, Heade
 std::string wordFooter(int count) { return wordHeaderFooterDocument(count, HeaderOrFooter::Footer); }
 std::string wordMixed(int count) { return wordMixedDocument(count); }
 std::string wordLinks(int count) { return wordLinksDocument(count); }
+
+// A document of two sections whose first has a header of `count` paragraphs and whose second
+// has none: it shows the first one's, which a Word file says by naming no header of its own.
+std::string headerTakenOver(int count) {
+    std::string text = R"({"version": 1, "sections": [{"id": "sec1"}, {"id": "sec2"}], "body": [)"
+                       R"({"t": "p", "id": "b1", "sec": "sec1", "runs": [{"t": "text", "text": "uno"}]}, )"
+                       R"({"t": "p", "id": "b2", "sec": "sec2", "runs": [{"t": "text", "text": "dos"}]})";
+    for (int i = 0; i < count; ++i)
+        text += R"(, {"t": "p", "id": "h)" + std::to_string(i) +
+                R"(", "sec": "sec1", "hf": {"kind": "header", "variant": "default"}, "runs": [{"t": "text", "text": )"
+                R"("la nota expl )" + std::to_string(i) + R"("}]})";
+    return text + "]}";
+}
 
 constexpr std::uint64_t kSmallBudget = 20u << 20;
 
@@ -120,16 +136,17 @@ bool reopensWhole(const Shape& shape, int count) {
 // item past it, it is refused in the export's words with the file already there kept.
 TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
     const Shape shapes[] = {
-        {"lines", wordLines, "lines.txt", "paragraphs", false, 4000, 30000},
-        {"footnotes", wordNotes, "notes.docx", "footnotes", false, 800, 6000},
-        {"comments", wordComments, "comments.docx", "comments", false, 1500, 10000},
-        {"table rows", wordRows, "table.docx", "paragraphs", false, 150, 1200},
-        {"header", wordHeader, "header.docx", "paragraphs", true, 6000, 14000},
-        {"footer", wordFooter, "footer.docx", "paragraphs", true, 6000, 14000},
+        {"lines", wordLines, "lines.txt", "paragraphs", false, 0, 4000, 30000},
+        {"footnotes", wordNotes, "notes.docx", "footnotes", false, 0, 800, 6000},
+        {"comments", wordComments, "comments.docx", "comments", false, 0, 1500, 10000},
+        {"table rows", wordRows, "table.docx", "paragraphs", false, 0, 150, 1200},
+        {"header", wordHeader, "header.docx", "paragraphs", true, 0, 6000, 14000},
+        {"footer", wordFooter, "footer.docx", "paragraphs", true, 0, 6000, 14000},
         // Notes, comments, table rows and header paragraphs, as many of each.
-        {"mixed", wordMixed, "mixed.docx", "paragraphs", true, 500, 2000},
+        {"mixed", wordMixed, "mixed.docx", "paragraphs", true, 0, 500, 2000},
         // Written in the link style, which the import lays under each run.
-        {"links", wordLinks, "links.docx", "paragraphs", false, 4000, 12000},
+        {"links", wordLinks, "links.docx", "paragraphs", false, 0, 4000, 12000},
+        {"header taken over", headerTakenOver, "taken.json", "paragraphs", true, 1, 2500, 8000},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -175,7 +192,7 @@ TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
             if (written.code != 0) continue;
             EXPECT_EQ(reopened.code, 0) << reopened.err;
             EXPECT_FALSE(warns(reopened.out)) << reopened.out;
-            EXPECT_EQ(itemsIn(shape, folder, "out.docx"), source.items);
+            EXPECT_EQ(itemsIn(shape, folder, "out.docx"), source.items + shape.takenOver * count);
         }
     }
 }
