@@ -84,7 +84,9 @@ std::string headerTakenOver(int count) {
     return text + "]}";
 }
 
-constexpr std::uint64_t kSmallBudget = 20u << 20;
+// Small enough for the bisections of every shape to stay quick under the sanitizers; the
+// edges do not depend on it.
+constexpr std::uint64_t kSmallBudget = 10u << 20;
 
 // A document of `count` items of `shape` in `folder`, as the file a save is asked from, and
 // how many of the shape's key `info` finds in it; an empty name when it could not be made.
@@ -136,17 +138,17 @@ bool reopensWhole(const Shape& shape, int count) {
 // item past it, it is refused in the export's words with the file already there kept.
 TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
     const Shape shapes[] = {
-        {"lines", wordLines, "lines.txt", "paragraphs", false, 0, 4000, 30000},
-        {"footnotes", wordNotes, "notes.docx", "footnotes", false, 0, 800, 6000},
-        {"comments", wordComments, "comments.docx", "comments", false, 0, 1500, 10000},
-        {"table rows", wordRows, "table.docx", "paragraphs", false, 0, 150, 1200},
-        {"header", wordHeader, "header.docx", "paragraphs", true, 0, 6000, 14000},
-        {"footer", wordFooter, "footer.docx", "paragraphs", true, 0, 6000, 14000},
+        {"lines", wordLines, "lines.txt", "paragraphs", false, 0, 2000, 15000},
+        {"footnotes", wordNotes, "notes.docx", "footnotes", false, 0, 400, 3000},
+        {"comments", wordComments, "comments.docx", "comments", false, 0, 750, 5000},
+        {"table rows", wordRows, "table.docx", "paragraphs", false, 0, 75, 600},
+        {"header", wordHeader, "header.docx", "paragraphs", true, 0, 3000, 7000},
+        {"footer", wordFooter, "footer.docx", "paragraphs", true, 0, 3000, 7000},
         // Notes, comments, table rows and header paragraphs, as many of each.
-        {"mixed", wordMixed, "mixed.docx", "paragraphs", true, 0, 500, 2000},
+        {"mixed", wordMixed, "mixed.docx", "paragraphs", true, 0, 250, 1000},
         // Written in the link style, which the import lays under each run.
-        {"links", wordLinks, "links.docx", "paragraphs", false, 0, 4000, 12000},
-        {"header taken over", headerTakenOver, "taken.json", "paragraphs", true, 1, 2500, 8000},
+        {"links", wordLinks, "links.docx", "paragraphs", false, 0, 2000, 6000},
+        {"header taken over", headerTakenOver, "taken.json", "paragraphs", true, 1, 1250, 4000},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
