@@ -1,10 +1,11 @@
 // A .docx the tool writes opens again whole, and a save is refused only where the file would
 // not: through the built binary, documents on both sides of each edge of the Word import (a
 // long body, a large table, many notes, many comments, a long header or footer, all of them
-// at once, many links, a header a second section takes over) are written to .docx and opened
-// again with the same paragraphs, tables, notes and comments and no warning, or the write is
-// refused in the export's words with the file already there kept. A small budget
-// (NOLVAR_CLI_WORK_BUDGET) lets a file of a few megabytes stand for one near the real bound.
+// at once, many links, a header a second section takes over, paragraphs with no style) are
+// written to .docx and opened again with the same paragraphs, tables, notes and comments and
+// no warning, or the write is refused in the export's words with the file already there kept.
+// A small budget (NOLVAR_CLI_WORK_BUDGET) lets a file of a few megabytes stand for one near
+// the real bound.
 #include "io/ZipReader.h"
 #include "testing/MeasuredRun.h"
 #include "testing/Scratch.h"
@@ -70,6 +71,16 @@ std::string wordHeader(int count) { return wordHeaderFooterDocument(count, Heade
 std::string wordFooter(int count) { return wordHeaderFooterDocument(count, HeaderOrFooter::Footer); }
 std::string wordMixed(int count) { return wordMixedDocument(count); }
 std::string wordLinks(int count) { return wordLinksDocument(count); }
+
+// `count` paragraphs with neither identifier, section nor style, as a web JSON document may
+// hold them: the Word file gives each of them all three when it is opened.
+std::string bareParagraphs(int count) {
+    std::string text = R"({"version": 1, "sections": [{"id": "sec1"}], "body": [)";
+    for (int i = 0; i < count; ++i)
+        text += std::string(i ? ", " : "") + R"({"t": "p", "runs": [{"t": "text", "text": "linea )" + std::to_string(i) +
+                R"("}]})";
+    return text + "]}";
+}
 
 // A document of two sections whose first has a header of `count` paragraphs and whose second
 // has none: it shows the first one's, which a Word file says by naming no header of its own.
@@ -149,6 +160,7 @@ TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
         // Written in the link style, which the import lays under each run.
         {"links", wordLinks, "links.docx", "paragraphs", false, 0, 2000, 6000},
         {"header taken over", headerTakenOver, "taken.json", "paragraphs", true, 1, 1250, 4000},
+        {"bare paragraphs", bareParagraphs, "bare.json", "paragraphs", false, 0, 2000, 15000},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
