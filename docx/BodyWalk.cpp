@@ -276,8 +276,8 @@ void DocxImporter::addParagraphBlock(const io::XmlNode& p, std::vector<Json>& bl
 }
 
 void DocxImporter::holdRecord(Json& record) {
-    fitRecord(record);
-    const std::uint64_t bytes = heldRecordBytes(record);
+    const bool placed = headerFooterPlace && record["t"].stringRef() == "p";
+    const std::uint64_t bytes = holdingBytes(record, placed ? &*headerFooterPlace : nullptr);
     const std::uint64_t ahead = std::min(bytes, blockRecordsAhead);
     blockRecordsAhead -= ahead;
     blockRecords.add(bytes - ahead);

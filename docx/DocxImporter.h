@@ -10,6 +10,7 @@
 #include "core/Json.h"
 #include "core/Result.h"
 #include "core/WorkBudget.h"
+#include "docx/HeaderFooterInheritance.h"
 #include "docx/ImportWarnings.h"
 #include "docx/PartAcceptance.h"
 #include "docx/RecordCharges.h"
@@ -199,7 +200,9 @@ public:
                     const io::XmlNode** lastSection, const core::Json* pendingCell);
     void addParagraphBlock(const io::XmlNode& p, std::vector<core::Json>& blocks, const core::Json* pendingCell);
     // Charges a block or table row just made to `blockRecords` (a paragraph's runs less what
-    // `runItems` charged ahead for them), its lists first fitted to what they hold.
+    // `runItems` charged ahead for them), its lists first fitted to what they hold. A paragraph
+    // of a header or footer part is placed in it first (holdingBytes): what is charged is the
+    // record as it is held until the document is made.
     void holdRecord(core::Json& record);
     // Bookmarks still waiting for a paragraph when a run of content (the body, a cell, a header
     // part) has ended: they mark the end of the last paragraph of `blocks` from `first` on. With
@@ -445,6 +448,8 @@ public:
     // Paragraphs that carried only a section break and left no block.
     std::size_t omittedBreakParagraphs = 0;
     std::vector<core::Json> headerFooterBlocks;
+    // The header or footer part being read, which its paragraphs are placed in as they are held.
+    std::optional<HeaderFooterPlace> headerFooterPlace;
     std::vector<core::Json> noteBlocks;
     std::map<std::string, CommentAnchor, std::less<>> commentAnchors;
     // Comments whose reference the paragraph being read holds without a range of their own:
@@ -476,8 +481,8 @@ public:
     // Kept by the readers of sections, notes, comments and images.
     // A paragraph's w:sectPr opens a section only in the body of word/document.xml.
     bool readingBody = true;
-    // The last header or footer reference of any section so far, by "kind|variant".
-    std::map<std::string, std::string, std::less<>> inheritedHeaderFooters;
+    // The header and footer references the sections so far leave to the next.
+    HeaderFooterInheritance inheritedHeaderFooters;
     std::map<std::string, const io::XmlNode*, std::less<>> footnoteNodes;
     std::map<std::string, const io::XmlNode*, std::less<>> endnoteNodes;
     std::int32_t footnoteCount = 0;

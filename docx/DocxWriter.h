@@ -102,6 +102,11 @@ struct RunItem {
 const core::Json& runCharProps(const model::Inline& run);
 // Whether the run is written as text: a text run, or a run without a tag (read as text).
 bool writesAsText(const model::Inline& run);
+// Whether the settings part says that sections have distinct even pages: when any does.
+bool evenAndOddPages(const core::Json& sections);
+// Whether a run with these character props is written in the "Hyperlink" character style: a
+// link with no colour of its own.
+bool inHyperlinkStyle(const core::Json& charProps);
 
 class DocxWriter {
 public:
@@ -162,6 +167,9 @@ public:
     // `text`, when given, is written in place of a text run's own text.
     std::string writeRun(const model::Inline& run, std::optional<std::u16string_view> text = std::nullopt);
     std::string writeRunProperties(const core::Json& charProps);
+    // What the import lays under the props of a run written in the "Hyperlink" style: the
+    // document's own style, gathered along its parents, or else the one the styles part adds.
+    core::Json hyperlinkStyleProps() const;
     std::string writeTrackedChange(const model::Inline& run, std::string xml);
     std::string writeField(const model::Inline& run, std::string_view runProperties, bool inDeletion);
     std::string writeHyperlink(std::string_view link, std::string content);
@@ -171,6 +179,9 @@ public:
     // Takes the block's anchors out of anchorsByBlock as it writes them.
     std::vector<RunItem> splitRunsAtAnchors(const model::Block& block, std::size_t firstRun = 0);
     std::string writeSectionProperties(const core::Json& section) const;
+    // The header and footer references a section's w:sectPr names: positions in headerFooterRefs,
+    // its own and those of every section merged in list order.
+    std::vector<std::size_t> headerFooterReferencesOf(const std::string& sectionId) const;
     std::string writeTable(const model::Block& table);
     std::string writeSmartArt(const core::Json& items, int depth);
     std::string writeDrawing(const model::Inline& run, std::string_view runProperties);
@@ -222,7 +233,18 @@ public:
     std::map<std::string, std::int32_t, std::less<>> numIdByListId;
     std::map<std::string, std::int32_t, std::less<>> footnoteIds;
     std::map<std::string, std::int32_t, std::less<>> endnoteIds;
-    std::vector<std::pair<std::string, std::string>> headerFooterRefs;
+    // Each header and footer part written: "section|kind|variant", its relationship id and its
+    // name in the package.
+    struct HeaderFooterRef {
+        std::string key;
+        std::string relId;
+        std::string part;
+    };
+    std::vector<HeaderFooterRef> headerFooterRefs;
+    // Each header and footer part written (its name in the package) -> the paragraphs in it.
+    std::map<std::string, std::vector<const model::Block*>, std::less<>> headerFooterParts;
+    // The section of each w:sectPr written in the body, in order.
+    std::vector<const core::Json*> sectionsWritten;
     std::map<std::string, std::vector<Anchor>, std::less<>> anchorsByBlock;
     std::map<std::string, std::string, std::less<>> crossRefBookmarks;
     std::set<std::int32_t> placedComments;

@@ -5,14 +5,20 @@
 #include "core/Unicode.h"
 #include "core/WorkBudget.h"
 #include "docx/ComplexLetters.h"
+#include "docx/HeaderFooterInheritance.h"
 #include "docx/Messages.h"
+#include "docx/PackageParts.h"
 #include "docx/PartAcceptance.h"
 #include "docx/RecordCharges.h"
+#include "io/TextHelpers.h"
 #include "model/DocumentJson.h"
 #include "model/RecordBytes.h"
 
 #include <algorithm>
 #include <limits>
+#include <map>
+#include <set>
+#include <unordered_map>
 
 namespace nolvar::docx {
 
@@ -22,8 +28,9 @@ enum class ReadingTurn { Main, Early, Notes, Comments, Replies, Properties, Late
 
 // When the import reads a part: the main part first, then what every document reads (its
 // relationships, styles, lists, settings), the notes, the comments, their replies once the
-// comments' tree is dropped, the properties, and last the headers and footers, which the
-// sections name as the body is walked. The application's properties it never reads.
+// comments' tree is dropped, the properties, and last the headers and footers with their
+// relationships, each when the body's walk reaches a section naming it. The application's
+// properties it never reads.
 ReadingTurn turnOf(std::string_view name) {
     if (name == "word/document.xml") return ReadingTurn::Main;
     if (name == "word/footnotes.xml" || name == "word/endnotes.xml") return ReadingTurn::Notes;
@@ -86,21 +93,47 @@ void spellOutVerticalAlign(core::Json& record, bool note) {
     }
 }
 
-BlockCharges chargesOf(const model::Block& block) {
+// A run written in the "Hyperlink" style is read with the style's props under its own.
+void layHyperlinkStyleUnder(core::Json& record, const core::Json& styleProps) {
+    core::Json* runs = record.find("runs");
+    if (!runs || !runs->isArray()) return;
+    for (core::Json& run : runs->elements) {
+        core::Json* props = run.find("char");
+        if (!props || !props->isObject() || !inHyperlinkStyle(*props)) continue;
+        for (const core::Json::Member& member : styleProps.objectRef())
+            if (!props->find(member.key)) props->members.push_back(member);
+    }
+}
+
+// The import gives every paragraph it reads an identifier ("b" and its count), the section
+// it is read in and a style, "Normal" where the file names none: a paragraph written without
+// them is read with them (their texts short enough to hold no heap of their own).
+void giveParagraphItsMembers(core::Json& record) {
+    if (record["t"].stringRef() != "p") return;
+    if (!record.find("id")) record.set("id", "b");
+    if (!record.find("sec")) record.set("sec", "sec1");
+    if (!record.find("style")) record.set("style", "Normal");
+}
+
+BlockCharges chargesOf(const model::Block& block, const core::Json& hyperlinkProps) {
     BlockCharges charges;
     core::Json record = model::blockToJson(block);
+    giveParagraphItsMembers(record);
     spellOutVerticalAlign(record, static_cast<bool>(block.fn));
-    fitRecord(record);
+    layHyperlinkStyleUnder(record, hyperlinkProps);
     if (block.kind == model::BlockKind::Table) {
-        for (const core::Json& row : record["rows"].arrayRef()) charges.records += heldRecordBytes(row);
+        if (core::Json* rows = record.find("rows"); rows && rows->isArray())
+            for (core::Json& row : rows->arrayMut()) charges.records += holdingBytes(row);
+        fitRecord(record);
+    } else if (block.hf) {
+        const HeaderFooterPlace place{block.hf->kind, block.hf->variant, block.sec};
+        charges.records += holdingBytes(record, &place);
     } else {
-        charges.records += heldRecordBytes(record);
+        charges.records += holdingBytes(record);
     }
     for (const model::Inline& run : block.runs) charges.records += runItems(run) * kRunItemRecordBytes;
-    const std::uint64_t replaced = model::jsonHeapBytes(record);
-    const std::uint64_t heap = model::blockHeapBytes(block);
-    charges.made = sizeof(model::Block) + (heap > replaced ? heap - replaced : 0);
-    charges.kept = sizeof(model::Block) + heap;
+    charges.made = sizeof(model::Block) + model::blockGrowthBytes(block, model::jsonHeapBytes(record));
+    charges.kept = sizeof(model::Block) + model::blockHeapBytes(block);
     return charges;
 }
 
@@ -122,19 +155,20 @@ void DocxWriter::checkReadBack() const {
         if (bytes > room - held) refuseSave(messages::kDocxTooLargeToReopen);
         held += bytes;
     };
+    auto readPart = [&](const WrittenPart& part) {
+        const std::uint64_t tree = parsedXmlBytes(part.counted.shape(), part.counted.bytes());
+        if (!partSizeReadable(read, part.counted.bytes())) refuseSave(messages::kDocxPartTooLarge);
+        if (!partReadable(read, part.counted.bytes(), tree, room - held)) refuseSave(messages::kDocxTooLargeToReopen);
+        read.textBytes += part.counted.bytes();
+        read.treeBytes += tree;
+        held += tree;
+        trees += tree;
+        return tree;
+    };
     auto readTurn = [&](ReadingTurn turn) {
         std::uint64_t turnTrees = 0;
-        for (const WrittenPart& part : writtenParts) {
-            if (turnOf(part.name) != turn) continue;
-            const std::uint64_t tree = parsedXmlBytes(part.counted.shape(), part.counted.bytes());
-            if (!partSizeReadable(read, part.counted.bytes())) refuseSave(messages::kDocxPartTooLarge);
-            if (!partReadable(read, part.counted.bytes(), tree, room - held)) refuseSave(messages::kDocxTooLargeToReopen);
-            read.textBytes += part.counted.bytes();
-            read.treeBytes += tree;
-            held += tree;
-            turnTrees += tree;
-        }
-        trees += turnTrees;
+        for (const WrittenPart& part : writtenParts)
+            if (turnOf(part.name) == turn) turnTrees += readPart(part);
         return turnTrees;
     };
     auto dropTrees = [&](std::uint64_t bytes) {
@@ -152,8 +186,11 @@ void DocxWriter::checkReadBack() const {
     dropTrees(readTurn(ReadingTurn::Replies));
     readTurn(ReadingTurn::Properties);
     // The records of the blocks the import reads: the body's up to its block limit, past which
-    // it reads none (nor their cells), and every note's and header's.
+    // it reads none (nor their cells), and every note's. A header's or footer's are made each
+    // time a section reads its part (below).
+    const core::Json hyperlinkProps = hyperlinkStyleProps();
     std::uint64_t records = 0;
+    std::unordered_map<const model::Block*, BlockCharges> headerFooterCharges;
     std::uint64_t made = 0;
     std::uint64_t kept = 0;
     std::size_t flow = 0;
@@ -162,13 +199,54 @@ void DocxWriter::checkReadBack() const {
         const bool body = !block.hf && !block.fn;
         if (isFlowBlock(block) && ++flow > kMaxBlocks) cut = true;
         if (body && cut) continue;
-        const BlockCharges charges = chargesOf(block);
+        const BlockCharges charges = chargesOf(block, hyperlinkProps);
+        if (block.hf) {
+            headerFooterCharges.emplace(&block, charges);
+            continue;
+        }
         records += charges.records;
         made += charges.made;
         kept += charges.kept;
     }
     hold(records + commentReferences * kRunItemRecordBytes);
-    readTurn(ReadingTurn::Late);
+    // The body's walk reads the header and footer parts each section names, as it reaches the
+    // section, and again those a section takes over: a part's tree and its relationships' the
+    // first time, and each time the records of its paragraphs, which the document keeps as
+    // blocks of that section. The body's records are all counted before the first, which is
+    // never less than the import holds then.
+    std::set<std::string, std::less<>> partsParsed;
+    auto readHeaderFooter = [&](const std::string& name) {
+        const auto placed = headerFooterParts.find(name);
+        if (placed == headerFooterParts.end()) return;
+        if (partsParsed.insert(name).second) {
+            const std::string relationships = relationshipsPartPath(name);
+            for (const WrittenPart& part : writtenParts)
+                if (part.name == name) readPart(part);
+            for (const WrittenPart& part : writtenParts)
+                if (part.name == relationships) readPart(part);
+        }
+        std::uint64_t paragraphs = 0;
+        for (const model::Block* block : placed->second) {
+            const BlockCharges& charges = headerFooterCharges.at(block);
+            paragraphs += charges.records;
+            made += charges.made;
+            kept += charges.kept;
+        }
+        hold(paragraphs);
+    };
+    HeaderFooterInheritance inheritance;
+    const bool evenPages = evenAndOddPages(json["sections"]);
+    for (const core::Json* section : sectionsWritten) {
+        std::map<std::string, std::string, std::less<>> own;
+        for (const std::size_t position : headerFooterReferencesOf(io::jsonToText((*section)["id"]))) {
+            const HeaderFooterRef& reference = headerFooterRefs[position];
+            own.insert_or_assign(reference.key.substr(reference.key.find('|') + 1), reference.part);
+            readHeaderFooter(reference.part);
+        }
+        for (const HeaderFooterInheritance::Reference& taken :
+             inheritance.takeOver(own, io::jsonToBool((*section)["differentFirst"]), evenPages))
+            readHeaderFooter(taken.part);
+    }
     // Once the body is read the comments' values are made from their entries.
     hold(commentValueCharges);
     // The trees go before the document is made from the records, which are held until it is.

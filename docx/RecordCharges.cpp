@@ -24,6 +24,16 @@ std::uint64_t heldRecordBytes(const Json& record) {
     return bytes;
 }
 
+std::uint64_t holdingBytes(Json& record, const HeaderFooterPlace* place) {
+    if (place) {
+        record.set("hf", Json::object({{"kind", place->kind}, {"variant", place->variant}}));
+        record.set("sec", place->section);
+        record.erase("cell");
+    }
+    fitRecord(record);
+    return heldRecordBytes(record);
+}
+
 std::uint64_t commentTextBytes(const CommentRecord& record) {
     return model::textHeapBytes(record.author) + model::textHeapBytes(record.initials) +
            model::jsonHeapBytes(record.date) + model::textHeapBytes(record.text);

@@ -20,6 +20,19 @@ void fitRecord(core::Json& record);
 // heap, less the JSON of its runs' items, which each item's charge (kRunItemRecordBytes) holds
 // already.
 std::uint64_t heldRecordBytes(const core::Json& record);
+// The header or footer part a paragraph is read from, and the section that names it.
+struct HeaderFooterPlace {
+    std::string kind;    // "header" or "footer"
+    std::string variant; // "default", "first" or "even"
+    std::string section;
+};
+// Makes a block or table row just made what the import holds until the document is made from
+// it, and gives what holding it charges (heldRecordBytes): a paragraph of a header or footer
+// part (`place`) is marked with the part and its section and taken out of any cell (a header's
+// tables are read as their paragraphs), and the lists are fitted. The import charges each
+// record it makes with it, and the export each record it reads back, so that both charge the
+// record the document is made from.
+std::uint64_t holdingBytes(core::Json& record, const HeaderFooterPlace* place = nullptr);
 
 // A comment of word/comments.xml as the import reads it, and its reply link from
 // word/commentsExtended.xml.

@@ -109,22 +109,10 @@ Json DocxImporter::readSectionProperties(const io::XmlNode* sectPr, const std::s
     page.set("columns", std::move(columns));
     section.set("page", std::move(page));
 
-    // Word leaves out the references a section takes over from the one before it; the layout
-    // looks headers up by section, so an inherited part is read again under this section.
-    const bool differentFirst = section["differentFirst"].asBool();
-    const bool differentEven = section["differentEven"].asBool();
-    for (const char* kind : {"header", "footer"}) {
-        for (const char* variant : {"default", "first", "even"}) {
-            const std::string key = std::string(kind) + "|" + variant;
-            if (ownReferences.contains(key)) continue;
-            const auto inherited = inheritedHeaderFooters.find(key);
-            if (inherited == inheritedHeaderFooters.end()) continue;
-            const std::string_view v = variant;
-            if ((v == "first" && !differentFirst) || (v == "even" && !differentEven)) continue;
-            readHeaderFooter(inherited->second, kind, variant, id);
-        }
-    }
-    for (auto& [key, rid] : ownReferences) inheritedHeaderFooters.insert_or_assign(key, std::move(rid));
+    // A part taken over from an earlier section is read again under this one.
+    for (const HeaderFooterInheritance::Reference& taken : inheritedHeaderFooters.takeOver(
+             ownReferences, section["differentFirst"].asBool(), section["differentEven"].asBool()))
+        readHeaderFooter(taken.part, taken.kind, taken.variant, id);
     return section;
 }
 
@@ -156,15 +144,15 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
     std::vector<Json> savedQueue = std::exchange(textBoxParagraphs, {});
     const std::size_t savedCellParagraphs = cellParagraphsInList;
     std::vector<std::string> savedBookmarks = std::exchange(bookmarksBeforeParagraph, {});
+    // Each paragraph is placed in the part as it is held (holdRecord).
+    std::optional<HeaderFooterPlace> savedPlace =
+        std::exchange(headerFooterPlace, HeaderFooterPlace{kind, variant, sectionId});
 
     const auto take = [&](Json& block) {
         if (headerFooterBlocks.size() >= kMaxBlocks) {
             addWarning(messages::kTruncated);
             return false;
         }
-        block.set("hf", Json::object({{"kind", kind}, {"variant", variant}}));
-        block.set("sec", sectionId);
-        block.erase("cell");
         headerFooterBlocks.push_back(std::move(block));
         return true;
     };
@@ -202,6 +190,7 @@ void DocxImporter::readHeaderFooter(const std::string& relationshipId, const std
     textBoxParagraphs = std::move(savedQueue);
     cellParagraphsInList = savedCellParagraphs;
     bookmarksBeforeParagraph = std::move(savedBookmarks);
+    headerFooterPlace = std::move(savedPlace);
 }
 
 void DocxImporter::readPageBorders(const io::XmlNode& pgBorders) {

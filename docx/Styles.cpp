@@ -1,5 +1,6 @@
 #include "docx/DocxImporter.h"
 
+#include "docx/CharacterStyles.h"
 #include "docx/WordValues.h"
 #include "io/TextHelpers.h"
 
@@ -13,9 +14,8 @@ using core::Json;
 
 namespace {
 
-// A character style's properties are gathered at most this many styles up its chain: real chains
-// are a handful deep, and a styles part of thousands of chained styles must not cost
-// thousands of merges per style.
+// A style's chain is followed at most this many styles up: real chains are a handful deep, and
+// a styles part of thousands of chained styles must not cost thousands of steps per style.
 constexpr int kMaxStyleChain = 100;
 
 std::optional<std::string> canonicalStyleId(std::string_view lowerName) {
@@ -158,23 +158,11 @@ Json DocxImporter::readStyles(const io::XmlNode* root) {
         entries.arrayMut().insert(entries.arrayMut().begin(), std::move(normal));
     }
 
-    std::map<std::string, const Json*, std::less<>> byId;
+    StylesById byId;
     for (const Json& entry : entries.arrayRef()) byId.insert_or_assign(entry["id"].stringRef(), &entry);
-    for (const Json& entry : entries.arrayRef()) {
-        if (entry["type"].stringRef() != "character") continue;
-        Json gathered = Json::emptyObject();
-        std::set<std::string, std::less<>> visited;
-        const Json* style = &entry;
-        for (int depth = 0; style && depth < kMaxStyleChain; ++depth) {
-            const std::string& id = (*style)["id"].stringRef();
-            if (!visited.insert(id).second) break;
-            gathered = io::mergeJsonObject(gathered, (*style)["char"]);
-            const Json& parent = (*style)["basedOn"];
-            const auto found = parent.isString() ? byId.find(parent.stringRef()) : byId.end();
-            style = found != byId.end() ? found->second : nullptr;
-        }
-        characterStyleProps.insert_or_assign(entry["id"].stringRef(), std::move(gathered));
-    }
+    for (const Json& entry : entries.arrayRef())
+        if (entry["type"].stringRef() == "character")
+            characterStyleProps.insert_or_assign(entry["id"].stringRef(), gatheredCharacterProps(entry, byId));
 
     // A paragraph style that starts a chain of its own (no parent, or one the document does not
     // define) resolves without "Normal" under it, while Word lays the document defaults under

@@ -48,12 +48,15 @@ void DocxWriter::writeDocumentXml(const std::function<void(std::string_view)>& s
     body.append(head);
     std::string currentSection;
     bool haveSection = false;
+    sectionsWritten.clear();
     for (std::size_t index = 0; index < blocks.size(); ++index) {
         const model::Block& block = blocks[index];
         if (!isBodyBlock(block)) continue;
         const std::string& sec = block.sec;
-        if (haveSection && !sec.empty() && sec != currentSection)
-            body.append("<w:p><w:pPr>" + writeSectionProperties(findSection(*this, currentSection)) + "</w:pPr></w:p>");
+        if (haveSection && !sec.empty() && sec != currentSection) {
+            sectionsWritten.push_back(&findSection(*this, currentSection));
+            body.append("<w:p><w:pPr>" + writeSectionProperties(*sectionsWritten.back()) + "</w:pPr></w:p>");
+        }
         if (!sec.empty()) {
             currentSection = sec;
             haveSection = true;
@@ -70,7 +73,8 @@ void DocxWriter::writeDocumentXml(const std::function<void(std::string_view)>& s
     }
     static const core::Json noSection = core::Json::emptyObject();
     const core::Json& first = json["sections"].at(0);
-    body.append(writeSectionProperties(haveSection ? findSection(*this, currentSection) : first.isObject() ? first : noSection));
+    sectionsWritten.push_back(haveSection ? &findSection(*this, currentSection) : first.isObject() ? &first : &noSection);
+    body.append(writeSectionProperties(*sectionsWritten.back()));
     inMainDocument = false;
     body.append("</w:body></w:document>");
     body.handOn();

@@ -155,10 +155,14 @@ std::string DocxWriter::writeAppProperties() const {
     return out;
 }
 
+bool evenAndOddPages(const core::Json& sections) {
+    for (const auto& section : sections.arrayRef())
+        if (io::jsonToBool(section["differentEven"])) return true;
+    return false;
+}
+
 std::string DocxWriter::writeSettings() const {
-    bool evenAndOdd = false;
-    for (const auto& section : json["sections"].arrayRef())
-        if (io::jsonToBool(section["differentEven"])) evenAndOdd = true;
+    const bool evenAndOdd = evenAndOddPages(json["sections"]);
     const core::Json& pageColor = json["pageColor"];
     const bool background = pageColor.isString() && wordColor(pageColor.stringRef()) != "auto";
 

@@ -50,6 +50,14 @@ std::string textRun(std::string_view runProperties, bool inDeletion, const std::
 
 } // namespace
 
+bool inHyperlinkStyle(const core::Json& c) {
+    const core::Json* linkValue = c.find("link");
+    if (!linkValue || io::trimAscii(io::jsonToText(*linkValue)).empty()) return false;
+    const core::Json* color = c.find("color");
+    const bool hasColor = color && !color->isNull();
+    return !hasColor || (color->isString() ? color->stringRef() == "auto" : io::jsonToText(*color) == "auto");
+}
+
 std::string DocxWriter::writeRunProperties(const core::Json& c) {
     // Built by appending: a run's properties are written once per run of a large body.
     std::string out = "<w:rPr>";
@@ -61,7 +69,7 @@ std::string DocxWriter::writeRunProperties(const core::Json& c) {
     const bool colorAuto = hasColor && (color->isString() ? color->stringRef() == "auto" : io::jsonToText(*color) == "auto");
     if (linked) {
         hyperlinkStyleUsed = true;
-        if (!hasColor || colorAuto) out += "<w:rStyle w:val=\"Hyperlink\"/>";
+        if (inHyperlinkStyle(c)) out += "<w:rStyle w:val=\"Hyperlink\"/>";
     }
     if (const core::Json* fontValue = c.find("font"); fontValue && !fontValue->isNull()) {
         const std::string font = io::jsonToText(*fontValue);

@@ -66,17 +66,25 @@ const core::Json& findSection(const DocxWriter& writer, std::string_view id) {
     return first.isObject() ? first : empty;
 }
 
-std::string DocxWriter::writeSectionProperties(const core::Json& section) const {
-    const std::string id = io::jsonToText(section["id"]);
-    std::string out = "<w:sectPr>";
-    // The references of this section and those of every section, merged in list order.
+std::vector<std::size_t> DocxWriter::headerFooterReferencesOf(const std::string& id) const {
     static const std::vector<std::size_t> none;
     const auto own = headerFooterRefsBySection.find(id);
     const std::vector<std::size_t>& mine = own == headerFooterRefsBySection.end() ? none : own->second;
     const std::vector<std::size_t>& every = headerFooterRefsForEverySection;
+    std::vector<std::size_t> merged;
+    merged.reserve(mine.size() + every.size());
     for (std::size_t a = 0, b = 0; a < mine.size() || b < every.size();) {
         const bool takeMine = b == every.size() || (a < mine.size() && mine[a] < every[b]);
-        const auto& [key, relId] = headerFooterRefs[takeMine ? mine[a++] : every[b++]];
+        merged.push_back(takeMine ? mine[a++] : every[b++]);
+    }
+    return merged;
+}
+
+std::string DocxWriter::writeSectionProperties(const core::Json& section) const {
+    const std::string id = io::jsonToText(section["id"]);
+    std::string out = "<w:sectPr>";
+    for (const std::size_t position : headerFooterReferencesOf(id)) {
+        const auto& [key, relId, part] = headerFooterRefs[position];
         const auto first = key.find('|');
         const auto second = key.find('|', first + 1);
         out += "<w:" + key.substr(first + 1, second - first - 1) + "Reference w:type=\"" + key.substr(second + 1) +
@@ -143,9 +151,10 @@ void DocxWriter::writeHeadersFooters() {
             for (const model::Block* block : blocks) out.append(writeParagraph(*block, ""));
             out.append("</" + root + ">");
         });
+        headerFooterParts.emplace(part.name, blocks);
         parts.push_back(std::move(part));
         currentRels = &documentRels;
-        headerFooterRefs.emplace_back(key, documentRels.add(kind, fileName, ""));
+        headerFooterRefs.push_back({key, documentRels.add(kind, fileName, ""), "word/" + fileName});
 
         const std::size_t position = headerFooterRefs.size() - 1;
         const std::string sectionId = key.substr(0, first);

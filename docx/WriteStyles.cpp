@@ -1,4 +1,5 @@
 // The style sheet and the theme part.
+#include "docx/CharacterStyles.h"
 #include "docx/DocxMarkup.h"
 #include "docx/DocxWriter.h"
 #include "docx/WordText.h"
@@ -15,6 +16,9 @@
 namespace nolvar::docx {
 
 namespace {
+
+// The colour of the "Hyperlink" style the styles part adds when the document has none.
+constexpr std::string_view kHyperlinkColor = "0563C1";
 
 const core::Json& objectOrEmpty(const core::Json& value) {
     static const core::Json empty = core::Json::emptyObject();
@@ -148,9 +152,16 @@ std::string DocxWriter::writeStyles() {
     if (hyperlinkStyleUsed && !stylesById.contains("Hyperlink"))
         out += "<w:style w:type=\"character\" w:styleId=\"Hyperlink\"><w:name w:val=\"Hyperlink\"/><w:basedOn "
                "w:val=\"DefaultParagraphFont\"/><w:uiPriority w:val=\"99\"/><w:unhideWhenUsed/><w:rPr><w:color "
-               "w:val=\"0563C1\"/><w:u w:val=\"single\"/></w:rPr></w:style>";
+               "w:val=\"" + std::string(kHyperlinkColor) + "\"/><w:u w:val=\"single\"/></w:rPr></w:style>";
     out += "</w:styles>";
     return out;
+}
+
+core::Json DocxWriter::hyperlinkStyleProps() const {
+    if (const auto own = stylesById.find("Hyperlink"); own != stylesById.end())
+        return gatheredCharacterProps(*own->second, stylesById);
+    // The style the styles part adds, as the import reads it.
+    return core::Json::object({{"color", "#" + std::string(kHyperlinkColor)}, {"underline", "single"}});
 }
 
 std::string DocxWriter::writeStyle(const core::Json& style, bool withParent) {

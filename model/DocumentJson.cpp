@@ -111,9 +111,8 @@ void readBody(const Json& json, std::vector<Block>& out, Json* consumed) {
         if (element.isObject()) {
             const std::uint64_t replaced = jsonHeapBytes(element);
             detail::takeBlock(std::move(element), out.emplace_back());
-            const std::uint64_t made = blockHeapBytes(out.back());
-            if (made > replaced) growth.add(made - replaced);
-            if ((madeSinceLook += made) >= kLookSpacing) {
+            growth.add(blockGrowthBytes(out.back(), replaced));
+            if ((madeSinceLook += blockHeapBytes(out.back())) >= kLookSpacing) {
                 madeSinceLook = 0;
                 core::lookAtResident();
             }

@@ -124,6 +124,11 @@ std::uint64_t jsonHeapBytes(const Json& value) { return jsonBytes<Held>(value); 
 
 std::uint64_t blockHeapBytes(const Block& block) { return blockBytes<Held>(block); }
 
+std::uint64_t blockGrowthBytes(const Block& block, std::uint64_t replaced) {
+    const std::uint64_t heap = blockHeapBytes(block);
+    return heap > replaced ? heap - replaced : 0;
+}
+
 std::uint64_t blockReadBytes(const Block& block) { return blockBytes<Read>(block); }
 
 std::uint64_t commentHeapBytes(const Comment& comment) {

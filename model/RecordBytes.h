@@ -17,6 +17,11 @@ std::uint64_t textHeapBytes(const std::string& text);
 std::uint64_t jsonHeapBytes(const core::Json& value);
 // The heap behind a block: its runs, texts, props, table and references (not the Block itself).
 std::uint64_t blockHeapBytes(const Block& block);
+// What making `block` from a record of `replaced` heap bytes adds beside it, the record not
+// yet freed: what the block holds beyond the record (its texts in UTF-16), never less than
+// nothing. The reader charges it as it makes each block of a consumed tree, and the Word
+// export as it reads a block back.
+std::uint64_t blockGrowthBytes(const Block& block, std::uint64_t replaced);
 // What the "document.json" reader charges for the block it makes from the block's text: the
 // same heap counted from the contents alone (each text and list of its size, a document text
 // in the room its UTF-8 length gives it), so that the text's writer counts the same figure.

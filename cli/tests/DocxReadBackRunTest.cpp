@@ -1,9 +1,11 @@
 // A .docx the tool writes opens again whole, and a save is refused only where the file would
 // not: through the built binary, documents on both sides of each edge of the Word import (a
-// long body, a large table, many notes, many comments) are written to .docx and opened again
-// with the same paragraphs, tables, notes and comments and no warning, or the write is refused
-// in the export's words with the file already there kept. A small budget
-// (NOLVAR_CLI_WORK_BUDGET) lets a file of a few megabytes stand for one near the real bound.
+// long body, a large table, many notes, many comments, a long header or footer, all of them
+// at once, many links, a header a second section takes over, paragraphs with no style) are
+// written to .docx and opened again with the same paragraphs, tables, notes and comments and
+// no warning, or the write is refused in the export's words with the file already there kept.
+// A small budget (NOLVAR_CLI_WORK_BUDGET) lets a file of a few megabytes stand for one near
+// the real bound.
 #include "io/ZipReader.h"
 #include "testing/MeasuredRun.h"
 #include "testing/Scratch.h"
@@ -42,13 +44,19 @@ std::string linesOf(int count) {
 // One shape of document that grows towards the import's edge, `count` its items.
 struct Shape {
     const char* name;
-    // The source's bytes and the file they go in: a plain text for lines, else a Word file,
-    // which is opened once at the command's own budget and kept as .nolvar, so that the save
-    // of a document past the import's edge can be asked for at all.
+    // The source's bytes and the file they go in: a plain text for lines, else a Word file (or
+    // a web JSON document), which is opened once at the command's own budget and kept as
+    // .nolvar, so that the save of a document past the import's edge can be asked for at all.
     std::string (*source)(int count);
     const char* file;
     // What `info --json` counts of it.
     const char* key;
+    // Whether it has header or footer paragraphs, which `info` does not count: they are
+    // counted in the document's JSON, beside the key.
+    bool headerFooter;
+    // How many sections take its `count` header paragraphs over from the one before: the file
+    // opened again has them once more for each, under that section.
+    int takenOver;
     int low;  // opens again whole
     int high; // does not
 };
@@ -59,8 +67,37 @@ std::string wordNotes(int count) { return wordFootnotesDocument(count, 300); }
 // small budget before the Word file written of it reached the import's edge.
 std::string wordComments(int count) { return wordCommentsDocument(count, 200); }
 std::string wordRows(int count) { return wordTableDocument(count); }
+std::string wordHeader(int count) { return wordHeaderFooterDocument(count, HeaderOrFooter::Header); }
+std::string wordFooter(int count) { return wordHeaderFooterDocument(count, HeaderOrFooter::Footer); }
+std::string wordMixed(int count) { return wordMixedDocument(count); }
+std::string wordLinks(int count) { return wordLinksDocument(count); }
 
-constexpr std::uint64_t kSmallBudget = 20u << 20;
+// `count` paragraphs with neither identifier, section nor style, as a web JSON document may
+// hold them: the Word file gives each of them all three when it is opened.
+std::string bareParagraphs(int count) {
+    std::string text = R"({"version": 1, "sections": [{"id": "sec1"}], "body": [)";
+    for (int i = 0; i < count; ++i)
+        text += std::string(i ? ", " : "") + R"({"t": "p", "runs": [{"t": "text", "text": "linea )" + std::to_string(i) +
+                R"("}]})";
+    return text + "]}";
+}
+
+// A document of two sections whose first has a header of `count` paragraphs and whose second
+// has none: it shows the first one's, which a Word file says by naming no header of its own.
+std::string headerTakenOver(int count) {
+    std::string text = R"({"version": 1, "sections": [{"id": "sec1"}, {"id": "sec2"}], "body": [)"
+                       R"({"t": "p", "id": "b1", "sec": "sec1", "runs": [{"t": "text", "text": "uno"}]}, )"
+                       R"({"t": "p", "id": "b2", "sec": "sec2", "runs": [{"t": "text", "text": "dos"}]})";
+    for (int i = 0; i < count; ++i)
+        text += R"(, {"t": "p", "id": "h)" + std::to_string(i) +
+                R"(", "sec": "sec1", "hf": {"kind": "header", "variant": "default"}, "runs": [{"t": "text", "text": )"
+                R"("la nota expl )" + std::to_string(i) + R"("}]})";
+    return text + "]}";
+}
+
+// Small enough for the bisections of every shape to stay quick under the sanitizers; the
+// edges do not depend on it.
+constexpr std::uint64_t kSmallBudget = 10u << 20;
 
 // A document of `count` items of `shape` in `folder`, as the file a save is asked from, and
 // how many of the shape's key `info` finds in it; an empty name when it could not be made.
@@ -69,6 +106,19 @@ struct Source {
     long long items = -1;
 };
 
+// The items of `shape` in `file`: what `info` counts of its key, and its header and footer
+// paragraphs when it has any; -1 when they could not be counted.
+long long itemsIn(const Shape& shape, const ScratchFolder& folder, const std::string& file) {
+    const Measured info = runMeasured(folder.path(), {"info", file, "--json", "--no-layout"});
+    if (info.code != 0) return -1;
+    long long items = countIn(info.out, shape.key);
+    if (!shape.headerFooter) return items;
+    if (runMeasured(folder.path(), {"convert", file, "items.json"}).code != 0) return -1;
+    const std::string json = readFile(folder / "items.json");
+    for (std::size_t at = json.find("\"hf\": {"); at != std::string::npos; at = json.find("\"hf\": {", at + 1)) ++items;
+    return items;
+}
+
 Source sourceOf(const Shape& shape, int count, const ScratchFolder& folder) {
     writeFile(folder / shape.file, shape.source(count));
     Source source{shape.file};
@@ -76,9 +126,8 @@ Source sourceOf(const Shape& shape, int count, const ScratchFolder& folder) {
         if (runMeasured(folder.path(), {"convert", shape.file, "source.nolvar"}).code != 0) return {};
         source.file = "source.nolvar";
     }
-    const Measured info = runMeasured(folder.path(), {"info", source.file, "--json", "--no-layout"});
-    if (info.code != 0) return {};
-    source.items = countIn(info.out, shape.key);
+    source.items = itemsIn(shape, folder, source.file);
+    if (source.items < 0) return {};
     return source;
 }
 
@@ -100,10 +149,18 @@ bool reopensWhole(const Shape& shape, int count) {
 // item past it, it is refused in the export's words with the file already there kept.
 TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
     const Shape shapes[] = {
-        {"lines", wordLines, "lines.txt", "paragraphs", 4000, 30000},
-        {"footnotes", wordNotes, "notes.docx", "footnotes", 800, 6000},
-        {"comments", wordComments, "comments.docx", "comments", 1500, 10000},
-        {"table rows", wordRows, "table.docx", "paragraphs", 150, 1200},
+        {"lines", wordLines, "lines.txt", "paragraphs", false, 0, 2000, 15000},
+        {"footnotes", wordNotes, "notes.docx", "footnotes", false, 0, 400, 3000},
+        {"comments", wordComments, "comments.docx", "comments", false, 0, 750, 5000},
+        {"table rows", wordRows, "table.docx", "paragraphs", false, 0, 75, 600},
+        {"header", wordHeader, "header.docx", "paragraphs", true, 0, 3000, 7000},
+        {"footer", wordFooter, "footer.docx", "paragraphs", true, 0, 3000, 7000},
+        // Notes, comments, table rows and header paragraphs, as many of each.
+        {"mixed", wordMixed, "mixed.docx", "paragraphs", true, 0, 250, 1000},
+        // Written in the link style, which the import lays under each run.
+        {"links", wordLinks, "links.docx", "paragraphs", false, 0, 2000, 6000},
+        {"header taken over", headerTakenOver, "taken.json", "paragraphs", true, 1, 1250, 4000},
+        {"bare paragraphs", bareParagraphs, "bare.json", "paragraphs", false, 0, 2000, 15000},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -122,9 +179,19 @@ TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
             ScratchFolder folder;
             const Source source = sourceOf(shape, count, folder);
             ASSERT_FALSE(source.file.empty());
-            const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(kSmallBudget));
+            // Every item the shape was made with is counted.
+            ASSERT_GE(source.items, count);
             writeFile(folder / "out.docx", std::string("anterior"));
-            const Measured written = runMeasured(folder.path(), {"convert", source.file, "out.docx"});
+            // The save, and the file opened again, within the small budget; its items are
+            // counted after, at the command's own.
+            Measured written;
+            Measured reopened;
+            {
+                const ScopedEnvironment budget("NOLVAR_CLI_WORK_BUDGET", std::to_string(kSmallBudget));
+                written = runMeasured(folder.path(), {"convert", source.file, "out.docx"});
+                if (written.code == 0)
+                    reopened = runMeasured(folder.path(), {"info", "out.docx", "--json", "--no-layout"});
+            }
             expectWithinBounds(written);
             if (count > edge) {
                 EXPECT_EQ(written.code, 1);
@@ -134,11 +201,12 @@ TEST(DocxReadBackRun, AWordFileIsRefusedExactlyPastTheImportsEdge) {
                 EXPECT_EQ(readFile(folder / "out.docx"), "anterior");
                 continue;
             }
-            ASSERT_EQ(written.code, 0) << written.err;
-            const Measured reopened = runMeasured(folder.path(), {"info", "out.docx", "--json", "--no-layout"});
+            // Every shape is tried, whichever fails.
+            EXPECT_EQ(written.code, 0) << written.err;
+            if (written.code != 0) continue;
             EXPECT_EQ(reopened.code, 0) << reopened.err;
             EXPECT_FALSE(warns(reopened.out)) << reopened.out;
-            EXPECT_EQ(countIn(reopened.out, shape.key), source.items);
+            EXPECT_EQ(itemsIn(shape, folder, "out.docx"), source.items + shape.takenOver * count);
         }
     }
 }

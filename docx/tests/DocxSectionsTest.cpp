@@ -100,10 +100,13 @@ TEST(DocxSections, HeaderAndFooterParts) {
     for (const auto& part : writer->parts) names.push_back(part.name);
     EXPECT_EQ(names, (std::vector<std::string>{"word/header1.xml", "word/footer2.xml", "word/header3.xml",
                                                "word/header4.xml", "word/footer5.xml"}));
-    EXPECT_EQ(writer->headerFooterRefs,
-              (std::vector<std::pair<std::string, std::string>>{{"s1|header|default", "rId3"}, {"s1|footer|default", "rId4"},
-                                                                {"s1|header|first", "rId5"}, {"|header|default", "rId6"},
-                                                                {"s2|footer|even", "rId7"}}));
+    std::vector<std::vector<std::string>> refs;
+    for (const auto& [key, relId, part] : writer->headerFooterRefs) refs.push_back({key, relId, part});
+    EXPECT_EQ(refs, (std::vector<std::vector<std::string>>{{"s1|header|default", "rId3", "word/header1.xml"},
+                                                           {"s1|footer|default", "rId4", "word/footer2.xml"},
+                                                           {"s1|header|first", "rId5", "word/header3.xml"},
+                                                           {"|header|default", "rId6", "word/header4.xml"},
+                                                           {"s2|footer|even", "rId7", "word/footer5.xml"}}));
     EXPECT_EQ(writer->parts[0].xml, std::string(xmlDeclaration) + "<w:hdr" + rootNamespaces() +
                                         "><w:p><w:r><w:t>H1</w:t></w:r></w:p><w:p><w:r><w:t>H1 bis</w:t></w:r></w:p></w:hdr>");
     EXPECT_EQ(writer->parts[1].contentType, "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
