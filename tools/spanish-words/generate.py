@@ -40,8 +40,9 @@ same bytes. Three kinds of tables come out:
   the checker made of a prefix and a form of a row it held before the tables grew (desgrasar of
   desgrasa), or, where hunspell-es makes such a word of its own prefixes and lists no stem of
   it, the word itself (coproducción, reapertura); the nouns of a person, which alone
-  take ex-, vice- and co-, are listed (personNouns). A row the tables hold is never dropped by
-  a later run: the rows of the file being replaced stay. hunspell-es lists few adverbs in
+  take ex-, vice- and co-, are listed (personNouns). A row the tables held when the ranking
+  last moved is never dropped by it: the rows of held-rows.txt stay (a run reads nothing it
+  wrote). hunspell-es lists few adverbs in
   -mente, so many adjectives are classified nouns: a noun row whose adverb is in use, or that
   ends as adjectives do (clásico, legible), is an adjective row too, and so are the -able and
   -ible adjectives of the verb rows and their negatives (imborrable, ilegible).
@@ -53,6 +54,7 @@ read but the hunspell program.
 """
 import hashlib
 import json
+import math
 import os
 import re
 import subprocess
@@ -365,8 +367,9 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
     lookalikes are placed as the everyday words are, but in rows beyond the tables' sizes:
     they must not push out the ranked rows that the sizes were measured with. `earlier` maps
     each open table to the lemmas it held before the tables grew, which stay, and `current` to
-    the rows it holds now, which stay too. `verb_form_rows` are the irregular verb forms, which
-    may be nouns as well (vino, hecho, vista), and `closed_forms` every form the checker makes
+    the rows it held when the ranking last moved (held-rows.txt), which stay too.
+    `verb_form_rows` are the irregular verb forms, which may be nouns as well (vino, hecho,
+    vista), and `closed_forms` every form the checker makes
     of the closed verb tables. The `narrative` words are placed as the lookalikes are, but one
     that no class takes is said aloud and left out; `kept` maps a table to the rows it takes as
     they stand (kept-words.txt)."""
@@ -396,8 +399,8 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
         own = {w}
         if w.endswith('o'):
             own |= {w[:-1] + 'a', w[:-1] + 'as'} - taken
-        return sum(freq[f] for f in set(forms)
-                   if f in freq and (f in own or f not in claimed))
+        return math.fsum(freq[f] for f in set(forms)
+                         if f in freq and (f in own or f not in claimed))
 
     # The weight leaves out the forms that other lemmas or the verbs claim, a verb's own among
     # them (listar weighs as much as listar, though listan is listed): where it is nothing, a
@@ -405,8 +408,8 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
     # a lemma in -o by its feminine (tipográfica).
     def evidence_of(w, forms):
         own = {w[:-1] + 'a', w[:-1] + 'as'} if w.endswith('o') else set()
-        return sum(freq[f] for f in set(forms) | own
-                   if f in freq and (f == w or f in own or f not in sources and owners.get(f, w) == w))
+        return math.fsum(freq[f] for f in set(forms) | own
+                         if f in freq and (f == w or f in own or f not in sources and owners.get(f, w) == w))
 
     pool = []
     plurals = {}
@@ -587,22 +590,6 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
         body = sorted(middle + also[table], key=lambda w: rank((w, kind)))
         out[table] = r['head'] + body + ends(r)
 
-    # A lemma the tables held before they grew, or hold now, stays, beyond the sizes, where the
-    # ranking now leaves it out and no other row gives it: a reranking must not drop a word the
-    # checker accepted (corromper fell behind peer).
-    held = {w for rows in out.values() for w in rows}
-    for table, rows in [*earlier.items(), *current.items()]:
-        kind = 'nouns' if table == 'extraNouns' else table
-        for w in rows:
-            if w in held or w in closed:
-                continue
-            if table in earlier and w in earlier[table] and classes.get(w) != table:
-                sys.exit(f'{w}, a row of {table} before the tables grew, is classified {classes.get(w)}')
-            r = REQUIRED[table]
-            body = out[table][len(r['head']):len(out[table]) - len(ends(r))]
-            body = sorted(body + [w], key=lambda x: rank((x, kind)))
-            out[table] = r['head'] + body + ends(r)
-            held.add(w)
     def place(new_rows):
         """Adds each table's `new_rows` to its body where the ranking puts them."""
         for table, rows in new_rows.items():
@@ -611,9 +598,25 @@ def choose(root, freq, closed, numbers=frozenset(), everyday=(), lookalikes=(), 
             body = out[table][len(r['head']):len(out[table]) - len(ends(r))]
             out[table] = r['head'] + sorted(body + rows, key=lambda x: rank((x, kind))) + ends(r)
 
+    # A lemma the tables held before they grew, or when the ranking last moved, stays, beyond
+    # the sizes, where the ranking now leaves it out and no other row gives it: a reranking must
+    # not drop a word the checker accepted (corromper fell behind peer). Each table's body is in
+    # the ranking's order, a total one (the word itself breaks ties): the kept rows are sorted
+    # in once, all together.
+    held = {w for rows in out.values() for w in rows}
+    kept_rows = {}
+    for table, rows in [*earlier.items(), *current.items()]:
+        for w in rows:
+            if w in held or w in closed:
+                continue
+            if table in earlier and w in earlier[table] and classes.get(w) != table:
+                sys.exit(f'{w}, a row of {table} before the tables grew, is classified {classes.get(w)}')
+            kept_rows.setdefault(table, []).append(w)
+            held.add(w)
+    place(kept_rows)
+
     # The two steps below feed each other (a row the second adds, cocar, gives a form, cocado, of
-    # which the first makes descocado), so they run until neither adds a row: a second run of
-    # the generator, which reads the rows this one writes, then finds nothing more.
+    # which the first makes descocado), so they run until neither adds a row.
     while True:
         before = sum(len(rows) for rows in out.values())
         # A lemma the checker made of prefixes and a word of the tables (desorden, inexactitud,
@@ -902,13 +905,9 @@ def compound_base_forms(base, groups):
     return inflection.conjugate(base, '', TABLES)[0] + rows
 
 
-def current_rows():
-    """The rows of the open tables in the file this run replaces: table -> rows."""
-    if not TARGET.exists():
-        return {}
-    tables = table_rows(TARGET.read_text(encoding='utf-8'))
-    return {table: tables[table[0].upper() + table[1:]] for table in SIZES
-            if table[0].upper() + table[1:] in tables}
+def held_rows():
+    """held-rows.txt: table -> the rows it held when the ranking last moved, which stay."""
+    return table_sections('held-rows.txt')
 
 
 def table_sections(name):
@@ -1243,7 +1242,7 @@ def main():
                         words_of(read_list('everyday.txt')),
                         words_of(read_list('enclitic-lookalikes.txt')), earlier,
                         set(closed['irregularForms']) - registered,
-                        closed_verb_forms(groups, stem_changing), current_rows(),
+                        closed_verb_forms(groups, stem_changing), held_rows(),
                         words_of(read_list('narrative.txt')), kept_words())
         numbers = closed['numberTimeNouns']
         verb_form_groups, completed = complete(
