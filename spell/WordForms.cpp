@@ -40,6 +40,10 @@ bool takesPronoun(View form, View pronoun) {
     return pronoun != u"os" || form == u"id" || form.ends_with(u'r') || form.ends_with(u"ndo");
 }
 
+// The pronouns before which a first person plural loses its final s: sentemos + nos is
+// sentémonos, digamos + se + lo digámoselo.
+bool dropsFinalS(View pronoun) { return pronoun == u"nos" || pronoun == u"se"; }
+
 // A noun whose plural moves its stress (carácter, caracteres; régimen, regímenes) is listed
 // with that plural, and takes no regular ending.
 bool hasOwnPlural(View singular) {
@@ -191,22 +195,31 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     if (depth > 2) return false;
 
     const std::u16string a = stripAccents(w);
+    // `form`, the accentless start of `w`, a verb form that `first` and `pronouns` - 1 more
+    // pronouns follow.
+    auto standsOn = [&](View form, View first, int pronouns) {
+        if (form.size() <= 1) return false;
+        if (dropsFinalS(first)) {
+            // A first person plural drops its s before nos and se (sentémonos, digámoselo);
+            // kept, it is a slip (sentémosnos, vámosnos).
+            if (form.ends_with(u"mos")) return false;
+            if (form.ends_with(u"mo") &&
+                accentedAsStressed(*lexicon_, w, form.size(), lexicon_->encliticStresses(std::u16string(form) + u's'),
+                                   pronouns))
+                return true;
+        }
+        return takesPronoun(form, first) &&
+               accentedAsStressed(*lexicon_, w, form.size(), lexicon_->encliticStresses(form), pronouns);
+    };
     for (View e : kEnclitics) {
         if (!View(a).ends_with(e)) continue;
         const View b = withoutLast(a, e.size());
-        if (b.size() > 1 && takesPronoun(b, e) &&
-            accentedAsStressed(*lexicon_, w, b.size(), lexicon_->encliticStresses(b), 1))
-            return true;
+        if (standsOn(b, e, 1)) return true;
         if (e == u"os" && b.size() > 1 && !b.ends_with(u'd') &&
             accentedAsStressed(*lexicon_, w, b.size(), lexicon_->encliticStresses(std::u16string(b) + u'd'), 1))
             return true;
-        for (View e2 : kEnclitics) {
-            if (!b.ends_with(e2)) continue;
-            const View c = withoutLast(b, e2.size());
-            if (c.size() > 1 && takesPronoun(c, e2) &&
-                accentedAsStressed(*lexicon_, w, c.size(), lexicon_->encliticStresses(c), 2))
-                return true;
-        }
+        for (View e2 : kEnclitics)
+            if (b.ends_with(e2) && standsOn(withoutLast(b, e2.size()), e2, 2)) return true;
     }
     // No prefix nor suffix makes the accentless spelling of a word the lexicon holds with its
     // accent: codigo is código missing its accent, not co- and digo, and digitos dígitos, not
