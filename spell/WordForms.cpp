@@ -66,8 +66,11 @@ bool partsVowels(View written) {
 // none (dame, comprarlo, estate). An accent stands on the stressed vowel of the verb form, never
 // on a pronoun (instálelo, not instaleló), and only where the stress needs it, where it parts a
 // weak vowel from a strong one (vestíos) or where the form carries it itself (oírlo, estate's
-// está): cortarme, not cortárme.
-bool accentedAsStressed(const Lexicon& lexicon, View written, std::size_t formSize, std::uint8_t stresses, int pronouns) {
+// está): cortarme, not cortárme. `dropped` is the letter the form lost before the pronoun
+// (sentad + os, sentemos + nos): the form that carries an accent itself is the whole one
+// (citáos is no citad, whatever citá is).
+bool accentedAsStressed(const Lexicon& lexicon, View written, std::size_t formSize, std::uint8_t stresses, int pronouns,
+                        View dropped = {}) {
     if (stresses == 0) return false;
     const View form = written.substr(0, formSize);
     if (hasWrittenAccent(written.substr(formSize))) return false;
@@ -77,7 +80,7 @@ bool accentedAsStressed(const Lexicon& lexicon, View written, std::size_t formSi
             return false;
         const int after = syllablesAfterStress(form);
         if ((stresses & (1u << std::min(after, 7))) == 0) return false;
-        return after + pronouns >= 2 || partsVowels(written) || lexicon.contains(form);
+        return after + pronouns >= 2 || partsVowels(written) || lexicon.contains(std::u16string(form) += dropped);
     }
     const int leastAfter = std::countr_zero(stresses);
     return leastAfter + pronouns < 2;
@@ -205,7 +208,7 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
             if (form.ends_with(u"mos")) return false;
             if (form.ends_with(u"mo") &&
                 accentedAsStressed(*lexicon_, w, form.size(), lexicon_->encliticStresses(std::u16string(form) + u's'),
-                                   pronouns))
+                                   pronouns, u"s"))
                 return true;
         }
         return takesPronoun(form, first) &&
@@ -216,7 +219,7 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         const View b = withoutLast(a, e.size());
         if (standsOn(b, e, 1)) return true;
         if (e == u"os" && b.size() > 1 && !b.ends_with(u'd') &&
-            accentedAsStressed(*lexicon_, w, b.size(), lexicon_->encliticStresses(std::u16string(b) + u'd'), 1))
+            accentedAsStressed(*lexicon_, w, b.size(), lexicon_->encliticStresses(std::u16string(b) + u'd'), 1, u"d"))
             return true;
         for (View e2 : kEnclitics)
             if (b.ends_with(e2) && standsOn(withoutLast(b, e2.size()), e2, 2)) return true;

@@ -50,7 +50,8 @@ TEST(Lexicon, AccentlessIndexAndRanks)
     EXPECT_NE(std::find(esta->begin(), esta->end(), u"está"), esta->end());
     EXPECT_EQ(std::find(esta->begin(), esta->end(), u"esta"), esta->end());
     for (const auto& w : *esta) EXPECT_EQ(stripAccents(w), u"esta");
-    EXPECT_EQ(first().wordsForAccentlessKey(u"casa"), nullptr);
+    // ventana: no word is written ventana with an accent (casa is: casá, the voseo of casar).
+    EXPECT_EQ(first().wordsForAccentlessKey(u"ventana"), nullptr);
     EXPECT_EQ(first().wordsForAccentlessKey(u"zzzz"), nullptr);
 
     EXPECT_EQ(first().frequencyRank(u"que"), 0);
@@ -94,8 +95,9 @@ TEST(Lexicon, EncliticStressesOfAccentlessForms)
     const Case cases[] = {
         {u"hablar", 1},   {u"da", 1},   {u"comprad", 1}, // stressed on the last syllable
         {u"esta", 1},     {u"este", 1}, {u"manten", 1},  // está, esté, mantén
-        {u"habla", 2},    {u"hablando", 2}, {u"envie", 2}, {u"fie", 2}, // fí-e
+        {u"hablando", 2}, {u"envie", 2}, {u"fie", 2}, // fí-e
         {u"rio", 3},      // rio and río
+        {u"habla", 3},    // habla and hablá, the voseo's (hablame)
         {u"hablabamos", 0}, {u"zzzz", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(first().encliticStresses(c.key), c.stresses) << utf8(c.key);

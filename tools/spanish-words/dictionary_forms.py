@@ -73,9 +73,10 @@ def splits(word):
     return out
 
 
-def accented_as_stressed(word, size, stresses, pronouns, is_word):
+def accented_as_stressed(word, size, stresses, pronouns, is_word, dropped=''):
     """spell/WordForms.cpp's accentedAsStressed: `stresses` the set of syllable counts after
-    the stress of the forms the key stands for."""
+    the stress of the forms the key stands for, `dropped` the letter the form lost before the
+    pronoun."""
     if not stresses:
         return False
     form = word[:size]
@@ -87,7 +88,7 @@ def accented_as_stressed(word, size, stresses, pronouns, is_word):
         after = syllables_after_stress(form)
         if min(after, 7) not in stresses:
             return False
-        return after + pronouns >= 2 or parts_vowels(word) or is_word(form)
+        return after + pronouns >= 2 or parts_vowels(word) or is_word(form + dropped)
     return min(stresses) + pronouns < 2
 
 
@@ -124,7 +125,7 @@ def residual(expanded, made, enclitic_stresses):
             for key, size, pronouns in splits(f):
                 for g in by_key.get(key, ()):
                     if g != f and g not in found and accented_as_stressed(
-                            f, size, {min(syllables_after_stress(g), 7)}, pronouns, is_word):
+                            f, size, {min(syllables_after_stress(g), 7)}, pronouns, is_word, key[size:]):
                         found.append(g)
             return found
 
