@@ -51,7 +51,7 @@ struct WordTables {
     // the rows above (the voseo, the future subjunctive, aíslo, enmiendo, abstuvo): the first
     // rule set only, taken as written, with no prefix or ending.
     std::span<const std::u16string_view> affixForms;
-    // The forms that carry pronouns in hunspell-es (aísla of aíslalo, ponele's poné) which
+    // The forms that carry pronouns in hunspell-es (hablá of hablame, poné of ponele) which
     // inflection does not give with that stress: the first rule set only.
     std::span<const std::u16string_view> encliticBases;
     std::span<const WordPair> irregularPreterites;         // infinitive, strong stem

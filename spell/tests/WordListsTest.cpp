@@ -106,15 +106,16 @@ TEST(WordLists, VerbFormsWithPronouns)
               "");
 }
 
-// The new forms leave slips of them reported: a kept s before nos or se, a missing or misplaced
-// accent, one letter off.
+// The new forms leave slips of them reported: a kept s before nos or se, a pronoun after a form
+// in -s (aislaste is aislar's preterite, not aislás + te), a missing or misplaced accent, one
+// letter off.
 TEST(WordLists, SlipsOfTheDictionaryFormsAreReported)
 {
     EXPECT_EQ(reported({u"sentémosnos", u"vámosnos", u"digámosselo", u"sentemonos", u"vamonos", u"sentémonós",
                         u"aíslámos", u"aislámos", u"desafiámos", u"ansíamos", u"enmendo", u"sosego",
                         u"abstenió", u"bendició", u"satisfací", u"contradició", u"autobía", u"mercadilo",
-                        u"digitalisación", u"apresurémosnos"}),
+                        u"digitalisación", u"apresurémosnos", u"aislasme", u"hablasle"}),
               " sentémosnos vámosnos digámosselo sentemonos vamonos sentémonós aíslámos aislámos desafiámos "
               "ansíamos enmendo sosego abstenió bendició satisfací contradició autobía mercadilo "
-              "digitalisación apresurémosnos");
+              "digitalisación apresurémosnos aislasme hablasle");
 }

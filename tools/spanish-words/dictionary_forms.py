@@ -120,10 +120,14 @@ def residual(expanded, made, enclitic_stresses):
         def is_word(x):
             return x in made or x in by_key.get(inflection.strip_accents(x), ())
 
+        # A form in -s carries no pronoun (aislaste is a preterite, not the voseo's aislás and
+        # te), but for a first person plural that drops its s before it.
         def bases_of(f):
             found = []
             for key, size, pronouns in splits(f):
                 for g in by_key.get(key, ()):
+                    if g.endswith('s') and key[size:] != 's':
+                        continue
                     if g != f and g not in found and accented_as_stressed(
                             f, size, {min(syllables_after_stress(g), 7)}, pronouns, is_word, key[size:]):
                         found.append(g)
