@@ -351,9 +351,8 @@ struct Temporary {
 // Makes the temporary file `name` in `folder` so that no moment exists at which a kill leaves it
 // under its name without its mark and its lock: it is made unnamed, marked and locked first, and
 // only then named. Where the file system makes no unnamed files it is created under its name at
-// once (exclusively) and marked right after. `shownPath` is what an interrupt removes.
-Temporary makeTemporary(int folder, const std::string& name, const std::filesystem::path& shownPath,
-                        std::optional<RemovedOnInterrupt>& watch) {
+// once (exclusively) and marked right after. An interrupt removes it from `folder` by `name`.
+Temporary makeTemporary(int folder, const std::string& name, std::optional<RemovedOnInterrupt>& watch) {
     Temporary made;
     const auto markAndLock = [&made, &name] {
         // Held until the file is closed: it tells a later sweep that this file is not abandoned.
@@ -368,7 +367,7 @@ Temporary makeTemporary(int folder, const std::string& name, const std::filesyst
         markAndLock();
         const InterruptsHeld held;
         if (nameUnnamedFile(unnamed, folder, name.c_str())) {
-            watch.emplace(shownPath);
+            watch.emplace(folder, name.c_str());
             return made;
         }
         made.error = errno;
@@ -387,7 +386,7 @@ Temporary makeTemporary(int folder, const std::string& name, const std::filesyst
     {
         const InterruptsHeld held;
         made.fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (made.fd >= 0) watch.emplace(shownPath);
+        if (made.fd >= 0) watch.emplace(folder, name.c_str());
         else made.error = errno;
     }
     if (made.fd >= 0) markAndLock();
@@ -414,7 +413,7 @@ core::Result<std::string> writeFileAtomicallyIn(int folder, const std::filesyste
     const std::string temporaryName = temporary.filename().native();
 
     std::optional<RemovedOnInterrupt> watch;
-    const Temporary made = makeTemporary(folder, temporaryName, temporary, watch);
+    const Temporary made = makeTemporary(folder, temporaryName, watch);
     if (made.fd < 0) return core::fail(messages::cannotCreateFile(target, made.error));
     const int fd = made.fd;
     // Taken away by its name; one that will not go keeps its mark for a later sweep.

@@ -41,10 +41,11 @@ core::Result<std::string> writeFileAtomically(const std::filesystem::path& path,
 using OutputProducer = std::function<core::Result<std::string>(ByteOutput& out)>;
 core::Result<std::string> writeFileAtomically(const std::filesystem::path& path, const OutputProducer& produce);
 
-// The same inside a folder held open (`folder`, a descriptor; `folderPath` names it for the
-// sweep and for an interrupt's removal): the file named `name` there is replaced, and a symbolic
-// link standing under that name is replaced by the file, never followed. Nothing is checked
-// before the write (see checkTarget); `shownTarget` is what messages call the file.
+// The same inside a folder held open (`folder`, a descriptor; `folderPath` tells the sweep which
+// folder it has listed already): the file named `name` there is replaced, and a symbolic link
+// standing under that name is replaced by the file, never followed. Every file operation,
+// an interrupt's removal of the temporary file included, goes through `folder` by name. Nothing
+// is checked before the write (see checkTarget); `shownTarget` is what messages call the file.
 core::Result<std::string> writeFileAtomicallyIn(int folder, const std::filesystem::path& folderPath,
                                                 std::string_view name, std::string_view shownTarget,
                                                 const OutputProducer& produce);

@@ -5,6 +5,7 @@
 #include "io/Messages.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -18,15 +19,34 @@ std::string shownName(const HeldFolder& folder, std::string_view name) {
     return pathToUtf8(folder.path() / std::string(name));
 }
 
+FileIdentity identityOf(const struct stat& node) {
+    return {static_cast<std::uint64_t>(node.st_dev), static_cast<std::uint64_t>(node.st_ino)};
+}
+
+std::optional<FileIdentity> identityAt(int folder, const std::string& name) {
+    struct stat node {};
+    if (::fstatat(folder, name.c_str(), &node, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return identityOf(node);
+}
+
+// Removes `name` from `folder` while it leads to `file`. No call removes a name only while it
+// leads to a given file: what is put under it between the look and the removal is all that can
+// go instead, and only from this folder.
+bool removeIfStill(int folder, const std::string& name, const FileIdentity& file, int flags) {
+    return identityAt(folder, name) == file && ::unlinkat(folder, name.c_str(), flags) == 0;
+}
+
 } // namespace
 
 HeldFolder::~HeldFolder() {
     if (fd_ >= 0) ::close(fd_);
+    if (parentFd_ >= 0) ::close(parentFd_);
 }
 
 HeldFolder::HeldFolder(HeldFolder&& other) noexcept
-    : fd_(other.fd_), path_(std::move(other.path_)), made_(other.made_) {
+    : fd_(other.fd_), parentFd_(other.parentFd_), path_(std::move(other.path_)), made_(other.made_) {
     other.fd_ = -1;
+    other.parentFd_ = -1;
 }
 
 core::Result<HeldFolder> holdFolder(const std::filesystem::path& folder) {
@@ -51,12 +71,12 @@ core::Result<HeldFolder> holdFolder(const std::filesystem::path& folder) {
         fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         openError = fd < 0 ? errno : 0;
     }
-    ::close(parent);
     if (fd < 0) {
+        ::close(parent);
         if (openError == ELOOP) return core::fail(messages::mediaFolderIsLink(shown));
         return core::fail(messages::cannotCreateMediaFolder(shown, std::strerror(openError)));
     }
-    return HeldFolder(fd, folder, made);
+    return HeldFolder(fd, parent, folder, made);
 }
 
 core::Result<std::string> writeFileInFolder(const HeldFolder& folder, std::string_view name,
@@ -96,6 +116,32 @@ bool holdsSameBytesIn(const HeldFolder& folder, std::string_view name, std::span
 bool standsIn(const HeldFolder& folder, std::string_view name) {
     struct stat node {};
     return ::fstatat(folder.fd(), std::string(name).c_str(), &node, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::optional<FileIdentity> identityIn(const HeldFolder& folder, std::string_view name) {
+    return identityAt(folder.fd(), std::string(name));
+}
+
+bool removeFromFolder(const HeldFolder& folder, std::string_view name, const FileIdentity& file) {
+    return removeIfStill(folder.fd(), std::string(name), file, 0);
+}
+
+bool removeHeldFolder(const HeldFolder& folder) {
+    struct stat held {};
+    if (::fstat(folder.fd(), &held) != 0) return false;
+    // A folder that still holds files is not removed: unlinkat refuses it.
+    return removeIfStill(folder.parentFd(), folder.path().filename().native(), identityOf(held), AT_REMOVEDIR);
+}
+
+core::Result<std::string> writeFileBeside(const HeldFolder& folder, const std::filesystem::path& path,
+                                          const OutputProducer& produce) {
+    assert(path.parent_path() == folder.path().parent_path());
+    const std::string name = path.filename().native();
+    struct stat node {};
+    if (::fstatat(folder.parentFd(), name.c_str(), &node, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(node.st_mode))
+        return writeFileAtomically(path, produce);
+    if (auto checked = checkTargetIn(folder.parentFd(), path.parent_path(), name); !checked.ok()) return checked;
+    return writeFileAtomicallyIn(folder.parentFd(), path.parent_path(), name, pathToUtf8(path), produce);
 }
 
 } // namespace nolvar::io

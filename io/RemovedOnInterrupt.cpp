@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <mutex>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace nolvar::io {
@@ -13,8 +14,9 @@ namespace {
 constexpr std::array<int, 3> kInterrupts = {SIGINT, SIGTERM, SIGHUP};
 
 // The handler reads these without a lock, so they must be plain atomic words.
-static_assert(std::atomic<const char*>::is_always_lock_free);
-std::array<std::atomic<const char*>, kWatchedFileSlots> watched{};
+using WatchedFile = RemovedOnInterrupt::File;
+static_assert(std::atomic<const WatchedFile*>::is_always_lock_free);
+std::array<std::atomic<const WatchedFile*>, kWatchedFileSlots> watched{};
 
 // Which signals this module took over, and what they did before: guarded by the mutex, never
 // read by the handler.
@@ -23,12 +25,12 @@ int watchers = 0;
 std::array<bool, kInterrupts.size()> taken{};
 std::array<struct sigaction, kInterrupts.size()> before{};
 
-// Only async-signal-safe calls: unlink, signal and raise. The signal stays blocked while the
+// Only async-signal-safe calls: unlinkat, signal and raise. The signal stays blocked while the
 // handler runs, so the raise is delivered as it returns, with the default action.
 extern "C" void removeWatchedThenEnd(int signal) {
     const int savedErrno = errno;
-    for (const std::atomic<const char*>& slot : watched)
-        if (const char* path = slot.load(std::memory_order_acquire)) ::unlink(path);
+    for (const std::atomic<const WatchedFile*>& slot : watched)
+        if (const WatchedFile* file = slot.load(std::memory_order_acquire)) ::unlinkat(file->folder, file->name, 0);
     ::signal(signal, SIG_DFL);
     ::raise(signal);
     errno = savedErrno;
@@ -80,11 +82,10 @@ InterruptsHeld::~InterruptsHeld() {
     errno = savedErrno;
 }
 
-RemovedOnInterrupt::RemovedOnInterrupt(const std::filesystem::path& path) noexcept {
-    const char* text = path.c_str();
+RemovedOnInterrupt::RemovedOnInterrupt(int folder, const char* name) noexcept : file_{folder, name} {
     for (int i = 0; i < kWatchedFileSlots; ++i) {
-        const char* empty = nullptr;
-        if (watched[static_cast<std::size_t>(i)].compare_exchange_strong(empty, text, std::memory_order_acq_rel)) {
+        const WatchedFile* empty = nullptr;
+        if (watched[static_cast<std::size_t>(i)].compare_exchange_strong(empty, &file_, std::memory_order_acq_rel)) {
             slot_ = i;
             break;
         }

@@ -7,8 +7,6 @@
 // A signal the process ignores, or one a handler of someone else's catches, is left as it is.
 #pragma once
 
-#include <filesystem>
-
 #include <signal.h>
 
 namespace nolvar::io {
@@ -32,9 +30,10 @@ inline constexpr int kWatchedFileSlots = 16;
 
 class RemovedOnInterrupt {
 public:
-    // `path` names a file this process created and owns; it must stay alive, unchanged, for the
-    // life of the object, since the signal handler reads its characters.
-    explicit RemovedOnInterrupt(const std::filesystem::path& path) noexcept;
+    // `name` names a file this process created and owns in the open folder `folder`, which it is
+    // removed from by that name, whatever the folder's path leads to by then. Both must stay
+    // open and alive, unchanged, for the life of the object, since the signal handler reads them.
+    RemovedOnInterrupt(int folder, const char* name) noexcept;
     // Stops watching. Once the file is renamed or removed, a late signal finds nothing to remove.
     ~RemovedOnInterrupt();
     RemovedOnInterrupt(const RemovedOnInterrupt&) = delete;
@@ -42,7 +41,14 @@ public:
 
     bool watching() const noexcept { return slot_ >= 0; }
 
+    // What the handler reads: plain values, so that it need call nothing to find them.
+    struct File {
+        int folder;
+        const char* name;
+    };
+
 private:
+    File file_;
     int slot_ = -1;
 };
 

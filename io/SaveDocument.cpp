@@ -45,10 +45,14 @@ core::Result<std::string> save(const model::Document& document, const std::files
         // A save that fails takes away the pictures it wrote where there were none.
         MadeMediaFiles made;
         if (auto media = writeMediaFolder(saved, mediaFolderFor(path), &made); !media.ok()) return media;
-        auto written = writeFileAtomically(path, [&saved](const PieceSink& sink) {
+        const OutputProducer produce([&saved](ByteOutput& out) -> core::Result<std::string> {
+            const auto sink = [&out](std::string_view piece) { out.write(piece); };
             if (model::writeDocumentJson(saved, true, sink) > model::documentReadingBudget())
                 throw core::WorkBudgetExceeded();
+            return std::string();
         });
+        // Beside its pictures: through the folder above theirs, held open since they were written.
+        auto written = made.folder() ? writeFileBeside(*made.folder(), path, produce) : writeFileAtomically(path, produce);
         if (written.ok()) made.keep();
         return written;
     }

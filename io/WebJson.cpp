@@ -8,6 +8,7 @@
 #include "model/DocumentJson.h"
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 #include <optional>
 
@@ -156,11 +157,10 @@ core::Result<LoadedDocument> openJsonWithMediaFolder(const std::filesystem::path
 }
 
 MadeMediaFiles::~MadeMediaFiles() {
-    if (kept_) return;
-    std::error_code ignored;
-    for (const std::filesystem::path& file : files_) std::filesystem::remove(file, ignored);
-    // Only a folder the save made, and only once empty: remove() leaves one holding files.
-    if (!folder_.empty()) std::filesystem::remove(folder_, ignored);
+    if (kept_ || !folder_) return;
+    for (const auto& [name, file] : files_) removeFromFolder(*folder_, name, file);
+    // Only a folder the save made, and only once empty.
+    if (folder_->made()) removeHeldFolder(*folder_);
 }
 
 core::Result<std::string> writeMediaFolder(const model::Document& document,
@@ -173,8 +173,9 @@ core::Result<std::string> writeMediaFolder(const model::Document& document,
     // a link, whether at the folder's own name or at a picture's.
     auto held = holdFolder(mediaFolder);
     if (!held.ok()) return core::fail(held.error());
-    const HeldFolder& folder = held.value();
-    if (made && folder.made()) made->folder_ = mediaFolder;
+    std::optional<HeldFolder> unrecorded;
+    assert(made == nullptr || !made->folder_);
+    const HeldFolder& folder = (made ? made->folder_ : unrecorded).emplace(held.take());
 
     for (const auto& [key, name] : mediaFileNames(document)) {
         const model::MediaItem& item = media.at(key);
@@ -184,7 +185,9 @@ core::Result<std::string> writeMediaFolder(const model::Document& document,
         const bool existed = standsIn(folder, name);
         auto written = writeFileInFolder(folder, name, std::span<const std::uint8_t>(*item.bytes));
         if (!written.ok()) return written;
-        if (made && !existed) made->files_.push_back(mediaFolder / name);
+        if (made && !existed) {
+            if (const auto file = identityIn(folder, name)) made->files_.emplace_back(name, *file);
+        }
     }
     return std::string();
 }

@@ -4,6 +4,7 @@
 
 #include "core/Result.h"
 #include "io/FileFormat.h"
+#include "io/FolderWrite.h"
 #include "model/Document.h"
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nolvar::io {
@@ -26,15 +28,17 @@ core::Result<LoadedDocument> openJsonWithMediaFolder(const std::filesystem::path
 // already there with exactly the same bytes is left alone. Items whose file names are the same
 // but whose bytes differ do not share the file: the later one is written under its key (see
 // withDistinctMediaFiles), and one that has no free safe name is not written.
-// The files it makes where there were none (and the folder, when it made it) are listed in
-// `made`, so that a save that fails later can take them away again.
+// The folder stays held open in `made`, with the files it makes where there were none (and
+// whether it made the folder), so that a save that fails later can take them away again.
 class MadeMediaFiles;
 core::Result<std::string> writeMediaFolder(const model::Document& document,
                                            const std::filesystem::path& mediaFolder,
                                            MadeMediaFiles* made = nullptr);
 
-// The media files one save made: removed when it ends, unless the save kept them. Files that
-// were there before are never among them.
+// The media folder one save holds open, and the files it made there: removed when the object
+// goes, unless the save kept them, by name in the folder they were written into, whatever its
+// name leads to since (a link put in its place takes nothing elsewhere). Files that were there
+// before are never among them, nor one put under a picture's name after the save wrote it.
 class MadeMediaFiles {
 public:
     MadeMediaFiles() = default;
@@ -43,12 +47,14 @@ public:
     MadeMediaFiles& operator=(const MadeMediaFiles&) = delete;
 
     void keep() noexcept { kept_ = true; }
+    // The media folder as writeMediaFolder holds it; nothing when it wrote no picture.
+    const HeldFolder* folder() const noexcept { return folder_ ? &*folder_ : nullptr; }
 
 private:
     friend core::Result<std::string> writeMediaFolder(const model::Document&, const std::filesystem::path&,
                                                       MadeMediaFiles*);
-    std::vector<std::filesystem::path> files_;
-    std::filesystem::path folder_; // empty unless the save made it
+    std::optional<HeldFolder> folder_;
+    std::vector<std::pair<std::string, FileIdentity>> files_;
     bool kept_ = false;
 };
 

@@ -20,6 +20,8 @@ namespace nolvar::spell {
 namespace {
 
 constexpr int kNotFrequent = 9999;
+// Where the ranks of the tables' rows start: past every position of the frequency list.
+constexpr int kRankedRows = 1000;
 
 // A stress as a bit of Lexicon::encliticStresses; stresses beyond the last bit share it.
 std::uint8_t stressBit(int syllablesAfter) { return std::uint8_t(1u << std::min(syllablesAfter, 7)); }
@@ -65,7 +67,7 @@ bool Lexicon::contains(std::u16string_view word) const { return impl_->find(Lexi
 std::optional<std::uint32_t> Lexicon::wordMask(std::u16string_view word) const {
     const std::uint32_t* mask = impl_->find(LexiconImage::kWords, word);
     if (!mask) return std::nullopt;
-    return *mask;
+    return *mask & ~kFrequencyField;
 }
 
 bool Lexicon::mayContain(std::uint64_t hash) const { return impl_->image.wordFilter().mayHold(hash); }
@@ -96,8 +98,10 @@ bool Lexicon::takesPrefix(std::u16string_view word, std::u16string_view prefix) 
 }
 
 int Lexicon::frequencyRank(std::u16string_view word) const {
-    const std::uint32_t* rank = impl_->find(LexiconImage::kRanks, word);
-    return rank ? static_cast<int>(*rank) : kNotFrequent;
+    if (const std::uint32_t* rank = impl_->find(LexiconImage::kRanks, word)) return static_cast<int>(*rank);
+    const std::uint32_t* mask = impl_->find(LexiconImage::kWords, word);
+    const std::uint32_t field = mask ? (*mask & kFrequencyField) >> kFrequencyShift : 0;
+    return field == 0 ? kNotFrequent : kRankedRows + static_cast<int>((kFrequencyField >> kFrequencyShift) - field);
 }
 
 int Lexicon::variant() const { return impl_->image.variant(); }

@@ -48,6 +48,14 @@ using U16Map = std::unordered_map<std::u16string, T, U16Hash, std::equal_to<>>;
 // A diminutive, as the singular of a noun, an adjective or a participle does (gatito, casita,
 // cansadito), and no verb form (tengaito) nor plural (cochesito); a superlative, as the singular
 // of an adjective or a participle does (rapidísimo, cansadísimo), and no noun.
+// How often a word is met, as a field of the same value: 0 when no ranked row gives it, else 31
+// less a step of a logarithmic scale of the estimated rank of the most frequent row that gives
+// it (LexiconBuild.cpp), so that a higher field is a more frequent word.
+inline constexpr unsigned kFrequencyShift = 22;
+inline constexpr std::uint32_t kFrequencyField = 31u << kFrequencyShift;
+// The word's prefixes are those of its classes (Prefixes.h), not ones the word lists give its
+// row (prefixLimitedRows): the rows of the tables before they grew.
+inline constexpr std::uint32_t kPrefixesOfClass = 1u << 27;
 inline constexpr std::uint32_t kTakesSmall = 1u << 28;
 inline constexpr std::uint32_t kTakesGreat = 1u << 29;
 inline constexpr std::uint32_t kTakesPlural = 1u << 30;
@@ -132,14 +140,17 @@ public:
     // null when there is none.
     const WordList* wordsForAccentlessKey(std::u16string_view key) const;
     // What the normalised word `word` takes, from every row of the tables that gives it; none
-    // when it is no word. Bit i: wordPrefixes()[i] (Prefixes.h) may stand before it, being a
+    // when it is no word; and kPrefixesOfClass. It holds no kFrequencyField. Bit i: wordPrefixes()[i] (Prefixes.h) may stand before it, being a
     // prefix of a class of those rows (a noun of a person, personNouns, being of the person
     // class too) or, for a row the tables took as they grew (prefixLimitedRows), one
     // hunspell-es accepts before the row; and kTakesSmall, kTakesGreat, kTakesPlural, kTakesMente.
     std::optional<std::uint32_t> wordMask(std::u16string_view word) const;
     // Whether `prefix` may stand before the normalised word `word`; false when it is no word.
     bool takesPrefix(std::u16string_view word, std::u16string_view prefix) const;
-    // Position in the frequency list (0 is the most frequent), 9999 outside it.
+    // How frequent a word is, lower first: its position in the frequency list (0 is the most
+    // frequent); for another word of a ranked row of the tables (each table opens with its most
+    // frequent rows), 1000 plus the step of that row's estimated rank (1000 to 1030); 9999 for
+    // any other word.
     int frequencyRank(std::u16string_view word) const;
     int variant() const;
     // The number of accepted forms.

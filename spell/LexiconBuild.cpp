@@ -1,6 +1,8 @@
 #include "spell/LexiconBuild.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -73,9 +75,9 @@ bool isIrregularFormOf(std::u16string_view row, std::u16string_view base) {
 
 // An irregular form's class: a participle (hecho, previsto, oído) is an adjective too, whose
 // singulars take a diminutive and a superlative (its -mente comes only from an adjective row);
-// an infinitive takes a plural ending; the other forms are a verb's, which take none.
-std::uint32_t irregularFormMask(std::u16string_view form) {
-    const std::uint32_t verb = prefixesJoining(kVerbClass);
+// an infinitive takes a plural ending; the other forms are a verb's, which take none. `verb` and
+// `participle` are the prefixes the verb's forms and its participle take.
+std::uint32_t irregularFormMask(std::u16string_view form, std::uint32_t verb, std::uint32_t participle) {
     if (form.ends_with(u'r')) return verb | kTakesPlural;
     const bool plural = form.ends_with(u's');
     const std::u16string_view singular = plural ? form.substr(0, form.size() - 1) : form;
@@ -84,8 +86,38 @@ std::uint32_t irregularFormMask(std::u16string_view form) {
     const std::u16string_view stem = singular.substr(0, singular.size() - 1);
     for (std::u16string_view end : {u"t", u"ch", u"es", u"id", u"íd", u"ad"})
         if (stem.ends_with(end))
-            return prefixesJoining(kVerbClass | kAdjectiveClass) | (plural ? 0 : kTakesSmall | kTakesGreat);
+            return participle | (plural ? 0 : kTakesSmall | kTakesGreat);
     return verb;
+}
+
+// How frequent the rows of the tables are. Each open table (nouns, adjectives, each class of
+// verbs) opens with its rows ranked by a frequency list and closes with the rest of its class
+// in alphabetical order, which tells no frequency. The tables split one ranking by class: a row
+// at position p of the ranked part of a table holding a share r of all ranked rows stands near
+// p / r of that ranking. The closed tables (the words of no open class, the numbers and times,
+// the forms and compounds of the irregular verbs) hold everyday words, ranked by position.
+struct RowRanks {
+    std::size_t ranked = 0; // the rows before the alphabetical tail
+    double scale = 1;       // estimated rank per position
+};
+
+// A table closes with at least this many rows in alphabetical order when a ranking opened it;
+// a shorter run of rows in order is chance.
+constexpr std::size_t kAlphabeticalTail = 32;
+
+std::size_t rankedRows(std::span<const std::u16string_view> rows) {
+    if (rows.size() < 2) return rows.size();
+    // The generator may close a table with one row it always holds (riñón after the tail).
+    std::size_t start = rows.size() - 2;
+    while (start > 0 && rows[start - 1] < rows[start]) --start;
+    return rows.size() - 1 - start >= kAlphabeticalTail ? start : rows.size();
+}
+
+// The field (kFrequencyField) of a row estimated at `rank` of one ranking of all rows: a step
+// for every third of a doubling, the first sixteen ranks sharing the top step.
+std::uint32_t frequencyField(double rank) {
+    const int step = std::min(30, static_cast<int>(3 * std::log2(1 + rank / 16)));
+    return static_cast<std::uint32_t>(31 - step) << kFrequencyShift;
 }
 
 // Prefix bits by table row, the rows being views of the tables, which outlive the map.
@@ -106,11 +138,31 @@ struct Builder {
 
     bool v0() const { return variant != 1; }
 
-    // A word takes what every row that gives it takes.
+    // The frequency field of the row being added (kFrequencyField), 0 outside a ranked row.
+    std::uint32_t rowFrequency = 0;
+
+    // A word takes what every row that gives it takes, and is as frequent as the most frequent.
+    // Only a ranked row takes a diminutive or a superlative: those of the rare lemmas past the
+    // ranking are rarer still, and the one Spanish writes is often another word misspelt (herma,
+    // hermita for ermita; compaña, compañita for compañía).
     void addWord(std::u16string_view word, std::uint32_t mask) {
         if (word.empty() || (v0() && hasDigit(word))) return;
-        if (isSpanishLower(word)) words.emplace(word, 0).first->second |= mask;
-        else words.emplace(normalizeWord(word), 0).first->second |= mask;
+        if (rowFrequency == 0) mask &= ~(kTakesSmall | kTakesGreat);
+        std::uint32_t& known =
+            isSpanishLower(word) ? words.emplace(word, 0).first->second : words.emplace(normalizeWord(word), 0).first->second;
+        const std::uint32_t frequency = std::max(known & kFrequencyField, rowFrequency);
+        known = ((known | mask) & ~kFrequencyField) | frequency;
+    }
+
+    // Calls add(row) for each row of `rows`, each with its frequency field: `ranks` from
+    // RowRanks, or a plain scale for a closed table.
+    template <typename Add>
+    void addRows(std::span<const std::u16string_view> rows, RowRanks ranks, Add&& add) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            rowFrequency = i < ranks.ranked ? frequencyField(static_cast<double>(i) * ranks.scale) : 0;
+            add(rows[i]);
+        }
+        rowFrequency = 0;
     }
 
     // "row:pre,des" takes pre and des; a row alone takes none.
@@ -136,7 +188,15 @@ struct Builder {
     std::uint32_t prefixesOfRow(std::u16string_view row, std::uint8_t classes) const {
         if (!limitedRows.empty())
             if (const auto known = limitedRows.find(row); known != limitedRows.end()) return known->second;
-        return prefixesJoining(classes);
+        return prefixesJoining(classes) | kPrefixesOfClass;
+    }
+
+    // The prefixes a form of a verb's listed forms takes: those the word lists give the form
+    // as a row, or its singular (cativar, altiva and so altivas take none: no descativar, no
+    // realtivas), else those of `classes`.
+    std::uint32_t prefixesOfForm(std::u16string_view form, std::uint8_t classes) const {
+        if (limitedRows.contains(form) || !form.ends_with(u's')) return prefixesOfRow(form, classes);
+        return prefixesOfRow(form.substr(0, form.size() - 1), classes);
     }
 
     // A noun's singular takes a plural ending and a diminutive, as its plural does not (gatoses,
@@ -243,9 +303,11 @@ struct Builder {
             enclitic.emplace_back(form);
         }
         std::u16string joined;
+        const std::uint32_t verb = prefixesOfRow(row.compound, kVerbClass);
+        const std::uint32_t participle = prefixesOfRow(row.compound, kVerbClass | kAdjectiveClass);
         for (const auto& f : irregular) {
             joined.assign(row.prefix).append(f);
-            addWord(joined, irregularFormMask(f));
+            addWord(joined, irregularFormMask(f, verb, participle));
         }
         // A prefix adds syllables before the stress, never after it: detén, mantén and compón
         // are stressed where ten and pon are, although written without the accent.
@@ -261,26 +323,40 @@ struct Builder {
         accentlessVerbForms.max_load_factor(1.0f);
         words.reserve(expectedWords(t));
 
+        assert(wordPrefixes().size() <= kFrequencyShift);
         readLimitedRows(t.prefixLimitedRows);
+        using Rows = std::span<const std::u16string_view>;
+        const Rows open[] = {t.nouns, t.extraNouns, t.singularNouns, t.adjectives, t.arVerbs, t.erVerbs, t.irVerbs,
+                             t.codedVerbs, t.zcVerbs, t.uirVerbs, t.eerVerbs, t.iarVerbs, t.uarVerbs};
+        std::size_t allRanked = 0;
+        for (Rows rows : open) allRanked += rankedRows(rows);
+        auto ranksOf = [&](Rows rows) {
+            const std::size_t ranked = rankedRows(rows);
+            return RowRanks{ranked, ranked == 0 ? 1.0 : static_cast<double>(allRanked) / static_cast<double>(ranked)};
+        };
+        // The closed tables' rows, by position: about as frequent as the first rows of the
+        // open tables. The irregular forms come in groups, one a verb, some tens of forms each.
+        auto closed = [](Rows rows, double scale) { return RowRanks{rows.size(), scale}; };
+
         // The closed words take no prefix; a plural ending as before (los síes, los porqués),
         // but for an adverb in -mente.
-        for (auto w : t.invariableWords) addWord(w, w.ends_with(u"mente") ? 0 : kTakesPlural);
-        for (auto w : t.numberTimeNouns) addNoun(w);
-        for (auto table : {t.irregularForms, t.verbForms})
-            for (auto w : table) {
-                addWord(w, irregularFormMask(w));
-                addAccentlessForm(w);
-            }
-        for (auto w : t.nouns) addNoun(w);
-        if (v0())
-            for (auto w : t.extraNouns) addNoun(w);
-        for (auto w : t.singularNouns) addWord(w, prefixesOfRow(w, kNounClass));
+        addRows(t.invariableWords, closed(t.invariableWords, 1),
+                [&](auto w) { addWord(w, w.ends_with(u"mente") ? 0 : kTakesPlural); });
+        addRows(t.numberTimeNouns, closed(t.numberTimeNouns, 1), [&](auto w) { addNoun(w); });
+        auto addIrregular = [&](std::u16string_view w) {
+            addWord(w, irregularFormMask(w, prefixesOfForm(w, kVerbClass), prefixesOfForm(w, kVerbClass | kAdjectiveClass)));
+            addAccentlessForm(w);
+        };
+        addRows(t.irregularForms, closed(t.irregularForms, 0.25), addIrregular);
+        addRows(t.verbForms, {}, addIrregular);
+        addRows(t.nouns, ranksOf(t.nouns), [&](auto w) { addNoun(w); });
+        if (v0()) addRows(t.extraNouns, ranksOf(t.extraNouns), [&](auto w) { addNoun(w); });
+        addRows(t.singularNouns, ranksOf(t.singularNouns), [&](auto w) { addWord(w, prefixesOfRow(w, kNounClass)); });
         for (auto w : t.personNouns) addPerson(w);
-        for (auto w : t.adjectives) addAdjective(w);
-        for (auto w : t.irregularVerbSet) registerVerb(w, u"");
-        for (auto table : {t.arVerbs, t.erVerbs, t.irVerbs})
-            for (auto w : table) registerVerb(w, u"");
-        for (std::u16string_view row : t.codedVerbs) {
+        addRows(t.adjectives, ranksOf(t.adjectives), [&](auto w) { addAdjective(w); });
+        addRows(t.irregularVerbSet, closed(t.irregularVerbSet, 1), [&](auto w) { registerVerb(w, u""); });
+        for (Rows table : {t.arVerbs, t.erVerbs, t.irVerbs}) addRows(table, ranksOf(table), [&](auto w) { registerVerb(w, u""); });
+        addRows(t.codedVerbs, ranksOf(t.codedVerbs), [&](std::u16string_view row) {
             const std::size_t colon = row.find(u':');
             const std::u16string_view infinitive = row.substr(0, colon);
             std::u16string_view code;
@@ -289,13 +365,18 @@ struct Builder {
                 code = code.substr(0, code.find(u':'));
             }
             registerVerb(infinitive, code == u"rei" ? std::u16string_view() : code);
+        });
+        addRows(t.zcVerbs, ranksOf(t.zcVerbs), [&](auto w) { registerVerb(w, u"zc"); });
+        addRows(t.uirVerbs, ranksOf(t.uirVerbs), [&](auto w) { registerVerb(w, u"y"); });
+        addRows(t.eerVerbs, ranksOf(t.eerVerbs), [&](auto w) { registerVerb(w, u""); });
+        addRows(t.iarVerbs, ranksOf(t.iarVerbs), [&](auto w) { registerVerb(w, u"iacc"); });
+        addRows(t.uarVerbs, ranksOf(t.uarVerbs), [&](auto w) { registerVerb(w, u"uacc"); });
+        // The compounds of the irregular verbs are everyday verbs too (mantener, deshacer).
+        for (std::size_t i = 0; i < t.compoundVerbs.size(); ++i) {
+            rowFrequency = frequencyField(static_cast<double>(i) * 50);
+            addCompound(t.compoundVerbs[i], t.irregularForms);
         }
-        for (auto w : t.zcVerbs) registerVerb(w, u"zc");
-        for (auto w : t.uirVerbs) registerVerb(w, u"y");
-        for (auto w : t.eerVerbs) registerVerb(w, u"");
-        for (auto w : t.iarVerbs) registerVerb(w, u"iacc");
-        for (auto w : t.uarVerbs) registerVerb(w, u"uacc");
-        for (const CompoundVerb& row : t.compoundVerbs) addCompound(row, t.irregularForms);
+        rowFrequency = 0;
         if (v0()) {
             for (auto w : t.affixForms) addWord(w, 0);
             for (auto w : t.encliticBases) addAccentlessForm(w);

@@ -21,7 +21,8 @@ struct WordPrefix {
     std::uint8_t classes; // the classes of the words it joins
 };
 
-// At most 28 prefixes: a word's prefixes are bits of a 32-bit mask (Lexicon::wordMask).
+// At most 22 prefixes: a word's prefixes are the bits below kFrequencyShift of a 32-bit mask
+// (Lexicon::wordMask).
 std::span<const WordPrefix> wordPrefixes();
 
 // The position of `prefix` in wordPrefixes(), or -1.

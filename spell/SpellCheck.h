@@ -75,9 +75,13 @@ public:
     // Whether a normalised word that passed the rules is a known form; affixes are stripped
     // while depth is at most 2.
     bool isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords) const;
-    // At most `max` words, best first: accent-only twins, typical confusions, one edit away,
-    // then two edits away (words of at most 9 units, 20,000 probes); the listed words of one
-    // slip before the forms the rules make (Suggestions.h). Words longer than 40 units get only
+    // Whether a normalised word outside the lexicon is a form the rules make that a suggestion
+    // may offer: one isKnownForm accepts of words the word lists support as such (WordForms.cpp).
+    bool isOfferedForm(std::u16string_view w) const;
+    // At most `max` words, best first: the words spelt alike but for their accents (the plain
+    // one among them), typical confusions, one edit away, then two edits away (words of at most
+    // 9 units, 20,000 probes), the more frequent first within each; the listed words of one slip
+    // before the forms the rules make that isOfferedForm holds for (Suggestions.h). Words longer than 40 units get only
     // the first two tiers, and those longer than 24 no made form one edit away. Never the word
     // itself.
     std::vector<std::u16string> suggest(std::u16string_view word, std::size_t max) const;
@@ -86,11 +90,17 @@ public:
 
 private:
     // `stripped`: the prefixes stripped so far in one chain of isKnownForm, as bits of
-    // wordPrefixes() (Prefixes.h).
-    bool isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords, std::uint32_t stripped) const;
+    // wordPrefixes() (Prefixes.h). `offered`: the form is to be offered as a suggestion, which
+    // asks more of it than acceptance does (Offered).
+    bool isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords, std::uint32_t stripped,
+                     bool offered) const;
     // A lexicon word that takes all of `takes` (Lexicon::wordMask): the stripped prefixes, and
-    // an ending.
-    bool containsTaking(std::u16string_view w, std::uint32_t takes) const;
+    // an ending; when `offered`, one the rules may make a suggestion of (Offered).
+    bool containsTaking(std::u16string_view w, std::uint32_t takes, bool offered = false) const;
+    // The stresses of the verb forms spelt `key` that carry pronouns (Lexicon::encliticStresses),
+    // the prefixes `stripped` before it; when `offered`, only of a verb the rules may make a
+    // suggestion of (Offered).
+    std::uint8_t pronounHostStresses(std::u16string_view key, bool offered, std::uint32_t stripped) const;
     // A word of the user's or of the document's.
     bool isOwnWord(std::u16string_view w, const WordSet* extraWords) const;
     // False for a normalised word outside the lexicon that isKnownForm, without extra words,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "spell/EditWalk.h"
+#include "spell/SmallAndGreat.h"
 #include "spell/SpellCheck.h"
 #include "spell/SpellLetters.h"
 
@@ -198,6 +199,13 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
     // two-edit tier probes listed words only. A long run of letters gets none: its variants would
     // cost their square.
     const bool withMadeForms = w.size() <= kMaxEditUnits;
+    // A diminutive or a superlative is offered for a word written with one (jovenita, lucesita,
+    // fácilísimo), never made of a word a slip fell on (trompita for trompeta).
+    auto keepsItsSuffix = [&](View c) {
+        for (const SuffixEnding& e : suffixEndings())
+            if (c.ends_with(e.text)) return stripAccents(w).ends_with(stripAccents(e.text));
+        return true;
+    };
     auto addCandidate = [&](View c, int tier, bool orMade = false) {
         if (c == w) return;
         if (auto it = candidates.find(c); it != candidates.end()) {
@@ -209,21 +217,23 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
             return;
         }
         // A made form follows the listed words of one slip (compareCandidates).
-        if (orMade && mayBeMadeForm(c) && isKnownForm(c, 0, nullptr) && !applySpellingRules(c))
+        if (orMade && keepsItsSuffix(c) && mayBeMadeForm(c) && isOfferedForm(c) &&
+            !applySpellingRules(c))
             candidates.emplace(std::u16string(c), Entry{tier, 0, true});
     };
+    // The words spelt as `of` but for their accents: the one without any (fue for fué, vio for
+    // vió) as well as those with one.
     auto addAccentTwins = [&](View of, int tier) {
-        if (const auto* twins = lexicon_->wordsForAccentlessKey(stripAccents(of)))
+        const std::u16string bare = stripAccents(of);
+        addCandidate(bare, tier);
+        if (const auto* twins = lexicon_->wordsForAccentlessKey(bare))
             for (const auto& t : *twins) addCandidate(t, tier);
     };
 
     addAccentTwins(w, 0);
-    // The accent tier holds the listed words with an accent (cambiará for cámbiara, inició for
-    // início) and the made forms; a listed word without one is an edit away (cambiara, inicio),
-    // as a misplaced accent's intended word is more often the accented one.
+    // The made forms spelt as the word but for its accents (previsualización).
     if (withMadeForms)
-        for (const std::u16string& v : accentVariants(w))
-            if (!lexicon_->contains(v)) addCandidate(v, 0, true);
+        for (const std::u16string& v : accentVariants(w)) addCandidate(v, 0, true);
     for (const std::u16string& s : confusionVariants(w)) {
         if (s == w) continue;
         addCandidate(s, 1, withMadeForms);

@@ -29,6 +29,12 @@ namespace {
 
 using View = std::u16string_view;
 
+constexpr int kUnranked = 9999; // Lexicon::frequencyRank outside every ranking
+// The rank of the rows a suggestion's diminutive or superlative is made of: the first
+// thousand or two lemmas (café, gato, abuelo), not the rarer ones whose diminutive would be
+// another word misspelt (lisa, lisita for visita).
+constexpr int kEverydayRank = 1020;
+
 constexpr View kEnclitics[] = {u"se", u"me", u"te", u"nos", u"os", u"le", u"les", u"lo", u"la", u"los", u"las"};
 
 View withoutLast(View w, std::size_t n) { return w.substr(0, w.size() - n); }
@@ -98,8 +104,9 @@ bool fusesWithPrefix(const Lexicon& lexicon, View prefix, View rest) {
 
 // Whether `w` is a word of a class that takes a diminutive or a superlative (Lexicon::wordMask,
 // or one of the few closed words that do) with that suffix, spelt as Spanish joins them
-// (SmallAndGreat.h), the prefixes `stripped` being ones the word takes.
-bool madeWithSuffix(const Lexicon& lexicon, View w, std::uint32_t stripped) {
+// (SmallAndGreat.h), the prefixes `stripped` being ones the word takes; when `offered`, of a
+// ranked row (Offered, below).
+bool madeWithSuffix(const Lexicon& lexicon, View w, std::uint32_t stripped, bool offered) {
     for (const SuffixEnding& ending : suffixEndings()) {
         if (!w.ends_with(ending.text) || w.size() < ending.text.size() + 2) continue;
         const View stem = withoutLast(w, ending.text.size());
@@ -111,6 +118,7 @@ bool madeWithSuffix(const Lexicon& lexicon, View w, std::uint32_t stripped) {
             const std::optional<std::uint32_t> mask = lexicon.wordMask(word);
             if (!mask || (*mask & stripped) != stripped) return false;
             if ((*mask & takes) != takes && !closedWordTakes(word, ending.suffix)) return false;
+            if (offered && lexicon.frequencyRank(word) > kEverydayRank) return false;
             for (const SuffixStem& s : suffixStems(word, ending.suffix))
                 if (s.stem == stem && (s.genders & ending.gender) && (ending.plural || !s.pluralOnly)) return true;
             return false;
@@ -142,8 +150,38 @@ std::vector<std::u16string> stemVariants(std::u16string_view base) {
 }
 
 bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords) const {
-    return isKnownForm(w, depth, extraWords, 0);
+    return isKnownForm(w, depth, extraWords, 0, false);
 }
+
+bool SpellChecker::isOfferedForm(std::u16string_view w) const {
+    // The te of tú does not follow a verb's form of ustedes (gestiónente, gestionen and te).
+    const std::u16string a = stripAccents(w);
+    if (a.size() > 3 && View(a).ends_with(u"nte") && lexicon_->encliticStresses(withoutLast(a, 2)) != 0) return false;
+    return isKnownForm(w, 0, nullptr, 0, true);
+}
+
+// Offered: a suggestion is a word, and a form the rules make is one only as far as the word lists
+// support it. Acceptance lets a writer's rarer word pass (a prefix on a verb's form, a diminutive
+// of a noun of any rank); a suggestion puts a word in the writer's mouth, so every affix joins
+// only a word of the ranked rows (Lexicon::frequencyRank), the rows the writer most likely
+// meant, and a prefix only where the word lists give the row that prefix, or des-, which
+// they join to verbs and adjectives far more than any other: the rows that take the prefixes of
+// their class take them in acceptance alone (coporte, prepodemos, sobremasa are no words).
+namespace {
+
+// The prefixes offered on any row of their classes: des- alone.
+std::uint32_t freelyOffered() {
+    static const std::uint32_t des = 1u << prefixIndex(u"des");
+    return des;
+}
+
+bool offeredBase(const Lexicon& lexicon, View w, std::uint32_t mask, std::uint32_t takes) {
+    const std::uint32_t prefixes = takes & ((1u << kFrequencyShift) - 1);
+    if ((mask & kPrefixesOfClass) && (prefixes & ~freelyOffered()) != 0) return false;
+    return lexicon.frequencyRank(w) != kUnranked;
+}
+
+} // namespace
 
 // The suggestion search asks this of every string one edit from a word: each affix's first or
 // last unit is compared before the affix itself, and a word whose one affix can be a plural
@@ -177,10 +215,25 @@ bool SpellChecker::mayBeMadeForm(std::u16string_view w) const {
 
 // The word filter answers most strings that are no word without a read of the word table: the
 // suggestion search asks this of thousands of made strings for each unknown word.
-bool SpellChecker::containsTaking(std::u16string_view w, std::uint32_t takes) const {
+bool SpellChecker::containsTaking(std::u16string_view w, std::uint32_t takes, bool offered) const {
     if (!lexicon_->mayContain(probeHash(w))) return false;
     const std::optional<std::uint32_t> mask = lexicon_->wordMask(w);
-    return mask && (*mask & takes) == takes;
+    return mask && (*mask & takes) == takes && (!offered || takes == 0 || offeredBase(*lexicon_, w, *mask, takes));
+}
+
+std::uint8_t SpellChecker::pronounHostStresses(std::u16string_view key, bool offered, std::uint32_t stripped) const {
+    const std::uint8_t stresses = lexicon_->encliticStresses(key);
+    if (!offered || stresses == 0) return stresses;
+    // A verb the rules made with a prefix takes its pronouns only when des- made it (desactivarlo).
+    if ((stripped & ~freelyOffered()) != 0) return 0;
+    // The imperative of vosotros with its pronouns is a form of Spain's speech the word lists
+    // hold none of (separadlo, and the misspelt movedte, medidse).
+    if (key.ends_with(u'd')) return 0;
+    if (lexicon_->contains(key) && lexicon_->frequencyRank(key) != kUnranked) return stresses;
+    if (const Lexicon::WordList* twins = lexicon_->wordsForAccentlessKey(key))
+        for (const std::u16string twin : *twins)
+            if (lexicon_->frequencyRank(twin) != kUnranked) return stresses;
+    return 0;
 }
 
 bool SpellChecker::isOwnWord(std::u16string_view w, const WordSet* extraWords) const {
@@ -192,9 +245,9 @@ bool SpellChecker::isOwnWord(std::u16string_view w, const WordSet* extraWords) c
 // pronouns after a verb form are not judged by it. The words of the user and of the document
 // take every affix.
 bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* extraWords,
-                               std::uint32_t stripped) const {
+                               std::uint32_t stripped, bool offered) const {
     if (w.size() <= 1) return true;
-    if (containsTaking(w, stripped) || isOwnWord(w, extraWords)) return true;
+    if (containsTaking(w, stripped, offered) || isOwnWord(w, extraWords)) return true;
     if (depth > 2) return false;
 
     const std::u16string a = stripAccents(w);
@@ -207,19 +260,20 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
             // kept, it is a slip (sentémosnos, vámosnos).
             if (form.ends_with(u"mos")) return false;
             if (form.ends_with(u"mo") &&
-                accentedAsStressed(*lexicon_, w, form.size(), lexicon_->encliticStresses(std::u16string(form) + u's'),
-                                   pronouns, u"s"))
+                accentedAsStressed(*lexicon_, w, form.size(),
+                                   pronounHostStresses(std::u16string(form) + u's', offered, stripped), pronouns, u"s"))
                 return true;
         }
         return takesPronoun(form, first) &&
-               accentedAsStressed(*lexicon_, w, form.size(), lexicon_->encliticStresses(form), pronouns);
+               accentedAsStressed(*lexicon_, w, form.size(), pronounHostStresses(form, offered, stripped), pronouns);
     };
     for (View e : kEnclitics) {
         if (!View(a).ends_with(e)) continue;
         const View b = withoutLast(a, e.size());
         if (standsOn(b, e, 1)) return true;
         if (e == u"os" && b.size() > 1 && !b.ends_with(u'd') &&
-            accentedAsStressed(*lexicon_, w, b.size(), lexicon_->encliticStresses(std::u16string(b) + u'd'), 1, u"d"))
+            accentedAsStressed(*lexicon_, w, b.size(), pronounHostStresses(std::u16string(b) + u'd', offered, stripped), 1,
+                               u"d"))
             return true;
         for (View e2 : kEnclitics)
             if (b.ends_with(e2) && standsOn(withoutLast(b, e2.size()), e2, 2)) return true;
@@ -239,24 +293,24 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         // (ininteligible).
         if ((stripped & bit) || !prefixJoins(p, rest) || rest.starts_with(p)) continue;
         if (fusesWithPrefix(*lexicon_, p, rest)) continue;
-        if (isKnownForm(rest, depth + 1, extraWords, stripped | bit)) return true;
+        if (isKnownForm(rest, depth + 1, extraWords, stripped | bit, offered)) return true;
     }
     // -mente and the plural endings join a word as it stands in the lexicon (or a word of the
     // user's or the document's): an adverb takes no plural (actualmentes), a plural no -mente.
     if (w.ends_with(u"mente") && w.size() > 7) {
         const View adjective = withoutLast(w, 5);
-        if (containsTaking(adjective, stripped | kTakesMente) || isOwnWord(adjective, extraWords)) return true;
+        if (containsTaking(adjective, stripped | kTakesMente, offered) || isOwnWord(adjective, extraWords)) return true;
     }
-    if (!accentSlip && madeWithSuffix(*lexicon_, w, stripped)) return true;
+    if (!accentSlip && madeWithSuffix(*lexicon_, w, stripped, offered)) return true;
     if (w.ends_with(u"es") && w.size() >= 5) {
         const View singular = withoutLast(w, 2);
         if (mayTakePluralEs(singular) && !hasOwnPlural(singular) &&
-            (containsTaking(singular, stripped | kTakesPlural) || isOwnWord(singular, extraWords)))
+            (containsTaking(singular, stripped | kTakesPlural, offered) || isOwnWord(singular, extraWords)))
             return true;
     }
     if (w.ends_with(u"s") && w.size() > 3) {
         const View singular = withoutLast(w, 1);
-        if (mayTakePluralS(singular) && (containsTaking(singular, stripped | kTakesPlural) || isOwnWord(singular, extraWords)))
+        if (mayTakePluralS(singular) && (containsTaking(singular, stripped | kTakesPlural, offered) || isOwnWord(singular, extraWords)))
             return true;
     }
     return false;

@@ -15,6 +15,8 @@ namespace {
 // small size that quick or that small is floored here so that its noise cannot make a ratio.
 constexpr double kSecondsFloor = 0.02;
 constexpr long kPeakFloorKiB = 16 * 1024;
+// How many runs of a smaller size under the time floor may be added up to pass it.
+constexpr int kMostRuns = 16;
 
 double timeRatio(const Cost& small, const Cost& large) { return large.seconds / std::max(small.seconds, kSecondsFloor); }
 
@@ -26,6 +28,11 @@ double memoryRatio(const Cost& small, const Cost& large) {
 
 bool withinLimits(const Cost& small, const Cost& large, GrowthLimits limits) {
     return timeRatio(small, large) <= limits.time && memoryRatio(small, large) <= limits.memory;
+}
+
+// Two runs of the same work: their CPU times add up, their peaks do not.
+Cost addUp(const Cost& a, const Cost& b) {
+    return {a.held && b.held, a.seconds + b.seconds, std::max(a.peakKiB, b.peakKiB)};
 }
 
 Cost lower(const Cost& a, const Cost& b) {
@@ -56,17 +63,37 @@ void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n
         return;
     }
     // A smaller size quicker than the floor cannot show quadratic growth in time: its figure would
-    // be floored and the ratio read low (0.005 s to 0.32 s as 16). The test is to be enlarged, not
-    // passed. Memory keeps its floor: work held under a ceiling never reaches it, and a peak above
-    // the limit times the floor still fails.
+    // be floored and the ratio read low (0.005 s to 0.32 s as 16). A size chosen on one machine
+    // runs under the floor on a faster one, so both sizes are then run as many times over as the
+    // smaller needs to pass the floor, and their totals compared: the ratio is the same, the
+    // timer's granularity is not in it, and no size is changed (a test's sizes may stand at a
+    // limit of the work). One still under the floor after that is to be enlarged, not passed.
+    // Memory keeps its floor: work held under a ceiling never reaches it, and a peak above the
+    // limit times the floor still fails.
+    int runs = 1;
+    while (runs < kMostRuns && smallCost.held && smallCost.seconds < kSecondsFloor) {
+        smallCost = addUp(smallCost, measure(n));
+        ++runs;
+    }
     if (smallCost.held && smallCost.seconds < kSecondsFloor) {
-        ADD_FAILURE() << what << " at " << n << " took " << smallCost.seconds << " s of CPU, below the " << kSecondsFloor
+        ADD_FAILURE() << what << " at " << n << " took " << smallCost.seconds << " s of CPU in " << runs
+                      << " runs, below the " << kSecondsFloor
                       << " s a ratio of times needs to show quadratic growth: enlarge its smaller size";
     }
-    Cost largeCost = measure(large);
+    const auto measureLarge = [&] {
+        Cost total = measure(large);
+        for (int run = 1; run < runs; ++run) total = addUp(total, measure(large));
+        return total;
+    };
+    const auto measureSmall = [&] {
+        Cost total = measure(n);
+        for (int run = 1; run < runs; ++run) total = addUp(total, measure(n));
+        return total;
+    };
+    Cost largeCost = measureLarge();
     if (smallCost.held && largeCost.held && !withinLimits(smallCost, largeCost, limits)) {
-        smallCost = lower(smallCost, measure(n));
-        largeCost = lower(largeCost, measure(large));
+        smallCost = lower(smallCost, measureSmall());
+        largeCost = lower(largeCost, measureLarge());
     }
     std::printf("[ growth   ] %s: %zu: %.2f s %ld KiB, %zu: %.2f s %ld KiB; ratios %.1f (limit %.1f) and %.1f (%.1f)\n",
                 what, n, smallCost.seconds, smallCost.peakKiB, large, largeCost.seconds, largeCost.peakKiB,

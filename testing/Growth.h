@@ -23,7 +23,8 @@ struct Cost {
 // The highest ratio a linear piece of work may show over `factor` sizes: two and a half times
 // `factor` (20 for 8, where quadratic growth gives 64). The small size should take a few tenths
 // of a second, or the timer's granularity and the machine's noise rule the ratio of times; one
-// that takes less than 0.02 s of CPU fails the test, asking for a larger size.
+// that takes less than 0.02 s of CPU is run again (both sizes alike) until the runs' total takes
+// more, and one whose 16 runs still take less fails the test, asking for a larger size.
 double linearGrowthLimit(unsigned factor);
 
 // How many times the cost at n the cost at `factor` times n may be: in CPU time and in peak memory.

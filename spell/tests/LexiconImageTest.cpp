@@ -72,9 +72,12 @@ TEST(LexiconImage, AnswersAsTheContentOfTheTables)
         const Lexicon& lexicon = *Lexicon::shared(variant);
         ASSERT_EQ(lexicon.variant(), variant);
         ASSERT_EQ(lexicon.size(), c.words.size());
+        // The frequency list's position, else the field the word's value carries.
         auto rankOf = [&](std::u16string_view w) {
-            const auto known = c.frequencyRank.find(w);
-            return known == c.frequencyRank.end() ? 9999 : known->second;
+            if (const auto known = c.frequencyRank.find(w); known != c.frequencyRank.end()) return known->second;
+            const auto word = c.words.find(w);
+            const std::uint32_t field = word == c.words.end() ? 0 : (word->second & kFrequencyField) >> kFrequencyShift;
+            return field == 0 ? 9999 : 1000 + static_cast<int>((kFrequencyField >> kFrequencyShift) - field);
         };
         auto listOf = [&](std::u16string_view key) {
             const Lexicon::WordList* list = lexicon.wordsForAccentlessKey(key);
@@ -85,7 +88,7 @@ TEST(LexiconImage, AnswersAsTheContentOfTheTables)
             const auto mask = lexicon.wordMask(w);
             ASSERT_EQ(mask.has_value(), known != c.words.end()) << utf8(w);
             if (mask) {
-                ASSERT_EQ(*mask, known->second) << utf8(w);
+                ASSERT_EQ(*mask, known->second & ~kFrequencyField) << utf8(w);
             }
             ASSERT_EQ(lexicon.contains(w), mask.has_value()) << utf8(w);
             ASSERT_EQ(lexicon.frequencyRank(w), rankOf(w)) << utf8(w);

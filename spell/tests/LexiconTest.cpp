@@ -57,7 +57,11 @@ TEST(Lexicon, AccentlessIndexAndRanks)
     EXPECT_EQ(first().frequencyRank(u"que"), 0);
     EXPECT_EQ(first().frequencyRank(u"palabra"), 114);
     EXPECT_EQ(first().frequencyRank(u"está"), 21);
-    EXPECT_EQ(first().frequencyRank(u"árbol"), 9999);
+    // Past the list, the rows the tables rank (árbol), before those they do not (herma).
+    EXPECT_GT(first().frequencyRank(u"árbol"), 114);
+    EXPECT_LT(first().frequencyRank(u"árbol"), 9999);
+    EXPECT_EQ(first().frequencyRank(u"herma"), 9999);
+    EXPECT_EQ(first().frequencyRank(u"zzzz"), 9999);
     EXPECT_EQ(second().frequencyRank(u"palabra"), 114);
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/Unicode.h"
 #include "spell/SpellCheck.h"
+#include "spell/SmallAndGreat.h"
 #include "spell/SpellLetters.h"
 #include "spell/Suggestions.h"
 #include "spell/WordTables.h"
@@ -39,6 +40,41 @@ TEST(Suggestions, TiersAndRanks)
     EXPECT_EQ(checker().suggest(u"casx", 1).size(), 1u);
     EXPECT_TRUE(checker().suggest(u"casx", 0).empty());
     EXPECT_TRUE(checker().suggest(u"", 6).empty() || checker().suggest(u"", 6).size() <= 6);
+}
+
+// The twin without the accent comes first, as every other word of the accent tier does when it
+// is more frequent (fue for fué); then the confusions, then one edit, the more frequent word
+// first: an everyday word one slip away is never pushed out of the six by rare lemmas.
+TEST(Suggestions, TwinsFirstAndFrequentWordsBeforeRareOnes)
+{
+    struct Case {
+        std::u16string_view slip, meant;
+        bool first; // else among the six
+    };
+    const Case cases[] = {
+        {u"fué", u"fue", true},       {u"dió", u"dio", true},       {u"vió", u"vio", true},
+        {u"ví", u"vi", true},         {u"tí", u"ti", true},         {u"fé", u"fe", true},
+        {u"corasón", u"corazón", true}, {u"asúcar", u"azúcar", true}, {u"crus", u"cruz", true},
+        {u"rasón", u"razón", true},   {u"estraño", u"extraño", true}, {u"cerar", u"cerrar", true},
+        {u"desacer", u"deshacer", true}, {u"fatan", u"faltan", false},
+        {u"zoporte", u"soporte", true}, {u"digitos", u"dígitos", true},
+        // the twins of one verb are as frequent: in alphabetical order, the plain one first
+        {u"cámbiara", u"cambiara", true}, {u"cámbiara", u"cambiará", false},
+        {u"início", u"inicio", true},  {u"início", u"inició", false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(checker().checkWord(c.slip, nullptr)) << utf8(c.slip);
+        const auto list = checker().suggest(c.slip, 6);
+        ASSERT_FALSE(list.empty()) << utf8(c.slip);
+        if (c.first) EXPECT_EQ(list.front(), c.meant) << utf8(c.slip) << " gives " << utf8(list.front());
+        else EXPECT_NE(std::find(list.begin(), list.end(), c.meant), list.end()) << utf8(c.slip);
+    }
+    // The ranks behind it: the frequency list first, then the tables' ranked rows (a form as
+    // frequent as its lemma), then the rest.
+    const Lexicon& lexicon = checker().lexicon();
+    EXPECT_LT(lexicon.frequencyRank(u"razón"), lexicon.frequencyRank(u"masón"));
+    EXPECT_LT(lexicon.frequencyRank(u"azúcar"), lexicon.frequencyRank(u"asacar"));
+    EXPECT_EQ(lexicon.frequencyRank(u"faltan"), lexicon.frequencyRank(u"faltar"));
 }
 
 // Slips of words the rules make of listed ones, which the lexicon does not hold: the word meant is
@@ -148,9 +184,15 @@ std::vector<std::u16string> plainSuggest(const Lexicon& lexicon, std::u16string_
 {
     const std::u16string w = normalizeWord(word);
     std::vector<SpellCandidate> found;
+    // A diminutive or superlative only for a word written with one.
+    auto keepsItsSuffix = [&](const std::u16string& c) {
+        for (const SuffixEnding& e : suffixEndings())
+            if (c.ends_with(e.text)) return stripAccents(w).ends_with(stripAccents(e.text));
+        return true;
+    };
     auto accepted = [&](const std::u16string& c, bool orMade) {
-        return lexicon.contains(c) ||
-               (orMade && w.size() <= 40 && c.size() > 1 && !applySpellingRules(c) && checker().isKnownForm(c, 0, nullptr));
+        return lexicon.contains(c) || (orMade && w.size() <= 40 && c.size() > 1 && !applySpellingRules(c) &&
+                                       keepsItsSuffix(c) && checker().isOfferedForm(c));
     };
     auto add = [&](const std::u16string& c, int tier, bool orMade = false) {
         if (c == w) return;
@@ -163,20 +205,22 @@ std::vector<std::u16string> plainSuggest(const Lexicon& lexicon, std::u16string_
         const bool listed = lexicon.contains(c);
         found.push_back({c, tier, listed ? lexicon.frequencyRank(c) : 0, !listed});
     };
+    // The words of the accentless key, the plain one among them.
     auto twins = [&](const std::u16string& of, int tier) {
+        add(stripAccents(of), tier);
         if (const auto* list = lexicon.wordsForAccentlessKey(stripAccents(of)))
             for (const auto& t : *list) add(std::u16string(t), tier);
     };
     twins(w, 0);
-    // The accent tier takes the listed words with an accent only; the made forms too.
+    // The made forms of the accent tier.
     const std::u16string bare = stripAccents(w);
-    if (!lexicon.contains(bare)) add(bare, 0, true);
+    add(bare, 0, true);
     for (std::size_t i = 0; i < bare.size(); ++i) {
         const std::size_t vowel = std::u16string_view(u"aeiou").find(bare[i]);
         if (vowel == std::u16string_view::npos) continue;
         std::u16string accented = bare;
         accented[i] = u"áéíóú"[vowel];
-        if (!lexicon.contains(accented)) add(accented, 0, true);
+        add(accented, 0, true);
     }
     for (const auto& s : confusionVariants(w))
         if (s != w) {
@@ -238,8 +282,8 @@ TEST(Suggestions, SameAsThePlainRanking)
 
 // A suggestion is a word: a listed one, or a form the rules make of a word of the class the rule
 // needs, never the non-words the rules once made (a diminutive of a verb's form or of a plural,
-// "os" after the imperative of tú). A listed word comes before a made form one slip away, and
-// for an accent misplaced or missing the accented listed word comes first.
+// "os" after the imperative of tú, a diminutive of a rare noun, a prefix on a verb's form that
+// the word lists give no such prefix). A listed word comes before a made form one slip away.
 TEST(Suggestions, SuggestionsAreWords)
 {
     struct Case {
@@ -252,13 +296,25 @@ TEST(Suggestions, SuggestionsAreWords)
         {u"zoporte", u"soporte", {}},
         {u"corazonsito", u"corazoncito", {u"corazonesito", u"corazonsitos"}},
         {u"titúlos", u"títulos", {u"titúlaos", u"titúláos"}},
-        {u"cámbiara", u"cambiará", {}},
-        {u"início", u"inició", {}},
+        {u"cámbiara", u"cambiara", {}},
+        {u"início", u"inicio", {}},
         {u"parámetricos", u"", {u"parámetritos"}},
         {u"jovenita", u"jovencita", {}},
         {u"lucesita", u"lucecita", {}},
         {u"fácilísimo", u"facilísimo", {}},
         {u"cafécito", u"cafecito", {u"afecito", u"cabecito"}},
+        {u"policia", u"policía", {u"policita"}},
+        {u"compañia", u"compañía", {u"compañita"}},
+        {u"copmrender", u"comprender", {u"coprender"}},
+        {u"rereconoce", u"", {u"repreconoce"}},
+        {u"rerespuesta", u"", {u"redespuesta"}},
+        {u"expresionente", u"", {u"expresiónente"}},
+        {u"gestionente", u"", {u"gestiónente"}},
+        {u"autovamso", u"", {u"autovamos"}},
+        {u"sobrevamso", u"", {u"sobrevamos"}},
+        {u"prepodemso", u"", {u"prepodemos"}},
+        {u"copodemso", u"", {u"copodemos"}},
+        {u"zoporte", u"soporte", {u"coporte"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(checker().checkWord(c.slip, nullptr)) << utf8(c.slip);

@@ -343,9 +343,21 @@ TEST(WordForms, SmallAndGreatOnlyOfNounsAndAdjectives)
         {u"rapidísimas", true}, {u"muchísimo", true},   {u"muchísimas", true},  {u"grandísimo", true},
         // only of an adjective
         {u"casísima", false},   {u"hablísimo", false},  {u"gatísimo", false},
+        // only of a row the tables rank: herma, compaña and ecónomo are rare lemmas, and their
+        // diminutives other words misspelt (ermita, compañía, economía)
+        {u"hermita", false},    {u"compañita", false},  {u"economito", false},  {u"ermita", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
+// The forms of a verb the tables list whole take only the prefixes the word lists give the form
+// or its singular: altivo, altiva and cativar take none.
+TEST(WordForms, ListedVerbFormsTakeTheirOwnPrefixes)
+{
+    EXPECT_EQ(nolvar::test::reported({u"realtivas", u"realtiva", u"realtivo", u"descativar", u"recativar"}),
+              " realtivas realtiva realtivo descativar recativar");
+    EXPECT_EQ(nolvar::test::reported({u"altivas", u"altivo", u"cativar", u"relativas", u"desactivar", u"reactivar"}), "");
 }
 
 TEST(WordForms, StemVariants)
