@@ -99,9 +99,8 @@ TEST(Lexicon, EncliticStressesOfAccentlessForms)
     const Case cases[] = {
         {u"hablar", 1},   {u"da", 1},   {u"comprad", 1}, // stressed on the last syllable
         {u"esta", 1},     {u"este", 1}, {u"manten", 1},  // está, esté, mantén
-        {u"hablando", 2}, {u"envie", 2}, {u"fie", 2}, // fí-e
+        {u"habla", 2},    {u"hablando", 2}, {u"envie", 2}, {u"fie", 2}, // fí-e
         {u"rio", 3},      // rio and río
-        {u"habla", 3},    // habla and hablá, the voseo's (hablame)
         {u"hablabamos", 0}, {u"zzzz", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(first().encliticStresses(c.key), c.stresses) << utf8(c.key);

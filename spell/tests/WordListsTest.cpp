@@ -91,7 +91,7 @@ TEST(WordLists, EveryFormTheDictionaryMakesOfAVerb)
         {"contradecir", {u"contradigo", u"contradice", u"contradijo", u"contradecía", u"contradiciendo"}},
         {"sonreír", {u"sonrío", u"sonríe", u"sonreímos", u"sonreía", u"sonriendo", u"sonreiremos"}},
         {"future subjunctive", {u"hablare", u"hablares", u"habláremos", u"hablaren", u"tuviere", u"fueren"}},
-        {"voseo", {u"hablás", u"tenés", u"vivís", u"sentate", u"decime"}},
+        {"voseo", {u"hablás", u"tenés", u"vivís", u"sentate", u"decime", u"abrazame", u"hablame"}},
         {"everyday words", {u"autovía", u"mercadillo", u"autocar", u"descapotable", u"irreal", u"clics",
                             u"digitalización", u"anidación", u"imprimido"}},
     };
@@ -107,15 +107,16 @@ TEST(WordLists, VerbFormsWithPronouns)
 }
 
 // The new forms leave slips of them reported: a kept s before nos or se, a pronoun after a form
-// in -s (aislaste is aislar's preterite, not aislás + te), a missing or misplaced accent, one
-// letter off.
+// in -s (aislaste is aislar's preterite, not aislás + te), a tú imperative's missing accent
+// (atacalo: the voseo's atacá takes only the pronouns the word lists give it), a missing or
+// misplaced accent, one letter off.
 TEST(WordLists, SlipsOfTheDictionaryFormsAreReported)
 {
     EXPECT_EQ(reported({u"sentémosnos", u"vámosnos", u"digámosselo", u"sentemonos", u"vamonos", u"sentémonós",
                         u"aíslámos", u"aislámos", u"desafiámos", u"ansíamos", u"enmendo", u"sosego",
                         u"abstenió", u"bendició", u"satisfací", u"contradició", u"autobía", u"mercadilo",
-                        u"digitalisación", u"apresurémosnos", u"aislasme", u"hablasle"}),
+                        u"digitalisación", u"apresurémosnos", u"aislasme", u"hablasle", u"atacalo"}),
               " sentémosnos vámosnos digámosselo sentemonos vamonos sentémonós aíslámos aislámos desafiámos "
               "ansíamos enmendo sosego abstenió bendició satisfací contradició autobía mercadilo "
-              "digitalisación apresurémosnos aislasme hablasle");
+              "digitalisación apresurémosnos aislasme hablasle atacalo");
 }

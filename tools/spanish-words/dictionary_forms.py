@@ -121,12 +121,15 @@ def residual(expanded, made, enclitic_stresses):
             return x in made or x in by_key.get(inflection.strip_accents(x), ())
 
         # A form in -s carries no pronoun (aislaste is a preterite, not the voseo's aislás and
-        # te), but for a first person plural that drops its s before it.
+        # te), but for a first person plural that drops its s before it. The voseo's imperative
+        # (abrazá) is given no pronouns by the rule: hunspell-es joins them to few of its verbs
+        # (abrazame, not atacalo), and the rule would let the slips of the tú form's accent
+        # through (atacalo for atácalo); the forms it makes are listed.
         def bases_of(f):
             found = []
             for key, size, pronouns in splits(f):
                 for g in by_key.get(key, ()):
-                    if g.endswith('s') and key[size:] != 's':
+                    if (g.endswith('s') and key[size:] != 's') or g[-1] in 'áéí':
                         continue
                     if g != f and g not in found and accented_as_stressed(
                             f, size, {min(syllables_after_stress(g), 7)}, pronouns, is_word, key[size:]):
