@@ -42,7 +42,7 @@ std::size_t expectedWords(const WordTables& t) {
                               t.codedVerbs.size() + t.zcVerbs.size() + t.uirVerbs.size() + t.eerVerbs.size() +
                               t.iarVerbs.size() + t.uarVerbs.size() + t.compoundVerbs.size();
     const std::size_t expected = t.invariableWords.size() + t.irregularForms.size() + t.verbForms.size() +
-                                 t.singularNouns.size() +
+                                 t.singularNouns.size() + t.affixForms.size() +
                                  2 * (t.numberTimeNouns.size() + t.nouns.size() + t.extraNouns.size()) +
                                  5 * t.adjectives.size() + 60 * verbs;
     return std::max<std::size_t>(80000, expected);
@@ -377,6 +377,10 @@ struct Builder {
             addCompound(t.compoundVerbs[i], t.irregularForms);
         }
         rowFrequency = 0;
+        if (v0()) {
+            for (auto w : t.affixForms) addWord(w, 0);
+            for (auto w : t.encliticBases) addAccentlessForm(w);
+        }
 
         // A word is listed under its accentless key only when the key differs from it, that
         // is when it has an acute accent: the others need no copy.

@@ -46,6 +46,10 @@ bool takesPronoun(View form, View pronoun) {
     return pronoun != u"os" || form == u"id" || form.ends_with(u'r') || form.ends_with(u"ndo");
 }
 
+// The pronouns before which a first person plural loses its final s: sentemos + nos is
+// sentémonos, digamos + se + lo digámoselo.
+bool dropsFinalS(View pronoun) { return pronoun == u"nos" || pronoun == u"se"; }
+
 // A noun whose plural moves its stress (carácter, caracteres; régimen, regímenes) is listed
 // with that plural, and takes no regular ending.
 bool hasOwnPlural(View singular) {
@@ -68,8 +72,11 @@ bool partsVowels(View written) {
 // none (dame, comprarlo, estate). An accent stands on the stressed vowel of the verb form, never
 // on a pronoun (instálelo, not instaleló), and only where the stress needs it, where it parts a
 // weak vowel from a strong one (vestíos) or where the form carries it itself (oírlo, estate's
-// está): cortarme, not cortárme.
-bool accentedAsStressed(const Lexicon& lexicon, View written, std::size_t formSize, std::uint8_t stresses, int pronouns) {
+// está): cortarme, not cortárme. `dropped` is the letter the form lost before the pronoun
+// (sentad + os, sentemos + nos): the form that carries an accent itself is the whole one
+// (citáos is no citad, whatever citá is).
+bool accentedAsStressed(const Lexicon& lexicon, View written, std::size_t formSize, std::uint8_t stresses, int pronouns,
+                        View dropped = {}) {
     if (stresses == 0) return false;
     const View form = written.substr(0, formSize);
     if (hasWrittenAccent(written.substr(formSize))) return false;
@@ -79,7 +86,7 @@ bool accentedAsStressed(const Lexicon& lexicon, View written, std::size_t formSi
             return false;
         const int after = syllablesAfterStress(form);
         if ((stresses & (1u << std::min(after, 7))) == 0) return false;
-        return after + pronouns >= 2 || partsVowels(written) || lexicon.contains(form);
+        return after + pronouns >= 2 || partsVowels(written) || lexicon.contains(std::u16string(form) += dropped);
     }
     const int leastAfter = std::countr_zero(stresses);
     return leastAfter + pronouns < 2;
@@ -244,22 +251,32 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     if (depth > 2) return false;
 
     const std::u16string a = stripAccents(w);
+    // `form`, the accentless start of `w`, a verb form that `first` and `pronouns` - 1 more
+    // pronouns follow.
+    auto standsOn = [&](View form, View first, int pronouns) {
+        if (form.size() <= 1) return false;
+        if (dropsFinalS(first)) {
+            // A first person plural drops its s before nos and se (sentémonos, digámoselo);
+            // kept, it is a slip (sentémosnos, vámosnos).
+            if (form.ends_with(u"mos")) return false;
+            if (form.ends_with(u"mo") &&
+                accentedAsStressed(*lexicon_, w, form.size(),
+                                   pronounHostStresses(std::u16string(form) + u's', offered, stripped), pronouns, u"s"))
+                return true;
+        }
+        return takesPronoun(form, first) &&
+               accentedAsStressed(*lexicon_, w, form.size(), pronounHostStresses(form, offered, stripped), pronouns);
+    };
     for (View e : kEnclitics) {
         if (!View(a).ends_with(e)) continue;
         const View b = withoutLast(a, e.size());
-        if (b.size() > 1 && takesPronoun(b, e) &&
-            accentedAsStressed(*lexicon_, w, b.size(), pronounHostStresses(b, offered, stripped), 1))
-            return true;
+        if (standsOn(b, e, 1)) return true;
         if (e == u"os" && b.size() > 1 && !b.ends_with(u'd') &&
-            accentedAsStressed(*lexicon_, w, b.size(), pronounHostStresses(std::u16string(b) + u'd', offered, stripped), 1))
+            accentedAsStressed(*lexicon_, w, b.size(), pronounHostStresses(std::u16string(b) + u'd', offered, stripped), 1,
+                               u"d"))
             return true;
-        for (View e2 : kEnclitics) {
-            if (!b.ends_with(e2)) continue;
-            const View c = withoutLast(b, e2.size());
-            if (c.size() > 1 && takesPronoun(c, e2) &&
-                accentedAsStressed(*lexicon_, w, c.size(), pronounHostStresses(c, offered, stripped), 2))
-                return true;
-        }
+        for (View e2 : kEnclitics)
+            if (b.ends_with(e2) && standsOn(withoutLast(b, e2.size()), e2, 2)) return true;
     }
     // No prefix nor suffix makes the accentless spelling of a word the lexicon holds with its
     // accent: codigo is código missing its accent, not co- and digo, and digitos dígitos, not

@@ -47,6 +47,13 @@ struct WordTables {
     // those hunspell-es accepts before it, whatever its class. The other rows take every prefix
     // of their classes (Prefixes.h).
     std::span<const std::u16string_view> prefixLimitedRows;
+    // The forms hunspell-es's affix rules make of its stems that inflection does not make of
+    // the rows above (the voseo, the future subjunctive, aíslo, enmiendo, abstuvo): the first
+    // rule set only, taken as written, with no prefix or ending.
+    std::span<const std::u16string_view> affixForms;
+    // The forms that carry pronouns in hunspell-es (hablá of hablame, poné of ponele) which
+    // inflection does not give with that stress: the first rule set only.
+    std::span<const std::u16string_view> encliticBases;
     std::span<const WordPair> irregularPreterites;         // infinitive, strong stem
     std::span<const WordPair> irregularFutures;            // infinitive, future stem
     std::span<const WordPair> irregularParticiples;        // infinitive, participle

@@ -50,7 +50,8 @@ TEST(Lexicon, AccentlessIndexAndRanks)
     EXPECT_NE(std::find(esta->begin(), esta->end(), u"está"), esta->end());
     EXPECT_EQ(std::find(esta->begin(), esta->end(), u"esta"), esta->end());
     for (const auto& w : *esta) EXPECT_EQ(stripAccents(w), u"esta");
-    EXPECT_EQ(first().wordsForAccentlessKey(u"casa"), nullptr);
+    // ventana: no word is written ventana with an accent (casa is: casá, the voseo of casar).
+    EXPECT_EQ(first().wordsForAccentlessKey(u"ventana"), nullptr);
     EXPECT_EQ(first().wordsForAccentlessKey(u"zzzz"), nullptr);
 
     EXPECT_EQ(first().frequencyRank(u"que"), 0);

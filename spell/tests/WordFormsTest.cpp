@@ -147,7 +147,7 @@ TEST(WordForms, EncliticsCarryTheAccentTheirStressNeeds)
         {u"estamelo", false},
         {u"fielo", false},
         {u"truncate", false},      // trunca + te would be trúncate
-        {u"create", false},
+        {u"create", false},        // créate; the voseo's creá takes no pronoun from the rule
         {u"instaleló", false},     // the accent on a pronoun
         {u"aseguresé", false},
         {u"iniciélo", false},      // the accent off the stressed syllable
@@ -188,8 +188,9 @@ TEST(WordForms, WordsSpeltLikeAnUnaccentedVerbWithPronouns)
         {u"retirela", false},    // retírela
         {u"invitela", false},    // invítela
         {u"posamelo", false},    // pósamelo
-        {u"hacelo", false},      // hazlo
-        {u"usala", false},       // úsala
+        {u"hacelo", true},       // the voseo's hacé + lo and usá + la, which the word lists
+        {u"usala", true},        // hold (the tú forms: hazlo, úsala)
+        {u"atacalo", false},     // atácalo: the voseo's atacá + lo is no listed word
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);

@@ -61,3 +61,62 @@ TEST(WordLists, SlipsOfTheNewWordsAreReported)
               " gaspacho alunbrar velosímetro urbanidaz prohivir prohíve deudorra atónnito usuaira destinatria "
               "albaricoqe merlusa rotuladro serrrucho demoller amortisado");
 }
+
+// Every form the reference dictionary's own affix rules make of a verb the tables take: the
+// verbs whose stress moves onto i or u, the e-to-ie and o-to-ue verbs outside the closed
+// classes, the compounds of irregular verbs, the future subjunctive and the voseo.
+TEST(WordLists, EveryFormTheDictionaryMakesOfAVerb)
+{
+    struct Case {
+        const char* kind;
+        std::initializer_list<std::u16string_view> words;
+    };
+    const Case cases[] = {
+        {"aislar", {u"aíslo", u"aíslas", u"aísla", u"aislamos", u"aíslan", u"aislaba", u"aislaban", u"aislando",
+                    u"aíslen", u"aislaría", u"aísle"}},
+        {"desafiar", {u"desafío", u"desafía", u"desafiamos", u"desafían", u"desafiaba", u"desafiando",
+                      u"desafiaremos", u"desafíe"}},
+        {"ansiar", {u"ansío", u"ansían", u"ansiaba", u"ansiando", u"ansiamos"}},
+        {"adecuar", {u"adecúo", u"adecúa", u"adecuamos", u"adecuando", u"adecuaba"}},
+        {"aliar", {u"alío", u"alían", u"aliaron", u"aliando", u"aliamos"}},
+        {"expiar", {u"expío", u"expía", u"expiamos", u"expiando"}},
+        {"porfiar", {u"porfío", u"porfían", u"porfiamos", u"porfiando"}},
+        {"enmendar", {u"enmiendo", u"enmienda", u"enmendamos", u"enmiendan", u"enmendando", u"enmiende"}},
+        {"sosegar", {u"sosiego", u"sosiega", u"sosegamos", u"sosegando", u"sosieguen"}},
+        {"tronar", {u"trueno", u"truena", u"tronamos", u"tronando", u"tronaba"}},
+        {"freír", {u"frío", u"fríe", u"freímos", u"freía", u"friendo", u"frió", u"frieron", u"freiré"}},
+        {"abstener", {u"abstengo", u"abstiene", u"abstuvo", u"abstuvieron", u"abstendrá", u"absteniendo"}},
+        {"satisfacer", {u"satisfago", u"satisface", u"satisfizo", u"satisfacía", u"satisfará", u"satisfecho"}},
+        {"bendecir", {u"bendigo", u"bendice", u"bendijo", u"bendecía", u"bendiciendo", u"bendiga"}},
+        {"contradecir", {u"contradigo", u"contradice", u"contradijo", u"contradecía", u"contradiciendo"}},
+        {"sonreír", {u"sonrío", u"sonríe", u"sonreímos", u"sonreía", u"sonriendo", u"sonreiremos"}},
+        {"future subjunctive", {u"hablare", u"hablares", u"habláremos", u"hablaren", u"tuviere", u"fueren"}},
+        {"voseo", {u"hablás", u"tenés", u"vivís", u"sentate", u"decime", u"abrazame", u"hablame"}},
+        {"everyday words", {u"autovía", u"mercadillo", u"autocar", u"descapotable", u"irreal", u"clics",
+                            u"digitalización", u"anidación", u"imprimido"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(reported(c.words), "") << c.kind;
+}
+
+// A verb form with its pronouns: the first person plural loses its s before nos and se.
+TEST(WordLists, VerbFormsWithPronouns)
+{
+    EXPECT_EQ(reported({u"freírla", u"adecuarla", u"aislarlo", u"apresurémonos", u"limitémonos", u"sentémonos",
+                        u"quedémonos", u"digámoselo", u"vámonos", u"pongámonos"}),
+              "");
+}
+
+// The new forms leave slips of them reported: a kept s before nos or se, a pronoun after a form
+// in -s (aislaste is aislar's preterite, not aislás + te), a tú imperative's missing accent
+// (atacalo: the voseo's atacá takes only the pronouns the word lists give it), a missing or
+// misplaced accent, one letter off.
+TEST(WordLists, SlipsOfTheDictionaryFormsAreReported)
+{
+    EXPECT_EQ(reported({u"sentémosnos", u"vámosnos", u"digámosselo", u"sentemonos", u"vamonos", u"sentémonós",
+                        u"aíslámos", u"aislámos", u"desafiámos", u"ansíamos", u"enmendo", u"sosego",
+                        u"abstenió", u"bendició", u"satisfací", u"contradició", u"autobía", u"mercadilo",
+                        u"digitalisación", u"apresurémosnos", u"aislasme", u"hablasle", u"atacalo"}),
+              " sentémosnos vámosnos digámosselo sentemonos vamonos sentémonós aíslámos aislámos desafiámos "
+              "ansíamos enmendo sosego abstenió bendició satisfací contradició autobía mercadilo "
+              "digitalisación apresurémosnos aislasme hablasle atacalo");
+}
