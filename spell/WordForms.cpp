@@ -221,6 +221,16 @@ bool SpellChecker::containsTaking(std::u16string_view w, std::uint32_t takes, bo
     return mask && (*mask & takes) == takes && (!offered || takes == 0 || offeredBase(*lexicon_, w, *mask, takes));
 }
 
+namespace {
+
+bool isInfinitiveOrGerund(View key) {
+    for (View ending : {View(u"ar"), View(u"er"), View(u"ir"), View(u"ír"), View(u"ando"), View(u"iendo"), View(u"yendo")})
+        if (key.size() > ending.size() + 1 && key.ends_with(ending)) return true;
+    return false;
+}
+
+} // namespace
+
 std::uint8_t SpellChecker::pronounHostStresses(std::u16string_view key, bool offered, std::uint32_t stripped) const {
     const std::uint8_t stresses = lexicon_->encliticStresses(key);
     if (!offered || stresses == 0) return stresses;
@@ -229,6 +239,14 @@ std::uint8_t SpellChecker::pronounHostStresses(std::u16string_view key, bool off
     // The imperative of vosotros with its pronouns is a form of Spain's speech the word lists
     // hold none of (separadlo, and the misspelt movedte, medidse).
     if (key.ends_with(u'd')) return 0;
+    // A listed verb made of a prefix and an everyday one is as likely to be meant as that verb, in
+    // its infinitive and gerund (preinscribirse, reescribiéndolas); a rare verb's pronoun forms
+    // (abanarla, ballarla) are mostly made of a slip of another word, and are not offered.
+    if (isInfinitiveOrGerund(key) && lexicon_->contains(key))
+        for (const WordPrefix& p : wordPrefixes())
+            if (key.size() > p.text.size() + 3 && key.starts_with(p.text) &&
+                lexicon_->frequencyRank(key.substr(p.text.size())) != kUnranked)
+                return stresses;
     if (lexicon_->contains(key) && lexicon_->frequencyRank(key) != kUnranked) return stresses;
     if (const Lexicon::WordList* twins = lexicon_->wordsForAccentlessKey(key))
         for (const std::u16string twin : *twins)

@@ -95,6 +95,9 @@ TEST(Suggestions, FormsTheRulesMake)
         {u"desafortunadaménte", u"desafortunadamente"}, // an adverb in -mente
         {u"desactibarlas", u"desactivarlas"},      // a prefix and a pronoun
         {u"subrayandolo", u"subrayándolo"},
+        {u"preinscribirze", u"preinscribirse"},    // an infinitive of a rare verb with its pronoun
+        {u"reescribirlzs", u"reescribirlas"},
+        {u"reescribiendolas", u"reescribiéndolas"}, // and a gerund
     };
     for (const Case& c : cases) {
         ASSERT_FALSE(checker().checkWord(c.meant, nullptr)) << utf8(c.meant);
