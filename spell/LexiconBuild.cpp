@@ -73,6 +73,32 @@ bool isIrregularFormOf(std::u16string_view row, std::u16string_view base) {
     return false;
 }
 
+// An irregular form of a compound as written: the prefix comes before the form's stress, so a
+// form of one syllable that the compound's spelling would no longer stress where it is (deten
+// read as de-ten) takes the written accent on its vowel: detén, compón, prevén, prevé, previó.
+std::u16string compoundFormOf(std::u16string_view prefix, std::u16string_view form) {
+    std::u16string joined(prefix);
+    joined.append(form);
+    if (prefix.empty() || hasWrittenAccent(form) || vowelGroups(form) != 1 || syllablesAfterStress(joined) == 0)
+        return joined;
+    // The one vowel group's strong vowel carries the stress, or its last vowel when both are weak.
+    constexpr std::u16string_view plain = u"aeiou", accented = u"áéíóú";
+    std::size_t at = std::u16string::npos;
+    for (std::size_t i = prefix.size(); i < joined.size(); ++i) {
+        const std::size_t v = plain.find(joined[i]);
+        if (v == std::u16string_view::npos) continue;
+        const bool strong = v != 2 && v != 4;
+        if (strong) {
+            at = i;
+            break;
+        }
+        at = i;
+    }
+    assert(at != std::u16string::npos);
+    joined[at] = accented[plain.find(joined[at])];
+    return joined;
+}
+
 // An irregular form's class: a participle (hecho, previsto, oído) is an adjective too, whose
 // singulars take a diminutive and a superlative (its -mente comes only from an adjective row);
 // an infinitive takes a plural ending; the other forms are a verb's, which take none. `verb` and
@@ -305,10 +331,7 @@ struct Builder {
         std::u16string joined;
         const std::uint32_t verb = prefixesOfRow(row.compound, kVerbClass);
         const std::uint32_t participle = prefixesOfRow(row.compound, kVerbClass | kAdjectiveClass);
-        for (const auto& f : irregular) {
-            joined.assign(row.prefix).append(f);
-            addWord(joined, irregularFormMask(f, verb, participle));
-        }
+        for (const auto& f : irregular) addWord(compoundFormOf(row.prefix, f), irregularFormMask(f, verb, participle));
         // A prefix adds syllables before the stress, never after it: detén, mantén and compón
         // are stressed where ten and pon are, although written without the accent.
         for (const auto& f : enclitic) {

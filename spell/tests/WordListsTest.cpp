@@ -120,3 +120,15 @@ TEST(WordLists, SlipsOfTheDictionaryFormsAreReported)
               "ansíamos enmendo sosego abstenió bendició satisfací contradició autobía mercadilo "
               "digitalisación apresurémosnos aislasme hablasle atacalo");
 }
+
+// A one-syllable form of tener, poner, venir or ver keeps its stress in a compound, written there
+// (detén, compón, prevé, previó); without the accent it is a slip, where no other word is spelt so.
+TEST(WordLists, OneSyllableFormsOfCompoundsCarryTheirAccent)
+{
+    EXPECT_EQ(reported({u"detén", u"mantén", u"sostén", u"obtén", u"compón", u"supón", u"propón", u"convén", u"prevén",
+                        u"prevé", u"preví", u"previó", u"detenlo", u"mantenerlo", u"deshaz", u"sobresal", u"previo",
+                        u"reten"}),
+              "");
+    EXPECT_EQ(reported({u"deten", u"manten", u"sosten", u"obten", u"compon", u"supon", u"propon", u"conven"}),
+              " deten manten sosten obten compon supon propon conven");
+}
