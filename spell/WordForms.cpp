@@ -46,6 +46,15 @@ bool takesPronoun(View form, View pronoun) {
     return pronoun != u"os" || form == u"id" || form.ends_with(u'r') || form.ends_with(u"ndo");
 }
 
+// Whether `second` may follow `first` after a verb: se comes first, and a pronoun of the third
+// person (le, lo, la and their plurals) last, one of them alone (dáselo, dímelo, tómatela; never
+// dámelelo, sabiéndolelo: le before lo is se). Suggestions keep to it; acceptance does not, as
+// a few words of other parses would be lost with it (téntese).
+bool followsInOrder(View first, View second) {
+    const bool thirdFirst = first.starts_with(u'l');
+    return !thirdFirst && second != u"se";
+}
+
 // The pronouns before which a first person plural loses its final s: sentemos + nos is
 // sentémonos, digamos + se + lo digámoselo.
 bool dropsFinalS(View pronoun) { return pronoun == u"nos" || pronoun == u"se"; }
@@ -294,7 +303,8 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
                                u"d"))
             return true;
         for (View e2 : kEnclitics)
-            if (b.ends_with(e2) && standsOn(withoutLast(b, e2.size()), e2, 2)) return true;
+            if (b.ends_with(e2) && (!offered || followsInOrder(e2, e)) && standsOn(withoutLast(b, e2.size()), e2, 2))
+                return true;
     }
     // No prefix nor suffix makes the accentless spelling of a word the lexicon holds with its
     // accent: codigo is código missing its accent, not co- and digo, and digitos dígitos, not

@@ -318,6 +318,8 @@ TEST(Suggestions, SuggestionsAreWords)
         {u"prepodemso", u"", {u"prepodemos"}},
         {u"copodemso", u"", {u"copodemos"}},
         {u"zoporte", u"soporte", {u"coporte"}},
+        {u"dámelela", u"", {u"dímelela", u"dátelela"}}, // a pronoun of the third person comes last
+        {u"sabiéndolelp", u"", {u"sabiéndolelo", u"sabiéndolela"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(checker().checkWord(c.slip, nullptr)) << utf8(c.slip);
