@@ -173,20 +173,14 @@ bool SpellChecker::isOfferedForm(std::u16string_view w) const {
 // support it. Acceptance lets a writer's rarer word pass (a prefix on a verb's form, a diminutive
 // of a noun of any rank); a suggestion puts a word in the writer's mouth, so every affix joins
 // only a word of the ranked rows (Lexicon::frequencyRank), the rows the writer most likely
-// meant, and a prefix only where the word lists give the row that prefix, or des-, which
-// they join to verbs and adjectives far more than any other: the rows that take the prefixes of
-// their class take them in acceptance alone (coporte, prepodemos, sobremasa are no words).
+// meant, and a prefix only where the word lists give the row that prefix: the rows that take
+// the prefixes of their class take them in acceptance alone (coporte, prepodemos, sobremasa,
+// desnadas, desreina are no words; the des- verbs in use are rows of their own, desactivar).
 namespace {
-
-// The prefixes offered on any row of their classes: des- alone.
-std::uint32_t freelyOffered() {
-    static const std::uint32_t des = 1u << prefixIndex(u"des");
-    return des;
-}
 
 bool offeredBase(const Lexicon& lexicon, View w, std::uint32_t mask, std::uint32_t takes) {
     const std::uint32_t prefixes = takes & ((1u << kFrequencyShift) - 1);
-    if ((mask & kPrefixesOfClass) && (prefixes & ~freelyOffered()) != 0) return false;
+    if ((mask & kPrefixesOfClass) && prefixes != 0) return false;
     return lexicon.frequencyRank(w) != kUnranked;
 }
 
@@ -243,8 +237,9 @@ bool isInfinitiveOrGerund(View key) {
 std::uint8_t SpellChecker::pronounHostStresses(std::u16string_view key, bool offered, std::uint32_t stripped) const {
     const std::uint8_t stresses = lexicon_->encliticStresses(key);
     if (!offered || stresses == 0) return stresses;
-    // A verb the rules made with a prefix takes its pronouns only when des- made it (desactivarlo).
-    if ((stripped & ~freelyOffered()) != 0) return 0;
+    // A verb the rules made with a prefix takes no pronouns: the verbs of a prefix in use are rows
+    // of their own (desactivarlo).
+    if (stripped != 0) return 0;
     // The imperative of vosotros with its pronouns is a form of Spain's speech the word lists
     // hold none of (separadlo, and the misspelt movedte, medidse).
     if (key.ends_with(u'd')) return 0;

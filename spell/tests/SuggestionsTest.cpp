@@ -320,6 +320,8 @@ TEST(Suggestions, SuggestionsAreWords)
         {u"zoporte", u"soporte", {u"coporte"}},
         {u"dámelela", u"", {u"dímelela", u"dátelela"}}, // a pronoun of the third person comes last
         {u"sabiéndolelp", u"", {u"sabiéndolelo", u"sabiéndolela"}},
+        {u"desjadas", u"", {u"deshadas", u"desnadas"}}, // des- before any verb's form
+        {u"deseina", u"", {u"desreina"}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(checker().checkWord(c.slip, nullptr)) << utf8(c.slip);
