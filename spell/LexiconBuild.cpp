@@ -79,7 +79,9 @@ bool isIrregularFormOf(std::u16string_view row, std::u16string_view base) {
 std::u16string compoundFormOf(std::u16string_view prefix, std::u16string_view form) {
     std::u16string joined(prefix);
     joined.append(form);
-    if (prefix.empty() || hasWrittenAccent(form) || vowelGroups(form) != 1 || syllablesAfterStress(joined) == 0)
+    // One syllable: one run of vowels, stressed (trae is two, tra-e).
+    const bool oneSyllable = vowelGroups(form) == 1 && syllablesAfterStress(form) == 0;
+    if (prefix.empty() || hasWrittenAccent(form) || !oneSyllable || syllablesAfterStress(joined) == 0)
         return joined;
     // The one vowel group's strong vowel carries the stress, or its last vowel when both are weak.
     constexpr std::u16string_view plain = u"aeiou", accented = u"áéíóú";

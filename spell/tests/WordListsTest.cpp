@@ -127,7 +127,7 @@ TEST(WordLists, OneSyllableFormsOfCompoundsCarryTheirAccent)
 {
     EXPECT_EQ(reported({u"detén", u"mantén", u"sostén", u"obtén", u"compón", u"supón", u"propón", u"convén", u"prevén",
                         u"prevé", u"preví", u"previó", u"detenlo", u"mantenerlo", u"deshaz", u"sobresal", u"previo",
-                        u"reten"}),
+                        u"reten", u"atrae", u"extrae", u"extraen", u"decae", u"contrae"}),
               "");
     EXPECT_EQ(reported({u"deten", u"manten", u"sosten", u"obten", u"compon", u"supon", u"propon", u"conven"}),
               " deten manten sosten obten compon supon propon conven");
