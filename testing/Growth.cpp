@@ -80,20 +80,15 @@ void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n
                       << " runs, below the " << kSecondsFloor
                       << " s a ratio of times needs to show quadratic growth: enlarge its smaller size";
     }
-    const auto measureLarge = [&] {
-        Cost total = measure(large);
-        for (int run = 1; run < runs; ++run) total = addUp(total, measure(large));
+    const auto measureRuns = [&](std::size_t size) {
+        Cost total = measure(size);
+        for (int run = 1; run < runs; ++run) total = addUp(total, measure(size));
         return total;
     };
-    const auto measureSmall = [&] {
-        Cost total = measure(n);
-        for (int run = 1; run < runs; ++run) total = addUp(total, measure(n));
-        return total;
-    };
-    Cost largeCost = measureLarge();
+    Cost largeCost = measureRuns(large);
     if (smallCost.held && largeCost.held && !withinLimits(smallCost, largeCost, limits)) {
-        smallCost = lower(smallCost, measureSmall());
-        largeCost = lower(largeCost, measureLarge());
+        smallCost = lower(smallCost, measureRuns(n));
+        largeCost = lower(largeCost, measureRuns(large));
     }
     std::printf("[ growth   ] %s: %zu: %.2f s %ld KiB, %zu: %.2f s %ld KiB; ratios %.1f (limit %.1f) and %.1f (%.1f)\n",
                 what, n, smallCost.seconds, smallCost.peakKiB, large, largeCost.seconds, largeCost.peakKiB,
