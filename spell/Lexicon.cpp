@@ -19,7 +19,6 @@ namespace nolvar::spell {
 
 namespace {
 
-constexpr int kNotFrequent = 9999;
 // Where the ranks of the tables' rows start: past every position of the frequency list.
 constexpr int kRankedRows = 1000;
 
@@ -101,7 +100,7 @@ int Lexicon::frequencyRank(std::u16string_view word) const {
     if (const std::uint32_t* rank = impl_->find(LexiconImage::kRanks, word)) return static_cast<int>(*rank);
     const std::uint32_t* mask = impl_->find(LexiconImage::kWords, word);
     const std::uint32_t field = mask ? (*mask & kFrequencyField) >> kFrequencyShift : 0;
-    return field == 0 ? kNotFrequent : kRankedRows + static_cast<int>((kFrequencyField >> kFrequencyShift) - field);
+    return field == 0 ? kUnranked : kRankedRows + static_cast<int>((kFrequencyField >> kFrequencyShift) - field);
 }
 
 int Lexicon::variant() const { return impl_->image.variant(); }

@@ -52,6 +52,8 @@ using U16Map = std::unordered_map<std::u16string, T, U16Hash, std::equal_to<>>;
 // less a step of a logarithmic scale of the estimated rank of the most frequent row that gives
 // it (LexiconBuild.cpp), so that a higher field is a more frequent word.
 inline constexpr unsigned kFrequencyShift = 22;
+// Lexicon::frequencyRank of a word no ranking knows.
+inline constexpr int kUnranked = 9999;
 inline constexpr std::uint32_t kFrequencyField = 31u << kFrequencyShift;
 // The word's prefixes are those of its classes (Prefixes.h), not ones the word lists give its
 // row (prefixLimitedRows): the rows of the tables before they grew.
@@ -149,8 +151,8 @@ public:
     bool takesPrefix(std::u16string_view word, std::u16string_view prefix) const;
     // How frequent a word is, lower first: its position in the frequency list (0 is the most
     // frequent); for another word of a ranked row of the tables (each table opens with its most
-    // frequent rows), 1000 plus the step of that row's estimated rank (1000 to 1030); 9999 for
-    // any other word.
+    // frequent rows), 1000 plus the step of that row's estimated rank (1000 to 1030); kUnranked
+    // for any other word.
     int frequencyRank(std::u16string_view word) const;
     int variant() const;
     // The number of accepted forms.

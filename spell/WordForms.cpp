@@ -29,7 +29,6 @@ namespace {
 
 using View = std::u16string_view;
 
-constexpr int kUnranked = 9999; // Lexicon::frequencyRank outside every ranking
 // The rank of the rows a suggestion's diminutive or superlative is made of: the first
 // thousand or two lemmas (café, gato, abuelo), not the rarer ones whose diminutive would be
 // another word misspelt (lisa, lisita for visita).
