@@ -8,6 +8,7 @@
 #include "core/Ascii.h"
 #include "core/Unicode.h"
 #include "layout/DisplayText.h"
+#include "layout/LineBreaks.h"
 #include "model/Color.h"
 #include "render/PageRenderer.h"
 #include "render/Palette.h"
@@ -57,6 +58,19 @@ std::shared_ptr<fonts::ShapedText> ownedOrCopied(std::shared_ptr<const fonts::Sh
 {
     if (shaped.use_count() == 1) return std::const_pointer_cast<fonts::ShapedText>(std::move(shaped));
     return std::make_shared<fonts::ShapedText>(*shaped);
+}
+
+// A soft hyphen left in a run's text is one its line does not break at: it shows nothing and is
+// no text of the page, so a reader of the PDF finds its word whole. Shaping gives it a glyph
+// that takes no room (the face's space), which the PDF would still map back to U+00AD; the
+// glyphs keep their places, so dropping it moves no other.
+std::shared_ptr<const fonts::ShapedText> withoutSoftHyphens(std::shared_ptr<const fonts::ShapedText> shaped)
+{
+    const auto isSoftHyphen = [](const fonts::ShapedGlyph& glyph) { return glyph.getCharacter() == layout::kSoftHyphen; };
+    if (std::none_of(shaped->glyphs.begin(), shaped->glyphs.end(), isSoftHyphen)) return shaped;
+    std::shared_ptr<fonts::ShapedText> kept = ownedOrCopied(std::move(shaped));
+    std::erase_if(kept->glyphs, isSoftHyphen);
+    return kept;
 }
 
 struct RunEffects {
@@ -181,6 +195,7 @@ void PageRenderer::paintTextRun(double x, std::u16string_view text, const model:
     }
 
     std::shared_ptr<const fonts::ShapedText> shaped = measurer.shapeForDrawing(text, format, spec, rightToLeft, context);
+    if (text.find(layout::kSoftHyphen) != std::u16string_view::npos) shaped = withoutSoftHyphens(std::move(shaped));
     if (justifyExtra != 0 && !shaped->glyphs.empty()) {
         std::shared_ptr<fonts::ShapedText> moved = ownedOrCopied(std::move(shaped));
         double extra = 0;

@@ -31,18 +31,26 @@ struct TextRun {
 
 constexpr const char* kPlain = R"("font": "DejaVu Sans", "size": 12)";
 
-// A paragraph of each list of runs, in a section hyphenated or not.
-std::string documentJson(const std::vector<std::vector<TextRun>>& paragraphs, bool hyphenate = false)
+// A paragraph of each list of runs, in a section hyphenated or not; with `cellTwips`, all of
+// them in the one cell of a table that wide.
+std::string documentJson(const std::vector<std::vector<TextRun>>& paragraphs, bool hyphenate = false,
+                         int cellTwips = 0)
 {
-    std::string body;
+    std::string body, ids;
     for (std::size_t p = 0; p < paragraphs.size(); ++p) {
         std::string items;
         for (const TextRun& run : paragraphs[p])
             items += std::string(items.empty() ? "" : ", ") + R"({"t": "text", "text": ")" + run.text +
                      R"(", "char": {)" + run.format + "}}";
-        body += std::string(body.empty() ? "" : ", ") + R"({"t": "p", "id": "p)" + std::to_string(p + 1) +
-                R"(", "sec": "s1", "runs": [)" + items + "]}";
+        const std::string id = "p" + std::to_string(p + 1);
+        ids += std::string(ids.empty() ? "" : ", ") + "\"" + id + "\"";
+        body += std::string(body.empty() ? "" : ", ") + R"({"t": "p", "id": ")" + id + R"(", "sec": "s1", )" +
+                (cellTwips > 0 ? R"("cell": {"tableId": "t1", "row": 0, "col": 0}, )" : "") + R"("runs": [)" + items +
+                "]}";
     }
+    if (cellTwips > 0)
+        body = R"({"t": "table", "id": "t1", "cols": [)" + std::to_string(cellTwips) +
+               R"(], "rows": [{"cells": [{"blocks": [)" + ids + "]}]}]}, " + body;
     return std::string(R"({"version": 1, "sections": [{"id": "s1")") + (hyphenate ? R"(, "hyphenation": true)" : "") +
            R"(}], "body": [)" + body + "]}";
 }
@@ -203,12 +211,74 @@ TEST_F(RunCuts, ASoftHyphenBreakReadsBackAsAHyphen)
                 if (line.ends_with(U"inter-")) ++brokenThere;
                 if (line.ends_with(U"-")) line.pop_back();
                 EXPECT_EQ(line.find(U'-'), std::u32string::npos) << core::utf32ToUtf8(line);
-                std::erase(line, U'\u00AD');
                 read += line;
             }
             EXPECT_GT(brokenThere, 0);
             EXPECT_EQ(read, written);
         }
+}
+
+// A soft hyphen its line does not break at is no text of the PDF: pdftotext reads its word
+// whole, wherever the soft hyphen stands in it and however many it holds, in a table cell and in
+// right-to-left text too; a line that breaks at one ends with the hyphen drawn. The painters draw
+// no glyph for it, so a page image shows nothing there either. The word moves along the line
+// from one paragraph to the next, so some lines break at a soft hyphen and most do not.
+TEST_F(RunCuts, ASoftHyphenNotBrokenAtIsNoText)
+{
+    if (!haveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    struct Case {
+        const char* name;
+        std::vector<std::string> word; // its runs: the soft hyphens stand inside them or at their ends
+        std::u32string whole;          // the word read back
+        bool rightToLeft = false;      // the paragraph's other words are Hebrew too
+        int cellTwips = 0;             // in a table cell this wide, else on the page
+    };
+    const Case cases[] = {
+        {"inside a run", {"inter\u00ADnacional"}, U"internacional"},
+        {"ending a run", {"inter\u00AD", "nacional"}, U"internacional"},
+        {"starting a run", {"inter", "\u00ADnacional"}, U"internacional"},
+        {"several in one word", {"in\u00ADter\u00ADna\u00ADcio\u00ADnal"}, U"internacional"},
+        {"several, across runs", {"in\u00ADter\u00AD", "na\u00ADcio\u00AD", "nal"}, U"internacional"},
+        {"in a table cell", {"inter\u00AD", "nacional"}, U"internacional", false, 3000},
+        {"right to left", {"בין\u00ADלאומי"}, U"ביןלאומי", true},
+        {"right to left, pointed", {"שָׁ\u00ADלוֹם"}, U"שָׁלוֹם", true},
+    };
+    ScratchFolder dir;
+    fonts::JuceMeasurer measurer;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        constexpr int kParagraphs = 40;
+        std::vector<std::vector<TextRun>> paragraphs;
+        std::u32string written;
+        for (int k = 0; k < kParagraphs; ++k) {
+            std::string head = c.rightToLeft ? "טקסט " : "Texto ";
+            for (int i = 0; i < k; ++i) head += c.rightToLeft ? "אב " : "ab ";
+            std::vector<TextRun> runs;
+            for (const std::string& piece : c.word) runs.push_back({piece, kPlain});
+            runs.front().text = head + runs.front().text;
+            runs.back().text += c.rightToLeft ? " סוף המשפט." : " fin de la frase.";
+            for (const TextRun& run : runs) written += withoutSpaces(core::utf8ToUtf32(run.text));
+            paragraphs.push_back(std::move(runs));
+        }
+        std::erase(written, U'\u00AD');
+        // -layout keeps a hyphen that ends a line where it stands.
+        const Drawn drawn = draw(documentJson(paragraphs, false, c.cellTwips), dir, measurer, "pdftotext -layout -enc UTF-8");
+        EXPECT_EQ(drawn.characters.find(U'\u00AD'), std::u32string::npos);
+        int whole = 0, broken = 0;
+        std::u32string read;
+        for (std::u32string line : drawn.pdfLines) {
+            if (line.find(c.whole) != std::u32string::npos) ++whole;
+            if (line.ends_with(U"-")) {
+                ++broken;
+                line.pop_back();
+            }
+            read += line;
+        }
+        EXPECT_EQ(std::count(read.begin(), read.end(), U'\u00AD'), 0);
+        EXPECT_GT(whole, 0);
+        EXPECT_EQ(whole + broken, kParagraphs);
+        EXPECT_EQ(read, written);
+    }
 }
 
 } // namespace

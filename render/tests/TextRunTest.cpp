@@ -287,8 +287,8 @@ TEST_F(TextRunTest, FormattingMarksOnlyOnScreen)
 }
 
 // A line broken after a soft hyphen shows the hyphen in its place: the soft hyphen itself is
-// not drawn there, so the page reads "inter-" as after any hyphenation break. Elsewhere it is
-// drawn as it stands.
+// not drawn there, so the page reads "inter-" as after any hyphenation break. Elsewhere it
+// draws nothing: no glyph stands for it, so the page reads "inter" and then what follows.
 TEST_F(TextRunTest, ASoftHyphenEndingALineIsItsHyphen)
 {
     struct Case {
@@ -299,8 +299,8 @@ TEST_F(TextRunTest, ASoftHyphenEndingALineIsItsHyphen)
     };
     const Case cases[] = {
         {"broken there", true, 6, {"glyphs \"inter\"", "glyphs \"-\""}},
-        {"not broken", false, 6, {"glyphs \"inter\u00AD\""}},
-        {"a hyphen after a later fragment", true, 9, {"glyphs \"inter\u00AD\"", "glyphs \"abc\"", "glyphs \"-\""}},
+        {"not broken", false, 6, {"glyphs \"inter\""}},
+        {"a hyphen after a later fragment", true, 9, {"glyphs \"inter\"", "glyphs \"abc\"", "glyphs \"-\""}},
     };
     for (const Case& c : cases) {
         layout::Page page = a4Page();
