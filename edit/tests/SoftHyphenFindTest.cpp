@@ -29,30 +29,11 @@ model::Document softHyphens()
     return docOf({para("b1", u"la co\u00ADsa y otra co\u00ADsa"), second});
 }
 
-FindOptions kind(bool regex, bool wildcards = false, bool matchCase = false, bool wholeWord = false,
-                 bool ignoreAccents = false)
-{
-    FindOptions o;
-    o.regex = regex;
-    o.wildcards = wildcards;
-    o.matchCase = matchCase;
-    o.wholeWord = wholeWord;
-    o.ignoreAccents = ignoreAccents;
-    return o;
-}
-
-std::vector<std::string> listed(const FindResult& result)
-{
-    std::vector<std::string> out;
-    for (const model::Range& r : result.matches)
-        out.push_back(r.anchor.blockId + ":" + std::to_string(r.anchor.offset) + "-" + std::to_string(r.focus.offset));
-    return out;
-}
-
 TEST(SoftHyphenFind, MatchesSpanThemAndRangesAreOfTheWrittenText)
 {
     const model::Document doc = softHyphens();
-    const FindOptions literal = kind(false), regex = kind(true), wildcards = kind(false, true);
+    const FindOptions literal = opts(), regex = opts(false, false, false, true);
+    const FindOptions wildcards = opts(false, false, false, false, true);
     struct Case {
         std::u16string pattern;
         FindOptions options;
@@ -64,17 +45,17 @@ TEST(SoftHyphenFind, MatchesSpanThemAndRangesAreOfTheWrittenText)
         {u"co", literal, {"b1:3-5", "b1:16-18"}},
         {u"sa", literal, {"b1:6-8", "b1:19-21"}},
         {u"COSA", literal, {"b1:3-8", "b1:16-21"}},
-        {u"COSA", kind(false, false, true), {}},
+        {u"COSA", opts(true), {}},
         // A soft hyphen is no word boundary.
-        {u"cosa", kind(false, false, false, true), {"b1:3-8", "b1:16-21"}},
-        {u"co", kind(false, false, false, true), {}},
-        {u"sa", kind(false, false, false, true), {}},
+        {u"cosa", opts(false, true), {"b1:3-8", "b1:16-21"}},
+        {u"co", opts(false, true), {}},
+        {u"sa", opts(false, true), {}},
         {u"\\bsa", regex, {}},
         {u"co\\B", regex, {"b1:3-5", "b1:16-18"}},
         // Across the end of a bold run into a plain one, up to the letter before the last soft
         // hyphen and past a surrogate pair.
         {u"cami\u00F3n", literal, {"b2:3-11"}},
-        {u"camion", kind(false, false, false, false, true), {"b2:3-11"}},
+        {u"camion", opts(false, false, true), {"b2:3-11"}},
         {u"camion", literal, {}},
         {u"mi\u00F3n", literal, {"b2:6-11"}},
         {u"\u00F3n\tf", literal, {"b2:9-14"}},
@@ -119,13 +100,13 @@ TEST(SoftHyphenFind, ReplacementTakesTheSoftHyphensInsideTheMatch)
     };
     const std::string secondAsWritten = "b2:\xF0\x9F\x98\x80 Ca\xC2\xADmi\xC2\xAD\xC3\xB3n\xC2\xAD" "fin";
     const std::vector<Case> cases = {
-        {u"cosa", u"X", kind(false), "b1:la X y otra X / " + secondAsWritten},
-        {u"cosa", u"cosita", kind(false), "b1:la cosita y otra cosita / " + secondAsWritten},
-        {u"co", u"CO", kind(false), "b1:la CO\xC2\xADsa y otra CO\xC2\xADsa / " + secondAsWritten},
-        {u"s\\w", u"", kind(true), "b1:la co\xC2\xAD y otra co\xC2\xAD / " + secondAsWritten},
-        {u"c*n", u"bus", kind(false, true),
+        {u"cosa", u"X", opts(), "b1:la X y otra X / " + secondAsWritten},
+        {u"cosa", u"cosita", opts(), "b1:la cosita y otra cosita / " + secondAsWritten},
+        {u"co", u"CO", opts(), "b1:la CO\xC2\xADsa y otra CO\xC2\xADsa / " + secondAsWritten},
+        {u"s\\w", u"", opts(false, false, false, true), "b1:la co\xC2\xAD y otra co\xC2\xAD / " + secondAsWritten},
+        {u"c*n", u"bus", opts(false, false, false, false, true),
          "b1:la co\xC2\xADsa y otra co\xC2\xADsa / b2:\xF0\x9F\x98\x80 bus\xC2\xAD" "fin"},
-        {u"camion", u"cami\u00F3n largo", kind(false, false, false, true, true),
+        {u"camion", u"cami\u00F3n largo", opts(false, true, true),
          "b1:la co\xC2\xADsa y otra co\xC2\xADsa / b2:\xF0\x9F\x98\x80 cami\xC3\xB3n largo\xC2\xAD" "fin"},
     };
     for (const Case& c : cases) {
@@ -143,7 +124,7 @@ TEST(SoftHyphenFind, ReplacementTakesTheSoftHyphensInsideTheMatch)
     model::Document doc = softHyphens();
     EditHistory history;
     Commands commands(doc, history);
-    replaceAll(commands, u"cami\u00F3n", u"bus", kind(false));
+    replaceAll(commands, u"cami\u00F3n", u"bus", opts());
     ASSERT_EQ(doc.blocks[1].runs.size(), 4u);
     EXPECT_EQ(doc.blocks[1].runs[0].text, u"\U0001F600 bus");
     EXPECT_EQ(doc.blocks[1].runs[0].charProps, bold);
