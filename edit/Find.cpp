@@ -6,12 +6,17 @@
 #include <string>
 #include <utility>
 
+#include "core/Check.h"
 #include "core/Unicode.h"
 #include "edit/Regex.h"
 #include "edit/RegexMatcher.h"
 
 namespace nolvar::edit {
 namespace {
+
+// Left out of the searched text: it shows only where a line breaks at it, and then as a hyphen
+// that is no letter of the word.
+constexpr char32_t kSoftHyphen = 0x00AD;
 
 constexpr std::string_view kWildcardError = "Patrón de búsqueda no válido. Revisa los comodines.";
 constexpr std::string_view kRegexError = "Expresión regular no válida";
@@ -85,11 +90,21 @@ void fillSearchText(std::u16string_view text, SearchText& result)
     while (i < text.size()) {
         std::size_t count = 0;
         const std::uint32_t c = core::codePointAt(text, i, &count);
-        result.offsets.push_back(int(i));
-        result.text.push_back(char32_t(c));
+        if (c != kSoftHyphen) {
+            result.offsets.push_back(int(i));
+            result.text.push_back(char32_t(c));
+        }
         i += count;
     }
     result.offsets.push_back(int(text.size()));
+}
+
+// A literal or wildcard pattern is text as the user wrote or copied it: its soft hyphens go as
+// the searched text's do, before the pattern is read.
+std::u32string withoutSoftHyphens(std::u32string text)
+{
+    std::erase(text, char32_t(kSoftHyphen));
+    return text;
 }
 
 } // namespace
@@ -108,6 +123,15 @@ SearchText toSearchText(std::u16string_view text)
     return result;
 }
 
+std::pair<int, int> writtenRange(const SearchText& search, std::size_t start, std::size_t end)
+{
+    core::check(start < end && end <= search.text.size(), "a match's written range spans code points it has");
+    // The end is read from the last matched code point, not from the next one's offset, which
+    // lies past the soft hyphens after the match.
+    const int lastWidth = search.text[end - 1] > 0xFFFF ? 2 : 1;
+    return {search.offsets[start], search.offsets[end - 1] + lastWidth};
+}
+
 FindResult findAll(const model::Document& document, std::u16string_view pattern, const FindOptions& options)
 {
     FindResult result;
@@ -118,13 +142,13 @@ FindResult findAll(const model::Document& document, std::u16string_view pattern,
     std::unique_ptr<RegexProgram> program;
     std::string engineError;
     if (options.wildcards) {
-        program = compileRegex(wildcardToRegex(source), flags, engineError);
+        program = compileRegex(wildcardToRegex(withoutSoftHyphens(source)), flags, engineError);
         if (!program) result.error = kWildcardError;
     } else if (options.regex) {
         program = compileRegex(source, flags, engineError);
         if (!program) result.error = regexErrorFor(engineError);
     } else {
-        program = compileLiteral(source, flags);
+        program = compileLiteral(withoutSoftHyphens(source), flags);
     }
     if (!program) return result;
 
@@ -167,7 +191,8 @@ FindResult findAll(const model::Document& document, std::u16string_view pattern,
                 result.truncated = true;
                 return result;
             }
-            result.matches.push_back({{block.id, search.offsets[match.start]}, {block.id, search.offsets[match.end]}});
+            const auto [from, to] = writtenRange(search, match.start, match.end);
+            result.matches.push_back({{block.id, from}, {block.id, to}});
             start = match.end;
         }
     }

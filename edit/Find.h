@@ -2,10 +2,19 @@
 // paragraphs of a document (body, table cells and notes; headers and footers on request), as
 // ranges in the UTF-16 units users see. All three kinds run on the search's own engine
 // (Regex.h, RegexMatcher.h), so they share its case folding, accent folding and whole-word rule.
+//
+// Soft hyphens (U+00AD) are searched as if they were not there, since the reader sees the word
+// without them: a match may span them, and one never makes a word boundary. The soft hyphens a
+// literal or wildcard pattern holds are dropped with them (a word copied from the document still
+// finds itself); a regular expression is taken as written, so a soft hyphen it names finds
+// nothing. A match's range is in the paragraph as written, from its first matched character to
+// just after its last: the soft hyphens between its letters are inside it (a replacement takes
+// them away with the rest), one just before or after it is not.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/Document.h"
@@ -34,12 +43,16 @@ struct FindResult {
     bool incomplete = false;
 };
 
-// A paragraph's search text as code points, with the UTF-16 offset of each code point and one
-// more entry for the UTF-16 length.
+// A paragraph's search text as code points, its soft hyphens left out, with the UTF-16 offset
+// in the written text of each code point kept and one more entry for the UTF-16 length.
 struct SearchText {
     std::u32string text;
     std::vector<int> offsets;
 };
+
+// The written UTF-16 range {start, end} of the code points [start, end) of `search`, end above
+// start: from the first of them to just after the last, whatever soft hyphens lie outside.
+std::pair<int, int> writtenRange(const SearchText& search, std::size_t start, std::size_t end);
 
 // An empty pattern finds nothing; a bad pattern gives `error`, never an exception.
 FindResult findAll(const model::Document& document, std::u16string_view pattern, const FindOptions& options);
@@ -48,7 +61,7 @@ FindResult findAll(const model::Document& document, std::u16string_view pattern,
 // so that every offset agrees with the model's positions.
 std::u16string searchableText(const model::Block& paragraph);
 
-// Lone surrogates stay as code points of their own value.
+// Lone surrogates stay as code points of their own value; soft hyphens are left out.
 SearchText toSearchText(std::u16string_view text);
 
 // Wildcards as a regular expression: "*" the shortest run of anything, "?" one code point,

@@ -10,6 +10,7 @@
 #include "testing/RunCli.h"
 #include "testing/Shell.h"
 #include "testing/Scratch.h"
+#include "testing/ZipBuilder.h"
 
 using namespace nolvar::test;
 
@@ -189,6 +190,28 @@ TEST(FindRun, ReplacementWithALineEndKeepsOneParagraphInEveryOutput)
         EXPECT_EQ(readFile(dir / "nl.txt"), "baX YaX Ya\r\n");
         EXPECT_EQ(readFile(dir / "back.txt"), readFile(dir / "nl.txt"));
     }
+}
+
+TEST(FindRun, WordsWithSoftHyphensAreFoundAndReplacedWhole)
+{
+    // A soft hyphen at a bold run's end with the word going on in a plain run, one inside a run,
+    // and the word without one. The context shows the paragraph as written.
+    ScratchFolder dir;
+    const std::string shy = "\xC2\xAD";
+    writeFile(dir / "shy.docx", wordDocument("<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>inter" + shy + "</w:t></w:r>"
+                                             "<w:r><w:t xml:space=\"preserve\">nacional e inter" + shy +
+                                             "nacional, Internacional</w:t></w:r></w:p><w:sectPr/>"));
+    runCases(dir, {
+        {{"find", "shy.docx", "internacional"},
+         "b1:0-14  [inter" + shy + "nacional] e inter" + shy + "nacional, Inter...\n"
+         "b1:17-31  inter" + shy + "nacional e [inter" + shy + "nacional], Internacional\n"
+         "b1:33-46  ...ional e inter" + shy + "nacional, [Internacional]\n3 matches\n"},
+        {{"find", "shy.docx", "nacional", "--whole-word"}, "0 matches\n"},
+        {{"find", "shy.docx", "internacional", "--replace", "global", "--out", "r.docx"},
+         "replaced 3 matches\nwrote r.docx: Word document\n"},
+        {{"convert", "r.docx", "r.txt"}, "wrote r.txt: plain text\n"},
+    });
+    EXPECT_EQ(readFile(dir / "r.txt"), "global e global, global\r\n");
 }
 
 TEST(FindRun, ReplaceHonoursTrackingAndProtection)

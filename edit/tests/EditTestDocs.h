@@ -1,10 +1,13 @@
-// Small documents for the editing tests.
+// Small documents for the editing tests, and the find options and match listings they read.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/Unicode.h"
+#include "edit/Find.h"
 #include "model/Build.h"
 #include "model/Document.h"
 
@@ -61,5 +64,28 @@ inline std::string dump(const model::Document& doc)
 
 inline model::Position at(std::string id, int offset) { return {std::move(id), offset}; }
 inline model::Range span(std::string a, int ao, std::string f, int fo) { return {{std::move(a), ao}, {std::move(f), fo}}; }
+
+inline FindOptions opts(bool matchCase = false, bool wholeWord = false, bool ignoreAccents = false, bool regex = false,
+                        bool wildcards = false)
+{
+    FindOptions o;
+    o.matchCase = matchCase;
+    o.wholeWord = wholeWord;
+    o.ignoreAccents = ignoreAccents;
+    o.regex = regex;
+    o.wildcards = wildcards;
+    return o;
+}
+
+// "block:start-end" for each match.
+inline std::vector<std::string> listed(const FindResult& result)
+{
+    std::vector<std::string> out;
+    for (const model::Range& r : result.matches) {
+        EXPECT_EQ(r.anchor.blockId, r.focus.blockId);
+        out.push_back(r.anchor.blockId + ":" + std::to_string(r.anchor.offset) + "-" + std::to_string(r.focus.offset));
+    }
+    return out;
+}
 
 } // namespace nolvar::edit::testdocs

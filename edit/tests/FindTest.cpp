@@ -7,6 +7,7 @@
 
 #include "core/Unicode.h"
 #include "edit/Find.h"
+#include "edit/tests/EditTestDocs.h"
 #include "model/Build.h"
 
 namespace nolvar::edit {
@@ -14,6 +15,8 @@ namespace {
 
 using model::Block;
 using model::Inline;
+using testdocs::listed;
+using testdocs::opts;
 
 Block paragraph(std::string id, std::vector<Inline> runs)
 {
@@ -39,29 +42,6 @@ model::Document documentOf(std::vector<Block> blocks)
     doc.blocks = std::move(blocks);
     doc.reindex();
     return doc;
-}
-
-// "block:start-end" for each match.
-std::vector<std::string> listed(const FindResult& result)
-{
-    std::vector<std::string> out;
-    for (const model::Range& r : result.matches) {
-        EXPECT_EQ(r.anchor.blockId, r.focus.blockId);
-        out.push_back(r.anchor.blockId + ":" + std::to_string(r.anchor.offset) + "-" + std::to_string(r.focus.offset));
-    }
-    return out;
-}
-
-FindOptions opts(bool matchCase = false, bool wholeWord = false, bool ignoreAccents = false, bool regex = false,
-                 bool wildcards = false)
-{
-    FindOptions o;
-    o.matchCase = matchCase;
-    o.wholeWord = wholeWord;
-    o.ignoreAccents = ignoreAccents;
-    o.regex = regex;
-    o.wildcards = wildcards;
-    return o;
 }
 
 TEST(Find, MatchesAcrossTheDocument)
