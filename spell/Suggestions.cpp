@@ -26,9 +26,6 @@ constexpr std::size_t kMaxEditUnits = EditWalk::kMaxUnits;
 // lexicon lists or one a typo left far from any made form, and the accent and confusion tiers
 // still try the made forms of the whole word.
 constexpr std::size_t kMaxMadeEditUnits = 24;
-// Changes from the typed word only order candidates of one tier and rank, which lie a few
-// changes away: past this many they are not told apart, and a long word costs its length times it.
-constexpr int kMostChangesCounted = 8;
 
 std::u16string replaceEvery(View w, View from, View to) {
     std::u16string out;

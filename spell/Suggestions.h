@@ -14,8 +14,12 @@ struct SpellCandidate {
     int tier = 0; // 0 accents only, 1 a confusion, 2 one edit, 3 two edits
     int rank = 0; // Lexicon::frequencyRank; kUnranked for a made form
     bool made = false; // a form the word-form rules make of a listed word, not a listed word
-    int changes = 0; // changesBetween the word as typed and this one
+    int changes = 0; // changesBetween the word as typed and this one, kMostChangesCounted
 };
+
+// Changes from the typed word only order candidates of one tier and rank, which lie a few
+// changes away: past this many they are not told apart, and a long word costs its length times it.
+inline constexpr int kMostChangesCounted = 8;
 
 // Exactly 16 strings, in this order: b→v, v→b, ll→y, y→ll, g→j and j→g before e/i, s→c,
 // c→s before e/i, z→c, c→z before a/o/u, without a leading h, with a leading h before a vowel,

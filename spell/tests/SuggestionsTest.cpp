@@ -265,7 +265,8 @@ std::vector<std::u16string> plainSuggest(const Lexicon& lexicon, std::u16string_
             }
         if (!accepted(c, orMade)) return;
         const bool listed = lexicon.contains(c);
-        found.push_back({c, tier, listed ? lexicon.frequencyRank(c) : kUnranked, !listed, changesBetween(w, c, 8)});
+        found.push_back({c, tier, listed ? lexicon.frequencyRank(c) : kUnranked, !listed,
+                         changesBetween(w, c, kMostChangesCounted)});
     };
     // The words of the accentless key; the plain one only for the word as written.
     auto twins = [&](const std::u16string& of, int tier) {
