@@ -81,7 +81,8 @@ public:
     // At most `max` words, best first: the words spelt alike but for their accents (the plain
     // one among them), typical confusions, one edit away, then two edits away (words of at most
     // 9 units, 20,000 probes), the more frequent first within each; the listed words of one slip
-    // before the forms the rules make that isOfferedForm holds for (Suggestions.h). Words longer than 40 units get only
+    // and the forms the rules make spelt as the word but for its accents before the other forms
+    // the rules make that isOfferedForm holds for (Suggestions.h). Words longer than 40 units get only
     // the first two tiers, and those longer than 24 no made form one edit away. Never the word
     // itself.
     std::vector<std::u16string> suggest(std::u16string_view word, std::size_t max) const;

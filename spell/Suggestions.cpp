@@ -166,11 +166,41 @@ CollationKey spanishCollationKey(char16_t unit) {
     }
 }
 
+int changesBetween(std::u16string_view a, std::u16string_view b, int cap) {
+    // Common ends cost nothing.
+    while (!a.empty() && !b.empty() && a.front() == b.front()) a.remove_prefix(1), b.remove_prefix(1);
+    while (!a.empty() && !b.empty() && a.back() == b.back()) a.remove_suffix(1), b.remove_suffix(1);
+    const std::size_t n = a.size(), m = b.size(), band = static_cast<std::size_t>(std::max(cap, 0));
+    if ((n > m ? n - m : m - n) >= band) return cap;
+    // Three rows of the table (a swap looks two back), each filled within `band` of its diagonal:
+    // a cell further off is at least cap, and a cell never filled holds cap.
+    std::vector<int> rows[3] = {std::vector<int>(m + 1, cap), std::vector<int>(m + 1, cap),
+                                std::vector<int>(m + 1, cap)};
+    for (std::size_t j = 0; j <= std::min(m, band); ++j) rows[0][j] = static_cast<int>(j);
+    for (std::size_t i = 1; i <= n; ++i) {
+        std::vector<int>& row = rows[i % 3];
+        const std::vector<int>& above = rows[(i + 2) % 3];
+        const std::vector<int>& twoAbove = rows[(i + 1) % 3];
+        const std::size_t from = i > band ? i - band : 0, to = std::min(m, i + band);
+        if (from > 0) row[from - 1] = cap;
+        for (std::size_t j = from; j <= to; ++j) {
+            int d = static_cast<int>(i);
+            if (j > 0) {
+                d = std::min({above[j] + 1, row[j - 1] + 1, above[j - 1] + (a[i - 1] != b[j - 1] ? 1 : 0)});
+                if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d = std::min(d, twoAbove[j - 2] + 1);
+            }
+            row[j] = std::min(d, cap);
+        }
+    }
+    return rows[n % 3][m];
+}
+
 bool compareCandidates(const SpellCandidate& a, const SpellCandidate& b) {
-    auto group = [](const SpellCandidate& c) { return c.tier >= 3 ? 2 : c.made ? 1 : 0; };
+    auto group = [](const SpellCandidate& c) { return c.tier >= 3 ? 2 : c.made && c.tier > 0 ? 1 : 0; };
     if (group(a) != group(b)) return group(a) < group(b);
     if (a.tier != b.tier) return a.tier < b.tier;
     if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.changes != b.changes) return a.changes < b.changes;
     const std::size_t common = std::min(a.word.size(), b.word.size());
     for (std::size_t i = 0; i < common; ++i) {
         const auto ka = spanishCollationKey(a.word[i]).primary, kb = spanishCollationKey(b.word[i]).primary;
@@ -216,28 +246,29 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
             candidates.emplace(std::u16string(c), Entry{tier, lexicon_->frequencyRank(c), false});
             return;
         }
-        // A made form follows the listed words of one slip (compareCandidates).
+        // A made form of a confusion or an edit follows the listed words of one slip; one of the
+        // accent tier stands with them (compareCandidates).
         if (orMade && keepsItsSuffix(c) && mayBeMadeForm(c) && isOfferedForm(c) &&
             !applySpellingRules(c))
-            candidates.emplace(std::u16string(c), Entry{tier, 0, true});
+            candidates.emplace(std::u16string(c), Entry{tier, kUnranked, true});
     };
-    // The words spelt as `of` but for their accents: the one without any (fue for fué, vio for
-    // vió) as well as those with one.
-    auto addAccentTwins = [&](View of, int tier) {
-        const std::u16string bare = stripAccents(of);
-        addCandidate(bare, tier);
-        if (const auto* twins = lexicon_->wordsForAccentlessKey(bare))
+    // The words spelt as `of` with accents (Lexicon::wordsForAccentlessKey).
+    auto addAccentedTwins = [&](View of, int tier) {
+        if (const auto* twins = lexicon_->wordsForAccentlessKey(stripAccents(of)))
             for (const auto& t : *twins) addCandidate(t, tier);
     };
 
-    addAccentTwins(w, 0);
-    // The made forms spelt as the word but for its accents (previsualización).
+    // The word as written without its accents is one of its twins (fue for fué, vio for vió); a
+    // confusion's is not, being a change of accent besides (hablo for abló, which habló is not).
+    addCandidate(stripAccents(w), 0);
+    addAccentedTwins(w, 0);
+    // The made forms spelt as the word but for its accents (previsualización, déjeme).
     if (withMadeForms)
         for (const std::u16string& v : accentVariants(w)) addCandidate(v, 0, true);
     for (const std::u16string& s : confusionVariants(w)) {
         if (s == w) continue;
         addCandidate(s, 1, withMadeForms);
-        addAccentTwins(s, 1);
+        addAccentedTwins(s, 1);
     }
     if (w.size() <= kMaxEditUnits) {
         const EditWalk word(w);
@@ -261,7 +292,8 @@ std::vector<std::u16string> SpellChecker::suggest(std::u16string_view word, std:
 
     std::vector<SpellCandidate> sorted;
     sorted.reserve(candidates.size());
-    for (auto& [candidate, entry] : candidates) sorted.push_back({candidate, entry.tier, entry.rank, entry.made});
+    for (auto& [candidate, entry] : candidates)
+        sorted.push_back({candidate, entry.tier, entry.rank, entry.made, changesBetween(w, candidate, kMostChangesCounted)});
     std::sort(sorted.begin(), sorted.end(), compareCandidates);
     std::vector<std::u16string> out;
     for (std::size_t i = 0; i < sorted.size() && i < max; ++i) out.push_back(std::move(sorted[i].word));

@@ -100,6 +100,22 @@ bool accentedAsStressed(const Lexicon& lexicon, View written, std::size_t formSi
     return leastAfter + pronouns < 2;
 }
 
+// Whether the verb form that starts `written` bears its accent on an i or u beside a, e or o
+// (cambía, traíga, sigúe) and is no form of the lexicon, whole (`dropped` put back) or as
+// written: the accent then parts a diphthong the verb keeps (cámbiala, not cambíala), where a
+// form so spelt carries it (envíame, actúalo, reúnete, ríete).
+bool partsAKeptDiphthong(const Lexicon& lexicon, View written, std::size_t formSize, View dropped) {
+    const View form = written.substr(0, formSize);
+    bool parts = false;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        if (form[i] != u'í' && form[i] != u'ú') continue;
+        const bool before = i > 0 && View(u"aeo").find(form[i - 1]) != View::npos;
+        const bool after = i + 1 < form.size() && View(u"aeo").find(form[i + 1]) != View::npos;
+        parts = parts || before || after;
+    }
+    return parts && !lexicon.contains(form) && !lexicon.contains(std::u16string(form) += dropped);
+}
+
 // A prefix ending in the vowel its word starts with fuses with it where the fused spelling is a
 // word: Spanish then writes that one (sobrescribir, restablecer), and the doubled vowel is a
 // slip (sobreescribir, reestablece); where it is none (reelegir, preexistente), both stay.
@@ -272,6 +288,11 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     if (depth > 2) return false;
 
     const std::u16string a = stripAccents(w);
+    // A suggestion's verb form is one the verb spells, its accent where the pronouns need it.
+    auto accented = [&](std::size_t formSize, std::uint8_t stresses, int pronouns, View dropped = {}) {
+        if (offered && partsAKeptDiphthong(*lexicon_, w, formSize, dropped)) return false;
+        return accentedAsStressed(*lexicon_, w, formSize, stresses, pronouns, dropped);
+    };
     // `form`, the accentless start of `w`, a verb form that `first` and `pronouns` - 1 more
     // pronouns follow.
     auto standsOn = [&](View form, View first, int pronouns) {
@@ -281,20 +302,18 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
             // kept, it is a slip (sentémosnos, vámosnos).
             if (form.ends_with(u"mos")) return false;
             if (form.ends_with(u"mo") &&
-                accentedAsStressed(*lexicon_, w, form.size(),
-                                   pronounHostStresses(std::u16string(form) + u's', offered, stripped), pronouns, u"s"))
+                accented(form.size(), pronounHostStresses(std::u16string(form) + u's', offered, stripped), pronouns, u"s"))
                 return true;
         }
         return takesPronoun(form, first) &&
-               accentedAsStressed(*lexicon_, w, form.size(), pronounHostStresses(form, offered, stripped), pronouns);
+               accented(form.size(), pronounHostStresses(form, offered, stripped), pronouns);
     };
     for (View e : kEnclitics) {
         if (!View(a).ends_with(e)) continue;
         const View b = withoutLast(a, e.size());
         if (standsOn(b, e, 1)) return true;
         if (e == u"os" && b.size() > 1 && !b.ends_with(u'd') &&
-            accentedAsStressed(*lexicon_, w, b.size(), pronounHostStresses(std::u16string(b) + u'd', offered, stripped), 1,
-                               u"d"))
+            accented(b.size(), pronounHostStresses(std::u16string(b) + u'd', offered, stripped), 1, u"d"))
             return true;
         for (View e2 : kEnclitics)
             if (b.ends_with(e2) && (!offered || followsInOrder(e2, e)) && standsOn(withoutLast(b, e2.size()), e2, 2))

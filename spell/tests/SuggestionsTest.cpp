@@ -77,6 +77,36 @@ TEST(Suggestions, TwinsFirstAndFrequentWordsBeforeRareOnes)
     EXPECT_EQ(lexicon.frequencyRank(u"faltan"), lexicon.frequencyRank(u"faltar"));
 }
 
+// A slip that keeps the accent of the word meant gets that word first, not its plain twin, which
+// a confusion does not bring (hablo for abló is a change of accent besides); an imperative with
+// pronouns written without its accent gets its accented form first, before the listed forms one
+// edit away (dejame, pongas for dejeme, pongase).
+TEST(Suggestions, TheWordMeantKeepsItsAccent)
+{
+    struct Case {
+        std::u16string_view slip, meant;
+        bool reported; // else a word of the lexicon today, whose suggestions are asked all the same
+    };
+    const Case cases[] = {
+        {u"abló", u"habló", true},        {u"yegó", u"llegó", true},        {u"sambió", u"cambió", true},
+        {u"biajó", u"viajó", true},       {u"vuscó", u"buscó", true},       {u"trabagé", u"trabajé", true},
+        {u"ablará", u"hablará", true},
+        {u"dejeme", u"déjeme", true},     {u"llameme", u"llámeme", true},   {u"perdoneme", u"perdóneme", true},
+        {u"pongase", u"póngase", true},   {u"sientese", u"siéntese", true}, {u"digame", u"dígame", true},
+        {u"sientate", u"siéntate", true}, {u"callame", u"cállame", true},
+        {u"dejame", u"déjame", false},    {u"quedate", u"quédate", false},  {u"callate", u"cállate", false},
+    };
+    for (const Case& c : cases) {
+        if (c.reported) {
+            ASSERT_TRUE(checker().checkWord(c.slip, nullptr)) << utf8(c.slip);
+        }
+        ASSERT_FALSE(checker().checkWord(c.meant, nullptr)) << utf8(c.meant);
+        const auto list = checker().suggest(c.slip, 6);
+        ASSERT_FALSE(list.empty()) << utf8(c.slip);
+        EXPECT_EQ(list.front(), c.meant) << utf8(c.slip) << " gives " << utf8(list.front());
+    }
+}
+
 // Slips of words the rules make of listed ones, which the lexicon does not hold: the word meant is
 // among the suggestions.
 TEST(Suggestions, FormsTheRulesMake)
@@ -124,6 +154,9 @@ TEST(Suggestions, SpanishOrderWithinATier)
     EXPECT_TRUE(compareCandidates({u"zzz", 1, 9999}, {u"aaa", 2, 0}));
     EXPECT_TRUE(compareCandidates({u"zzz", 2, 5}, {u"aaa", 2, 6}));
     EXPECT_FALSE(compareCandidates(candidate(u"casa"), candidate(u"casa")));
+    // Within a tier and rank, the word fewer changes from the one typed, whatever the alphabet says.
+    EXPECT_TRUE(compareCandidates({u"habló", 1, 5, false, 1}, {u"hablo", 1, 5, false, 2}));
+    EXPECT_TRUE(compareCandidates({u"hablo", 1, 4, false, 2}, {u"habló", 1, 5, false, 1}));
 
     EXPECT_EQ(spanishCollationKey(u'a').primary, 100u);
     EXPECT_EQ(spanishCollationKey(u'n').primary, 126u);
@@ -132,6 +165,32 @@ TEST(Suggestions, SpanishOrderWithinATier)
     EXPECT_EQ(spanishCollationKey(u'0').primary, 1u);
     EXPECT_EQ(spanishCollationKey(u'ü').secondary, 2u);
     EXPECT_EQ(spanishCollationKey(u'A').primary, 1065u);
+}
+
+// Changes counted as the edit tiers count them, an accent being one; past the cap, the cap, at a
+// cost the cap bounds (a long word with its changes far apart).
+TEST(Suggestions, ChangesFromTheWordTyped)
+{
+    const std::u16string longWord(300, u'a');
+    std::u16string farApart = longWord;
+    farApart[10] = u'b';
+    farApart[290] = u'b';
+    const std::u16string shorter = longWord.substr(1);
+    struct Case {
+        std::u16string_view a, b;
+        int cap, changes;
+    };
+    const Case cases[] = {
+        {u"fué", u"fue", 8, 1},    {u"abló", u"habló", 8, 1},  {u"abló", u"hablo", 8, 2},
+        {u"yegó", u"llegó", 8, 2}, {u"ab", u"ba", 8, 1},       {u"casa", u"casa", 8, 0},
+        {u"", u"abc", 8, 3},       {u"abc", u"", 8, 3},         {u"abcdef", u"ghijkl", 3, 3},
+        {u"cámbiara", u"cambiará", 8, 2}, {u"sientate", u"siéntate", 8, 1}, {u"abcd", u"a", 3, 3},
+        {longWord, farApart, 8, 2}, {longWord, farApart, 2, 2}, {longWord, shorter, 8, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(changesBetween(c.a, c.b, c.cap), c.changes) << utf8(c.a) << " " << utf8(c.b);
+        EXPECT_EQ(changesBetween(c.b, c.a, c.cap), c.changes) << utf8(c.b) << " " << utf8(c.a);
+    }
 }
 
 TEST(Suggestions, ConfusionsAndEdits)
@@ -206,14 +265,15 @@ std::vector<std::u16string> plainSuggest(const Lexicon& lexicon, std::u16string_
             }
         if (!accepted(c, orMade)) return;
         const bool listed = lexicon.contains(c);
-        found.push_back({c, tier, listed ? lexicon.frequencyRank(c) : 0, !listed});
+        found.push_back({c, tier, listed ? lexicon.frequencyRank(c) : kUnranked, !listed,
+                         changesBetween(w, c, kMostChangesCounted)});
     };
-    // The words of the accentless key, the plain one among them.
+    // The words of the accentless key; the plain one only for the word as written.
     auto twins = [&](const std::u16string& of, int tier) {
-        add(stripAccents(of), tier);
         if (const auto* list = lexicon.wordsForAccentlessKey(stripAccents(of)))
             for (const auto& t : *list) add(std::u16string(t), tier);
     };
+    add(stripAccents(w), 0);
     twins(w, 0);
     // The made forms of the accent tier.
     const std::u16string bare = stripAccents(w);
@@ -322,6 +382,11 @@ TEST(Suggestions, SuggestionsAreWords)
         {u"sabiéndolelp", u"", {u"sabiéndolelo", u"sabiéndolela"}},
         {u"desjadas", u"", {u"deshadas", u"desnadas"}}, // des- before any verb's form
         {u"deseina", u"", {u"desreina"}},
+        // the accent of the verb's stress, not one that parts a diphthong the verb keeps
+        {u"traigame", u"tráigame", {u"traígame"}},
+        {u"sigueme", u"sígueme", {u"sigúeme"}},
+        {u"limpiese", u"límpiese", {u"limpíese"}},
+        {u"envieme", u"envíeme", {}}, // a verb that parts it (envíe)
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(checker().checkWord(c.slip, nullptr)) << utf8(c.slip);
@@ -338,11 +403,14 @@ TEST(Suggestions, SuggestionsAreWords)
     for (std::u16string_view word : {u"cafecito", u"corazoncito", u"jovencito", u"lucecita", u"facilísimo"})
         EXPECT_FALSE(checker().checkWord(word, nullptr)) << utf8(word);
 
-    // Listed words of one slip, then made forms of one slip, then two edits.
-    const SpellCandidate madeAccent{u"b", 0, 0, true}, listedEdit{u"c", 2, 9999, false}, twoEdits{u"a", 3, 0, false};
-    EXPECT_TRUE(compareCandidates(listedEdit, madeAccent));
-    EXPECT_TRUE(compareCandidates(madeAccent, twoEdits));
-    EXPECT_FALSE(compareCandidates(madeAccent, listedEdit));
+    // Listed words of one slip and made forms of the accent tier, then the other made forms of one
+    // slip, then two edits.
+    const SpellCandidate madeAccent{u"d", 0, kUnranked, true}, listedEdit{u"c", 2, kUnranked, false},
+        madeConfusion{u"b", 1, 0, true}, twoEdits{u"a", 3, 0, false};
+    const SpellCandidate* order[] = {&madeAccent, &listedEdit, &madeConfusion, &twoEdits};
+    for (std::size_t i = 0; i < std::size(order); ++i)
+        for (std::size_t j = 0; j < std::size(order); ++j)
+            EXPECT_EQ(compareCandidates(*order[i], *order[j]), i < j) << utf8(order[i]->word) << " " << utf8(order[j]->word);
 }
 
 // The suggestions for made words (prefixes, a listed word and an ending, one letter changed) grow
