@@ -118,6 +118,13 @@ std::uint32_t irregularFormMask(std::u16string_view form, std::uint32_t verb, st
     return verb;
 }
 
+// A word's mask holds its prefixes in its lowest bits, its frequency step above them and its
+// other marks above that: none may spill into the next.
+static_assert(kPrefixCount <= kFrequencyShift, "the prefix bits run into the frequency field");
+static_assert((kFrequencyField >> kFrequencyShift) == 31, "the frequency field holds steps 0 to 31");
+static_assert((kFrequencyField & (kPrefixesOfClass | kTakesSmall | kTakesGreat | kTakesPlural | kTakesMente)) == 0,
+              "the frequency field runs into the marks above it");
+
 // How frequent the rows of the tables are. Each open table (nouns, adjectives, each class of
 // verbs) opens with its rows ranked by a frequency list and closes with the rest of its class
 // in alphabetical order, which tells no frequency. The tables split one ranking by class: a row
@@ -348,7 +355,6 @@ struct Builder {
         accentlessVerbForms.max_load_factor(1.0f);
         words.reserve(expectedWords(t));
 
-        assert(wordPrefixes().size() <= kFrequencyShift);
         readLimitedRows(t.prefixLimitedRows);
         using Rows = std::span<const std::u16string_view>;
         const Rows open[] = {t.nouns, t.extraNouns, t.singularNouns, t.adjectives, t.arVerbs, t.erVerbs, t.irVerbs,
