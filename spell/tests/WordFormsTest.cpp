@@ -188,8 +188,8 @@ TEST(WordForms, WordsSpeltLikeAnUnaccentedVerbWithPronouns)
         {u"retirela", false},    // retírela
         {u"invitela", false},    // invítela
         {u"posamelo", false},    // pósamelo
-        {u"hacelo", true},       // the voseo's hacé + lo and usá + la, which the word lists
-        {u"usala", true},        // hold (the tú forms: hazlo, úsala)
+        {u"hacelo", true},       // the voseo's hacé + lo, which the word lists hold (tú: hazlo)
+        {u"usala", false},       // úsala: the voseo's usá + la would hide the slip of an everyday form
         {u"atacalo", false},     // atácalo: the voseo's atacá + lo is no listed word
     };
     for (const Case& c : cases)
