@@ -1,6 +1,7 @@
 #include "spell/LexiconBuild.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "spell/Enclitics.h"
 #include "spell/Inflection.h"
 #include "spell/Prefixes.h"
 #include "spell/SpellLetters.h"
@@ -117,6 +119,13 @@ std::uint32_t irregularFormMask(std::u16string_view form, std::uint32_t verb, st
             return participle | (plural ? 0 : kTakesSmall | kTakesGreat);
     return verb;
 }
+
+// A word's mask holds its prefixes in its lowest bits, its frequency step above them and its
+// other marks above that: none may spill into the next.
+static_assert(kPrefixCount <= kFrequencyShift, "the prefix bits run into the frequency field");
+static_assert((kFrequencyField >> kFrequencyShift) == 31, "the frequency field holds steps 0 to 31");
+static_assert((kFrequencyField & (kPrefixesOfClass | kTakesSmall | kTakesGreat | kTakesPlural | kTakesMente)) == 0,
+              "the frequency field runs into the marks above it");
 
 // How frequent the rows of the tables are. Each open table (nouns, adjectives, each class of
 // verbs) opens with its rows ranked by a frequency list and closes with the rest of its class
@@ -288,6 +297,71 @@ struct Builder {
         accentlessVerbForms.emplace(key);
     }
 
+    // Whether a row of the ranked part of a table gives the word (its kFrequencyField is set,
+    // Lexicon::frequencyRank is not kUnranked): one the frequency lists show in use, the rows a
+    // suggestion's made forms stand on too (WordForms.cpp).
+    bool isEveryday(std::u16string_view word) const {
+        const auto known = words.find(word);
+        return known != words.end() && (known->second & kFrequencyField) != 0;
+    }
+
+    // Where the verb forms spelt `key` that carry pronouns are stressed, as
+    // Lexicon::encliticStresses reads them; 0 when there is none.
+    std::uint8_t stressesOf(std::u16string_view key) const {
+        if (!accentlessVerbForms.contains(key)) return 0;
+        const auto unspelt = unspeltStresses.find(key);
+        return unspelt != unspeltStresses.end() ? unspelt->second : stressBit(syllablesAfterStress(key));
+    }
+
+    // Whether the infinitive is a verb of irregular forms or a compound of one, whose imperative
+    // of tú the rules do not make (haz, pon; trae as it happens): its present's third person
+    // (hace, pone) carries pronouns only in an older Spanish (hácelo).
+    static bool isIrregularVerb(const WordTables& t, std::u16string_view infinitive) {
+        return std::find(t.irregularVerbSet.begin(), t.irregularVerbSet.end(), infinitive) != t.irregularVerbSet.end() ||
+               std::any_of(t.compoundVerbs.begin(), t.compoundVerbs.end(),
+                           [&](const CompoundVerb& c) { return c.compound == infinitive; });
+    }
+
+    // Whether `w`, a form the listing of the reference dictionary's forms gives and no row
+    // makes, is an everyday form spelt without its accent, being besides only a form of one of
+    // two kinds the rows' own inflection leaves out: the future subjunctive of an -ar verb
+    // (llamare, llamareis: the future llamaré, llamaréis) and the voseo's imperative with a
+    // pronoun (dejame, comelo, of dejá and comé: the tú imperative with it, déjame, cómelo). A
+    // writer means the everyday form far more often, and the listed one would hide that slip.
+    // The form is everyday when its verb is of a ranked row (isEveryday): the future itself is
+    // that row's word; déjame is no word of the lexicon but the pronoun rule's, and its verb is
+    // dejar (deja alone may be a ranked noun's word: pira, pirate). The other future
+    // subjunctives (hubiere, comiere) and voseo forms (hablás, decime, sentate, hacelo) spell no
+    // such form without its accent, and stay words, as do those of a verb no ranking knows.
+    bool dropsEverydayAccent(const WordTables& t, std::u16string_view w) const {
+        if (hasWrittenAccent(w)) return false;
+        for (std::u16string_view ending : {u"are", u"areis"}) {
+            if (!w.ends_with(ending)) continue;
+            std::u16string future(w);
+            future[w.size() - ending.size() + 2] = u'é';
+            if (isEveryday(future)) return true;
+        }
+        for (std::u16string_view pronoun : kEnclitics) {
+            if (!w.ends_with(pronoun) || w.size() < pronoun.size() + 2) continue;
+            const std::u16string_view form = w.substr(0, w.size() - pronoun.size());
+            // The voseo's imperative of an -ar or -er verb: the infinitive's vowel with an accent.
+            const char16_t last = form.back();
+            if (last != u'a' && last != u'e') continue;
+            std::u16string voseo(form);
+            voseo.back() = last == u'a' ? u'á' : u'é';
+            // The imperative of tú, spelt as the voseo's without its accent, needs the accent
+            // with the pronoun (deja + me is déjame). A noun spelt as the voseo (caché) makes
+            // none: its verb's infinitive must be a word.
+            const std::u16string infinitive = std::u16string(form) + u'r';
+            const std::uint8_t stresses = stressesOf(form);
+            if (words.contains(std::u16string_view(voseo)) && words.contains(std::u16string_view(infinitive)) &&
+                stresses != 0 && std::countr_zero(stresses) + 1 >= 2 && isEveryday(infinitive) &&
+                !isIrregularVerb(t, infinitive))
+                return true;
+        }
+        return false;
+    }
+
     // A verb's forms with what each takes, `row` being the table row that gives them (the
     // compound's prefix before each form). The infinitive takes a plural ending (los saberes)
     // and the participle, an adjective too, an adjective's prefixes (inesperado) and, in the
@@ -348,7 +422,6 @@ struct Builder {
         accentlessVerbForms.max_load_factor(1.0f);
         words.reserve(expectedWords(t));
 
-        assert(wordPrefixes().size() <= kFrequencyShift);
         readLimitedRows(t.prefixLimitedRows);
         using Rows = std::span<const std::u16string_view>;
         const Rows open[] = {t.nouns, t.extraNouns, t.singularNouns, t.adjectives, t.arVerbs, t.erVerbs, t.irVerbs,
@@ -403,8 +476,15 @@ struct Builder {
         }
         rowFrequency = 0;
         if (v0()) {
-            for (auto w : t.affixForms) addWord(w, 0);
             for (auto w : t.encliticBases) addAccentlessForm(w);
+            // The forms only the listing gives are judged once every form of the rows is in.
+            std::vector<std::u16string_view> listedOnly;
+            for (auto w : t.affixForms) {
+                if (!words.contains(w)) listedOnly.push_back(w);
+                addWord(w, 0);
+            }
+            for (auto w : listedOnly)
+                if (dropsEverydayAccent(t, w)) words.erase(words.find(w));
         }
 
         // A word is listed under its accentless key only when the key differs from it, that

@@ -36,7 +36,7 @@ constexpr std::uint8_t kP = kPersonClass;
 // - ex- and vice- name a person's former or deputy role (exministro, exnovia,
 //   vicepresidente), and so join only a noun of a person; co- does that too (coautor,
 //   copiloto) and makes verbs of a shared action (coexistir, cofinanciar).
-constexpr std::array<WordPrefix, 22> kPrefixes = {{
+constexpr std::array<WordPrefix, kPrefixCount> kPrefixes = {{
     {u"des", kV | kA},        {u"in", kA},               {u"im", kA},           {u"re", kV},
     {u"pre", kN | kA | kV},   {u"sub", kN | kA | kV},    {u"super", kN | kA},   {u"anti", kN | kA},
     {u"auto", kN | kA | kV},  {u"inter", kA},            {u"semi", kN | kA},    {u"multi", kN | kA},

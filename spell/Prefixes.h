@@ -6,6 +6,7 @@
 // prerrequisito): where it does, the unchanged join is no word.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -21,8 +22,9 @@ struct WordPrefix {
     std::uint8_t classes; // the classes of the words it joins
 };
 
-// At most 22 prefixes: a word's prefixes are the bits below kFrequencyShift of a 32-bit mask
-// (Lexicon::wordMask).
+// How many there are: a word's prefixes are the bits below kFrequencyShift of a 32-bit mask
+// (Lexicon::wordMask), which the lexicon checks as it compiles.
+inline constexpr std::size_t kPrefixCount = 22;
 std::span<const WordPrefix> wordPrefixes();
 
 // The position of `prefix` in wordPrefixes(), or -1.

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "spell/Enclitics.h"
 #include "spell/Lexicon.h"
 #include "spell/PluralEndings.h"
 #include "spell/Prefixes.h"
@@ -34,8 +35,6 @@ using View = std::u16string_view;
 // another word misspelt (lisa, lisita for visita).
 constexpr int kEverydayRank = 1020;
 
-constexpr View kEnclitics[] = {u"se", u"me", u"te", u"nos", u"os", u"le", u"les", u"lo", u"la", u"los", u"las"};
-
 View withoutLast(View w, std::size_t n) { return w.substr(0, w.size() - n); }
 
 // "os" is the pronoun of vosotros: it follows an infinitive (sentaros), a gerund (sentándoos)
@@ -45,18 +44,37 @@ bool takesPronoun(View form, View pronoun) {
     return pronoun != u"os" || form == u"id" || form.ends_with(u'r') || form.ends_with(u"ndo");
 }
 
-// Whether `second` may follow `first` after a verb: se comes first, and a pronoun of the third
-// person (le, lo, la and their plurals) last, one of them alone (dáselo, dímelo, tómatela; never
-// dámelelo, sabiéndolelo: le before lo is se). Suggestions keep to it; acceptance does not, as
-// a few words of other parses would be lost with it (téntese).
+// le, lo, la and their plurals.
+bool isThirdPerson(View pronoun) { return pronoun.starts_with(u'l'); }
+
+// Whether `second` may follow `first` after a verb: se comes first, then te or os, then me or
+// nos, and a pronoun of the third person (le, lo, la and their plurals) last, one of each at
+// most (dáselo, dímelo, tómatela, acércateme; never dámelelo, sabiéndolelo: le before lo is se;
+// nor dámete, sentémosmenos). Suggestions keep to it; acceptance does not, as a few words of
+// other parses would be lost with it (téntese).
 bool followsInOrder(View first, View second) {
-    const bool thirdFirst = first.starts_with(u'l');
-    return !thirdFirst && second != u"se";
+    auto place = [](View pronoun) {
+        if (pronoun == u"se") return 0;
+        if (pronoun == u"te" || pronoun == u"os") return 1;
+        return isThirdPerson(pronoun) ? 3 : 2;
+    };
+    return place(first) < place(second);
 }
 
 // The pronouns before which a first person plural loses its final s: sentemos + nos is
 // sentémonos, digamos + se + lo digámoselo.
 bool dropsFinalS(View pronoun) { return pronoun == u"nos" || pronoun == u"se"; }
+
+// Whether Spanish joins `second` after `first` behind a verb at all: nos takes no os, te or me
+// after it, and se no nos or os (sentémonosos, sentémonoste, digámosenos are no words, whatever
+// the verb). After a first person plural that lost its s before them (`droppedS`) only one of
+// le, lo, la and their plurals follows (digámoselo, sentémonosla).
+bool mayFollow(View first, View second, bool droppedS) {
+    if (droppedS) return isThirdPerson(second);
+    if (first == u"nos") return second != u"os" && second != u"te" && second != u"me";
+    if (first == u"se") return second != u"nos" && second != u"os";
+    return true;
+}
 
 // A noun whose plural moves its stress (carácter, caracteres; régimen, regímenes) is listed
 // with that plural, and takes no regular ending.
@@ -293,15 +311,17 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         if (offered && partsAKeptDiphthong(*lexicon_, w, formSize, dropped)) return false;
         return accentedAsStressed(*lexicon_, w, formSize, stresses, pronouns, dropped);
     };
-    // `form`, the accentless start of `w`, a verb form that `first` and `pronouns` - 1 more
-    // pronouns follow.
-    auto standsOn = [&](View form, View first, int pronouns) {
+    // `form`, the accentless start of `w`, a verb form that `first` follows, and `second` after
+    // it when it is not empty.
+    auto standsOn = [&](View form, View first, View second) {
         if (form.size() <= 1) return false;
+        const int pronouns = second.empty() ? 1 : 2;
+        if (!second.empty() && !mayFollow(first, second, false)) return false;
         if (dropsFinalS(first)) {
             // A first person plural drops its s before nos and se (sentémonos, digámoselo);
             // kept, it is a slip (sentémosnos, vámosnos).
             if (form.ends_with(u"mos")) return false;
-            if (form.ends_with(u"mo") &&
+            if (form.ends_with(u"mo") && (second.empty() || mayFollow(first, second, true)) &&
                 accented(form.size(), pronounHostStresses(std::u16string(form) + u's', offered, stripped), pronouns, u"s"))
                 return true;
         }
@@ -311,12 +331,12 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
     for (View e : kEnclitics) {
         if (!View(a).ends_with(e)) continue;
         const View b = withoutLast(a, e.size());
-        if (standsOn(b, e, 1)) return true;
+        if (standsOn(b, e, {})) return true;
         if (e == u"os" && b.size() > 1 && !b.ends_with(u'd') &&
             accented(b.size(), pronounHostStresses(std::u16string(b) + u'd', offered, stripped), 1, u"d"))
             return true;
         for (View e2 : kEnclitics)
-            if (b.ends_with(e2) && (!offered || followsInOrder(e2, e)) && standsOn(withoutLast(b, e2.size()), e2, 2))
+            if (b.ends_with(e2) && (!offered || followsInOrder(e2, e)) && standsOn(withoutLast(b, e2.size()), e2, e))
                 return true;
     }
     // No prefix nor suffix makes the accentless spelling of a word the lexicon holds with its

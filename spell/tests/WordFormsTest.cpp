@@ -188,12 +188,41 @@ TEST(WordForms, WordsSpeltLikeAnUnaccentedVerbWithPronouns)
         {u"retirela", false},    // retírela
         {u"invitela", false},    // invítela
         {u"posamelo", false},    // pósamelo
-        {u"hacelo", true},       // the voseo's hacé + lo and usá + la, which the word lists
-        {u"usala", true},        // hold (the tú forms: hazlo, úsala)
+        {u"hacelo", true},       // the voseo's hacé + lo, which the word lists hold (tú: hazlo)
+        {u"usala", false},       // úsala: the voseo's usá + la would hide the slip of an everyday form
         {u"atacalo", false},     // atácalo: the voseo's atacá + lo is no listed word
     };
     for (const Case& c : cases)
         EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
+}
+
+// Two pronouns after a verb only where Spanish pairs them: nos takes no os, te or me after it,
+// se no nos or os, and a first person plural that lost its s before nos or se takes one of
+// the third person after them at most. Suggestions offer none of the pairs refused.
+TEST(WordForms, PronounPairsSpanishMakes)
+{
+    struct Case {
+        std::u16string_view word;
+        bool known;
+    };
+    const Case cases[] = {
+        {u"sentémonos", true},    {u"digámoselo", true},    {u"vámonos", true},      {u"démosle", true},
+        {u"hagámoslo", true},     {u"digámosela", true},    {u"dígaselo", true},     {u"dénoslo", true},
+        {u"sentémonosos", false}, {u"vámonosos", false},    {u"sentémonoste", false}, {u"sentémonosme", false},
+        {u"sentémosenos", false}, {u"digámosenos", false},  {u"callémosenos", false}, {u"callémoseos", false},
+        {u"dénosos", false},      {u"díganoste", false},    {u"dígasenos", false},    {u"dígaseos", false},
+        {u"digámosese", false},   {u"sentémononos", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(checker().isKnownForm(c.word, 0, nullptr), c.known) << nolvar::core::utf16ToUtf8(c.word);
+    const auto list = checker().suggest(u"callémosnos", 6);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.front(), u"callémonos");
+    for (std::u16string_view slip : {u"callémosnos", u"sentémosenos", u"digámosenos", u"vámonosos", u"sentémonoste"})
+        for (const std::u16string& s : checker().suggest(slip, 6))
+            for (std::u16string_view bad : {u"callémosenos", u"callémoseos", u"sentémosmenos", u"digámosmenos", u"vámonosos",
+                                            u"sentémonoste", u"sentémosenos", u"digámosenos"})
+                EXPECT_NE(s, bad) << nolvar::core::utf16ToUtf8(slip);
 }
 
 // A prefix, -mente and a plural ending make only what Spanish spelling makes: im- before b and

@@ -4,12 +4,15 @@
 // because a frequency list never saw it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
 #include "SpellTestSupport.h"
 
+using nolvar::test::checker;
 using nolvar::test::reported;
+using nolvar::test::utf8;
 
 TEST(WordLists, RareLemmasOfTheWordListsPass)
 {
@@ -90,8 +93,8 @@ TEST(WordLists, EveryFormTheDictionaryMakesOfAVerb)
         {"bendecir", {u"bendigo", u"bendice", u"bendijo", u"bendecía", u"bendiciendo", u"bendiga"}},
         {"contradecir", {u"contradigo", u"contradice", u"contradijo", u"contradecía", u"contradiciendo"}},
         {"sonreír", {u"sonrío", u"sonríe", u"sonreímos", u"sonreía", u"sonriendo", u"sonreiremos"}},
-        {"future subjunctive", {u"hablare", u"hablares", u"habláremos", u"hablaren", u"tuviere", u"fueren"}},
-        {"voseo", {u"hablás", u"tenés", u"vivís", u"sentate", u"decime", u"abrazame", u"hablame"}},
+        {"future subjunctive", {u"hablares", u"habláremos", u"hablaren", u"tuviere", u"fueren"}},
+        {"voseo", {u"hablás", u"tenés", u"vivís", u"sentate", u"decime", u"hacelo"}},
         {"everyday words", {u"autovía", u"mercadillo", u"autocar", u"descapotable", u"irreal", u"clics",
                             u"digitalización", u"anidación", u"imprimido"}},
     };
@@ -119,6 +122,37 @@ TEST(WordLists, SlipsOfTheDictionaryFormsAreReported)
               " sentémosnos vámosnos digámosselo sentemonos vamonos sentémonós aíslámos aislámos desafiámos "
               "ansíamos enmendo sosego abstenió bendició satisfací contradició autobía mercadilo "
               "digitalisación apresurémosnos aislasme hablasle atacalo");
+}
+
+// A form of the voseo or the future subjunctive spelt as an everyday form without its accent is
+// that slip: the tú imperative with a pronoun (déjame, cómelo, envíame) or an -ar verb's future
+// (llamaré, llamaréis). Those that spell no such form stay words, and so do those of a verb no
+// ranking knows.
+TEST(WordLists, VoseoAndFutureSubjunctiveHideNoAccentSlip)
+{
+    EXPECT_EQ(reported({u"dejame", u"quedate", u"callate", u"llamame", u"asegurate", u"comelo", u"enviame", u"aislate",
+                        u"llamare", u"enviare", u"avisare", u"llamareis", u"necesitareis", u"llorareis", u"comere"}),
+              " dejame quedate callate llamame asegurate comelo enviame aislate llamare enviare avisare llamareis "
+              "necesitareis llorareis comere");
+    EXPECT_EQ(reported({u"hubiere", u"fuere", u"hiciere", u"comiere", u"viniere", u"llamares", u"llamaren",
+                        u"llamáremos", u"hablás", u"dejá", u"comé", u"sentate", u"decime", u"hacelo", u"ponelo",
+                        u"dejámelo", u"déjame", u"quédate", u"llamaré", u"llamaréis", u"pirate", u"serenate"}),
+              "");
+    struct Case {
+        std::u16string_view slip, meant;
+        bool first; // the meant word comes first, not only among the six
+    };
+    const Case cases[] = {
+        {u"llamare", u"llamaré", true},     {u"llamareis", u"llamaréis", true}, {u"necesitareis", u"necesitaréis", true},
+        {u"avisare", u"avisaré", true},     {u"dejame", u"déjame", false},      {u"quedate", u"quédate", false},
+        {u"asegurate", u"asegúrate", false},
+    };
+    for (const Case& c : cases) {
+        const auto list = checker().suggest(c.slip, 6);
+        ASSERT_FALSE(list.empty()) << utf8(c.slip);
+        if (c.first) EXPECT_EQ(list.front(), c.meant) << utf8(c.slip) << " gives " << utf8(list.front());
+        else EXPECT_NE(std::find(list.begin(), list.end(), c.meant), list.end()) << utf8(c.slip);
+    }
 }
 
 // A one-syllable form of tener, poner, venir or ver keeps its stress in a compound, written there

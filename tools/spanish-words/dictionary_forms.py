@@ -46,11 +46,24 @@ def takes_pronoun(key, pronoun):
     return pronoun != 'os' or key == 'id' or key.endswith('r') or key.endswith('ndo')
 
 
+def may_follow(first, second, dropped_s):
+    """spell/WordForms.cpp's mayFollow: nos takes no os, te or me after it, se no nos or os, and
+    after a first person plural that dropped its s only a pronoun of the third person follows."""
+    if dropped_s:
+        return second.startswith('l')
+    if first == 'nos':
+        return second not in ('os', 'te', 'me')
+    if first == 'se':
+        return second not in ('nos', 'os')
+    return True
+
+
 def splits(word):
     """(the key of the verb form, the written part that stands for it, pronouns) of each way
     the accentless `word` may be a verb form and one or two pronouns, as the enclitic rule reads
     it: a first person plural drops its s before nos and se (sentémonos, digámoselo), a vosotros
-    imperative its d before os (sentaos)."""
+    imperative its d before os (sentaos); two pronouns only as Spanish pairs them
+    (may_follow)."""
     a = inflection.strip_accents(word)
     out = []
     for e in ENCLITICS:
@@ -64,9 +77,12 @@ def splits(word):
             first = chain[0]
             if rest.endswith('mos') and first in ('nos', 'se'):
                 continue
+            if len(chain) == 2 and not may_follow(first, chain[1], False):
+                continue
             if len(rest) > 1 and takes_pronoun(rest, first):
                 out.append((rest, len(rest), len(chain)))
-            if first in ('nos', 'se') and rest.endswith('mo'):
+            if first in ('nos', 'se') and rest.endswith('mo') and (
+                    len(chain) == 1 or may_follow(first, chain[1], True)):
                 out.append((rest + 's', len(rest), len(chain)))
             if chain == ('os',) and not rest.endswith('d'):
                 out.append((rest + 'd', len(rest), len(chain)))
