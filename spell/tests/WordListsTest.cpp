@@ -138,20 +138,20 @@ TEST(WordLists, VoseoAndFutureSubjunctiveHideNoAccentSlip)
                         u"llamáremos", u"hablás", u"dejá", u"comé", u"sentate", u"decime", u"hacelo", u"ponelo",
                         u"dejámelo", u"déjame", u"quédate", u"llamaré", u"llamaréis", u"pirate", u"serenate"}),
               "");
+    // The word meant comes first: the accented form the pronoun rule makes stands in the accent
+    // tier (déjame), before listed words one edit away (dejase).
     struct Case {
         std::u16string_view slip, meant;
-        bool first; // the meant word comes first, not only among the six
     };
     const Case cases[] = {
-        {u"llamare", u"llamaré", true},     {u"llamareis", u"llamaréis", true}, {u"necesitareis", u"necesitaréis", true},
-        {u"avisare", u"avisaré", true},     {u"dejame", u"déjame", false},      {u"quedate", u"quédate", false},
-        {u"asegurate", u"asegúrate", false},
+        {u"llamare", u"llamaré"}, {u"llamareis", u"llamaréis"}, {u"necesitareis", u"necesitaréis"},
+        {u"avisare", u"avisaré"}, {u"dejame", u"déjame"},       {u"quedate", u"quédate"},
+        {u"callate", u"cállate"}, {u"llamame", u"llámame"},     {u"asegurate", u"asegúrate"},
     };
     for (const Case& c : cases) {
         const auto list = checker().suggest(c.slip, 6);
         ASSERT_FALSE(list.empty()) << utf8(c.slip);
-        if (c.first) EXPECT_EQ(list.front(), c.meant) << utf8(c.slip) << " gives " << utf8(list.front());
-        else EXPECT_NE(std::find(list.begin(), list.end(), c.meant), list.end()) << utf8(c.slip);
+        EXPECT_EQ(list.front(), c.meant) << utf8(c.slip) << " gives " << utf8(list.front());
     }
 }
 
