@@ -115,16 +115,19 @@ private:
     // `end` moved past the items that go on with the word of the item at `index`; measuring
     // stops once it passes `limit`.
     double wordEnd(std::size_t index, double end, double limit);
-    // Where the word that begins with the item at `index` and goes on into later runs takes a
-    // hyphen so that its head fits in `room`: its syllables found in the whole word, as they
-    // would be in one run. None when no break fits.
+    // Where the word that goes on from the item at `index` into later runs takes a hyphen so
+    // that its head fits in `room`: after a soft hyphen, or with `syllables` at a syllable found
+    // in the whole word from that item on, as in one run. None when no break fits.
     struct PlannedHyphen {
         std::size_t item = 0; // the item the head ends in
         int units = 0;        // that item's units kept before the hyphen
         double hyphen = 0.0;  // the hyphen's width, in that item's format
     };
-    std::optional<PlannedHyphen> hyphenateAcrossRuns(std::size_t index, double room);
-    void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
+    std::optional<PlannedHyphen> hyphenateAcrossRuns(std::size_t index, double room, bool syllables);
+    // Cuts the item's text from `consumed` on into lines; with `syllables` its first word's
+    // syllables are hyphenation points, as its soft hyphens always are.
+    void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position,
+                         bool syllables);
     void addInlineObject(const InlineItem& item);
     // Puts the fragment at the pen and moves the pen past it.
     void placeAtPen(LineFragment& fragment);
