@@ -339,20 +339,33 @@ double ParagraphLayouter::wordEnd(std::size_t index, double end, double limit)
     return end;
 }
 
-std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcrossRuns(std::size_t index, double room,
-                                                                                       bool syllables)
+std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcrossRuns(std::size_t index, std::size_t from,
+                                                                                       double room, bool syllables)
 {
+    const std::u16string_view first = itemText(items[index]).substr(from);
+    // The width of the k-th item of the word, whole, each as it will be placed.
+    const auto pieceWidth = [&](std::size_t k, double limit) {
+        return k == 0 && from > 0 ? itemWidth(items[index], from, first.size()) : wholeWidth(items[index + k], limit);
+    };
+    // The items a head may end in: with syllables all of the word's, whose every letter counts
+    // where its syllables fall; else only those the room reaches, as a soft hyphen past it ends
+    // no head that fits (and a long word in runs of a letter is asked at every line).
+    std::size_t count = 0;
+    bool soft = false;
+    double reached = 0.0; // the width of the whole items counted
+    for (std::size_t j = index; j == index || continuesAcrossRuns(j); ++j) {
+        ++count;
+        if (syllables) continue;
+        soft = soft || (j == index ? first : itemText(items[j])).find(kSoftHyphen) != std::u16string_view::npos;
+        reached += pieceWidth(j - index, room - reached + kFitTolerance);
+        if (reached > room + kFitTolerance) break;
+    }
     // Without syllables only a soft hyphen breaks the word: most words have none, and are not
     // copied to find out.
-    if (!syllables) {
-        bool soft = false;
-        for (std::size_t j = index; !soft && (j == index || continuesAcrossRuns(j)); ++j)
-            soft = itemText(items[j]).find(kSoftHyphen) != std::u16string_view::npos;
-        if (!soft) return std::nullopt;
-    }
-    std::u16string word;
-    std::vector<std::size_t> starts; // where each item's units begin in `word`
-    for (std::size_t j = index; j == index || continuesAcrossRuns(j); ++j) {
+    if (!syllables && !soft) return std::nullopt;
+    std::u16string word(first);
+    std::vector<std::size_t> starts{0}; // where each item's units begin in `word`
+    for (std::size_t j = index + 1; j < index + count; ++j) {
         starts.push_back(word.size());
         word += itemText(items[j]);
     }
@@ -365,18 +378,29 @@ std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcro
     for (const int head : hyphenHeads(word, syllables)) {
         const auto units = static_cast<std::size_t>(head);
         while (k + 1 < starts.size() && starts[k + 1] < units) {
-            wholeItems += wholeWidth(items[index + k], std::numeric_limits<double>::infinity());
+            wholeItems += pieceWidth(k, std::numeric_limits<double>::infinity());
             ++k;
         }
         const InlineItem& item = items[index + k];
         const double hyphen = measurer->textWidth(u"-", *item.format);
+        const std::size_t skipped = k == 0 ? from : 0; // the item's units placed before
         const std::size_t kept = units - starts[k];
         const double available = room - hyphen;
-        if (available <= 0 || wholeItems + itemWidth(item, 0, kept) > available + kFitTolerance) break;
-        planned = PlannedHyphen{index + k, static_cast<int>(kept), hyphen};
+        if (available <= 0 || wholeItems + itemWidth(item, skipped, kept) > available + kFitTolerance) break;
+        planned = PlannedHyphen{index + k, static_cast<int>(skipped + kept), hyphen};
     }
     core::releaseWork(held);
     return planned;
+}
+
+bool ParagraphLayouter::softHyphenAhead(std::size_t index)
+{
+    if (index < softScan.from || index > softScan.last) {
+        std::size_t j = index;
+        while (itemText(items[j]).find(kSoftHyphen) == std::u16string_view::npos && continuesAcrossRuns(j + 1)) ++j;
+        softScan = {index, j};
+    }
+    return itemText(items[softScan.last]).find(kSoftHyphen) != std::u16string_view::npos;
 }
 
 void ParagraphLayouter::addText(const InlineItem& item)
@@ -403,55 +427,72 @@ void ParagraphLayouter::addText(const InlineItem& item)
     // fit whole after the pen, it is hyphenated as a whole, or else starts the next line, unless
     // it is longer than a line anyway.
     const auto index = static_cast<std::size_t>(&item - items.data());
+    // A plan is for a later piece of the word being placed; one that piece passed by (its line
+    // broken before it) would only stand in the way of the next.
+    if (plannedHyphen && plannedHyphen->item < index) plannedHyphen.reset();
     const bool goesOn = continuesAcrossRuns(index + 1);
     const bool goesOnFrom = continuesAcrossRuns(index);
+    // What is left of a word longer than a line, from `from` units of this item on, ends the
+    // line at a soft hyphen where it does not fit after the pen, before any cut where its runs
+    // meet. Its syllables are not looked for, being those of a piece, not of the word.
+    const auto planRest = [&](std::size_t from, double restWidth) {
+        if (softHyphenAhead(index)
+            && wordEnd(index, penX + restWidth, available + kFitTolerance) > available + kFitTolerance)
+            plannedHyphen = hyphenateAcrossRuns(index, from, available - penX, false);
+    };
     if (goesOn && !goesOnFrom) {
         const double fresh = lineBox(finishedLines() + 1).available + kFitTolerance;
         const double end = wordEnd(index, penX + w, std::max(available, fresh) + kFitTolerance);
         if (end > available + kFitTolerance) {
-            plannedHyphen = hyphenateAcrossRuns(index, available - penX, hyphenate);
+            plannedHyphen = hyphenateAcrossRuns(index, 0, available - penX, hyphenate);
             if (!plannedHyphen && !fragments.empty()) {
                 // Longer than a line, it starts the next one when it may take a hyphen there,
                 // as a word in one run does, rather than being cut where its runs meet.
                 if (end - penX > fresh)
-                    plannedHyphen = hyphenateAcrossRuns(index, fresh - kFitTolerance, hyphenate);
+                    plannedHyphen = hyphenateAcrossRuns(index, 0, fresh - kFitTolerance, hyphenate);
                 if (plannedHyphen || end - penX <= fresh) {
                     finishLine(position, false);
                     available = lineBox(finishedLines()).available;
                 }
             }
         }
-    } else if (goesOnFrom && !plannedHyphen && w + penX > available + kFitTolerance) {
-        // A later piece of a word longer than a line: its soft hyphens still come before a cut
-        // where its runs meet. Its syllables are not looked for, being a piece's, not the word's.
-        plannedHyphen = hyphenateAcrossRuns(index, available - penX, false);
+    } else if (goesOnFrom && !plannedHyphen) {
+        planRest(0, w);
     }
 
     double hyphen = 0.0;
-    if (plannedHyphen && plannedHyphen->item == index) {
+    const auto takePlanned = [&] {
+        if (!plannedHyphen || plannedHyphen->item != index) return false;
         consumed = plannedHyphen->units;
         hyphen = plannedHyphen->hyphen;
         plannedHyphen.reset();
-    } else if ((hyphenate || text.find(kSoftHyphen) != std::u16string_view::npos) && !goesOn && !goesOnFrom
-               && w + penX > available + kFitTolerance) {
+        return true;
+    };
+    if (!takePlanned() && (hyphenate || text.find(kSoftHyphen) != std::u16string_view::npos) && !goesOn
+        && !goesOnFrom && w + penX > available + kFitTolerance) {
         hyphen = measurer->textWidth(u"-", format);
         consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer, hyphenate,
                                   whole ? &*whole : nullptr);
     }
-    if (consumed > 0) {
-        const double prefixWidth = itemWidth(item, 0, static_cast<std::size_t>(consumed));
-        addTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
-                        static_cast<std::size_t>(consumed), prefixWidth);
+    for (int placed = 0; consumed > placed; placed = consumed) {
+        const auto piece = static_cast<std::size_t>(consumed - placed);
+        const double pieceWidth = itemWidth(item, static_cast<std::size_t>(placed), piece);
+        addTextFragment(item, position, position + static_cast<int>(piece), offset + static_cast<std::size_t>(placed),
+                        piece, pieceWidth);
         hyphenFormat = runFormats[static_cast<std::size_t>(item.run)];
         hyphenWidth = hyphen;
-        finishLine(position + consumed, false);
+        finishLine(position + static_cast<int>(piece), false);
         // The word's hyphen may fall where its next run begins.
         if (static_cast<std::size_t>(consumed) == text.size()) return;
-        position += consumed;
+        position += static_cast<int>(piece);
         available = lineBox(finishedLines()).available;
         const std::optional<TextContext> rest = restContext(static_cast<std::size_t>(consumed));
         w = measureTextLimited(text.substr(consumed), format, available + kFitTolerance, *measurer, truncated,
                                rest ? &*rest : nullptr);
+        if (goesOn && !plannedHyphen) {
+            planRest(static_cast<std::size_t>(consumed), w);
+            takePlanned();
+        }
     }
 
     if (w + penX > available + kFitTolerance) {

@@ -673,6 +673,36 @@ TEST(ParagraphLayout, WordsLongerThanALine)
         }
 }
 
+// Word cuts a word into runs as it likes: cut into runs of a letter (a soft hyphen a run of its
+// own), a word longer than its line ends its lines where it does in one run.
+TEST(ParagraphLayout, WordsLongerThanALineInRunsOfALetter)
+{
+    struct Case {
+        std::u16string text;
+        bool hyphenate;
+    };
+    const Case cases[] = {
+        {u"bcd\u00ADfgh\u00ADjkl\u00ADmnp", false},
+        {u"bcdfghjklm\u00ADnp\u00ADqrstv", false},
+        {u"aa bcdf\u00ADghjk\u00ADlmnp", false},
+        {u"bcdfghjklmnpqrstvwxz", false},
+        {u"bicicleta\u00ADbicicleta", true},
+    };
+    const auto lineEnds = [](const std::vector<LayoutLine>& lines) {
+        std::string ends;
+        for (const auto& line : lines) ends += std::to_string(line.end) + (line.hyphen ? "- " : " ");
+        return ends;
+    };
+    for (const Case& c : cases) {
+        std::vector<Inline> letters;
+        for (const char16_t unit : c.text) letters.push_back(text(std::u16string(1, unit)));
+        Fixture whole({text(c.text)});
+        Fixture split(letters);
+        EXPECT_EQ(lineEnds(split.layout(60, c.hyphenate).lines), lineEnds(whole.layout(60, c.hyphenate).lines))
+            << "case " << &c - cases;
+    }
+}
+
 TEST(ParagraphLayout, LongWord)
 {
     // One word of 200,000 units: the pieces cover it exactly, and every line but the last is
