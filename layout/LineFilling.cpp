@@ -4,6 +4,9 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/Unicode.h"
 #include "core/WorkBudget.h"
@@ -40,6 +43,46 @@ private:
     std::size_t walked_ = 0;
     std::vector<std::size_t> ends_;
 };
+
+// Where a cut between letters at `units` of `text` goes instead when a soft hyphen touches it:
+// before the letter the soft hyphen follows. After a soft hyphen the line would show a hyphen
+// there is no room for, and a soft hyphen never begins a line. `units` when no soft hyphen
+// touches it, or when nothing would be left before it.
+std::size_t cutBesideSoftHyphens(std::u16string_view text, std::size_t units)
+{
+    std::size_t at = units;
+    while (at > 0 && at < text.size() && (text[at - 1] == kSoftHyphen || text[at] == kSoftHyphen))
+        at -= (at >= 2 && core::isLowSurrogate(text[at - 1]) && core::isHighSurrogate(text[at - 2])) ? 2 : 1;
+    return at == 0 ? units : at;
+}
+
+// The longest of `heads` (ascending) above `from` and at most `to` whose width, as `widthOf`
+// gives it, is at most `room`. It gallops down from the longest, which nearly always fits when
+// the piece fits without a hyphen, then bisects: widths never shrink as a head grows.
+template <class Width>
+std::optional<int> lastHeadWithin(const std::vector<int>& heads, int from, int to, double room, Width&& widthOf)
+{
+    const auto first = std::upper_bound(heads.begin(), heads.end(), from);
+    const auto count = std::upper_bound(first, heads.end(), to) - first;
+    const auto fits = [&](std::ptrdiff_t i) { return widthOf(first[i]) <= room; };
+    std::ptrdiff_t good = -1; // known to fit
+    std::ptrdiff_t bad = count; // known not to fit, or past the last
+    for (std::ptrdiff_t back = 0; bad > 0; back = 2 * back + 1) {
+        const std::ptrdiff_t probe = std::max<std::ptrdiff_t>(count - 1 - back, 0);
+        if (fits(probe)) {
+            good = probe;
+            break;
+        }
+        bad = probe;
+    }
+    if (good < 0) return std::nullopt;
+    while (bad - good > 1) {
+        const std::ptrdiff_t middle = good + (bad - good) / 2;
+        if (fits(middle)) good = middle;
+        else bad = middle;
+    }
+    return first[good];
+}
 
 } // namespace
 
@@ -296,19 +339,33 @@ double ParagraphLayouter::wordEnd(std::size_t index, double end, double limit)
     return end;
 }
 
-std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcrossRuns(std::size_t index, double room)
+std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcrossRuns(std::size_t index, std::size_t from,
+                                                                                       double room, bool syllables)
 {
-    // Without hyphenation only a soft hyphen breaks the word: most words have none, and are not
-    // copied to find out.
-    if (!hyphenate) {
-        bool soft = false;
-        for (std::size_t j = index; !soft && (j == index || continuesAcrossRuns(j)); ++j)
-            soft = itemText(items[j]).find(kSoftHyphen) != std::u16string_view::npos;
-        if (!soft) return std::nullopt;
-    }
-    std::u16string word;
-    std::vector<std::size_t> starts; // where each item's units begin in `word`
+    const std::u16string_view first = itemText(items[index]).substr(from);
+    // The width of the k-th item of the word, whole, each as it will be placed.
+    const auto pieceWidth = [&](std::size_t k, double limit) {
+        return k == 0 && from > 0 ? itemWidth(items[index], from, first.size()) : wholeWidth(items[index + k], limit);
+    };
+    // The items a head may end in: with syllables all of the word's, whose every letter counts
+    // where its syllables fall; else only those the room reaches, as a soft hyphen past it ends
+    // no head that fits (and a long word in runs of a letter is asked at every line).
+    std::size_t count = 0;
+    bool soft = false;
+    double reached = 0.0; // the width of the whole items counted
     for (std::size_t j = index; j == index || continuesAcrossRuns(j); ++j) {
+        ++count;
+        if (syllables) continue;
+        soft = soft || (j == index ? first : itemText(items[j])).find(kSoftHyphen) != std::u16string_view::npos;
+        reached += pieceWidth(j - index, room - reached + kFitTolerance);
+        if (reached > room + kFitTolerance) break;
+    }
+    // Without syllables only a soft hyphen breaks the word: most words have none, and are not
+    // copied to find out.
+    if (!syllables && !soft) return std::nullopt;
+    std::u16string word(first);
+    std::vector<std::size_t> starts{0}; // where each item's units begin in `word`
+    for (std::size_t j = index + 1; j < index + count; ++j) {
         starts.push_back(word.size());
         word += itemText(items[j]);
     }
@@ -318,21 +375,32 @@ std::optional<ParagraphLayouter::PlannedHyphen> ParagraphLayouter::hyphenateAcro
     std::optional<PlannedHyphen> planned;
     std::size_t k = 0;       // the item the head ends in
     double wholeItems = 0.0; // the width of the items before it, each as it will be placed
-    for (const int head : hyphenHeads(word, hyphenate)) {
+    for (const int head : hyphenHeads(word, syllables)) {
         const auto units = static_cast<std::size_t>(head);
         while (k + 1 < starts.size() && starts[k + 1] < units) {
-            wholeItems += wholeWidth(items[index + k], std::numeric_limits<double>::infinity());
+            wholeItems += pieceWidth(k, std::numeric_limits<double>::infinity());
             ++k;
         }
         const InlineItem& item = items[index + k];
         const double hyphen = measurer->textWidth(u"-", *item.format);
+        const std::size_t skipped = k == 0 ? from : 0; // the item's units placed before
         const std::size_t kept = units - starts[k];
         const double available = room - hyphen;
-        if (available <= 0 || wholeItems + itemWidth(item, 0, kept) > available + kFitTolerance) break;
-        planned = PlannedHyphen{index + k, static_cast<int>(kept), hyphen};
+        if (available <= 0 || wholeItems + itemWidth(item, skipped, kept) > available + kFitTolerance) break;
+        planned = PlannedHyphen{index + k, static_cast<int>(skipped + kept), hyphen};
     }
     core::releaseWork(held);
     return planned;
+}
+
+bool ParagraphLayouter::softHyphenAhead(std::size_t index)
+{
+    if (index < softScan.from || index > softScan.last) {
+        std::size_t j = index;
+        while (itemText(items[j]).find(kSoftHyphen) == std::u16string_view::npos && continuesAcrossRuns(j + 1)) ++j;
+        softScan = {index, j};
+    }
+    return itemText(items[softScan.last]).find(kSoftHyphen) != std::u16string_view::npos;
 }
 
 void ParagraphLayouter::addText(const InlineItem& item)
@@ -359,45 +427,72 @@ void ParagraphLayouter::addText(const InlineItem& item)
     // fit whole after the pen, it is hyphenated as a whole, or else starts the next line, unless
     // it is longer than a line anyway.
     const auto index = static_cast<std::size_t>(&item - items.data());
+    // A plan is for a later piece of the word being placed; one that piece passed by (its line
+    // broken before it) would only stand in the way of the next.
+    if (plannedHyphen && plannedHyphen->item < index) plannedHyphen.reset();
     const bool goesOn = continuesAcrossRuns(index + 1);
     const bool goesOnFrom = continuesAcrossRuns(index);
+    // What is left of a word longer than a line, from `from` units of this item on, ends the
+    // line at a soft hyphen where it does not fit after the pen, before any cut where its runs
+    // meet. Its syllables are not looked for, being those of a piece, not of the word.
+    const auto planRest = [&](std::size_t from, double restWidth) {
+        if (softHyphenAhead(index)
+            && wordEnd(index, penX + restWidth, available + kFitTolerance) > available + kFitTolerance)
+            plannedHyphen = hyphenateAcrossRuns(index, from, available - penX, false);
+    };
     if (goesOn && !goesOnFrom) {
         const double fresh = lineBox(finishedLines() + 1).available + kFitTolerance;
         const double end = wordEnd(index, penX + w, std::max(available, fresh) + kFitTolerance);
         if (end > available + kFitTolerance) {
-            plannedHyphen = hyphenateAcrossRuns(index, available - penX);
-            if (!plannedHyphen && !fragments.empty() && end - penX <= fresh) {
-                finishLine(position, false);
-                available = lineBox(finishedLines()).available;
+            plannedHyphen = hyphenateAcrossRuns(index, 0, available - penX, hyphenate);
+            if (!plannedHyphen && !fragments.empty()) {
+                // Longer than a line, it starts the next one when it may take a hyphen there,
+                // as a word in one run does, rather than being cut where its runs meet.
+                if (end - penX > fresh)
+                    plannedHyphen = hyphenateAcrossRuns(index, 0, fresh - kFitTolerance, hyphenate);
+                if (plannedHyphen || end - penX <= fresh) {
+                    finishLine(position, false);
+                    available = lineBox(finishedLines()).available;
+                }
             }
         }
+    } else if (goesOnFrom && !plannedHyphen) {
+        planRest(0, w);
     }
 
     double hyphen = 0.0;
-    if (plannedHyphen && plannedHyphen->item == index) {
+    const auto takePlanned = [&] {
+        if (!plannedHyphen || plannedHyphen->item != index) return false;
         consumed = plannedHyphen->units;
         hyphen = plannedHyphen->hyphen;
         plannedHyphen.reset();
-    } else if ((hyphenate || text.find(kSoftHyphen) != std::u16string_view::npos) && !goesOn && !goesOnFrom
-               && w + penX > available + kFitTolerance) {
+        return true;
+    };
+    if (!takePlanned() && (hyphenate || text.find(kSoftHyphen) != std::u16string_view::npos) && !goesOn
+        && !goesOnFrom && w + penX > available + kFitTolerance) {
         hyphen = measurer->textWidth(u"-", format);
         consumed = hyphenateToFit(text, format, available - penX - hyphen, *measurer, hyphenate,
                                   whole ? &*whole : nullptr);
     }
-    if (consumed > 0) {
-        const double prefixWidth = itemWidth(item, 0, static_cast<std::size_t>(consumed));
-        addTextFragment(item, position, position + consumed, static_cast<std::size_t>(item.offset),
-                        static_cast<std::size_t>(consumed), prefixWidth);
+    for (int placed = 0; consumed > placed; placed = consumed) {
+        const auto piece = static_cast<std::size_t>(consumed - placed);
+        const double pieceWidth = itemWidth(item, static_cast<std::size_t>(placed), piece);
+        addTextFragment(item, position, position + static_cast<int>(piece), offset + static_cast<std::size_t>(placed),
+                        piece, pieceWidth);
         hyphenFormat = runFormats[static_cast<std::size_t>(item.run)];
         hyphenWidth = hyphen;
-        finishLine(position + consumed, false);
+        finishLine(position + static_cast<int>(piece), false);
         // The word's hyphen may fall where its next run begins.
         if (static_cast<std::size_t>(consumed) == text.size()) return;
-        position += consumed;
+        position += static_cast<int>(piece);
         available = lineBox(finishedLines()).available;
         const std::optional<TextContext> rest = restContext(static_cast<std::size_t>(consumed));
         w = measureTextLimited(text.substr(consumed), format, available + kFitTolerance, *measurer, truncated,
                                rest ? &*rest : nullptr);
+        if (goesOn && !plannedHyphen) {
+            planRest(static_cast<std::size_t>(consumed), w);
+            takePlanned();
+        }
     }
 
     if (w + penX > available + kFitTolerance) {
@@ -408,7 +503,8 @@ void ParagraphLayouter::addText(const InlineItem& item)
             w = measureTextLimited(text.substr(consumed), format, limit, *measurer, truncated, rest ? &*rest : nullptr);
         }
         if (w > limit) {
-            cutByCharacters(item, text, consumed, position);
+            // The syllables of a piece of a word in several runs are not the word's.
+            cutByCharacters(item, text, consumed, position, hyphenate && !goesOn && !goesOnFrom);
             return;
         }
     }
@@ -420,28 +516,35 @@ void ParagraphLayouter::addText(const InlineItem& item)
 // The search starts from the previous piece's length, since a long word's lines hold about as
 // many characters each, and gallops outwards from it before bisecting: with widths that never
 // shrink as a prefix grows this is the prefix a character-by-character walk would find, in two
-// or three measurements a line for most words.
-void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position)
+// or three measurements a line for most words. A piece that ends where the word may take a
+// hyphen, with room for it, is preferred to the longest one.
+void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position,
+                                        bool syllables)
 {
     const int length = static_cast<int>(text.size());
     std::size_t hint = 1;
     bool probed = false;
+    // Most words longer than a line have no soft hyphen and are not hyphenated.
+    const std::vector<int> heads =
+        syllables || text.find(kSoftHyphen, static_cast<std::size_t>(consumed)) != std::u16string_view::npos
+            ? hyphenHeads(text, syllables)
+            : std::vector<int>();
+    const double hyphen = heads.empty() ? 0.0 : measurer->textWidth(u"-", *item.format);
+    std::vector<std::pair<std::size_t, double>> widths; // measured on the line being cut, by units
     while (consumed < length) {
         const double available = lineBox(finishedLines()).available;
         const std::u16string_view rest = text.substr(consumed);
         const double limit = available - penX + kFitTolerance;
         CharacterBoundaries bounds(rest);
-        std::size_t measured = SIZE_MAX; // the characters `measuredWidth` is the width of
-        double measuredWidth = 0.0;
-        auto fits = [&](std::size_t characters) {
-            const double w = itemWidth(item, static_cast<std::size_t>(consumed), bounds.end(characters));
-            if (w <= limit) {
-                measured = characters;
-                measuredWidth = w;
-                return true;
-            }
-            return false;
+        widths.clear();
+        const auto widthOf = [&](std::size_t units) {
+            for (const auto& [known, w] : widths)
+                if (known == units) return w;
+            const double w = itemWidth(item, static_cast<std::size_t>(consumed), units);
+            widths.emplace_back(units, w);
+            return w;
         };
+        const auto fits = [&](std::size_t characters) { return widthOf(bounds.end(characters)) <= limit; };
 
         std::size_t good = 0; // characters known to fit
         std::size_t bad = 0;  // characters known not to fit; 0 while unknown (or all fit)
@@ -488,14 +591,29 @@ void ParagraphLayouter::cutByCharacters(const InlineItem& item, std::u16string_v
         } else {
             hint = good;
         }
-        const double pieceWidth =
-            good != 0 && measured == good ? measuredWidth : itemWidth(item, static_cast<std::size_t>(consumed), units);
+        // Where the rest goes on to the next line, a break the word allows, with its hyphen,
+        // comes before a cut between letters.
+        bool hyphenated = false;
+        if (good != 0 && units < rest.size()) {
+            const auto headWidth = [&](int head) { return widthOf(static_cast<std::size_t>(head - consumed)); };
+            if (const std::optional<int> head =
+                    lastHeadWithin(heads, consumed, consumed + static_cast<int>(units), limit - hyphen, headWidth)) {
+                units = static_cast<std::size_t>(*head - consumed);
+                hyphenated = true;
+            } else {
+                units = cutBesideSoftHyphens(rest, units);
+            }
+        }
         const int count = static_cast<int>(units);
         addTextFragment(item, position, position + count, static_cast<std::size_t>(item.offset + consumed),
-                                     units, pieceWidth);
+                                     units, widthOf(units));
         position += count;
         consumed += count;
         if (consumed >= length) break;
+        if (hyphenated) {
+            hyphenFormat = runFormats[static_cast<std::size_t>(item.run)];
+            hyphenWidth = hyphen;
+        }
         finishLine(position, false);
         if (!probed) {
             // Once the first line shows how much a line takes, what the whole word will need

@@ -3,9 +3,11 @@
 // section's hyphenation setting), table cells, headers, footers and notes (never hyphenated).
 //
 // Words wrap at item boundaries (the runs' words and space chunks), spaces hang at the line's
-// end, Spanish words may hyphenate once per item, over-long words are cut between characters
-// (never inside a surrogate pair); lines align and justify, take their height from their
-// fragments and the line rule, and carry borders and shading, a drop cap and a list label.
+// end, a word that does not fit may break at a soft hyphen or, hyphenated, a Spanish syllable;
+// an over-long word breaks there on every line where the head and its hyphen fit, and between
+// characters only elsewhere (never inside a surrogate pair); lines align and justify, take
+// their height from their fragments and the line rule, and carry borders and shading, a drop
+// cap and a list label.
 // x values are from the left edge of the paragraph's area, y values from its top.
 #pragma once
 

@@ -115,16 +115,23 @@ private:
     // `end` moved past the items that go on with the word of the item at `index`; measuring
     // stops once it passes `limit`.
     double wordEnd(std::size_t index, double end, double limit);
-    // Where the word that begins with the item at `index` and goes on into later runs takes a
-    // hyphen so that its head fits in `room`: its syllables found in the whole word, as they
-    // would be in one run. None when no break fits.
+    // Where the word that goes on from `from` units of the item at `index` into later runs takes
+    // a hyphen so that its head fits in `room`: after a soft hyphen, or with `syllables` at a
+    // syllable found in the whole word from there on, as in one run. None when no break fits.
     struct PlannedHyphen {
         std::size_t item = 0; // the item the head ends in
-        int units = 0;        // that item's units kept before the hyphen
+        int units = 0;        // that item's units kept before the hyphen, from its start
         double hyphen = 0.0;  // the hyphen's width, in that item's format
     };
-    std::optional<PlannedHyphen> hyphenateAcrossRuns(std::size_t index, double room);
-    void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position);
+    std::optional<PlannedHyphen> hyphenateAcrossRuns(std::size_t index, std::size_t from, double room, bool syllables);
+    // Whether the item at `index` or a later one of the word that goes on through it holds a
+    // soft hyphen. Asked for the items of a word in their order, it reads each of them once
+    // however many lines the word takes.
+    bool softHyphenAhead(std::size_t index);
+    // Cuts the item's text from `consumed` on into lines; with `syllables` its first word's
+    // syllables are hyphenation points, as its soft hyphens always are.
+    void cutByCharacters(const InlineItem& item, std::u16string_view text, int consumed, int position,
+                         bool syllables);
     void addInlineObject(const InlineItem& item);
     // Puts the fragment at the pen and moves the pen past it.
     void placeAtPen(LineFragment& fragment);
@@ -191,6 +198,11 @@ private:
     bool pendingColumnBreak = false;
     std::optional<SharedFormat> hyphenFormat;
     std::optional<PlannedHyphen> plannedHyphen; // for a later piece of the word being placed
+    // The items from `from` to `last` of a word hold no soft hyphen, but perhaps `last` does.
+    struct SoftScan {
+        std::size_t from = 1;
+        std::size_t last = 0;
+    } softScan;
     double hyphenWidth = 0.0;
     LineOrder lineOrder;
 };

@@ -386,12 +386,13 @@ TEST(ParagraphLayout, Hyphenation)
         {"four letters never split", u"aa casa", "left", 44, true,
          "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
          "line 3-7 y=16 h=16 base=12 end\n  text run=0 3-7 x=0 w=32 \"casa\"\n"},
-        // Once per item, then cut by characters: 7 letters a line, the last piece stays open.
-        {"once, then cut", u"palabrapalabrapalabra", "left", 60, true,
+        // Longer than a line: each line ends at the last syllable that fits with its hyphen
+        // (52 px), not at the 7 letters that fit without; the last piece stays open.
+        {"a word longer than a line", u"palabrapalabrapalabra", "left", 60, true,
          "line 0-4 y=0 h=16 base=12\n  text run=0 0-4 x=0 w=32 \"pala\"\n  hyphen x=32 w=8\n"
-         "line 4-11 y=16 h=16 base=12\n  text run=0 4-11 x=0 w=56 \"brapala\"\n"
-         "line 11-18 y=32 h=16 base=12\n  text run=0 11-18 x=0 w=56 \"brapala\"\n"
-         "line 18-21 y=48 h=16 base=12 end\n  text run=0 18-21 x=0 w=24 \"bra\"\n"},
+         "line 4-9 y=16 h=16 base=12\n  text run=0 4-9 x=0 w=40 \"brapa\"\n  hyphen x=40 w=8\n"
+         "line 9-14 y=32 h=16 base=12\n  text run=0 9-14 x=0 w=40 \"labra\"\n  hyphen x=40 w=8\n"
+         "line 14-21 y=48 h=16 base=12 end\n  text run=0 14-21 x=0 w=56 \"palabra\"\n"},
         // Leading punctuation stays with the prefix.
         {"opening mark", u"¿palabra", "left", 50, true,
          "line 0-5 y=0 h=16 base=12\n  text run=0 0-5 x=0 w=40 \"¿pala\"\n  hyphen x=40 w=8\n"
@@ -577,11 +578,12 @@ TEST(ParagraphLayout, SoftHyphens)
          "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
          "line 3-10 y=16 h=16 base=12 end\n  text run=0 3-8 x=0 w=40 \"casa\u00AD\"\n"
          "  text run=1 8-10 x=40 w=16 \"do\"\n"},
-        // Longer than a line and cut after the soft hyphen without room for the hyphen: the
-        // hyphen still shows, past the edge.
-        {"a word longer than a line cut there", {text(u"aa casa\u00AD"), text(u"mientos")}, 60,
-         "line 0-8 y=0 h=16 base=12\n  text run=0 0-8 x=0 w=60 \"aa casa\u00AD\"\n  hyphen x=60 w=8\n"
-         "line 8-15 y=16 h=16 base=12 end\n  text run=1 8-15 x=0 w=56 \"mientos\"\n"},
+        // Longer than a line, with no room for "casa-" after "aa ": it starts the next line,
+        // which has room for the hyphen, rather than ending this one with the hyphen past the edge.
+        {"a word longer than a line", {text(u"aa casa\u00AD"), text(u"mientos")}, 60,
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
+         "line 3-8 y=16 h=16 base=12\n  text run=0 3-8 x=0 w=40 \"casa\u00AD\"\n  hyphen x=40 w=8\n"
+         "line 8-15 y=32 h=16 base=12 end\n  text run=1 8-15 x=0 w=56 \"mientos\"\n"},
         {"not broken there: nothing shows", {text(u"aa inter\u00AD"), text(u"nacional")}, 140,
          "line 0-17 y=0 h=16 base=12 end\n  text run=0 0-9 x=0 w=68 \"aa inter\u00AD\"\n"
          "  text run=1 9-17 x=68 w=64 \"nacional\"\n"},
@@ -608,6 +610,97 @@ TEST(ParagraphLayout, SoftHyphens)
     EXPECT_EQ(narrow.dump(48, true), "line 0-5 y=0 h=16 base=12\n  text run=0 0-5 x=0 w=36 \"aa in\"\n  hyphen x=36 w=8\n"
                                     "line 5-11 y=16 h=16 base=12 end\n  text run=0 5-9 x=0 w=32 \"ter\u00AD\"\n"
                                     "  text run=1 9-11 x=32 w=16 \"na\"\n");
+}
+
+// A word longer than its line ends each of its lines where it may take a hyphen and the hyphen
+// still fits, at its soft hyphens and, hyphenated, its syllables; it is cut between letters only
+// where no such head fits, and never just before or after a soft hyphen (the line would begin
+// with one, or end with a hyphen past its edge). 60 px hold 7 letters, or 6 and the hyphen;
+// words without vowels have no syllables, so hyphenation changes nothing for them.
+TEST(ParagraphLayout, WordsLongerThanALine)
+{
+    struct Case {
+        const char* name;
+        std::vector<Inline> runs;
+        std::vector<bool> hyphenated; // the settings the case holds for
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"each head fits", {text(u"bcd\u00ADfgh\u00ADjkl\u00ADmnp")}, {false, true},
+         "line 0-4 y=0 h=16 base=12\n  text run=0 0-4 x=0 w=32 \"bcd\u00AD\"\n  hyphen x=32 w=8\n"
+         "line 4-8 y=16 h=16 base=12\n  text run=0 4-8 x=0 w=32 \"fgh\u00AD\"\n  hyphen x=32 w=8\n"
+         "line 8-15 y=32 h=16 base=12 end\n  text run=0 8-15 x=0 w=56 \"jkl\u00ADmnp\"\n"},
+        // The first head is past the line; the later ones fit.
+        {"only some heads fit", {text(u"bcdfghjklm\u00ADnp\u00ADqrstv")}, {false, true},
+         "line 0-7 y=0 h=16 base=12\n  text run=0 0-7 x=0 w=56 \"bcdfghj\"\n"
+         "line 7-11 y=16 h=16 base=12\n  text run=0 7-11 x=0 w=32 \"klm\u00AD\"\n  hyphen x=32 w=8\n"
+         "line 11-14 y=32 h=16 base=12\n  text run=0 11-14 x=0 w=24 \"np\u00AD\"\n  hyphen x=24 w=8\n"
+         "line 14-19 y=48 h=16 base=12 end\n  text run=0 14-19 x=0 w=40 \"qrstv\"\n"},
+        // "klmnpq" and the soft hyphen fill the second line, but not with the hyphen.
+        {"no head fits", {text(u"bcdfghjklmnpq\u00ADrs")}, {false, true},
+         "line 0-7 y=0 h=16 base=12\n  text run=0 0-7 x=0 w=56 \"bcdfghj\"\n"
+         "line 7-12 y=16 h=16 base=12\n  text run=0 7-12 x=0 w=40 \"klmnp\"\n"
+         "line 12-16 y=32 h=16 base=12 end\n  text run=0 12-16 x=0 w=32 \"q\u00ADrs\"\n"},
+        // "bcdfgh" with its soft hyphen fills the line, but not with the hyphen.
+        {"the hyphen counts", {text(u"bcdfgh\u00ADjklmnp")}, {false, true},
+         "line 0-5 y=0 h=16 base=12\n  text run=0 0-5 x=0 w=40 \"bcdfg\"\n"
+         "line 5-7 y=16 h=16 base=12\n  text run=0 5-7 x=0 w=16 \"h\u00AD\"\n  hyphen x=16 w=8\n"
+         "line 7-13 y=32 h=16 base=12 end\n  text run=0 7-13 x=0 w=48 \"jklmnp\"\n"},
+        {"after a word on the line", {text(u"aa bcdf\u00ADghjk\u00ADlmnp")}, {false, true},
+         "line 0-3 y=0 h=16 base=12\n  text run=0 0-3 x=0 w=20 \"aa \"\n"
+         "line 3-8 y=16 h=16 base=12\n  text run=0 3-8 x=0 w=40 \"bcdf\u00AD\"\n  hyphen x=40 w=8\n"
+         "line 8-13 y=32 h=16 base=12\n  text run=0 8-13 x=0 w=40 \"ghjk\u00AD\"\n  hyphen x=40 w=8\n"
+         "line 13-17 y=48 h=16 base=12 end\n  text run=0 13-17 x=0 w=32 \"lmnp\"\n"},
+        // A word in several runs: each later run's soft hyphens still come before a cut where
+        // the runs meet.
+        {"in runs", {text(u"bcdf\u00ADgh"), text(u"jk\u00ADlmnp\u00ADqrs")}, {false, true},
+         "line 0-5 y=0 h=16 base=12\n  text run=0 0-5 x=0 w=40 \"bcdf\u00AD\"\n  hyphen x=40 w=8\n"
+         "line 5-10 y=16 h=16 base=12\n  text run=0 5-7 x=0 w=16 \"gh\"\n  text run=1 7-10 x=16 w=24 \"jk\u00AD\"\n"
+         "  hyphen x=40 w=8\n"
+         "line 10-15 y=32 h=16 base=12\n  text run=1 10-15 x=0 w=40 \"lmnp\u00AD\"\n  hyphen x=40 w=8\n"
+         "line 15-18 y=48 h=16 base=12 end\n  text run=1 15-18 x=0 w=24 \"qrs\"\n"},
+        // Hyphenated, syllables are heads too: "bi-ci-cle-ta", then the soft hyphen.
+        {"syllables and a soft hyphen", {text(u"bicicleta\u00ADbicicleta")}, {true},
+         "line 0-4 y=0 h=16 base=12\n  text run=0 0-4 x=0 w=32 \"bici\"\n  hyphen x=32 w=8\n"
+         "line 4-10 y=16 h=16 base=12\n  text run=0 4-10 x=0 w=48 \"cleta\u00AD\"\n  hyphen x=48 w=8\n"
+         "line 10-17 y=32 h=16 base=12\n  text run=0 10-17 x=0 w=56 \"bicicle\"\n"
+         "line 17-19 y=48 h=16 base=12 end\n  text run=0 17-19 x=0 w=16 \"ta\"\n"},
+    };
+    for (const Case& c : cases)
+        for (const bool hyphenate : c.hyphenated) {
+            Fixture f(c.runs);
+            EXPECT_EQ(f.dump(60, hyphenate), c.expected) << c.name << (hyphenate ? ", hyphenated" : "");
+        }
+}
+
+// Word cuts a word into runs as it likes: cut into runs of a letter (a soft hyphen a run of its
+// own), a word longer than its line ends its lines where it does in one run.
+TEST(ParagraphLayout, WordsLongerThanALineInRunsOfALetter)
+{
+    struct Case {
+        std::u16string text;
+        bool hyphenate;
+    };
+    const Case cases[] = {
+        {u"bcd\u00ADfgh\u00ADjkl\u00ADmnp", false},
+        {u"bcdfghjklm\u00ADnp\u00ADqrstv", false},
+        {u"aa bcdf\u00ADghjk\u00ADlmnp", false},
+        {u"bcdfghjklmnpqrstvwxz", false},
+        {u"bicicleta\u00ADbicicleta", true},
+    };
+    const auto lineEnds = [](const std::vector<LayoutLine>& lines) {
+        std::string ends;
+        for (const auto& line : lines) ends += std::to_string(line.end) + (line.hyphen ? "- " : " ");
+        return ends;
+    };
+    for (const Case& c : cases) {
+        std::vector<Inline> letters;
+        for (const char16_t unit : c.text) letters.push_back(text(std::u16string(1, unit)));
+        Fixture whole({text(c.text)});
+        Fixture split(letters);
+        EXPECT_EQ(lineEnds(split.layout(60, c.hyphenate).lines), lineEnds(whole.layout(60, c.hyphenate).lines))
+            << "case " << &c - cases;
+    }
 }
 
 TEST(ParagraphLayout, LongWord)

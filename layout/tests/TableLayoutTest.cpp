@@ -241,6 +241,39 @@ TEST(TableLayout, CellParagraphs)
     EXPECT_NEAR(f.measure(600).rows[0].height, plain, 1e-9);
 }
 
+// A word longer than its cell ends each line at a soft hyphen whose head fits with the hyphen,
+// and is cut between letters only where none fits; cells are never hyphenated, whatever the
+// section says. 74.4 px less the margins leave 60 px: 7 letters, or 6 and the hyphen.
+TEST(TableLayout, WordsLongerThanTheirCell)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        std::vector<std::u16string> lines; // each line's text, with "-" where it shows a hyphen
+    };
+    const Case cases[] = {
+        {"a soft hyphen past the line, two within", u"electrodo\u00ADm\u00E9s\u00ADticos", {u"electro", u"do\u00AD-", u"m\u00E9s\u00AD-", u"ticos"}},
+        {"each head fits", u"bcd\u00ADfgh\u00ADjkl\u00ADmnp", {u"bcd\u00AD-", u"fgh\u00AD-", u"jkl\u00ADmnp"}},
+        // The soft hyphen fits, the hyphen after it does not: the cut goes before "q".
+        {"no head fits", u"bcdfghjklmnpq\u00ADrs", {u"bcdfghj", u"klmnp", u"q\u00ADrs"}},
+    };
+    for (const bool hyphenation : {false, true})
+        for (const Case& c : cases) {
+            TableFixture f(1, 1, {1500});
+            f.doc.sections.front().hyphenation = hyphenation;
+            f.cellText(0, 0, c.text);
+            const TableLayout t = f.measure(74.4);
+            std::vector<std::u16string> lines;
+            for (const auto& line : t.rows[0].cells[0].blocks[0].lines) {
+                std::u16string shown;
+                for (const auto& fragment : line.fragments) shown += fragment.text.view();
+                if (line.hyphen) shown += u"-";
+                lines.push_back(shown);
+            }
+            EXPECT_EQ(lines, c.lines) << c.name << (hyphenation ? ", hyphenation on" : "");
+        }
+}
+
 TEST(TableAutofit, Distribute)
 {
     using R = ColumnWidthRange;
