@@ -3,7 +3,11 @@
 hunspell -d es_ES (hunspell and hunspell-es, tools/setup.sh's bench list). Runs any binary, so
 the same figures come from an old build and a new one:
 
-    python3 bench/spell-suggestions.py [--texts bench|held-out] path/to/nolvar-cli [more binaries...]
+    python3 bench/spell-suggestions.py [--texts bench|held-out|held-out-2] [--verbs]
+        path/to/nolvar-cli [more binaries...] [hunspell]
+
+`hunspell` among the binaries stands for hunspell -d es_ES itself (`hunspell -a`), whose
+suggestions are measured as a binary's (its false alarms are none by definition).
 
 The bench texts (the default) are read from installed Debian packages: fortunes-es, aphorisms
 and quotations; freeciv-data's Spanish catalogue, a game's interface; manpages-es, manual
@@ -15,6 +19,15 @@ Debian packages that `apt-get download` fetches and `dpkg -x` unpacks into a tem
 - postgresql-15: a database server's messages, its Spanish catalogues (PostgreSQL licence);
 - asterisk-core-sounds-es: a telephone system's spoken prompts, as transcribed (CC-BY-SA-3.0);
 - mythes-es: a thesaurus, its headwords and synonyms (MPL-2.0).
+The second held-out set (held-out-2), fetched the same way, holds kinds neither set above
+nor the word lists drew from:
+- eyes17-manuals-es: a school physics lab's manual of experiments, its EPUB (GPL-3.0+);
+- tryton-modules-account-es: an accounting module's Spanish chart of accounts, taxes and
+  messages (GPL-3+);
+- firefox-esr-l10n-es-es: a web browser's interface and messages, its language pack's Fluent,
+  properties and DTD files (MPL-2.0);
+- kdeedu-kvtml-data: the Spanish vocabularies of word-guessing games, each word with its hint,
+  a short definition (GPL-2+).
 Licences as each package's copyright file gives them. For each text it prints:
 - false alarms: of the lower-case words the binary checks, those it reports although hunspell
   accepts them;
@@ -31,10 +44,15 @@ Licences as each package's copyright file gives them. For each text it prints:
   and how many slips get such a non-word first;
 - the most frequent of its false alarms, with their counts, and, after the first binary, the
   false alarms the first did not raise.
+With --verbs, then the made slips of everyday verbs (bench/spell_verb_slips.py says which),
+each kind's caught, first and among six, with the share of their suggestions hunspell rejects;
+and last every made slip of the run pooled: caught, first, among six and the share of
+suggestions hunspell rejects.
 """
 import argparse
 import glob
 import gzip
+import html
 import json
 import os
 import random
@@ -43,12 +61,16 @@ import struct
 import subprocess
 import sys
 import tempfile
+import zipfile
 import zlib
+
+import spell_verb_slips
 
 ENV = dict(os.environ, LC_ALL="C.UTF-8")
 LETTERS = "abcdefghijklmnñopqrstuvwxyzáéíóúü"
 WORD = re.compile(r"[a-zñáéíóúü]+")
 ACCENT = str.maketrans("áéíóú", "aeiou")
+PEER = "hunspell"
 
 
 def fortunes():
@@ -64,8 +86,12 @@ def fortunes():
 def catalogue(path):
     out = subprocess.run(["msgunfmt", path], capture_output=True, text=True, env=ENV).stdout
     lines = []
+    translation = False  # a continuation line belongs to the msgid or msgstr above it
     for line in out.splitlines():
-        m = re.match(r'^msgstr(\[\d\])? "(.*)"$', line) or (lines and re.match(r'^"(.*)"$', line))
+        m = re.match(r'^msgstr(\[\d\])? "(.*)"$', line)
+        if m or not line.startswith('"'):
+            translation = bool(m)
+        m = m or (translation and re.match(r'^"(.*)"$', line))
         if m:
             lines.append(m.group(m.lastindex).replace("\\n", "\n"))
     return "\n".join(lines)
@@ -143,6 +169,68 @@ HELD_OUT_TEXTS = [
 ]
 
 
+def markup_text(markup):
+    """The text of an (X)HTML page: scripts, styles and tags taken off, entities read."""
+    markup = re.sub(r"<(script|style)\b.*?</\1>", " ", markup, flags=re.S)
+    return html.unescape(re.sub(r"<[^>]*>", " ", markup))
+
+
+def lab_manual(root):
+    """The pages of the Spanish manual, an EPUB."""
+    path = os.path.join(root, "usr/share/doc/eyes17/es/eyes17.epub")
+    with zipfile.ZipFile(path) as book:
+        return "\n".join(markup_text(book.read(name).decode("utf-8", "replace"))
+                         for name in sorted(book.namelist()) if name.endswith((".html", ".xhtml")))
+
+
+def chart_of_accounts(root):
+    """The names of the accounts, taxes and tax groups, and the module's Spanish messages."""
+    folder = os.path.join(root, "usr/lib/python3/dist-packages/trytond/modules/account_es")
+    text = []
+    for path in sorted(glob.glob(os.path.join(folder, "*.xml"))):
+        with open(path, encoding="utf-8") as f:
+            text += re.findall(r'<field name="(?:name|description)">([^<]*)<', f.read())
+    with open(os.path.join(folder, "locale/es.po"), encoding="utf-8") as f:
+        text += re.findall(r'^msgstr "(.*)"$', f.read(), flags=re.M)
+    return html.unescape("\n".join(text))
+
+
+def browser_interface(root):
+    """The values of the language pack's Fluent, properties and DTD files, their placeables and
+    markup taken off."""
+    path = glob.glob(os.path.join(root, "usr/lib/firefox-esr/browser/extensions/langpack-es-ES@*.xpi"))[0]
+    text = []
+    with zipfile.ZipFile(path) as pack:
+        for name in sorted(pack.namelist()):
+            data = pack.read(name).decode("utf-8", "replace")
+            if name.endswith(".ftl"):
+                text += [re.sub(r"^\s*\.?[\w-]+\s*=\s*", "", line) for line in data.splitlines()
+                         if not line.lstrip().startswith("#")]
+            elif name.endswith(".properties"):
+                text += [line.split("=", 1)[1] for line in data.splitlines() if "=" in line and not line.startswith("#")]
+            elif name.endswith(".dtd"):
+                text += re.findall(r'<!ENTITY\s+\S+\s+"([^"]*)"', data)
+    text = re.sub(r"\{[^{}]*\}", " ", "\n".join(text))
+    return html.unescape(re.sub(r"<[^>]*>|&[\w.-]+;", " ", text))
+
+
+def word_games(root):
+    """The Spanish vocabularies of the word-guessing games: each word with its hint."""
+    text = []
+    for path in sorted(glob.glob(os.path.join(root, "usr/share/apps/kvtml/es/*.kvtml"))):
+        with open(path, encoding="utf-8") as f:
+            text += re.findall(r"<(?:text|comment)>([^<]*)<", f.read())
+    return html.unescape("\n".join(text))
+
+
+HELD_OUT_2_TEXTS = [
+    ("eyes17-manuals-es (a school physics lab's manual)", "eyes17-manuals-es", lab_manual),
+    ("tryton-modules-account-es (chart of accounts, taxes)", "tryton-modules-account-es", chart_of_accounts),
+    ("firefox-esr-l10n-es-es (a web browser's interface)", "firefox-esr-l10n-es-es", browser_interface),
+    ("kdeedu-kvtml-data (word games' words and hints)", "kdeedu-kvtml-data", word_games),
+]
+
+
 def hunspell_rejects(words, folder):
     path = os.path.join(folder, "words.txt")
     with open(path, "w", encoding="utf-8") as f:
@@ -151,9 +239,28 @@ def hunspell_rejects(words, folder):
     return set(out.split())
 
 
+def hunspell_suggestions(lines, folder):
+    """hunspell's own issues, as spell() gives a binary's: each word it rejects with its
+    suggestions (`hunspell -a`, one word a line, each line escaped so none reads as a command)."""
+    path = os.path.join(folder, "peer.txt")
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("".join("^" + line + "\n" for line in lines))
+    out = subprocess.run(["hunspell", "-d", "es_ES", "-a", path], capture_output=True, text=True, env=ENV).stdout
+    issues = {}
+    for line in out.splitlines():
+        if line.startswith("& "):
+            head, _, tail = line.partition(": ")
+            issues.setdefault(head.split()[1], tail.split(", "))
+        elif line.startswith("# "):
+            issues.setdefault(line.split()[1], [])
+    return issues
+
+
 def spell(binary, lines, folder):
     """The binary's issues, by line (one word a line gives one paragraph), in chunks under its
-    2,000-issue limit."""
+    2,000-issue limit; PEER names hunspell itself."""
+    if binary == PEER:
+        return hunspell_suggestions(lines, folder)
     issues = {}
     for start in range(0, len(lines), 1500):
         chunk = lines[start:start + 1500]
@@ -217,9 +324,20 @@ def ranked(slips, got):
     return 100 * caught / n, 100 * first / n, 100 * among / n
 
 
+def nonwords(slips, got, folder):
+    """Of the suggestions for `slips`, how many hunspell rejects, of how many, and how many
+    slips get such a non-word first."""
+    suggested = [x for s, _ in slips if s in got for x in got[s]]
+    rejected = hunspell_rejects(sorted(set(suggested)), folder)
+    bad = sum(1 for x in suggested if x in rejected)
+    first = sum(1 for s, _ in slips if got.get(s) and got[s][0] in rejected)
+    return bad, len(suggested), first
+
+
 def measure(binaries, name, text, folder):
-    """The figures of every binary on one text. The slips are made from the words hunspell and
-    every binary accept, so that the binaries meet the same slips."""
+    """The figures of every binary on one text, and for each binary its made slips (both kinds)
+    with what it said of them. The slips are made from the words hunspell and every binary
+    accept, so that the binaries meet the same slips."""
     words = sorted({w for w in WORD.findall(text) if len(w) >= 2})
     counts = {}
     for w in WORD.findall(text):
@@ -250,23 +368,22 @@ def measure(binaries, name, text, folder):
     added = added[:200]
     print(f"  {name}: {checked} words checked; {len(slips)} made slips ({len(accent_slips)} of an accent dropped or "
           f"moved), {len(added)} of an accent added")
+    made = {}
     for binary in binaries:
         tool = tools[binary]
         alarmed = sorted((w for w in words if w in tool and w not in peer), key=lambda w: -counts[w])
         alarms = sum(counts[w] for w in alarmed)
         got = spell(binary, [s for s, _ in slips] + [s for s, _ in added], folder)
+        made[binary] = (slips + added, got)
         caught, first, among = ranked(slips, got)
-        suggested = [x for s, _ in slips + added if s in got for x in got[s]]
-        nonwords = hunspell_rejects(sorted(set(suggested)), folder)
-        bad = sum(1 for x in suggested if x in nonwords)
-        nonword_first = sum(1 for s, _ in slips + added if got.get(s) and got[s][0] in nonwords)
+        bad, suggested, nonword_first = nonwords(slips + added, got, folder)
         _, accent_first, _ = ranked(accent_slips, got)
         added_caught, added_first, added_among = ranked(added, got)
         print(f"    {binary}\n      false alarms {alarms} of {checked} ({100 * alarms / max(checked, 1):.2f} %); "
               f"slips: caught {caught:.1f} %, first {first:.1f} %, among six {among:.1f} %, accent dropped or "
               f"moved first {accent_first:.1f} %; accent added: caught {added_caught:.1f} %, first "
               f"{added_first:.1f} %, among six {added_among:.1f} %; suggestions hunspell rejects {bad} of "
-              f"{len(suggested)} ({100 * bad / max(len(suggested), 1):.1f} %), first of a slip {nonword_first}",
+              f"{suggested} ({100 * bad / max(suggested, 1):.1f} %), first of a slip {nonword_first}",
               flush=True)
         if alarmed:
             print("      most frequent false alarms: " + ", ".join(f"{w} {counts[w]}" for w in alarmed[:12]))
@@ -274,21 +391,76 @@ def measure(binaries, name, text, folder):
         if binary != binaries[0]:
             print(f"      false alarms the first binary did not raise: {len(newly)} words, "
                   f"{sum(counts[w] for w in newly)} times" + (": " + ", ".join(newly[:20]) if newly else ""))
+    return made
+
+
+VERB_KINDS = [
+    ("kept", "preterite or future, one sound-alike slip, accent kept (abló, yegó)"),
+    ("usted", "usted imperative with a pronoun, accent dropped (dejeme, sientese)"),
+    ("tu", "tú imperative with a pronoun, accent dropped, no voseo form (sientate, abrelo)"),
+    ("voseo", "tú imperative with a pronoun, accent dropped, a voseo form (dejame, quedate)"),
+    ("future", "-ar future, accent dropped, a future subjunctive (llamare, llamareis)"),
+]
+
+
+def measure_verbs(binaries, folder):
+    """The figures of every binary on the made slips of everyday verbs, and for each binary
+    those slips with what it said of them."""
+    slips = spell_verb_slips.verb_slips(lambda words: set(words) - hunspell_rejects(words, folder))
+    print("  everyday verbs: " + "; ".join(f"{kind} {len(slips[kind])}" for kind, _ in VERB_KINDS))
+    for kind, what in VERB_KINDS:
+        print(f"    {kind}: {what}; e.g. " + ", ".join(f"{s} ({w})" for s, w in slips[kind][:4]))
+    every = [pair for kind, _ in VERB_KINDS for pair in slips[kind]]
+    made = {}
+    for binary in binaries:
+        got = spell(binary, [s for s, _ in every], folder)
+        made[binary] = (every, got)
+        print(f"    {binary}")
+        for kind, _ in VERB_KINDS + [("tú, both", None)]:
+            pairs = slips[kind] if kind in slips else slips["tu"] + slips["voseo"]
+            caught, first, among = ranked(pairs, got)
+            print(f"      {kind:9} caught {caught:5.1f} %, first {first:5.1f} %, among six {among:5.1f} %  "
+                  f"({len(pairs)})", flush=True)
+        bad, suggested, nonword_first = nonwords(every, got, folder)
+        print(f"      suggestions hunspell rejects {bad} of {suggested} ({100 * bad / max(suggested, 1):.1f} %), "
+              f"first of a slip {nonword_first}")
+    return made
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("binaries", nargs="+")
-    parser.add_argument("--texts", choices=["bench", "held-out"], default="bench")
+    parser.add_argument("binaries", nargs="+", help=f"nolvar-cli binaries; '{PEER}' stands for hunspell -d es_ES")
+    parser.add_argument("--texts", choices=["bench", "held-out", "held-out-2"], default="bench")
+    parser.add_argument("--verbs", action="store_true",
+                        help="also the made slips of everyday verbs, and every made slip pooled")
     args = parser.parse_args()
     binaries = args.binaries
     with tempfile.TemporaryDirectory(prefix="spell-suggestions-") as folder:
         if args.texts == "bench":
             texts = [(name, read()) for name, read in BENCH_TEXTS]
         else:
-            texts = [(name, read(unpacked(package, folder))) for name, package, read in HELD_OUT_TEXTS]
+            kinds = HELD_OUT_TEXTS if args.texts == "held-out" else HELD_OUT_2_TEXTS
+            texts = [(name, read(unpacked(package, folder))) for name, package, read in kinds]
+        pooled = {binary: ([], {}) for binary in binaries}
+
+        def pool(made):
+            for binary, (pairs, got) in made.items():
+                pooled[binary][0].extend(pairs)
+                pooled[binary][1].update({s: got[s] for s, _ in pairs if s in got})
+
         for name, text in texts:
-            measure(binaries, name, text, folder)
+            pool(measure(binaries, name, text, folder))
+        if not args.verbs:
+            return
+        pool(measure_verbs(binaries, folder))
+        print("  every made slip (the texts' slips, their accents added and the verbs')")
+        for binary in binaries:
+            pairs, got = pooled[binary]
+            caught, first, among = ranked(pairs, got)
+            bad, suggested, nonword_first = nonwords(pairs, got, folder)
+            print(f"    {binary}: {len(pairs)} slips, caught {caught:.1f} %, first {first:.1f} %, among six "
+                  f"{among:.1f} %; suggestions hunspell rejects {bad} of {suggested} "
+                  f"({100 * bad / max(suggested, 1):.2f} %), first of a slip {nonword_first}")
 
 
 if __name__ == "__main__":

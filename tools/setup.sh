@@ -52,6 +52,11 @@ bench_packages=(
   # a translated narrative (three campaigns' Spanish story and dialogue) and plain descriptions
   # of things (a game's help on buildings, units and terrain), read from their Spanish catalogues
   wesnoth-1.16-ei wesnoth-1.16-dm wesnoth-1.16-sof freeciv-data
+  # Not listed, on purpose: the held-out texts of bench/spell-suggestions.py (sword-text-sparv,
+  # postgresql-15, asterisk-core-sounds-es, mythes-es; for --texts held-out-2 eyes17-manuals-es,
+  # tryton-modules-account-es, firefox-esr-l10n-es-es, kdeedu-kvtml-data) are fetched with
+  # apt-get download and unpacked into a scratch folder: installed, no word list could be drawn
+  # from them unnoticed, and two would bring a server and a browser along.
   # the PDF benchmark counts pages and words of both PDFs
   poppler-utils
   # profilers for finding where a benchmark's time goes
