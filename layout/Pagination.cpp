@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <iterator>
+#include <limits>
 #include <optional>
 #include <unordered_set>
 
+#include "core/Check.h"
 #include "core/LenientJson.h"
 #include "layout/EngineImpl.h"
 #include "layout/HeadersFooters.h"
 #include "layout/LineBytes.h"
+#include "layout/MergedLines.h"
 #include "layout/Notes.h"
 #include "layout/ParagraphLayout.h"
 #include "layout/RowSplit.h"
@@ -415,9 +419,12 @@ private:
         columnEmpty_ = false;
     }
 
+    static constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
+
     // A cell merged over the rows below it, as placed on one page or column: its blocks there
     // (indices into the page's body, lines at page positions), or, carried past a break, its
-    // remaining lines with y from their first one.
+    // remaining lines with y from their first one; below those, in both, the lines no page
+    // holds yet (`rest`), which a page takes only as far as it may keep them.
     struct MergedCell {
         int firstRow = 0;
         int lastRow = 0;
@@ -429,6 +436,13 @@ private:
         std::vector<PageBlock> blocks;
         // Placed first in its column: a first line there taller than the column stays.
         bool top = false;
+        MergedLines rest;
+        // The cell's block (its index in `rest`) whose lines the last of `placed` or `blocks`
+        // holds: the rest's next line goes on in it when it is of the same block.
+        std::size_t lastSource = kNoBlock;
+        // On the page where the cell was placed first, its blocks without lines stand in the
+        // body with the others; a break takes them away.
+        bool first = true;
     };
 
     struct TableContext {
@@ -561,6 +575,8 @@ private:
             y_ += placeRow(table, *row, false);
             reserveNotes(refs);
         }
+        // The cells still open end on this page: all they have left stays on it.
+        for (MergedCell& merged : table.open) placeMergedLines(table, merged, kEverywhere, false);
     }
 
     // Whether a row taller than a whole page splits where it is rather than after a move.
@@ -569,6 +585,75 @@ private:
         const Page& p = e_.pages.back();
         if (row.height <= p.bodyBottom - p.bodyTop + kPageFitTolerance) return false;
         return RowRemainder::splits(row, pageAvailableBottom(p) - y_);
+    }
+
+    static constexpr double kEverywhere = std::numeric_limits<double>::infinity();
+
+    // Puts on the page the lines no page holds yet of `merged`, an open cell or one being placed,
+    // that stand no lower than `limit`, after its blocks there; with `opening` (the cell's row is
+    // being placed) at least its first line when it has none there. Where the rows after the
+    // cell's are on the page already, the blocks go in between, and the blocks after them move.
+    void placeMergedLines(TableContext& table, MergedCell& merged, double limit, bool opening)
+    {
+        MergedLines& rest = merged.rest;
+        if (rest.done()) return;
+        Page& p = page();
+        core::check(merged.placed.empty() || merged.placed.back() < p.body.size(), "a merged cell's block off its page");
+        const std::size_t at = merged.placed.empty() ? p.body.size() : merged.placed.back() + 1;
+        bool force = opening && merged.placed.empty();
+        std::vector<PageBlock> added;
+        // Blocks without lines stand where they come on the page the cell was placed on first.
+        const auto passBlocksWithoutLines = [&] {
+            while (!rest.done() && !rest.atLine()) {
+                if (merged.first) {
+                    added.push_back({rest.blockId(), {}, false});
+                    merged.lastSource = rest.block();
+                }
+                rest.skipBlock();
+            }
+        };
+        passBlocksWithoutLines();
+        while (rest.atLine() && (force || rest.nextY() <= limit)) {
+            std::vector<LayoutLine>* lines = nullptr;
+            if (merged.lastSource == rest.block()) {
+                core::check(!added.empty() || !merged.placed.empty(), "a merged cell's block gone on from none");
+                lines = !added.empty() ? &added.back().lines : &p.body[merged.placed.back()].lines;
+            } else {
+                if (!merged.first) core::chargeWork(kPageBlockBytes + rest.blockId().size());
+                added.push_back({rest.blockId(), {}, false});
+                merged.lastSource = rest.block();
+                lines = &added.back().lines;
+            }
+            lines->push_back(rest.take());
+            force = false;
+            passBlocksWithoutLines();
+        }
+        if (added.empty()) return;
+        if (at < p.body.size()) {
+            for (MergedCell& other : table.open)
+                for (std::size_t& index : other.placed)
+                    if (index >= at) index += added.size();
+        }
+        for (std::size_t k = 0; k < added.size(); ++k) merged.placed.push_back(at + k);
+        p.body.insert(p.body.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(added.begin()),
+                      std::make_move_iterator(added.end()));
+    }
+
+    // The lines no page holds yet of `merged`, carried past a break, into its blocks.
+    static void takeRest(MergedCell& merged)
+    {
+        MergedLines& rest = merged.rest;
+        while (!rest.done()) {
+            if (!rest.atLine()) {
+                rest.skipBlock();
+                continue;
+            }
+            if (merged.blocks.empty() || merged.lastSource != rest.block()) {
+                merged.blocks.push_back({rest.blockId(), {}, false});
+                merged.lastSource = rest.block();
+            }
+            merged.blocks.back().lines.push_back(rest.take());
+        }
     }
 
     // Before a break ahead of row `nextRow`: the lines of the open merged cells that go on past
@@ -582,13 +667,20 @@ private:
     {
         std::vector<MergedCell> taken;
         std::vector<MergedCell> stay;
+        // A cell of a split row goes on in the row's second part.
+        const auto takes = [&](const MergedCell& merged) {
+            return merged.lastRow >= nextRow && merged.firstRow != nextRow && (!endingThere || merged.lastRow == nextRow);
+        };
+        // First onto the page what it keeps of the lines no page holds yet: for a cell that goes
+        // on, those that may end above the cursor; for one that ends here, all.
+        for (MergedCell& merged : table.open) {
+            if (takes(merged)) placeMergedLines(table, merged, y_ + kPageFitTolerance, false);
+            else if (!endingThere) placeMergedLines(table, merged, kEverywhere, false);
+        }
         Page& p = page();
         std::vector<std::size_t> emptied;
         for (MergedCell& merged : table.open) {
-            // A cell of a split row goes on in the row's second part.
-            const bool takes = merged.lastRow >= nextRow && merged.firstRow != nextRow &&
-                               (!endingThere || merged.lastRow == nextRow);
-            if (!takes) {
+            if (!takes(merged)) {
                 if (endingThere) stay.push_back(std::move(merged));
                 continue;
             }
@@ -601,8 +693,11 @@ private:
                 for (const LayoutLine& line : p.body[index].lines)
                     if (&line != kept && line.y + line.height > y_ + kPageFitTolerance && (cut < 0.0 || line.y < cut))
                         cut = line.y;
+            // The lines left below those all end past the cursor.
+            if (merged.rest.atLine() && (cut < 0.0 || merged.rest.nextY() < cut)) cut = merged.rest.nextY();
             MergedCell next{merged.firstRow, merged.lastRow, merged.cell, merged.columnX, merged.padding, merged.below,
                             {}, {}};
+            next.first = false;
             for (const std::size_t index : merged.placed) {
                 if (cut < 0.0) break;
                 PageBlock& block = p.body[index];
@@ -618,7 +713,17 @@ private:
                 }
                 block.lines = std::move(kept);
                 if (block.lines.empty()) emptied.push_back(index);
-                if (!moved.lines.empty()) next.blocks.push_back(std::move(moved));
+                if (moved.lines.empty()) continue;
+                next.blocks.push_back(std::move(moved));
+                next.lastSource = index == merged.placed.back() ? merged.lastSource : kNoBlock;
+            }
+            if (cut >= 0.0) {
+                next.rest = std::move(merged.rest);
+                next.rest.move(-cut, 0.0);
+                // Lines that become cells of the row they end in are placed with it.
+                if (endingThere) takeRest(next);
+            } else {
+                core::check(merged.rest.done(), "a merged cell's lines left behind at a break");
             }
             taken.push_back(std::move(next));
         }
@@ -641,9 +746,6 @@ private:
         for (MergedCell& merged : table.open)
             for (std::size_t& index : merged.placed)
                 index -= static_cast<std::size_t>(std::lower_bound(emptied.begin(), emptied.end(), index) - emptied.begin());
-        // The page held every line the cell had left until the break took most of them on:
-        // what it keeps is far less than what it had room for, on every page the cell runs over.
-        if (p.body.capacity() > 2 * p.body.size() + 64) p.body.shrink_to_fit();
         return taken;
     }
 
@@ -674,23 +776,35 @@ private:
         bool open = false;
     };
 
-    EndingReach endingReach(const TableContext& table, const TableRowLayout& row) const
+    EndingReach endingReach(TableContext& table, const TableRowLayout& row)
     {
         EndingReach reach;
         for (const MergedCell& merged : table.carried) {
             if (merged.lastRow != row.row) continue;
             reach.carried = true;
-            reach.height = std::max(reach.height, merged.padding + linesBottom(merged.blocks) + merged.below);
+            double bottom = linesBottom(merged.blocks);
+            if (merged.rest.hasLine()) bottom = std::max(bottom, merged.rest.lastBottom());
+            reach.height = std::max(reach.height, merged.padding + bottom + merged.below);
         }
+        const auto ending = [&](const MergedCell& merged) {
+            return merged.lastRow == row.row && merged.firstRow != row.row;
+        };
+        // The lines no page holds yet that may end above the cursor go onto the page first: the
+        // others all end below it, the last lowest.
+        for (MergedCell& merged : table.open)
+            if (ending(merged)) placeMergedLines(table, merged, y_ + kPageFitTolerance, false);
         const Page& p = e_.pages.back();
         for (const MergedCell& merged : table.open) {
-            if (merged.lastRow != row.row || merged.firstRow == row.row) continue;
+            if (!ending(merged)) continue;
             for (const std::size_t index : merged.placed)
                 for (const LayoutLine& line : p.body[index].lines) {
                     if (line.y + line.height <= y_ + kPageFitTolerance) continue;
                     reach.open = true;
                     reach.height = std::max(reach.height, line.y + line.height - y_ + merged.below);
                 }
+            if (!merged.rest.hasLine()) continue;
+            reach.open = true;
+            reach.height = std::max(reach.height, merged.rest.lastBottom() - y_ + merged.below);
         }
         return reach;
     }
@@ -740,6 +854,7 @@ private:
         }
         for (std::size_t k = 0; k < ending.size(); ++k) {
             MergedCell& merged = ending[k];
+            takeRest(merged);
             CellLayout cell;
             cell.drawnAbove = k < drawnAbove;
             cell.column = merged.cell.column;
@@ -790,6 +905,8 @@ private:
             merged.cell.x += dx;
             merged.cell.rowSpan = carried.lastRow - rowIndex + 1;
             merged.top = top;
+            merged.first = false;
+            merged.lastSource = carried.lastSource;
             for (PageBlock& block : carried.blocks) {
                 // Lines taken off the page before the break were charged when first placed;
                 // they move here whole, leaving their place there.
@@ -801,12 +918,35 @@ private:
                 merged.placed.push_back(p.body.size());
                 p.body.push_back(std::move(block));
             }
+            merged.rest = std::move(carried.rest);
+            merged.rest.move(y_ + carried.padding, dx);
+            placeMergedLines(table, merged, p.bodyBottom + kPageFitTolerance, true);
             placed.width += merged.cell.width;
             placed.cells.push_back(merged.cell);
             table.open.push_back(std::move(merged));
         }
         table.carried.clear();
         return true;
+    }
+
+    // The lines of `cellBlock` for the page: taken from the measured row when it is placed for
+    // the only time, else copied; charged either way.
+    static std::vector<LayoutLine> cellLines(TableContext& table, const TableRowLayout& row, const PageBlock& cellBlock)
+    {
+        std::vector<LayoutLine> lines;
+        if (std::vector<LayoutLine>* measured = takenLines(table, row, cellBlock)) {
+            // The measured lines keep their fragments, charged when they were made.
+            core::chargeWork(kLineSlotBytes * measured->size());
+            lines = std::move(*measured);
+            measured->clear();
+            return lines;
+        }
+        lines.reserve(cellBlock.lines.size());
+        for (const LayoutLine& cellLine : cellBlock.lines) {
+            chargeLine(cellLine);
+            lines.push_back(cellLine);
+        }
+        return lines;
     }
 
     // The lines of `cellBlock` for the page to take, when it is a block of a measured row placed
@@ -841,26 +981,18 @@ private:
         for (const CellLayout& cell : row.cells) {
             const bool mergedDown = !repeated && cell.rowSpan > 1;
             MergedCell merged;
+            std::vector<PageBlock> mergedBlocks; // as measured, for the page to take as it goes
             for (const PageBlock& cellBlock : cell.blocks) {
                 if (mergedDown) {
-                    merged.placed.push_back(p.body.size());
-                    if (merged.placed.size() == 1 && !cellBlock.lines.empty()) merged.padding = cellBlock.lines.front().y;
+                    if (mergedBlocks.empty() && !cellBlock.lines.empty()) merged.padding = cellBlock.lines.front().y;
                     if (!cellBlock.lines.empty())
                         merged.below = std::max(cell.height - cellBlock.lines.back().y - cellBlock.lines.back().height, 0.0);
                 }
                 core::chargeWork(kPageBlockBytes + cellBlock.blockId.size());
-                PageBlock copy{cellBlock.blockId, {}, repeated};
-                if (std::vector<LayoutLine>* measured = takenLines(table, row, cellBlock)) {
-                    // The measured lines keep their fragments, charged when they were made.
-                    core::chargeWork(kLineSlotBytes * measured->size());
-                    copy.lines = std::move(*measured);
-                    measured->clear();
-                } else {
-                    copy.lines.reserve(cellBlock.lines.size());
-                    for (const LayoutLine& cellLine : cellBlock.lines) {
-                        chargeLine(cellLine);
-                        copy.lines.push_back(cellLine);
-                    }
+                PageBlock copy{cellBlock.blockId, cellLines(table, row, cellBlock), repeated};
+                if (mergedDown) {
+                    mergedBlocks.push_back(std::move(copy));
+                    continue;
                 }
                 for (LayoutLine& line : copy.lines) {
                     line.y += y_;
@@ -869,6 +1001,11 @@ private:
                     line.placeAnchoredObjects(geometry_);
                 }
                 p.body.push_back(std::move(copy));
+            }
+            if (mergedDown) {
+                // The lines below the page's bottom would only be handed on at its break.
+                merged.rest = MergedLines(std::move(mergedBlocks), y_, columnX_, geometry_);
+                placeMergedLines(table, merged, p.bodyBottom + kPageFitTolerance, true);
             }
             if (cell.drawnAbove) continue;
             PlacedCell out;

@@ -10,13 +10,17 @@ namespace nolvar::layout {
 namespace {
 
 // Where a cell is cut: its first line's y, the y of its first line that does not end within
-// the room (negative when all do), the bottom of its lowest line, and whether a line stays.
+// the room (negative when all do), the bottom of its lowest line, and whether a line stays;
+// for what is left of a row, the index of the first line that moves on.
 struct CellCut {
     double top = -1.0;
     double cut = -1.0;
     double bottom = 0.0;
     bool kept = false;
+    std::size_t moving = 0;
 };
+
+bool endsPastRoom(double y, double height, double room) { return y + height > room + kPageFitTolerance; }
 
 bool movesOn(const CellCut& c, double y) { return c.cut >= 0.0 && y >= c.cut; }
 
@@ -26,7 +30,7 @@ CellCut measureCut(const std::vector<double>& y, const std::vector<double>& heig
     CellCut c;
     for (std::size_t i = 0; i < y.size(); ++i) {
         if (c.top < 0.0) c.top = y[i];
-        if (c.cut < 0.0 && y[i] + height[i] > room + kPageFitTolerance && !(keepFirst && i == 0)) c.cut = y[i];
+        if (c.cut < 0.0 && endsPastRoom(y[i], height[i], room) && !(keepFirst && i == 0)) c.cut = y[i];
         c.bottom = std::max(c.bottom, y[i] + height[i]);
     }
     for (const double at : y)
@@ -46,6 +50,30 @@ T copyWithout(T& whole, Part T::*part)
     T copy = whole;
     whole.*part = std::move(kept);
     return copy;
+}
+
+// The cut of the lines `lines` has left: it looks at the lines from the first left down to the
+// first that does not end within the room, as the lines below it stand lower and go on too.
+// With `keepFirst` the first line never moves on, however tall.
+template <typename Lines>
+CellCut measureLeft(const Lines& lines, double room, bool keepFirst)
+{
+    CellCut c;
+    const std::size_t end = lines.y.size();
+    c.moving = end;
+    if (lines.start == end) return c;
+    c.top = lines.yNow(lines.start);
+    for (std::size_t i = lines.start; i < end; ++i) {
+        if (!endsPastRoom(lines.yNow(i), lines.height[i], room) || (keepFirst && i == lines.start)) continue;
+        c.cut = lines.yNow(i);
+        // A line above it at the same height moves on with it.
+        c.moving = i;
+        while (c.moving > lines.start && lines.yNow(c.moving - 1) >= c.cut) --c.moving;
+        break;
+    }
+    c.bottom = std::max(lines.yNow(end - 1) + lines.height[end - 1], 0.0);
+    c.kept = c.moving > lines.start;
+    return c;
 }
 
 } // namespace
@@ -91,22 +119,20 @@ TableRowLayout RowRemainder::shell() { return copyWithout(row_, &TableRowLayout:
 
 CellLayout RowRemainder::cellShell(std::size_t c) { return copyWithout(row_.cells[c], &CellLayout::blocks); }
 
-template <typename Keep>
-std::vector<PageBlock> RowRemainder::takeLines(std::size_t c, const Keep& keep)
+std::vector<PageBlock> RowRemainder::takeLines(std::size_t c, std::size_t from, std::size_t to)
 {
     std::vector<PageBlock> out;
     const CellLines& lines = cells_[c];
     std::vector<PageBlock>& blocks = row_.cells[c].blocks;
     std::size_t open = blocks.size();
-    for (std::size_t i = 0; i < lines.y.size(); ++i) {
-        if (!keep(i)) continue;
-        PageBlock& from = blocks[lines.block[i]];
+    for (std::size_t i = from; i < to; ++i) {
+        PageBlock& block = blocks[lines.block[i]];
         if (out.empty() || open != lines.block[i]) {
-            out.push_back(copyWithout(from, &PageBlock::lines));
+            out.push_back(copyWithout(block, &PageBlock::lines));
             open = lines.block[i];
         }
-        LayoutLine& line = out.back().lines.emplace_back(std::move(from.lines[lines.line[i]]));
-        line.y = lines.y[i];
+        LayoutLine& line = out.back().lines.emplace_back(std::move(block.lines[lines.line[i]]));
+        line.y = lines.yNow(i);
     }
     return out;
 }
@@ -118,7 +144,7 @@ bool RowRemainder::cutOff(double room, TableRowLayout& first, bool keepFirst)
     bool kept = false;
     bool moved = false;
     for (const CellLines& lines : cells_) {
-        cuts.push_back(measureCut(lines.y, lines.height, room, keepFirst));
+        cuts.push_back(measureLeft(lines, room, keepFirst));
         kept = kept || cuts.back().kept;
         moved = moved || cuts.back().cut >= 0.0;
     }
@@ -131,26 +157,15 @@ bool RowRemainder::cutOff(double room, TableRowLayout& first, bool keepFirst)
         const CellCut& cut = cuts[c];
         CellLines& lines = cells_[c];
         CellLayout& part = first.cells.emplace_back(cellShell(c));
-        part.blocks = takeLines(c, [&](std::size_t i) { return !movesOn(cut, lines.y[i]); });
+        part.blocks = takeLines(c, lines.start, cut.moving);
         // A first line kept past the room: the part reaches down to hold it.
-        if (keepFirst && !lines.y.empty() && lines.y[0] + lines.height[0] > room + kPageFitTolerance)
-            first.height = std::max(first.height, lines.y[0] + lines.height[0]);
+        if (keepFirst && lines.start < lines.y.size() &&
+            endsPastRoom(lines.yNow(lines.start), lines.height[lines.start], room))
+            first.height = std::max(first.height, lines.yNow(lines.start) + lines.height[lines.start]);
 
         // What moves on goes up to the cell's first line; the rest of the cell's lines leave.
-        std::size_t left = 0;
-        for (std::size_t i = 0; i < lines.y.size(); ++i) {
-            if (!movesOn(cut, lines.y[i])) continue;
-            lines.block[left] = lines.block[i];
-            lines.line[left] = lines.line[i];
-            lines.y[left] = lines.y[i];
-            lines.height[left] = lines.height[i];
-            lines.y[left] -= cut.cut - cut.top;
-            ++left;
-        }
-        lines.block.resize(left);
-        lines.line.resize(left);
-        lines.y.resize(left);
-        lines.height.resize(left);
+        lines.start = cut.moving;
+        if (cut.cut >= 0.0) lines.shift += cut.cut - cut.top;
         // What is left goes on past the break, away from the cell above that drew this one.
         row_.cells[c].drawnAbove = false;
         if (cut.cut < 0.0) continue;
@@ -169,7 +184,7 @@ TableRowLayout RowRemainder::take()
     TableRowLayout rest = shell();
     for (std::size_t c = 0; c < cells_.size(); ++c) {
         CellLayout& cell = rest.cells.emplace_back(cellShell(c));
-        cell.blocks = takeLines(c, [](std::size_t) { return true; });
+        cell.blocks = takeLines(c, cells_[c].start, cells_[c].y.size());
     }
     cells_.clear();
     return rest;

@@ -3,11 +3,14 @@
 // moved up to the cell's first line, to what is left of the row.
 //
 // A cell of many paragraphs runs over many pages, and every cut moves all the lines still
-// left: the part left keeps those lines' positions apart from the lines themselves, so a cut
-// costs a pass over numbers, and each line is copied once, when its part is placed. The
-// positions are worked out by the same subtractions, cut after cut, as on the lines.
+// left: the part left keeps those lines' positions apart from the lines themselves, as
+// measured, with one offset for all of them, so a cut looks only at the lines its part keeps
+// and the one it stops at, and each line is copied once, when its part is placed. A cell's
+// lines stack down, each below the one before: those that go on are the ones from the first
+// that does not end within the room, and the lowest is the last.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -40,19 +43,23 @@ public:
 
 private:
     struct CellLines {
-        // Per line left, in order: where it lies in the cell's blocks and its position now.
+        // Per line, in order: where it lies in the cell's blocks and its position as measured.
         std::vector<std::uint32_t> block;
         std::vector<std::uint32_t> line;
         std::vector<double> y;
         std::vector<double> height;
+        // The first line left, and how far the lines left moved up since they were measured.
+        std::size_t start = 0;
+        double shift = 0.0;
+
+        double yNow(std::size_t i) const { return y[i] - shift; }
     };
 
     // Copies of the row and of a cell without their cells and blocks.
     TableRowLayout shell();
     CellLayout cellShell(std::size_t c);
-    // The cell's blocks holding the lines i of `cell` for which `keep(i)` holds, in order.
-    template <typename Keep>
-    std::vector<PageBlock> takeLines(std::size_t c, const Keep& keep);
+    // The cell's blocks holding the lines `from` to `to` (not included) of cell `c`, in order.
+    std::vector<PageBlock> takeLines(std::size_t c, std::size_t from, std::size_t to);
 
     TableRowLayout row_; // the lines' own y are stale; `cells_` holds the current ones
     std::vector<CellLines> cells_;

@@ -716,8 +716,8 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
 {
     // 2,400 rows of 100 px, each with a one-line paragraph in its second column; the first
     // column is one cell merged over all of them, holding 15,000 one-line paragraphs. Every
-    // page takes the cell's lines that are left and hands on those below its break: each page
-    // kept room for all of them (200 MB here), and the rows beside them moved once per
+    // page took all the cell's lines that were left and handed on those below its break: each
+    // page kept room for all of them (200 MB here), and the rows beside them moved once per
     // paragraph handed on, so memory and time grew as pages times paragraphs. Measured here at
     // a quarter of that and at twice it, in the same proportion (1,875 paragraphs to 300 rows
     // a unit). A page holds 49 of the cell's lines beside its eight rows, so the cell has
@@ -760,12 +760,13 @@ TEST(Pagination, ACellMergedDownOverHundredsOfPagesLeavesEachPageItsOwnLines)
         const std::size_t pages = (static_cast<std::size_t>(paragraphs) + 48) / 49;
         return engine.pages().size() == pages && merged == std::size_t(paragraphs) && beside == std::size_t(rows);
     };
-    // Each break still places again the lines the cell has left, so time keeps a part that grows
-    // as pages times lines; memory, which held every page's room for all of them, must not.
+    // A page takes the cell's lines from where the page before stopped, and a break hands the
+    // rest on without placing them again: each line is placed once, so time grows as the lines
+    // do, as memory does.
     nolvar::test::expectGrowthWithin(
         "paragraphs merged down over many pages",
         [&](std::size_t units) { return nolvar::test::costInChild([&] { return layOut(units); }); }, 2, 8,
-        {40.0, nolvar::test::linearGrowthLimit(8)});
+        {nolvar::test::linearGrowthLimit(8), nolvar::test::linearGrowthLimit(8)});
 }
 
 TEST(Pagination, CellsMergedDownGoOnPastThePageBreak)
