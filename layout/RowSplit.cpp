@@ -22,6 +22,11 @@ struct CellCut {
 
 bool endsPastRoom(double y, double height, double room) { return y + height > room + kPageFitTolerance; }
 
+// A row cut over pages is taller than its room anyway: its cells' lines stand from the top in
+// every part, without the move down that the vertical alignment gave them in the whole row,
+// so that no part starts with a gap the cut carries on page after page.
+double splitLift(const CellLayout& cell) { return cell.alignDown; }
+
 bool movesOn(const CellCut& c, double y) { return c.cut >= 0.0 && y >= c.cut; }
 
 // With `keepFirst` the first line never moves on, however tall.
@@ -89,7 +94,7 @@ bool RowRemainder::splits(const TableRowLayout& row, double room)
         height.clear();
         for (const PageBlock& block : cell.blocks)
             for (const LayoutLine& line : block.lines) {
-                y.push_back(line.y);
+                y.push_back(line.y - splitLift(cell));
                 height.push_back(line.height);
             }
         const CellCut c = measureCut(y, height, room, false);
@@ -104,6 +109,7 @@ RowRemainder::RowRemainder(const TableRowLayout& row) : row_(row)
     cells_.resize(row_.cells.size());
     for (std::size_t c = 0; c < row_.cells.size(); ++c) {
         CellLines& lines = cells_[c];
+        lines.shift = splitLift(row_.cells[c]);
         const std::vector<PageBlock>& blocks = row_.cells[c].blocks;
         for (std::size_t b = 0; b < blocks.size(); ++b)
             for (std::size_t l = 0; l < blocks[b].lines.size(); ++l) {

@@ -7,7 +7,8 @@
 // measured, with one offset for all of them, so a cut looks only at the lines its part keeps
 // and the one it stops at, and each line is copied once, when its part is placed. A cell's
 // lines stack down, each below the one before: those that go on are the ones from the first
-// that does not end within the room, and the lowest is the last.
+// that does not end within the room, and the lowest is the last. A cut row's cells stand from
+// its top in every part, whatever their vertical alignment.
 #pragma once
 
 #include <cstddef>

@@ -284,6 +284,7 @@ TableLayout LayoutEngine::Impl::layoutTable(const model::Block& block, double wi
             const double d = h - c.height;
             if (!(d > 0.01)) continue;
             const double down = c.vAlign == "bottom" ? d : d * 0.5;
+            c.alignDown = down;
             for (auto& b : c.blocks)
                 for (auto& line : b.lines) line.y += down;
         }

@@ -24,6 +24,8 @@ struct CellLayout {
     std::vector<PageBlock> blocks;
     double height = 0.0; // content height, cell margins included
     std::string vAlign;
+    // How far the vertical alignment moved the lines down from the row's top (in `blocks`).
+    double alignDown = 0.0;
     std::string fill;
     model::BorderSet borders;
     // The lower part of a merged cell that a row above on the same page draws, box, fill and

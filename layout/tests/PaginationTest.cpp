@@ -1072,6 +1072,80 @@ TEST(Pagination, AMergedCellTakenIntoItsLastRowIsOneBoxOnItsPage)
     }
 }
 
+TEST(Pagination, ARowCutOverPagesStandsItsAlignedCellsFromTheTop)
+{
+    // One row of three cells, aligned top, center and bottom, holding lines of 20 px: those of
+    // cell k are "<k><i>". The cell margins put the first line 7.2 px below the row's top, and
+    // 39 lines fit a page's 800 px. A row that fits keeps its cells where the alignment puts
+    // them; a row cut over pages stands every cell from the top in each part. The cut carried
+    // the alignment's gap from part to part: once the top cell ran out, each page took a
+    // single line of the others, drawn past its bottom, a page per line.
+    struct Case {
+        std::string name;
+        int lead = 0;            // px of a paragraph before the table
+        std::vector<int> counts; // lines of the top, center and bottom cell
+        std::string pages;       // per page and cell: lines and the first one's y
+    };
+    const std::vector<Case> cases = {
+        {"fits", 0, {3, 1, 1}, "t3@107.2 m1@127.2 b1@147.2"},
+        {"fits below a lead", 300, {10, 4, 2}, "t10@407.2 m4@467.2 b2@567.2"},
+        // The bottom cell's gap alone was a page.
+        {"cut", 0, {60, 40, 20}, "t39@107.2 m39@107.2 b20@107.2 | t21@107.2 m1@107.2"},
+        {"cut below a lead", 300, {60, 40, 20}, "t24@407.2 m24@407.2 b20@407.2 | t36@107.2 m16@107.2"},
+        {"longest cell centered", 0, {10, 90, 30},
+         "t10@107.2 m39@107.2 b30@107.2 | m39@107.2 | m12@107.2"},
+    };
+    const std::string prefixes = "tmb";
+    for (const Case& c : cases) {
+        PageFixture f;
+        if (c.lead > 0) f.line("lead", c.lead);
+        Block& t = f.table("t", {0});
+        t.table.cols.assign(3, 3000);
+        t.table.rows[0].cells.resize(3);
+        t.table.rows[0].cells[1].vAlign = "center";
+        t.table.rows[0].cells[2].vAlign = "bottom";
+        const std::string sec = t.sec;
+        for (int k = 0; k < 3; ++k)
+            for (int i = 0; i < c.counts[static_cast<std::size_t>(k)]; ++i) {
+                nolvar::model::CellRef ref;
+                ref.tableId = "t";
+                ref.col = k;
+                Block p = nolvar::model::makeCellParagraph(prefixes[static_cast<std::size_t>(k)] + std::to_string(i),
+                                                           sec, ref);
+                p.para = Json::object({{"line", 20 * 15}, {"lineRule", "exact"}, {"before", 0}, {"after", 0}});
+                p.runs = {text12(u"a")};
+                f.doc.blocks.push_back(std::move(p));
+            }
+        LayoutEngine engine(f.doc, f.measurer);
+        engine.layout();
+        std::string pages;
+        std::vector<std::string> placed(3);
+        for (const auto& page : engine.pages()) {
+            if (!pages.empty()) pages += " |";
+            for (std::size_t k = 0; k < 3; ++k) {
+                int count = 0;
+                double first = 0.0;
+                for (const auto& block : page.body) {
+                    if (block.blockId.empty() || block.blockId[0] != prefixes[k]) continue;
+                    for (const auto& line : block.lines) {
+                        if (count++ == 0) first = line.y;
+                        EXPECT_GE(line.y, page.bodyTop) << c.name << " " << block.blockId;
+                        EXPECT_LE(line.y + line.height, page.bodyBottom + 0.01) << c.name << " " << block.blockId;
+                        placed[k] += " " + block.blockId;
+                    }
+                }
+                if (count > 0) pages += std::string(" ") + prefixes[k] + std::to_string(count) + "@" + dumpNumber(first);
+            }
+        }
+        EXPECT_EQ(pages, " " + c.pages) << c.name;
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::string expected;
+            for (int i = 0; i < c.counts[k]; ++i) expected += std::string(" ") + prefixes[k] + std::to_string(i);
+            EXPECT_EQ(placed[k], expected) << c.name; // every line once, in order
+        }
+    }
+}
+
 TEST(Pagination, ALongFootnoteStartsUnderItsReference)
 {
     // A 20 px line (or a 40 px row) cites a note of five lines of 100 px, which needs 514 px
