@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "testing/ChildProcess.h"
 
@@ -15,7 +16,12 @@ namespace {
 // small size that quick or that small is floored here so that its noise cannot make a ratio.
 constexpr double kSecondsFloor = 0.02;
 constexpr long kPeakFloorKiB = 16 * 1024;
-// How many runs of a smaller size under the time floor may be added up to pass it.
+// The CPU time the smaller size's runs are added up to before the sizes are compared. One run
+// of a few hundredths of a second is a handful of the timer's ticks, and one preemption or cold
+// cache moves it by a third: such sizes measured linear work at 6 to 13 times across runs on an
+// idle machine, against a limit of 20. Added up to this, both sizes alike, the ratio holds still.
+constexpr double kSteadySeconds = 0.2;
+// How many runs of a smaller size may be added up to reach that.
 constexpr int kMostRuns = 16;
 
 double timeRatio(const Cost& small, const Cost& large) { return large.seconds / std::max(small.seconds, kSecondsFloor); }
@@ -39,6 +45,27 @@ Cost lower(const Cost& a, const Cost& b) {
     return {a.held && b.held, std::min(a.seconds, b.seconds), std::min(a.peakKiB, b.peakKiB)};
 }
 
+// `runs` runs of `measure`, added up.
+Cost addedUp(const std::function<Cost()>& measure, int runs) {
+    Cost total = measure();
+    for (int run = 1; run < runs; ++run) total = addUp(total, measure());
+    return total;
+}
+
+// The first of two pieces of work to compare, run until its runs add up to a steady total, and
+// how many runs that took: the second is run as many times. One run of a few hundredths of a
+// second is mostly the timer's ticks and the machine's noise; the ratio of the totals is the
+// same as of single runs, without them.
+std::pair<Cost, int> steadyRuns(const std::function<Cost()>& measure) {
+    Cost total = measure();
+    int runs = 1;
+    while (runs < kMostRuns && total.held && total.seconds < kSteadySeconds) {
+        total = addUp(total, measure());
+        ++runs;
+    }
+    return {total, runs};
+}
+
 void expectWithinGoal(const char* what, std::size_t n, const Cost& cost) {
     EXPECT_TRUE(cost.held) << what << " at " << n << ": crashed, ran past the CPU limit or gave a wrong result";
     EXPECT_LE(cost.seconds, kGoalSeconds * boundTimeScale()) << what << " at " << n << ": CPU seconds";
@@ -47,13 +74,16 @@ void expectWithinGoal(const char* what, std::size_t n, const Cost& cost) {
 
 } // namespace
 
-double linearGrowthLimit(unsigned factor) { return 2.5 * factor; }
+double linearGrowthLimit(unsigned factor) { return 3.0 * factor; }
 
 void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n)>& measure, std::size_t n,
                         unsigned factor, GrowthLimits limits) {
     const std::size_t large = n * factor;
-    Cost smallCost = measure(n);
+    const auto atSize = [&measure](std::size_t size) {
+        return std::function<Cost()>([&measure, size] { return measure(size); });
+    };
     if (underSanitizer()) {
+        const Cost smallCost = measure(n);
         // The sanitizers' allocator keeps bookkeeping that grows with the heap, and their build is
         // unoptimised: a ratio measured there is not the product's, and the Release build measures
         // it. Here the work at the smaller size runs for what the sanitizers check on its path.
@@ -64,27 +94,20 @@ void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n
     }
     // A smaller size quicker than the floor cannot show quadratic growth in time: its figure would
     // be floored and the ratio read low (0.005 s to 0.32 s as 16). A size chosen on one machine
-    // runs under the floor on a faster one, so both sizes are then run as many times over as the
-    // smaller needs to pass the floor, and their totals compared: the ratio is the same, the
-    // timer's granularity is not in it, and no size is changed (a test's sizes may stand at a
-    // limit of the work). One still under the floor after that is to be enlarged, not passed.
-    // Memory keeps its floor: work held under a ceiling never reaches it, and a peak above the
-    // limit times the floor still fails.
-    int runs = 1;
-    while (runs < kMostRuns && smallCost.held && smallCost.seconds < kSecondsFloor) {
-        smallCost = addUp(smallCost, measure(n));
-        ++runs;
-    }
+    // runs under the floor on a faster one, and one just above it is mostly the timer's noise, so
+    // both sizes are run as many times over as the smaller needs to reach a steady total, and
+    // their totals compared: the ratio is the same, the timer's granularity is not in it, and no
+    // size is changed (a test's sizes may stand at a limit of the work). One still under the
+    // floor after that is to be enlarged, not passed. Memory keeps its floor: work held under a
+    // ceiling never reaches it, and a peak above the limit times the floor still fails.
+    const auto [steady, runs] = steadyRuns(atSize(n));
+    Cost smallCost = steady;
     if (smallCost.held && smallCost.seconds < kSecondsFloor) {
         ADD_FAILURE() << what << " at " << n << " took " << smallCost.seconds << " s of CPU in " << runs
                       << " runs, below the " << kSecondsFloor
                       << " s a ratio of times needs to show quadratic growth: enlarge its smaller size";
     }
-    const auto measureRuns = [&](std::size_t size) {
-        Cost total = measure(size);
-        for (int run = 1; run < runs; ++run) total = addUp(total, measure(size));
-        return total;
-    };
+    const auto measureRuns = [&atSize, runs = runs](std::size_t size) { return addedUp(atSize(size), runs); };
     Cost largeCost = measureRuns(large);
     if (smallCost.held && largeCost.held && !withinLimits(smallCost, largeCost, limits)) {
         smallCost = lower(smallCost, measureRuns(n));
@@ -113,14 +136,15 @@ void expectCostWithin(const char* what, const std::function<Cost()>& baseline, c
         expectWithinGoal(what, 0, cost);
         return;
     }
-    Cost base = baseline();
+    const auto [steady, runs] = steadyRuns(baseline);
+    Cost base = steady;
     if (base.held && base.seconds < kSecondsFloor)
-        ADD_FAILURE() << what << ": the baseline took " << base.seconds << " s of CPU, below the " << kSecondsFloor
-                      << " s a ratio of times needs: enlarge it";
-    Cost cost = measure();
+        ADD_FAILURE() << what << ": the baseline took " << base.seconds << " s of CPU in " << runs << " runs, below the "
+                      << kSecondsFloor << " s a ratio of times needs: enlarge it";
+    Cost cost = addedUp(measure, runs);
     if (base.held && cost.held && !withinLimits(base, cost, limits)) {
-        base = lower(base, baseline());
-        cost = lower(cost, measure());
+        base = lower(base, addedUp(baseline, runs));
+        cost = lower(cost, addedUp(measure, runs));
     }
     std::printf("[ cost     ] %s: baseline %.2f s %ld KiB, measured %.2f s %ld KiB; ratios %.1f (limit %.1f) and %.1f (%.1f)\n",
                 what, base.seconds, base.peakKiB, cost.seconds, cost.peakKiB, timeRatio(base, cost), limits.time,

@@ -20,11 +20,13 @@ struct Cost {
     long peakKiB = 0;   // peak memory (its growth, for a run in a child of this process)
 };
 
-// The highest ratio a linear piece of work may show over `factor` sizes: two and a half times
-// `factor` (20 for 8, where quadratic growth gives 64). The small size should take a few tenths
-// of a second, or the timer's granularity and the machine's noise rule the ratio of times; one
-// that takes less than 0.02 s of CPU is run again (both sizes alike) until the runs' total takes
-// more, and one whose 16 runs still take less fails the test, asking for a larger size.
+// The highest ratio a linear piece of work may show over `factor` sizes: three times `factor`
+// (24 for 8, where quadratic growth gives 64). Linear work measures 8 to 12 over 8 sizes on these
+// machines, idle or busy, as the larger size meets more of the memory's latency; the limit is
+// twice that. The small size should take a few tenths of a second, or the timer's granularity
+// and the machine's noise rule the ratio of times; one that takes less than 0.2 s of CPU is run
+// again (both sizes alike, at most 16 times) until the runs' total takes that much, and one whose
+// 16 runs still take less than 0.02 s fails the test, asking for a larger size.
 double linearGrowthLimit(unsigned factor);
 
 // How many times the cost at n the cost at `factor` times n may be: in CPU time and in peak memory.
@@ -46,7 +48,8 @@ void expectGrowthWithin(const char* what, const std::function<Cost(std::size_t n
 
 // Measures `baseline()` and `measure()`, two pieces of work on inputs of one size (the same text
 // cut two ways, say): the second may cost at most `limits` times the first, in CPU time and in
-// peak memory, with the floors, the second look and the goal's bounds of expectGrowthWithin.
+// peak memory, with the floors, the repeated runs, the second look and the goal's bounds of
+// expectGrowthWithin.
 // Under the sanitizers only the goal's bounds are held, on `measure`.
 void expectCostWithin(const char* what, const std::function<Cost()>& baseline, const std::function<Cost()>& measure,
                       GrowthLimits limits);

@@ -13,7 +13,7 @@ TEST(GrowthSupport, QuadraticGrowthFailsAtAnySmallerSize)
 {
     if (underSanitizer()) GTEST_SKIP() << "under the sanitizers only the smaller size runs";
     // 0.005 s at n and 0.32 s at 8n grow 64 times; floored at 0.02 s the ratio would read 16.
-    // Both sizes are run until the smaller's runs pass the floor, and their totals show it.
+    // Both sizes are run until the smaller's runs add up to a steady total, and their totals show it.
     const auto quick = [](std::size_t n) { return Cost{true, n == 1 ? 0.005 : 0.32, 32 * 1024}; };
     EXPECT_NONFATAL_FAILURE(expectLinearGrowth("quick work", quick, 1), "CPU time grew");
     // A smaller size that sixteen runs leave under the floor cannot be measured at all.

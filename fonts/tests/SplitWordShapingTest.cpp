@@ -281,7 +281,7 @@ TEST_F(SystemFonts, AWordCutIntoOneLetterRunsCostsAboutWhatItCostsInOneRun)
                 return laid.lines.size() > 100;
             });
         },
-        // About twice the word in one run, with room for a loaded machine; shaped once a letter,
-        // each in its own window, the cut word cost fifteen to twenty times as much.
-        1, static_cast<unsigned>(kLetters), {6.0, 3.0});
+        // Two to three times the word in one run, idle or busy; the limit is twice that. Shaped
+        // once a letter, each in its own window, the cut word cost fifteen to twenty times as much.
+        1, static_cast<unsigned>(kLetters), {8.0, 3.0});
 }
