@@ -47,7 +47,9 @@ Licences as each package's copyright file gives them. For each text it prints:
 With --verbs, then the made slips of everyday verbs (bench/spell_verb_slips.py says which),
 each kind's caught, first and among six, with the share of their suggestions hunspell rejects;
 and last every made slip of the run pooled: caught, first, among six and the share of
-suggestions hunspell rejects.
+suggestions hunspell rejects. With --rejected FILE, every suggestion of a made slip that
+hunspell rejects goes to FILE, one a line: binary, slip, intended word, suggestion and its place
+among the slip's suggestions (1 first), tab-separated.
 """
 import argparse
 import glob
@@ -427,12 +429,25 @@ def measure_verbs(binaries, folder):
     return made
 
 
+def write_rejected(path, pooled, folder):
+    """Each binary's suggestions of made slips that hunspell rejects, where they stood."""
+    with open(path, "w", encoding="utf-8") as f:
+        for binary, (pairs, got) in pooled.items():
+            rejected = hunspell_rejects(sorted({x for s, _ in pairs for x in got.get(s, [])}), folder)
+            for s, w in pairs:
+                for place, x in enumerate(got.get(s, []), 1):
+                    if x in rejected:
+                        f.write(f"{binary}\t{s}\t{w}\t{x}\t{place}\n")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("binaries", nargs="+", help=f"nolvar-cli binaries; '{PEER}' stands for hunspell -d es_ES")
     parser.add_argument("--texts", choices=["bench", "held-out", "held-out-2"], default="bench")
     parser.add_argument("--verbs", action="store_true",
                         help="also the made slips of everyday verbs, and every made slip pooled")
+    parser.add_argument("--rejected", metavar="FILE",
+                        help="write each suggestion of a made slip that hunspell rejects to FILE")
     args = parser.parse_args()
     binaries = args.binaries
     with tempfile.TemporaryDirectory(prefix="spell-suggestions-") as folder:
@@ -450,9 +465,12 @@ def main():
 
         for name, text in texts:
             pool(measure(binaries, name, text, folder))
+        if args.verbs:
+            pool(measure_verbs(binaries, folder))
+        if args.rejected:
+            write_rejected(args.rejected, pooled, folder)
         if not args.verbs:
             return
-        pool(measure_verbs(binaries, folder))
         print("  every made slip (the texts' slips, their accents added and the verbs')")
         for binary in binaries:
             pairs, got = pooled[binary]

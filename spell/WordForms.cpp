@@ -265,6 +265,51 @@ bool isInfinitiveOrGerund(View key) {
     return false;
 }
 
+// Whether `key` is the preterite of a verb of strong preterite (dije, puso, predije): no
+// pronoun follows it in today's Spanish (díjele).
+bool isStrongPreterite(const Lexicon& lexicon, View key) {
+    for (const WordPair& pair : wordTables().irregularPreterites) {
+        for (View vowel : {View(u"e"), View(u"o")}) {
+            std::u16string form(pair.second);
+            form += vowel;
+            if (!key.ends_with(form)) continue;
+            if (key.size() == form.size()) return true;
+            std::u16string infinitive(key.substr(0, key.size() - form.size()));
+            infinitive += pair.first;
+            if (lexicon.contains(infinitive)) return true;
+        }
+    }
+    return false;
+}
+
+// Whose imperative the accentless form `key` is, as far as its verb's infinitive tells: an -ar
+// verb's form in -a and an -er or -ir verb's in -e are the tú's (compra, come), an -ar verb's in
+// -e and the others' in -a the usted's (compre, coma); Neither where no infinitive or both tell.
+// Of a first person plural without its -mos (sente, vamos's va), Tu is the present's.
+enum class Imperative { Neither, Tu, Usted };
+
+Imperative imperativeOf(const Lexicon& lexicon, View key) {
+    if (key.size() < 2 || (key.back() != u'a' && key.back() != u'e')) return Imperative::Neither;
+    const std::u16string stem(withoutLast(key, 1));
+    const bool ar = lexicon.contains(stem + u"ar");
+    const bool erOrIr = lexicon.contains(stem + u"er") || lexicon.contains(stem + u"ir");
+    if (ar == erOrIr) return Imperative::Neither;
+    return (key.back() == u'a') == ar ? Imperative::Tu : Imperative::Usted;
+}
+
+// Whether a suggestion's `first` pronoun, `second` after it when not empty, may follow the
+// accentless verb form `form`: te is the tú's, not the usted's nor the ustedes' (cóbrete,
+// úntentelo; ponte, detente, vente are of the tú's imperative in -n), and se alone is not the
+// tú's (cómprase; cómpraselo is le and lo).
+bool pronounFitsPerson(const Lexicon& lexicon, View form, View first, View second) {
+    if (first == u"te") {
+        if (form.ends_with(u'n') && (lexicon.encliticStresses(form) & 1u) == 0) return false;
+        return imperativeOf(lexicon, form) != Imperative::Usted;
+    }
+    if (first == u"se" && second.empty()) return imperativeOf(lexicon, form) != Imperative::Tu;
+    return true;
+}
+
 } // namespace
 
 std::uint8_t SpellChecker::pronounHostStresses(std::u16string_view key, bool offered, std::uint32_t stripped) const {
@@ -276,6 +321,22 @@ std::uint8_t SpellChecker::pronounHostStresses(std::u16string_view key, bool off
     // The imperative of vosotros with its pronouns is a form of Spain's speech the word lists
     // hold none of (separadlo, and the misspelt movedte, medidse).
     if (key.ends_with(u'd')) return 0;
+    // The forms that take pronouns in today's Spanish are the infinitive, the gerund and the
+    // imperatives (the subjunctive's for usted, nosotros and ustedes): the rows of a verb of
+    // irregular forms list its indicative among them, and a second person's subjunctive or
+    // present (hables, caes, vas) or a strong preterite (dije) takes none (cáeste, díjela).
+    if (key.ends_with(u's') && !key.ends_with(u"mos")) return 0;
+    // The first person plural's is the subjunctive's (sentemos, digamos), not the present's or
+    // the preterite's (vemos, vimos: vémonos, vímonos).
+    if (key.ends_with(u"mos") && (key.ends_with(u"imos") || imperativeOf(*lexicon_, withoutLast(key, 3)) == Imperative::Tu))
+        return 0;
+    if (isStrongPreterite(*lexicon_, key)) return 0;
+    // Nor a form of more than one syllable ending in a stressed vowel but está: a preterite or a
+    // future (oyó, oirá, diré: oyola, oiralo, direlo).
+    std::uint8_t hosts = stresses;
+    if (View(u"aeiou").find(key.back()) != View::npos && vowelGroups(key) > 1 && key != u"esta")
+        hosts &= static_cast<std::uint8_t>(~1u);
+    if (hosts == 0) return 0;
     // A listed verb made of a prefix and an everyday one is as likely to be meant as that verb, in
     // its infinitive and gerund (preinscribirse, reescribiéndolas); a rare verb's pronoun forms
     // (abanarla, ballarla) are mostly made of a slip of another word, and are not offered.
@@ -283,11 +344,11 @@ std::uint8_t SpellChecker::pronounHostStresses(std::u16string_view key, bool off
         for (const WordPrefix& p : wordPrefixes())
             if (key.size() > p.text.size() + 3 && key.starts_with(p.text) &&
                 lexicon_->frequencyRank(key.substr(p.text.size())) != kUnranked)
-                return stresses;
-    if (lexicon_->contains(key) && lexicon_->frequencyRank(key) != kUnranked) return stresses;
+                return hosts;
+    if (lexicon_->contains(key) && lexicon_->frequencyRank(key) != kUnranked) return hosts;
     if (const Lexicon::WordList* twins = lexicon_->wordsForAccentlessKey(key))
         for (const std::u16string twin : *twins)
-            if (lexicon_->frequencyRank(twin) != kUnranked) return stresses;
+            if (lexicon_->frequencyRank(twin) != kUnranked) return hosts;
     return 0;
 }
 
@@ -317,6 +378,7 @@ bool SpellChecker::isKnownForm(std::u16string_view w, int depth, const WordSet* 
         if (form.size() <= 1) return false;
         const int pronouns = second.empty() ? 1 : 2;
         if (!second.empty() && !mayFollow(first, second, false)) return false;
+        if (offered && !pronounFitsPerson(*lexicon_, form, first, second)) return false;
         if (dropsFinalS(first)) {
             // A first person plural drops its s before nos and se (sentémonos, digámoselo);
             // kept, it is a slip (sentémosnos, vámosnos).

@@ -387,6 +387,29 @@ TEST(Suggestions, SuggestionsAreWords)
         {u"sigueme", u"sígueme", {u"sigúeme"}},
         {u"limpiese", u"límpiese", {u"limpíese"}},
         {u"envieme", u"envíeme", {}}, // a verb that parts it (envíe)
+        // pronouns only after the forms that take them today: not an indicative (díjela, oyola,
+        // cáentela, oiralo, direlo, cáeste, cómprase's tú), te not after the usted's or ustedes'
+        {u"dejela", u"déjela", {u"díjela"}},
+        {u"dejele", u"déjele", {u"díjele"}},
+        {u"oyela", u"óyela", {u"oyola", u"oyóla"}},
+        {u"cuentela", u"cuéntela", {u"cáentela", u"cíentela"}},
+        {u"oigalo", u"óigalo", {u"oiralo"}},
+        {u"mirelo", u"mírelo", {u"direlo"}},
+        {u"abrelos", u"ábrelos", {u"cabrelos"}},
+        {u"ceeste", u"", {u"cáeste"}},
+        {u"vistenos", u"vístenos", {u"vástenos"}},
+        {u"cómpras", u"", {u"cómprase"}},
+        {u"cubrete", u"cúbrete", {u"cóbrete"}},
+        {u"metete", u"métete", {u"mátete"}},
+        {u"metelo", u"mételo", {u"ámetelo"}},
+        {u"intentelo", u"inténtelo", {u"úntentelo"}},
+        {u"vamonos", u"vámonos", {u"vémonos", u"vímonos"}},
+        // the forms that take them keep them
+        {u"pontelo", u"póntelo", {}},
+        {u"compraselo", u"cómpraselo", {}},
+        {u"hagamoslo", u"hagámoslo", {}},
+        {u"matelo", u"mátelo", {}},
+        {u"callate", u"cállate", {}},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(checker().checkWord(c.slip, nullptr)) << utf8(c.slip);
