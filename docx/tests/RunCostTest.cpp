@@ -67,8 +67,8 @@ test::Cost openCost(const test::ScratchFolder& folder, const std::string& name, 
 // One-letter runs formatted apart cost a few times what the same letters in runs all alike
 // cost, to open and to lay out: each distinct w:rPr is read once and its runs share it. The
 // formatted files hold two to five times the alike one's bytes, so their parse and their records
-// alone cost two to three times as much (1.3 to 2.9 measured, the higher figures on a busy
-// machine); the limit is twice that. Reading each run's properties anew cost 3.3 times, too
+// alone cost two to three times as much (1.3 to 3.6 measured, idle or busy); the limit is
+// twice the highest. Reading each run's properties anew cost 3.3 times, too
 // close to that to tell apart by a ratio of CPU times on a shared machine: bench/many-runs.py
 // measures it. This test catches a cost per formatted run several times what reading it takes.
 TEST(RunCost, RunsFormattedApartCostAboutWhatAlikeRunsCost) {
@@ -87,7 +87,7 @@ TEST(RunCost, RunsFormattedApartCostAboutWhatAlikeRunsCost) {
                           Case{"bold, opened", Formatting::Bold, false}}) {
         test::expectCostWithin(
             c.what, [&] { return openCost(folder, "alike.docx", kRuns, Formatting::Alike, c.layout); },
-            [&] { return openCost(folder, "apart.docx", kRuns, c.formatting, c.layout); }, {6.0, 3.0});
+            [&] { return openCost(folder, "apart.docx", kRuns, c.formatting, c.layout); }, {8.0, 3.0});
     }
 }
 
