@@ -67,10 +67,7 @@ LayoutLine MergedLines::take()
     LayoutLine& measured = blocks_[block_].lines[line_];
     const double y = measured.y;
     LayoutLine line = std::move(measured);
-    line.y = y + firstY_;
-    line.column = 0;
-    line.shiftX(firstColumnX_);
-    line.placeAnchoredObjects(geometry_);
+    line.placeInRow(firstY_, firstColumnX_, geometry_);
     line.y = y + dy_;
     line.shiftX(dx_);
     ++line_;

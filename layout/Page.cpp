@@ -25,6 +25,14 @@ void LayoutLine::shiftX(double dx)
     if (hyphen) hyphen->hyphenX += dx;
 }
 
+void LayoutLine::placeInRow(double rowY, double columnX, const SectionGeometry& geometry)
+{
+    y += rowY;
+    column = 0;
+    shiftX(columnX);
+    placeAnchoredObjects(geometry);
+}
+
 void LayoutLine::placeAnchoredObjects(const SectionGeometry& g)
 {
     for (auto& object : objects) {

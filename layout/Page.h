@@ -139,6 +139,10 @@ struct LayoutLine {
     // Positions the floating images that name a reference box ("page" or the margin box) in it,
     // once the line has its place on a page; the others keep their paragraph position.
     void placeAnchoredObjects(const SectionGeometry& geometry);
+    // Puts a line of a table cell, measured from its row's top and its table's left, on a page of
+    // `geometry`: the row's top at `rowY`, the table's left at `columnX` in the page's first
+    // column, its floating images placed there.
+    void placeInRow(double rowY, double columnX, const SectionGeometry& geometry);
 };
 
 // The text the painters draw for a text fragment of `line`: all of it, except a soft hyphen

@@ -994,12 +994,7 @@ private:
                     mergedBlocks.push_back(std::move(copy));
                     continue;
                 }
-                for (LayoutLine& line : copy.lines) {
-                    line.y += y_;
-                    line.column = 0;
-                    line.shiftX(columnX_);
-                    line.placeAnchoredObjects(geometry_);
-                }
+                for (LayoutLine& line : copy.lines) line.placeInRow(y_, columnX_, geometry_);
                 p.body.push_back(std::move(copy));
             }
             if (mergedDown) {
